@@ -1,0 +1,192 @@
+#include "Host.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+struct State {
+    RecordingHost defaultHost;
+    IHost* host = nullptr;
+    LayerSettings settings;
+    std::vector<HostEvent> log;
+};
+
+State& GetState() {
+    static State state;
+    return state;
+}
+
+std::vector<void (*)()>& ResetFunctions() {
+    static std::vector<void (*)()> functions;
+    return functions;
+}
+
+SYSTEMTIME ToSystemTime(const std::tm& tm, long nanoseconds) {
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(tm.tm_year + 1900);
+    st.wMonth = static_cast<WORD>(tm.tm_mon + 1);
+    st.wDayOfWeek = static_cast<WORD>(tm.tm_wday);
+    st.wDay = static_cast<WORD>(tm.tm_mday);
+    st.wHour = static_cast<WORD>(tm.tm_hour);
+    st.wMinute = static_cast<WORD>(tm.tm_min);
+    st.wSecond = static_cast<WORD>(tm.tm_sec);
+    st.wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
+    return st;
+}
+
+// The answer nobody chose: the one that changes nothing.
+int DefaultAnswer(UINT type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_OK: return IDOK;
+        case MB_YESNO: return IDNO;
+        case MB_ABORTRETRYIGNORE: return IDIGNORE;
+        default: return IDCANCEL;  // OK/Cancel, Yes/No/Cancel, Retry/Cancel
+    }
+}
+
+}  // namespace
+
+int RecordingHost::MessageBox(const char* text, const char* caption, UINT type) {
+    int answer = DefaultAnswer(type);
+    if (!messageBoxAnswers.empty()) {
+        answer = messageBoxAnswers.front();
+        messageBoxAnswers.pop_front();
+    }
+    HostEvent e;
+    e.kind = HostEvent::MessageBox;
+    e.text = text ? text : "";
+    e.caption = caption ? caption : "";
+    e.type = type;
+    e.answer = answer;
+    LogEvent(e);
+    return answer;
+}
+
+void RecordingHost::MessageBeep(UINT type) {
+    HostEvent e;
+    e.kind = HostEvent::Beep;
+    e.type = type;
+    LogEvent(e);
+}
+
+bool RecordingHost::LoadString(UINT id, std::string& out) {
+    const auto it = strings.find(id);
+    if (it == strings.end()) {
+        out.clear();
+        HostEvent e;
+        e.kind = HostEvent::StringMissing;
+        e.id = id;
+        LogEvent(e);
+        return false;
+    }
+    out = it->second;
+    return true;
+}
+
+SHORT RecordingHost::GetKeyState(int vk) {
+    const auto it = keyStates.find(vk);
+    return it == keyStates.end() ? 0 : it->second;
+}
+
+void RecordingHost::ExitProcess(UINT code) {
+    HostEvent e;
+    e.kind = HostEvent::Exit;
+    e.type = code;
+    LogEvent(e);
+    std::fflush(nullptr);
+    std::exit(static_cast<int>(code));
+}
+
+bool RecordingHost::ChooseFont(LOGFONTA& inout, int& tenths) {
+    HostEvent e;
+    e.kind = HostEvent::FontDialog;
+    e.text = inout.lfFaceName;
+    e.answer = fontChoice ? IDOK : IDCANCEL;
+    LogEvent(e);
+    if (!fontChoice) return false;
+    inout = fontChoice->first;
+    tenths = fontChoice->second;
+    return true;
+}
+
+void RecordingHost::Now(SYSTEMTIME& utc, SYSTEMTIME& local) {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tmUtc{}, tmLocal{};
+    gmtime_r(&ts.tv_sec, &tmUtc);
+    localtime_r(&ts.tv_sec, &tmLocal);
+    utc = fixedUtc ? *fixedUtc : ToSystemTime(tmUtc, ts.tv_nsec);
+    local = fixedLocal ? *fixedLocal : ToSystemTime(tmLocal, ts.tv_nsec);
+}
+
+std::string RecordingHost::ModuleFileName() {
+    if (moduleFileName) return *moduleFileName;
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    return std::string(buf, static_cast<size_t>(n));
+}
+
+uint64_t RecordingHost::AvailableMemory() {
+    return availableMemory ? *availableMemory : SystemAvailableMemory();
+}
+
+uint64_t SystemAvailableMemory() {
+    std::ifstream in("/proc/meminfo");
+    uint64_t availKb = 0, swapKb = 0;
+    bool haveAvail = false;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string key;
+        uint64_t kb = 0;
+        fields >> key >> kb;
+        if (key == "MemAvailable:") {
+            availKb = kb;
+            haveAvail = true;
+        } else if (key == "SwapFree:") {
+            swapKb = kb;
+        }
+    }
+    if (!haveAvail) {
+        const long pages = sysconf(_SC_AVPHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && pageSize > 0) return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+        return 0;
+    }
+    return (availKb + swapKb) * 1024;
+}
+
+void SetHost(IHost* host) { GetState().host = host; }
+IHost& Host() {
+    State& s = GetState();
+    return s.host ? *s.host : s.defaultHost;
+}
+RecordingHost& DefaultHost() { return GetState().defaultHost; }
+LayerSettings& Settings() { return GetState().settings; }
+
+const std::vector<HostEvent>& EventLog() { return GetState().log; }
+void ClearEventLog() { GetState().log.clear(); }
+void LogEvent(const HostEvent& event) { GetState().log.push_back(event); }
+
+ResetRegistration::ResetRegistration(void (*reset)()) {
+    if (reset) ResetFunctions().push_back(reset);
+}
+
+void ResetPlatformState() {
+    State& s = GetState();
+    s.defaultHost = RecordingHost();
+    s.host = nullptr;
+    s.settings = LayerSettings();
+    s.log.clear();
+    for (auto* reset : ResetFunctions()) reset();
+}
+
+}  // namespace platform

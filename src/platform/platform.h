@@ -1,0 +1,6 @@
+// The platform layer as the engine sees it: one include.
+#pragma once
+
+#include "wintypes.h"
+#include "String.h"
+#include "Host.h"
