@@ -3,4 +3,7 @@
 
 #include "wintypes.h"
 #include "String.h"
+#include "Geometry.h"
+#include "Object.h"
+#include "Collections.h"
 #include "Host.h"
