@@ -54,7 +54,7 @@ int DefaultAnswer(UINT type) {
 
 }  // namespace
 
-int RecordingHost::MessageBox(const char* text, const char* caption, UINT type) {
+int RecordingHost::MessageBox(const char* text, const char* caption, UINT type, UINT id) {
     int answer = DefaultAnswer(type);
     if (!messageBoxAnswers.empty()) {
         answer = messageBoxAnswers.front();
@@ -65,6 +65,7 @@ int RecordingHost::MessageBox(const char* text, const char* caption, UINT type) 
     e.text = text ? text : "";
     e.caption = caption ? caption : "";
     e.type = type;
+    e.id = id;
     e.answer = answer;
     LogEvent(e);
     return answer;

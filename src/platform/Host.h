@@ -33,7 +33,9 @@ struct HostEvent {
 class IHost {
 public:
     virtual ~IHost() = default;
-    virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
+    // A question to the user; id is the number of the text in the host's string table
+    // when the library asked by number (0 when it gave the text itself).
+    virtual int MessageBox(const char* text, const char* caption, UINT type, UINT id) = 0;
     virtual void MessageBeep(UINT type) = 0;
     virtual bool LoadString(UINT id, std::string& out) = 0;
     virtual SHORT GetKeyState(int vk) = 0;
@@ -51,7 +53,7 @@ public:
 // The default host. Every answer can be scripted; every event is logged.
 class RecordingHost : public IHost {
 public:
-    int MessageBox(const char* text, const char* caption, UINT type) override;
+    int MessageBox(const char* text, const char* caption, UINT type, UINT id) override;
     void MessageBeep(UINT type) override;
     bool LoadString(UINT id, std::string& out) override;
     SHORT GetKeyState(int vk) override;

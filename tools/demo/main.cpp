@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "GlyphSheet.h"
+#include "TestSheet.h"
 #include "kestrune.h"
 #include "platform.h"
 
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
     const std::string outDir = argc > 1 ? argv[1] : "out";
     mkdir(outDir.c_str(), 0755);
     ReportPlatform();
+    WriteTestSheet(outDir);
+    WriteGlyphSheet(outDir);
     std::printf("output folder: %s\n", outDir.c_str());
     return 0;
 }

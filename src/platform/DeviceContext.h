@@ -1,0 +1,164 @@
+// The object behind an HDC: where output goes and the state that shapes it.
+//
+// Surfaces:
+//  - raster colour: a colour bitmap (a memory DC's selected bitmap, or the surface a
+//    raster DC or a window owns);
+//  - raster mono: a monochrome bitmap selected into a memory DC (every new memory DC
+//    holds a 1x1 one);
+//  - vector: a cairo PDF or SVG surface, device units are pixels at the DC's dpi;
+//  - none: measuring only (the screen, information contexts).
+//
+// Coordinates: logical -> device per axis as
+//     device = (logical - windowOrg) * viewportExt / windowExt + viewportOrg
+// in double precision, so quarter-pixel grids keep their fractions. Device pixel (x, y)
+// covers [x, x+1) x [y, y+1).
+//
+// Internal to the layer; the fonts module draws text through DrawingContext below.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Gdi.h"
+#include "GdiObjects.h"
+#include "wintypes.h"
+
+namespace platform {
+
+enum class SurfaceKind { None, RasterColour, RasterMono, Vector };
+
+// One element of an open path, in device coordinates. A curve has two control points
+// and its end in x[0..2], y[0..2]; the other types use x[0], y[0].
+struct PathElement {
+    enum Type { Move, Line, Curve, Close };
+    Type type = Move;
+    double x[3] = {0, 0, 0};
+    double y[3] = {0, 0, 0};
+};
+
+// The state SaveDC keeps and RestoreDC brings back.
+struct DcState {
+    int mapMode = MM_TEXT;
+    POINT windowOrg{0, 0};
+    POINT viewportOrg{0, 0};
+    SIZE windowExt{1, 1};
+    SIZE viewportExt{1, 1};
+
+    COLORREF textColour = RGB(0, 0, 0);
+    COLORREF bkColour = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int rop2 = R2_COPYPEN;
+    int polyFillMode = ALTERNATE;
+    UINT textAlign = TA_LEFT | TA_TOP;
+    POINT current{0, 0};  // current position, logical
+
+    // Selected objects; each holds a reference (and a selection count) while selected.
+    PenObject* pen = nullptr;
+    BrushObject* brush = nullptr;
+    GdiObject* font = nullptr;  // the fonts module's FontObject
+};
+
+class DeviceContext : public DcState {
+public:
+    DeviceContext();
+    ~DeviceContext();
+    DeviceContext(const DeviceContext&) = delete;
+    DeviceContext& operator=(const DeviceContext&) = delete;
+
+    // The live DC a handle names, or null.
+    static DeviceContext* FromHandle(const void* hdc);
+    HDC Handle() const { return reinterpret_cast<HDC>(const_cast<DeviceContext*>(this)); }
+
+    SurfaceKind Kind() const;
+    bool HasPixels() const;        // raster colour or mono with at least one pixel
+    int DeviceWidth() const;       // pixels of the surface (the page for vector DCs)
+    int DeviceHeight() const;
+
+    int dpiX = 96;
+    int dpiY = 96;
+
+    // ---- surface ------------------------------------------------------------------------
+    bool memory = false;             // a memory DC: bitmaps are selected into it
+    bool information = false;        // an information context: measuring only
+    BitmapObject* bitmap = nullptr;  // raster surface (one reference held)
+    // Vector output (printer DCs).
+    cairo_surface_t* vector = nullptr;
+    VectorFormat vectorFormat = VectorFormat::Pdf;
+    std::string vectorPath;
+    double paperWidthPt = 0;   // page size in points
+    double paperHeightPt = 0;
+    int pagesDone = 0;         // pages ended so far
+    bool pageDirty = false;    // something was drawn on the current page
+    bool docEnded = false;     // the file is complete; nothing more is drawn
+    // Emits the current page if anything was drawn on it, then completes the file.
+    void FinishVector();
+    // Ends the current page (a new one begins); false when the document has ended.
+    bool EndVectorPage();
+
+    // ---- mapping ------------------------------------------------------------------------
+    // Device units per logical unit along each axis (signed).
+    double ScaleX() const;
+    double ScaleY() const;
+    double ToDeviceX(double x) const;
+    double ToDeviceY(double y) const;
+    double ToLogicalX(double x) const;
+    double ToLogicalY(double y) const;
+    // The logical -> device transform as a cairo matrix.
+    cairo_matrix_t LogicalToDevice() const;
+
+    // ---- open path ----------------------------------------------------------------------
+    bool pathOpen = false;   // between BeginPath and EndPath: drawing records geometry
+    bool pathReady = false;  // after EndPath until a path operation consumes it
+    std::vector<PathElement> path;
+
+    // ---- colours on this surface ----------------------------------------------------------
+    // The colour a surface can hold: black or white on mono surfaces, unchanged elsewhere.
+    COLORREF OutputColour(COLORREF c) const;
+
+    std::vector<DcState> saved;  // SaveDC stack
+
+    bool windowDC = false;                  // made by GetDC: ReleaseDC deletes it
+    BitmapObject* defaultBitmap = nullptr;  // a memory DC's own 1x1 mono bitmap (one reference)
+
+    // Selects a pen, brush, font or bitmap; returns the previous object of that kind or
+    // null when refused (a deleted object; a bitmap on a non-memory DC or in another DC).
+    GdiObject* Select(GdiObject* obj);
+
+    // Called with every DC just before it is freed (the wrapper classes drop their
+    // temporary CDC for it).
+    using FreedHook = void (*)(DeviceContext*);
+    static void AddFreedHook(FreedHook hook);
+};
+
+// A cairo context on a DC's surface for drawing text and shapes directly (text is copied
+// regardless of ROP2). Null (false) when the DC has nothing to draw on.
+//  - Space::Device: user units are device pixels (pixel (x, y) covers [x, x+1));
+//    on vector surfaces the 72/dpi scale to points is already applied.
+//  - Space::Logical: additionally the DC's logical -> device mapping.
+// Raster surfaces get CAIRO_ANTIALIAS_NONE for shapes and glyphs (crisp pixels, exact
+// 0/1 on mono surfaces); the caller sets colours through DeviceContext::OutputColour.
+// The destructor flushes the surface, so pixel reads afterwards see the drawing.
+class DrawingContext {
+public:
+    enum class Space { Device, Logical };
+    DrawingContext(DeviceContext& dc, Space space);
+    ~DrawingContext();
+    DrawingContext(const DrawingContext&) = delete;
+    DrawingContext& operator=(const DrawingContext&) = delete;
+
+    cairo_t* get() const { return cr_; }
+    explicit operator bool() const { return cr_ != nullptr; }
+
+private:
+    DeviceContext& dc_;
+    cairo_t* cr_ = nullptr;
+};
+
+// Screen resolution for screen DCs and everything measured on the screen.
+int DisplayDpiX();
+int DisplayDpiY();
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// The process's private fonts: AddFontResourceA / RemoveFontResourceA.
+//
+// A registered file's faces are found by every face look-up and by enumeration before
+// anything fontconfig knows; nothing is handed to fontconfig, so removing a file
+// really removes it. Registrations are counted per file: a file added twice stays
+// until it has been removed twice.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Font.h"
+#include "Host.h"
+#include "Path.h"
+
+namespace platform {
+namespace {
+
+struct Registration {
+    std::string path;  // the resolved file
+    int refs = 0;
+    std::vector<std::shared_ptr<const FontFace>> faces;
+};
+
+std::vector<Registration>& Registrations() {
+    static std::vector<Registration> list;
+    return list;
+}
+
+void ResetRegistry() { Registrations().clear(); }
+const ResetRegistration kResetRegistry(&ResetRegistry);
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + '/' + name;
+}
+
+// The folders a bare font file name is looked for in, after the current directory.
+std::vector<std::string> FontFolders() {
+    std::vector<std::string> folders = Settings().fontFolders;
+    const std::string program = Host().ModuleFileName();
+    const size_t slash = program.find_last_of('/');
+    if (slash != std::string::npos) {
+        const std::string dir = slash == 0 ? std::string("/") : program.substr(0, slash);
+        folders.push_back(dir);
+        folders.push_back(JoinPath(dir, "fonts"));
+    }
+    if (const char* env = std::getenv("KESTRUNE_FONT_DIR"); env && *env) folders.push_back(env);
+    return folders;
+}
+
+Registration* Find(const std::string& path) {
+    for (auto& r : Registrations())
+        if (r.path == path) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string ResolveFontFile(const std::string& name) {
+    if (name.empty()) return std::string();
+    // A name with a folder part is taken as written (relative to the current directory);
+    // a bare name is looked for in the current directory, then in the font folders.
+    const std::string here = SystemPath(name.c_str());
+    if (IsFile(here)) return here;
+    bool bare = true;
+    for (char c : name)
+        if (IsPathSeparator(c)) bare = false;
+    if (!bare) return std::string();
+    for (const std::string& folder : FontFolders()) {
+        const std::string candidate = SystemPath(JoinPath(folder, name).c_str());
+        if (IsFile(candidate)) return candidate;
+    }
+    return std::string();
+}
+
+std::vector<std::shared_ptr<const FontFace>> RegisteredFaces() {
+    std::vector<std::shared_ptr<const FontFace>> faces;
+    for (const auto& r : Registrations()) faces.insert(faces.end(), r.faces.begin(), r.faces.end());
+    return faces;
+}
+
+}  // namespace platform
+
+int AddFontResourceA(LPCSTR lpszFilename) {
+    if (!lpszFilename) return 0;
+    const std::string path = platform::ResolveFontFile(lpszFilename);
+    if (path.empty()) return 0;
+    if (platform::Registration* r = platform::Find(path)) {
+        ++r->refs;
+        return static_cast<int>(r->faces.size());
+    }
+    platform::Registration r;
+    r.path = path;
+    r.refs = 1;
+    const int count = platform::CountFontFaces(path);
+    for (int i = 0; i < count; ++i)
+        if (auto face = platform::LoadFontFace(path, i)) r.faces.push_back(face);
+    if (r.faces.empty()) return 0;
+    const int added = static_cast<int>(r.faces.size());
+    platform::Registrations().push_back(std::move(r));
+    return added;
+}
+
+BOOL RemoveFontResourceA(LPCSTR lpszFilename) {
+    if (!lpszFilename) return FALSE;
+    // The same resolution as adding; a file deleted since is still known by its path.
+    std::string path = platform::ResolveFontFile(lpszFilename);
+    if (path.empty() || !platform::Find(path)) {
+        const std::string name(lpszFilename);
+        for (const auto& r : platform::Registrations()) {
+            const std::string_view base = platform::FileNamePart(r.path);
+            if (r.path == platform::AbsolutePath(lpszFilename) || platform::EqualNoCase(base, name)) {
+                path = r.path;
+                break;
+            }
+        }
+    }
+    auto& list = platform::Registrations();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->path != path) continue;
+        if (--it->refs <= 0) list.erase(it);
+        return TRUE;
+    }
+    return FALSE;
+}

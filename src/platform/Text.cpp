@@ -1,0 +1,425 @@
+// Text output and measuring: TextOutA, ExtTextOutA, DrawTextA, extents, metrics, the
+// face name, and the text members of CDC.
+//
+// Measuring and drawing share one computation (Layout): each byte's advance is a whole
+// number of device pixels, the glyphs are placed at exactly those advances, and the
+// extent is their sum converted back to logical units.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Afxgdi.h"
+#include "DeviceContext.h"
+#include "Font.h"
+
+namespace platform {
+namespace {
+
+// Slant of a synthesised italic: horizontal shift per unit of height.
+constexpr double kObliqueShear = 0.2;
+
+FontObject* SelectedFont(const DeviceContext& dc) {
+    if (dc.font && dc.font->Kind() == GdiKind::Font) return static_cast<FontObject*>(dc.font);
+    return static_cast<FontObject*>(StockObject(SYSTEM_FONT));
+}
+
+// Device pixels per logical unit along each axis (magnitudes; text is never mirrored).
+double AbsScale(double s) { return std::fabs(s) > 0 ? std::fabs(s) : 1.0; }
+
+// A run of text laid out on a device: glyphs, their pen positions along the baseline
+// (device pixels from the start) and the whole advance.
+struct Layout {
+    FontObject* font = nullptr;
+    ScaledFont scaled;
+    double sx = 1, sy = 1;
+    std::vector<uint32_t> glyphs;
+    std::vector<int> positions;
+    int width = 0;
+};
+
+// Lays out `count` bytes; `dx` (logical advances, optional) overrides the font's.
+Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* dx = nullptr) {
+    Layout l;
+    l.font = SelectedFont(dc);
+    l.sx = AbsScale(dc.ScaleX());
+    l.sy = AbsScale(dc.ScaleY());
+    if (!l.font) return l;
+    l.scaled = l.font->Scale(l.sx, l.sy);
+    l.glyphs.reserve(static_cast<size_t>(count));
+    l.positions.reserve(static_cast<size_t>(count));
+    int pen = 0;
+    long long logical = 0;
+    for (int i = 0; i < count; ++i) {
+        const BYTE b = static_cast<BYTE>(text[i]);
+        l.glyphs.push_back(l.font->Glyph(b));
+        l.positions.push_back(pen);
+        if (dx) {
+            logical += dx[i];
+            pen = static_cast<int>(std::lround(static_cast<double>(logical) * l.sx));
+        } else {
+            pen += l.font->Advance(b, l.scaled.ppemX);
+        }
+    }
+    l.width = pen;
+    return l;
+}
+
+// The extent in logical units: the advances' sum and the cell height.
+SIZE Extent(const DeviceContext& dc, const Layout& l) {
+    TEXTMETRICA tm{};
+    if (l.font) l.font->Metrics(l.sx, l.sy, dc.dpiX, dc.dpiY, tm);
+    return SIZE{static_cast<LONG>(std::lround(l.width / l.sx)), tm.tmHeight};
+}
+
+// Fills a rectangle given in device pixels on a drawing context.
+void FillDeviceRect(cairo_t* cr, double x, double y, double w, double h, COLORREF colour) {
+    SetSourceColour(cr, colour);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+}
+
+BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
+             const INT* dx) {
+    if (count < 0 || (count > 0 && !text)) return FALSE;
+    // Text is not recorded into an open path; it is simply not drawn there.
+    if (dc.pathOpen) return TRUE;
+    const bool updateCp = (dc.textAlign & TA_UPDATECP) != 0;
+    if (updateCp) {
+        x = dc.current.x;
+        y = dc.current.y;
+    }
+    Layout l = LayOut(dc, text, count, dx);
+    if (!l.font) return FALSE;
+    const FontObject& font = *l.font;
+    const FontFace& face = font.Face();
+
+    if (updateCp) {
+        const LONG w = static_cast<LONG>(std::lround(l.width / l.sx));
+        const UINT h = dc.textAlign & TA_CENTER;
+        if (h == TA_LEFT) dc.current.x = x + w;
+        else if (h == TA_RIGHT) dc.current.x = x - w;
+    }
+
+    DrawingContext context(dc, DrawingContext::Space::Device);
+    if (!context) return TRUE;  // nothing to draw on: measuring DCs accept output
+    cairo_t* cr = context.get();
+
+    cairo_font_options_t* fo = cairo_font_options_create();
+    cairo_get_font_options(cr, fo);
+    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, fo);
+    cairo_font_options_destroy(fo);
+
+    // The rectangle of ExtTextOutA, in device pixels, unrotated.
+    if (rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) {
+        const double x0 = dc.ToDeviceX(rect->left), x1 = dc.ToDeviceX(rect->right);
+        const double y0 = dc.ToDeviceY(rect->top), y1 = dc.ToDeviceY(rect->bottom);
+        const double left = std::round(std::min(x0, x1)), right = std::round(std::max(x0, x1));
+        const double top = std::round(std::min(y0, y1)), bottom = std::round(std::max(y0, y1));
+        if (options & ETO_OPAQUE) FillDeviceRect(cr, left, top, right - left, bottom - top, dc.OutputColour(dc.bkColour));
+        if (options & ETO_CLIPPED) {
+            cairo_rectangle(cr, left, top, right - left, bottom - top);
+            cairo_clip(cr);
+        }
+    }
+
+    // Reference point on a whole device pixel; the run starts from it along the
+    // escapement direction (counter-clockwise on the screen, tenths of a degree).
+    const double rx = std::floor(dc.ToDeviceX(x) + 0.5);
+    const double ry = std::floor(dc.ToDeviceY(y) + 0.5);
+    cairo_translate(cr, rx, ry);
+    const LONG escapement = font.LogFont().lfEscapement % 3600;
+    if (escapement != 0) cairo_rotate(cr, -escapement * std::numbers::pi / 1800.0);
+    const UINT horizontal = dc.textAlign & TA_CENTER;
+    const UINT vertical = dc.textAlign & TA_BASELINE;
+    double startX = 0;
+    if (horizontal == TA_RIGHT) startX = -l.width;
+    else if (horizontal == TA_CENTER) startX = -(l.width / 2);
+    double baseline = 0;
+    if (vertical == TA_TOP) baseline = l.scaled.ascent;
+    else if (vertical == TA_BOTTOM) baseline = -l.scaled.descent;
+    cairo_translate(cr, startX, baseline);
+
+    // Text is copied: ROP2 does not apply.
+    if (dc.bkMode == OPAQUE && l.width > 0)
+        FillDeviceRect(cr, 0, -l.scaled.ascent, l.width, l.scaled.ascent + l.scaled.descent,
+                       dc.OutputColour(dc.bkColour));
+
+    const COLORREF ink = dc.OutputColour(dc.textColour);
+    if (cairo_font_face_t* cf = face.CairoFace(font.SyntheticBold()); cf && count > 0 && l.scaled.ppemY > 0) {
+        cairo_set_font_face(cr, cf);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
+                          l.scaled.ppemY, 0, 0);
+        cairo_set_font_matrix(cr, &m);
+        std::vector<cairo_glyph_t> glyphs(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            glyphs[static_cast<size_t>(i)].index = l.glyphs[static_cast<size_t>(i)];
+            glyphs[static_cast<size_t>(i)].x = l.positions[static_cast<size_t>(i)];
+            glyphs[static_cast<size_t>(i)].y = 0;
+        }
+        SetSourceColour(cr, ink);
+        cairo_show_glyphs(cr, glyphs.data(), count);
+    }
+
+    // Underline and strike-out strokes from the face's own tables.
+    const double k = l.scaled.ppemY / face.unitsPerEm;
+    if (font.LogFont().lfUnderline && l.width > 0) {
+        const double top = std::round(-face.underlinePosition * k);
+        const double thick = std::max(1.0, std::round(face.underlineThickness * k));
+        FillDeviceRect(cr, 0, top, l.width, thick, ink);
+    }
+    if (font.LogFont().lfStrikeOut && l.width > 0) {
+        const double thick = std::max(1.0, std::round(face.strikeoutSize * k));
+        const double top = std::round(-face.strikeoutPosition * k) - thick + 1;
+        FillDeviceRect(cr, 0, top, l.width, thick, ink);
+    }
+    return TRUE;
+}
+
+// Removes the '&' prefix marks of a DrawText string ("&&" stands for one '&').
+std::string WithoutPrefixes(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size()) ++i;
+        else if (s[i] == '&') continue;
+        out += s[i];
+    }
+    return out;
+}
+
+LONG LogicalWidth(const DeviceContext& dc, const std::string& s) {
+    Layout l = LayOut(dc, s.data(), static_cast<int>(s.size()));
+    return Extent(dc, l).cx;
+}
+
+// Splits a DrawText string into lines: at line breaks and, with word breaking, at
+// spaces so that each line fits `width` (a single word longer than that stays whole).
+std::vector<std::string> SplitLines(const DeviceContext& dc, const std::string& text, UINT format, LONG width) {
+    std::vector<std::string> lines;
+    if (format & DT_SINGLELINE) {
+        std::string one;
+        for (char c : text)
+            if (c != '\r' && c != '\n') one += c;
+        lines.push_back(one);
+        return lines;
+    }
+    std::string current;
+    auto flush = [&] {
+        lines.push_back(current);
+        current.clear();
+    };
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n') {
+            if (!current.empty() && current.back() == '\r') current.pop_back();
+            if (!(format & DT_WORDBREAK)) {
+                flush();
+                continue;
+            }
+            // Greedy word wrap of this paragraph.
+            std::string para = current, line;
+            current.clear();
+            size_t p = 0;
+            while (p <= para.size()) {
+                size_t q = para.find(' ', p);
+                if (q == std::string::npos) q = para.size();
+                const std::string word = para.substr(p, q - p);
+                const std::string candidate = line.empty() ? word : line + ' ' + word;
+                if (!line.empty() && LogicalWidth(dc, candidate) > width) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+                p = q + 1;
+            }
+            lines.push_back(line);
+            continue;
+        }
+        current += text[i];
+    }
+    return lines;
+}
+
+}  // namespace
+}  // namespace platform
+
+using platform::DeviceContext;
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (!dc) return FALSE;
+    return platform::DrawRun(*dc, x, y, 0, nullptr, lpString, c, nullptr);
+}
+
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c, const INT* lpDx) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (!dc || c > 0x7FFFFFFFu) return FALSE;
+    return platform::DrawRun(*dc, x, y, options, lprect, lpString, static_cast<int>(c), lpDx);
+}
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (!dc || !psizl || c < 0 || (c > 0 && !lpString)) return FALSE;
+    const platform::Layout l = platform::LayOut(*dc, lpString, c);
+    if (!l.font) return FALSE;
+    *psizl = platform::Extent(*dc, l);
+    return TRUE;
+}
+
+BOOL GetTextExtentPointA(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
+    return GetTextExtentPoint32A(hdc, lpString, c, psizl);
+}
+
+BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (!dc || !lptm) return FALSE;
+    platform::FontObject* font = platform::SelectedFont(*dc);
+    if (!font) return FALSE;
+    font->Metrics(dc->ScaleX(), dc->ScaleY(), dc->dpiX, dc->dpiY, *lptm);
+    return TRUE;
+}
+
+int GetTextFaceA(HDC hdc, int c, LPSTR lpName) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (!dc) return 0;
+    platform::FontObject* font = platform::SelectedFont(*dc);
+    if (!font) return 0;
+    const std::string& name = font->Face().family;
+    if (!lpName) return static_cast<int>(name.size()) + 1;
+    if (c <= 0) return 0;
+    const size_t n = std::min(name.size(), static_cast<size_t>(c - 1));
+    std::memcpy(lpName, name.data(), n);
+    lpName[n] = '\0';
+    return static_cast<int>(n) + 1;
+}
+
+BOOL GetCharWidth32A(HDC hdc, UINT iFirst, UINT iLast, INT* lpBuffer) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (!dc || !lpBuffer || iFirst > iLast || iLast > 0xFF) return FALSE;
+    for (UINT ch = iFirst; ch <= iLast; ++ch) {
+        const char byte = static_cast<char>(ch);
+        const platform::Layout l = platform::LayOut(*dc, &byte, 1);
+        if (!l.font) return FALSE;
+        lpBuffer[ch - iFirst] = platform::Extent(*dc, l).cx;
+    }
+    return TRUE;
+}
+
+int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (!dc || !lprc || !lpchText) return 0;
+    std::string text = cchText < 0 ? std::string(lpchText) : std::string(lpchText, static_cast<size_t>(cchText));
+    if (!(format & DT_NOPREFIX)) text = platform::WithoutPrefixes(text);
+    if (format & DT_EXPANDTABS) {
+        std::string expanded;
+        for (char ch : text) expanded += ch == '\t' ? std::string(8, ' ') : std::string(1, ch);
+        text = expanded;
+    }
+    TEXTMETRICA tm{};
+    GetTextMetricsA(hdc, &tm);
+    const LONG lineHeight = tm.tmHeight;
+    const LONG boxWidth = lprc->right - lprc->left;
+    const std::vector<std::string> lines = platform::SplitLines(*dc, text, format, boxWidth);
+    const LONG total = lineHeight * static_cast<LONG>(lines.size());
+
+    if (format & DT_CALCRECT) {
+        LONG widest = 0;
+        for (const auto& line : lines) widest = std::max(widest, platform::LogicalWidth(*dc, line));
+        lprc->right = lprc->left + widest;
+        lprc->bottom = lprc->top + total;
+        return total;
+    }
+
+    LONG top = lprc->top;
+    if (format & DT_SINGLELINE) {
+        if (format & DT_VCENTER) top = lprc->top + (lprc->bottom - lprc->top - lineHeight) / 2;
+        else if (format & DT_BOTTOM) top = lprc->bottom - lineHeight;
+    }
+    // Drawn top-left aligned line by line, whatever the DC's own alignment.
+    const UINT savedAlign = dc->textAlign;
+    dc->textAlign = TA_LEFT | TA_TOP;
+    const UINT clip = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const LONG w = platform::LogicalWidth(*dc, line);
+        LONG x = lprc->left;
+        if (format & DT_CENTER) x = lprc->left + (boxWidth - w) / 2;
+        else if (format & DT_RIGHT) x = lprc->right - w;
+        platform::DrawRun(*dc, x, top + lineHeight * static_cast<LONG>(i), clip, lprc, line.data(),
+                          static_cast<int>(line.size()), nullptr);
+    }
+    dc->textAlign = savedAlign;
+    return total;
+}
+
+// ---- CDC text members ------------------------------------------------------------------------
+
+BOOL CDC::TextOut(int x, int y, LPCSTR lpszString, int nCount) { return ::TextOutA(m_hDC, x, y, lpszString, nCount); }
+
+BOOL CDC::TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
+
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths) {
+    return ::ExtTextOutA(m_hDC, x, y, nOptions, lpRect, lpszString, nCount, lpDxWidths);
+}
+
+BOOL CDC::ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths) {
+    return ExtTextOut(x, y, nOptions, lpRect, str, static_cast<UINT>(str.GetLength()), lpDxWidths);
+}
+
+CSize CDC::GetTextExtent(LPCSTR lpszString, int nCount) const {
+    SIZE size{0, 0};
+    if (!::GetTextExtentPoint32A(m_hAttribDC, lpszString, nCount, &size)) return CSize(0, 0);
+    return CSize(size);
+}
+
+CSize CDC::GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
+
+CSize CDC::GetOutputTextExtent(LPCSTR lpszString, int nCount) const {
+    SIZE size{0, 0};
+    if (!::GetTextExtentPoint32A(m_hDC, lpszString, nCount, &size)) return CSize(0, 0);
+    return CSize(size);
+}
+
+CSize CDC::GetOutputTextExtent(const CString& str) const { return GetOutputTextExtent(str, str.GetLength()); }
+
+BOOL CDC::GetTextMetrics(LPTEXTMETRICA lpMetrics) const { return ::GetTextMetricsA(m_hAttribDC, lpMetrics); }
+
+BOOL CDC::GetOutputTextMetrics(LPTEXTMETRICA lpMetrics) const { return ::GetTextMetricsA(m_hDC, lpMetrics); }
+
+int CDC::GetTextFace(int nCount, LPSTR lpszFacename) const { return ::GetTextFaceA(m_hDC, nCount, lpszFacename); }
+
+int CDC::GetTextFace(CString& rString) const {
+    const int needed = ::GetTextFaceA(m_hDC, 0, nullptr);
+    if (needed <= 0) {
+        rString.Empty();
+        return 0;
+    }
+    std::vector<char> buffer(static_cast<size_t>(needed), '\0');
+    const int n = ::GetTextFaceA(m_hDC, needed, buffer.data());
+    rString = buffer.data();
+    return n;
+}
+
+BOOL CDC::GetCharWidth(UINT nFirstChar, UINT nLastChar, LPINT lpBuffer) const {
+    return ::GetCharWidth32A(m_hAttribDC, nFirstChar, nLastChar, lpBuffer);
+}
+
+// Extra spacing between characters is not supported: it stays 0.
+int CDC::SetTextCharacterExtra(int) { return m_hDC ? 0 : static_cast<int>(0x80000000u); }
+
+int CDC::GetTextCharacterExtra() const { return m_hAttribDC ? 0 : static_cast<int>(0x80000000u); }
+
+int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat) {
+    return ::DrawTextA(m_hDC, lpszString, nCount, lpRect, nFormat);
+}
+
+int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat) {
+    return DrawText(str, str.GetLength(), lpRect, nFormat);
+}

@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Afxgdi.h"
+#include "DeviceContext.h"
+#include "GdiTestSupport.h"
+#include "Window.h"
+
+namespace {
+
+using namespace gditest;
+
+class DeviceContext : public RasterTest {};
+
+TEST_F(DeviceContext, NewDcHasThePlatformDefaults) {
+    HDC dc = Raster(4, 4);
+    EXPECT_EQ(::GetMapMode(dc), MM_TEXT);
+    EXPECT_EQ(::GetBkMode(dc), OPAQUE);
+    EXPECT_EQ(::GetBkColor(dc), kWhite);
+    EXPECT_EQ(::GetTextColor(dc), kBlack);
+    EXPECT_EQ(::GetROP2(dc), R2_COPYPEN);
+    EXPECT_EQ(::GetTextAlign(dc), TA_LEFT | TA_TOP);
+    EXPECT_EQ(::GetCurrentObject(dc, OBJ_PEN), ::GetStockObject(BLACK_PEN));
+    EXPECT_EQ(::GetCurrentObject(dc, OBJ_BRUSH), ::GetStockObject(WHITE_BRUSH));
+    // Setters answer the previous value.
+    EXPECT_EQ(::SetROP2(dc, R2_NOTXORPEN), R2_COPYPEN);
+    EXPECT_EQ(::SetBkMode(dc, TRANSPARENT), OPAQUE);
+    EXPECT_EQ(::SetTextColor(dc, kRed), kBlack);
+    EXPECT_EQ(::SetTextAlign(dc, TA_BASELINE | TA_CENTER), TA_LEFT | TA_TOP);
+    EXPECT_EQ(::GetTextAlign(dc), 30u);
+}
+
+TEST_F(DeviceContext, TextModeIgnoresExtentsAndZeroExtentsAreRefused) {
+    HDC dc = Raster(4, 4);
+    SIZE old{0, 0};
+    ASSERT_TRUE(::SetWindowExtEx(dc, 4, 4, &old));
+    EXPECT_EQ(old.cx, 1);
+    EXPECT_EQ(old.cy, 1);
+    SIZE now{0, 0};
+    ::GetWindowExtEx(dc, &now);
+    EXPECT_EQ(now.cx, 1);
+    ::SetViewportExtEx(dc, 7, 7, nullptr);
+    ::GetViewportExtEx(dc, &now);
+    EXPECT_EQ(now.cx, 1);
+
+    EXPECT_EQ(::SetMapMode(dc, MM_ANISOTROPIC), MM_TEXT);
+    ::SetWindowExtEx(dc, 100, 100, nullptr);
+    ::SetViewportExtEx(dc, 200, 300, nullptr);
+    EXPECT_FALSE(::SetWindowExtEx(dc, 0, 5, nullptr));
+    EXPECT_FALSE(::SetViewportExtEx(dc, 5, 0, nullptr));
+    ::GetViewportExtEx(dc, &now);
+    EXPECT_EQ(now.cx, 200);
+    EXPECT_EQ(now.cy, 300);
+    // Back to MM_TEXT: extents reset, so a later anisotropic mode starts at 1:1.
+    EXPECT_EQ(::SetMapMode(dc, MM_TEXT), MM_ANISOTROPIC);
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::GetWindowExtEx(dc, &now);
+    EXPECT_EQ(now.cx, 1);
+    POINT p{10, 10};
+    ::LPtoDP(dc, &p, 1);
+    EXPECT_EQ(p.x, 10);
+}
+
+TEST_F(DeviceContext, AnisotropicMappingKeepsSubPixelPositions) {
+    HDC dc = Raster(8, 8);
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc, 4, 4, nullptr);
+    ::SetViewportExtEx(dc, 1, 1, nullptr);
+    {
+        auto* internal = platform::DeviceContext::FromHandle(dc);
+        ASSERT_NE(internal, nullptr);
+        platform::DrawingContext cr(*internal, platform::DrawingContext::Space::Logical);
+        double x = 2, y = 6;
+        cairo_user_to_device(cr.get(), &x, &y);
+        EXPECT_DOUBLE_EQ(x, 0.5);
+        EXPECT_DOUBLE_EQ(y, 1.5);
+    }
+    // Vertical one-pixel lines at logical 2, 3 (device 0.5, 0.75) land in pixel 0,
+    // at logical 4 (device 1.0) in pixel 1: the fraction decides, not a rounding.
+    for (int lx : {2, 3}) {
+        ::MoveToEx(dc, lx, 0, nullptr);
+        ::LineTo(dc, lx, 32);
+    }
+    EXPECT_EQ(Count(dc, kBlack, 0, 0, 1, 8), 8);
+    EXPECT_EQ(Count(dc, kBlack, 1, 0, 8, 8), 0);
+    ::MoveToEx(dc, 4, 0, nullptr);
+    ::LineTo(dc, 4, 32);
+    EXPECT_EQ(Count(dc, kBlack, 1, 0, 2, 8), 8);
+
+    // A filled box from device 4.5 to 6.5 covers the pixels whose centres it holds.
+    ::SelectObject(dc, ::GetStockObject(NULL_PEN));
+    ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+    const POINT box[] = {{18, 0}, {26, 0}, {26, 32}, {18, 32}};
+    ::Polygon(dc, box, 4);
+    EXPECT_EQ(Count(dc, kBlack, 4, 0, 6, 8), 16);
+    EXPECT_EQ(Count(dc, kBlack, 6, 0, 8, 8), 0);
+    // Integer conversions round.
+    POINT p{6, 2};
+    ::LPtoDP(dc, &p, 1);
+    EXPECT_EQ(p.x, 2);  // 1.5 rounds away from zero
+    EXPECT_EQ(p.y, 1);  // 0.5 as well
+}
+
+TEST_F(DeviceContext, MemoryDcStartsWithAOnePixelMonochromeBitmap) {
+    HDC mem = Keep(::CreateCompatibleDC(nullptr));
+    BITMAP bm{};
+    ASSERT_EQ(::GetObject(::GetCurrentObject(mem, OBJ_BITMAP), sizeof bm, &bm), static_cast<int>(sizeof bm));
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmHeight, 1);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    EXPECT_EQ(::GetPixel(mem, 0, 0), kWhite);
+    // A black line through the pixel, drawn from outside, leaves it black.
+    ::MoveToEx(mem, -5, 0, nullptr);
+    ::LineTo(mem, 5, 0);
+    EXPECT_EQ(::GetPixel(mem, 0, 0), kBlack);
+    EXPECT_EQ(::GetPixel(mem, 1, 0), CLR_INVALID);
+    EXPECT_EQ(::GetPixel(mem, 0, -1), CLR_INVALID);
+    // Compatible bitmaps follow the surface: mono here, colour for a colour DC.
+    HBITMAP monoBmp = Own(::CreateCompatibleBitmap(mem, 3, 3));
+    ::GetObject(monoBmp, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    HBITMAP colourBmp = Own(::CreateCompatibleBitmap(Raster(2, 2), 3, 3));
+    ::GetObject(colourBmp, sizeof bm, &bm);
+    EXPECT_EQ(bm.bmBitsPixel, 24);
+    // Deleting the default bitmap does nothing; the DC still draws on it.
+    EXPECT_TRUE(::DeleteObject(::GetCurrentObject(mem, OBJ_BITMAP)));
+    EXPECT_EQ(::GetPixel(mem, 0, 0), kBlack);
+}
+
+TEST_F(DeviceContext, MemoryDcTakesTheResolutionOfItsModel) {
+    HDC printerLike = Raster(10, 10, 300);
+    HDC fromPrinter = Keep(::CreateCompatibleDC(printerLike));
+    EXPECT_EQ(::GetDeviceCaps(fromPrinter, LOGPIXELSY), 300);
+    HDC fromScreen = Keep(::CreateCompatibleDC(nullptr));
+    EXPECT_EQ(::GetDeviceCaps(fromScreen, LOGPIXELSX), 96);
+    platform::SetDisplayDpi(120, 120);
+    HDC screen = Keep(::GetDC(nullptr));
+    EXPECT_EQ(::GetDeviceCaps(screen, LOGPIXELSY), 120);
+    HDC info = Keep(::CreateICA("DISPLAY", nullptr, nullptr, nullptr));
+    EXPECT_EQ(::GetDeviceCaps(info, LOGPIXELSX), 120);
+    EXPECT_EQ(::CreateDCA("WINSPOOL", nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(DeviceContext, SelectedObjectsLiveUntilDeselected) {
+    HDC dc = Raster(6, 2);
+    HPEN red = ::CreatePen(PS_SOLID, 0, kRed);
+    HGDIOBJ old = ::SelectObject(dc, red);
+    EXPECT_EQ(old, ::GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(::DeleteObject(red));   // still selected: stays usable
+    EXPECT_FALSE(::DeleteObject(red));  // but only deleted once
+    ::MoveToEx(dc, 0, 0, nullptr);
+    ::LineTo(dc, 3, 0);
+    EXPECT_EQ(::GetPixel(dc, 1, 0), kRed);
+    EXPECT_EQ(::SelectObject(dc, old), red);
+    EXPECT_EQ(::GetObjectType(red), 0u);  // gone now
+    EXPECT_EQ(::SelectObject(dc, red), nullptr);
+
+    // Stock objects cannot be deleted.
+    EXPECT_TRUE(::DeleteObject(::GetStockObject(BLACK_BRUSH)));
+    LOGBRUSH lb{};
+    EXPECT_EQ(::GetObject(::GetStockObject(BLACK_BRUSH), sizeof lb, &lb), static_cast<int>(sizeof lb));
+    EXPECT_EQ(lb.lbColor, kBlack);
+    EXPECT_EQ(::GetStockObject(NULL_BRUSH), ::GetStockObject(HOLLOW_BRUSH));
+
+    // A bitmap is in one DC at a time, and only memory DCs take one.
+    HBITMAP bmp = Own(::CreateBitmap(2, 2, 1, 1, nullptr));
+    HDC a = Keep(::CreateCompatibleDC(nullptr));
+    HDC b = Keep(::CreateCompatibleDC(nullptr));
+    EXPECT_NE(::SelectObject(a, bmp), nullptr);
+    EXPECT_EQ(::SelectObject(b, bmp), nullptr);
+    EXPECT_EQ(::SelectObject(dc, bmp), nullptr);
+}
+
+TEST_F(DeviceContext, SaveAndRestoreBringBackStateAndObjects) {
+    HDC dc = Raster(4, 4);
+    HPEN pen = ::CreatePen(PS_SOLID, 0, kRed);
+    const int level = ::SaveDC(dc);
+    EXPECT_EQ(level, 1);
+    ::SelectObject(dc, pen);
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::SetViewportExtEx(dc, 3, 3, nullptr);
+    ::SetTextColor(dc, kBlue);
+    ::SaveDC(dc);
+    ::SetBkMode(dc, TRANSPARENT);
+    ASSERT_TRUE(::RestoreDC(dc, -1));
+    EXPECT_EQ(::GetBkMode(dc), OPAQUE);
+    EXPECT_EQ(::GetTextColor(dc), kBlue);
+    ASSERT_TRUE(::RestoreDC(dc, level));
+    EXPECT_EQ(::GetMapMode(dc), MM_TEXT);
+    EXPECT_EQ(::GetTextColor(dc), kBlack);
+    EXPECT_EQ(::GetCurrentObject(dc, OBJ_PEN), ::GetStockObject(BLACK_PEN));
+    EXPECT_FALSE(::RestoreDC(dc, 1));  // nothing saved any more
+    EXPECT_TRUE(::DeleteObject(pen));
+    EXPECT_EQ(::GetObjectType(pen), 0u);
+}
+
+TEST_F(DeviceContext, MissingHandlesFailHarmlessly) {
+    EXPECT_EQ(::SetMapMode(nullptr, MM_ANISOTROPIC), 0);
+    EXPECT_FALSE(::LineTo(nullptr, 1, 1));
+    EXPECT_FALSE(::Rectangle(nullptr, 0, 0, 1, 1));
+    EXPECT_EQ(::SelectObject(nullptr, ::GetStockObject(BLACK_PEN)), nullptr);
+    EXPECT_EQ(::GetDeviceCaps(nullptr, LOGPIXELSY), 0);
+    EXPECT_FALSE(::DeleteDC(nullptr));
+    EXPECT_FALSE(::DeleteObject(nullptr));
+    EXPECT_EQ(::CreateCompatibleBitmap(nullptr, 2, 2), nullptr);
+    HDC dc = Raster(2, 2);
+    ::DeleteDC(dc);  // stale handle from here on (TearDown's DeleteDC then fails quietly)
+    EXPECT_EQ(::GetBkMode(dc), 0);
+    EXPECT_EQ(::GetPixel(dc, 0, 0), CLR_INVALID);
+
+    CDC unbound;
+    CPen pen(PS_SOLID, 0, kRed);
+    EXPECT_EQ(unbound.GetDeviceCaps(LOGPIXELSY), 0);
+    EXPECT_FALSE(unbound.LineTo(3, 3));
+    EXPECT_EQ(unbound.GetPixel(0, 0), CLR_INVALID);
+    EXPECT_EQ(unbound.SelectObject(&pen), nullptr);
+    EXPECT_EQ(unbound.SetMapMode(MM_TEXT), 0);
+    unbound.FillSolidRect(0, 0, 2, 2, kRed);
+    EXPECT_EQ(unbound.GetSafeHdc(), nullptr);
+}
+
+TEST_F(DeviceContext, WrappersReturnThePreviousObjectAsAWrapper) {
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(Raster(10, 10)));
+    CPen red(PS_SOLID, 0, kRed), blue(PS_SOLID, 0, kBlue);
+    CPen* stock = dc.SelectObject(&red);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->m_hObject, ::GetStockObject(BLACK_PEN));
+    EXPECT_EQ(CGdiObject::FromHandle(::GetStockObject(BLACK_PEN)), stock);  // one wrapper per handle
+    EXPECT_EQ(dc.SelectObject(&blue), &red);  // the owning wrapper, not a copy
+    EXPECT_EQ(dc.SelectObject(stock), &blue);
+    EXPECT_EQ(CDC::FromHandle(dc.m_hDC), &dc);
+
+    // A pen whose wrapper goes while it is selected keeps drawing until deselected.
+    auto* scoped = new CPen(PS_SOLID, 0, kRed);
+    CPen* before = dc.SelectObject(scoped);
+    delete scoped;
+    dc.MoveTo(0, 0);
+    dc.LineTo(3, 0);
+    EXPECT_EQ(dc.GetPixel(1, 0), kRed);
+    EXPECT_EQ(dc.SelectObject(before), nullptr);  // the orphan is freed on the way out
+    EXPECT_EQ(dc.GetCurrentPen(), stock);
+
+    // FillSolidRect paints right/bottom exclusive, ignores ROP2, and leaves the bk colour.
+    dc.SetROP2(R2_NOT);
+    dc.FillSolidRect(2, 2, 3, 4, kGreen);
+    EXPECT_EQ(dc.GetBkColor(), kGreen);
+    EXPECT_EQ(Count(dc.m_hDC, kGreen, 0, 0, 10, 10), 12);
+    EXPECT_EQ(dc.GetPixel(4, 5), kGreen);
+    EXPECT_EQ(dc.GetPixel(5, 5), kWhite);
+    EXPECT_EQ(dc.GetPixel(4, 6), kWhite);
+    dc.Detach();  // the fixture deletes the handle
+}
+
+TEST_F(DeviceContext, OutputAndAttributeHandlesBothReceiveSelections) {
+    HDC out = Raster(4, 4);
+    HDC attrib = Keep(::CreateICA("DISPLAY", nullptr, nullptr, nullptr));
+    CDC dc;
+    dc.m_hDC = out;
+    dc.m_hAttribDC = attrib;
+    CBrush brush(kRed);
+    dc.SelectObject(&brush);
+    EXPECT_EQ(::GetCurrentObject(out, OBJ_BRUSH), brush.m_hObject);
+    EXPECT_EQ(::GetCurrentObject(attrib, OBJ_BRUSH), brush.m_hObject);
+    EXPECT_EQ(dc.SetMapMode(MM_ANISOTROPIC), MM_TEXT);
+    EXPECT_EQ(::GetMapMode(out), MM_ANISOTROPIC);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
+    dc.SelectStockObject(WHITE_BRUSH);
+    dc.m_hDC = dc.m_hAttribDC = nullptr;
+}
+
+TEST_F(DeviceContext, WindowDcsDrawOnTheSurfaceTheHostGave) {
+    CWnd wnd;
+    ASSERT_NE(wnd.m_hWnd, nullptr);
+    {
+        CClientDC measuring(&wnd);
+        EXPECT_EQ(measuring.GetPixel(0, 0), CLR_INVALID);
+        EXPECT_EQ(measuring.GetDeviceCaps(LOGPIXELSX), 96);
+    }
+    ASSERT_TRUE(platform::SetWindowSurface(wnd.m_hWnd, 20, 10));
+    {
+        CClientDC dc(&wnd);
+        EXPECT_EQ(dc.GetPixel(0, 0), kWhite);
+        dc.MoveTo(0, 5);
+        dc.LineTo(20, 5);
+    }
+    CDC* pDC = wnd.GetDC();
+    ASSERT_NE(pDC, nullptr);
+    EXPECT_EQ(pDC->GetPixel(7, 5), kBlack);
+    EXPECT_EQ(wnd.ReleaseDC(pDC), 1);
+    EXPECT_NE(platform::WindowSurface(wnd.m_hWnd), nullptr);
+}
+
+// ---- vector surfaces ----------------------------------------------------------------------
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The page count of a PDF, from pdfinfo when it is installed, else from the page objects.
+int PdfPages(const std::string& path) {
+    if (FILE* p = ::popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r")) {
+        char line[256];
+        int pages = -1;
+        while (std::fgets(line, sizeof line, p)) std::sscanf(line, "Pages: %d", &pages);
+        ::pclose(p);
+        if (pages >= 0) return pages;
+    }
+    const std::string pdf = ReadFile(path);
+    int pages = 0;
+    for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
+        pages += pdf.compare(at, 12, "/Type /Pages") != 0;
+    return pages;
+}
+
+TEST_F(DeviceContext, PdfPrinterWritesEveryPageAndSkipsPixelWork) {
+    const std::string path = ::testing::TempDir() + "gdi-printer.pdf";
+    HDC dc = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, platform::kA4WidthPt,
+                                      platform::kA4HeightPt, 300);
+    ASSERT_NE(dc, nullptr);
+    EXPECT_EQ(::GetDeviceCaps(dc, LOGPIXELSY), 300);
+    EXPECT_EQ(::GetDeviceCaps(dc, HORZRES), 2480);  // 210 mm at 300 dpi
+    EXPECT_EQ(::GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    DOCINFOA info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = "test";
+    ASSERT_GT(::StartDocA(dc, &info), 0);
+    for (int page = 0; page < 3; ++page) {
+        ASSERT_GT(::StartPage(dc), 0);
+        ::Rectangle(dc, 300, 300, 2180, 3200);
+        ::SetROP2(dc, R2_NOTXORPEN);  // drawn as a plain copy
+        ::Ellipse(dc, 400, 400, 900, 900);
+        // Pixel work is skipped without harm.
+        EXPECT_EQ(::GetPixel(dc, 500, 500), CLR_INVALID);
+        EXPECT_FALSE(::FloodFill(dc, 600, 600, kBlack));
+        HDC sprite = Raster(10, 10);
+        EXPECT_TRUE(::BitBlt(dc, 0, 0, 10, 10, sprite, 0, 0, 0x00990066));
+        EXPECT_TRUE(::BitBlt(dc, 0, 0, 10, 10, sprite, 0, 0, SRCCOPY));
+        ASSERT_GT(::EndPage(dc), 0);
+    }
+    ASSERT_GT(::EndDoc(dc), 0);
+    EXPECT_EQ(::StartPage(dc), SP_ERROR);
+    ::DeleteDC(dc);
+    EXPECT_EQ(ReadFile(path).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(PdfPages(path), 3);
+    std::remove(path.c_str());
+
+    EXPECT_EQ(platform::CreateVectorDC("/nonexistent-dir/x.pdf", platform::VectorFormat::Pdf, 100, 100, 300), nullptr);
+    EXPECT_EQ(platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 0, 100, 300), nullptr);
+}
+
+TEST_F(DeviceContext, SvgPrinterWritesOneFilePerPage) {
+    const std::string path = ::testing::TempDir() + "gdi-printer.svg";
+    const std::string second = ::testing::TempDir() + "gdi-printer-2.svg";
+    HDC dc = platform::CreateVectorDC(path, platform::VectorFormat::Svg, 200, 100, 72);
+    ASSERT_NE(dc, nullptr);
+    ::StartDocA(dc, nullptr);
+    ::Rectangle(dc, 10, 10, 50, 50);
+    ::EndPage(dc);
+    ::Ellipse(dc, 10, 10, 50, 50);
+    ::EndPage(dc);
+    ::DeleteDC(dc);  // ends the document; no third page was drawn
+    EXPECT_NE(ReadFile(path).find("<svg"), std::string::npos);
+    EXPECT_NE(ReadFile(second).find("<svg"), std::string::npos);
+    EXPECT_EQ(std::fopen((::testing::TempDir() + "gdi-printer-3.svg").c_str(), "rb"), nullptr);
+    std::remove(path.c_str());
+    std::remove(second.c_str());
+}
+
+}  // namespace
