@@ -6,7 +6,7 @@ packages=(
   cmake g++ make pkg-config libgtest-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev
   python3 python3-fonttools lilypond-fonts fonts-oflb-euterpe
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 poppler-utils
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "File.h"
 #include "FileFind.h"
 #include "Path.h"
@@ -18,29 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::ResetPlatformState();
-        std::string pattern = (fs::temp_directory_path() / "kestrune-file-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        platform::ResetPlatformState();
-        fs::remove_all(dir);
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::string dir;
-};
+using FileTest = TempFolderTest;
 
 std::string ReadAll(CFile& f) {
     std::string s(f.GetLength(), '\0');

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "Kernel.h"
 #include "platform.h"
 
@@ -17,26 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class KernelTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::ResetPlatformState();
-        std::string pattern = (fs::temp_directory_path() / "kestrune-kernel-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        platform::ResetPlatformState();
-        fs::remove_all(dir);
-    }
-    std::string Path(const std::string& name) const { return dir + "/" + name; }
-    std::string Get(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::string dir;
-};
+using KernelTest = TempFolderTest;
 
 TEST_F(KernelTest, HandleLifecycleAsTheBackupFileUsesIt) {
     EXPECT_EQ(CreateFileA(Path("missing").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),

@@ -8,31 +8,22 @@
 #include <string>
 
 #include "Kernel.h"
+#include "TempFolder.h"
 #include "platform.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public TempFolderTest {
 protected:
     void SetUp() override {
-        platform::ResetPlatformState();
-        std::string pattern = (fs::temp_directory_path() / "kestrune-ini-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        TempFolderTest::SetUp();
         ini = dir + "\\Chord\\fret.ini";
-        fs::create_directory(dir + "/Chord");
+        std::filesystem::create_directory(dir + "/Chord");
     }
-    void TearDown() override {
-        platform::ResetPlatformState();
-        fs::remove_all(dir);
-    }
-    void Put(const std::string& text) const { std::ofstream(dir + "/Chord/fret.ini", std::ios::binary) << text; }
-    std::string Get() const {
-        std::ifstream in(dir + "/Chord/fret.ini", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    void Put(const std::string& text) const { TempFolderTest::Put("Chord/fret.ini", text); }
+    std::string Get() const { return TempFolderTest::Get("Chord/fret.ini"); }
     std::string Read(const char* section, const char* key, const char* def = "none", DWORD size = 100) const {
         char buf[100];
         const DWORD n = GetPrivateProfileStringA(section, key, def, buf, size, ini.c_str());
@@ -40,7 +31,7 @@ protected:
         return buf;
     }
 
-    std::string dir, ini;
+    std::string ini;
 };
 
 const char* const kFile =
