@@ -8,6 +8,7 @@
 #include "GlyphSheet.h"
 #include "TestSheet.h"
 #include "kestrune.h"
+#include "model/Library.h"
 #include "platform.h"
 
 namespace {
@@ -27,6 +28,7 @@ void ReportPlatform() {
     std::printf("  temporary folder:  %s\n", tempLength ? temp : "(none)");
     std::printf("  available memory:  %u bytes (as the engine sees it)\n", static_cast<unsigned>(memory.dwAvailVirtual));
     std::printf("  program:           %s\n", module);
+    std::printf("  installed fonts:   %d faces and character sets\n", g_arrInstalledFont.GetSize());
 }
 
 }  // namespace
@@ -34,9 +36,14 @@ void ReportPlatform() {
 int main(int argc, char** argv) {
     const std::string outDir = argc > 1 ? argv[1] : "out";
     mkdir(outDir.c_str(), 0755);
+    if (!KestruneInitialize()) {
+        std::fprintf(stderr, "the engine could not start: no temporary folder\n");
+        return 1;
+    }
     ReportPlatform();
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     std::printf("output folder: %s\n", outDir.c_str());
+    KestruneShutdown();
     return 0;
 }

@@ -1,0 +1,3 @@
+#include "model/QNCtrlPoint.h"
+
+IMPLEMENT_DYNAMIC(CQNCtrlPoint, CObject)

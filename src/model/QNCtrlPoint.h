@@ -1,0 +1,23 @@
+// A drag handle of a symbol: a rectangle relative to the symbol's origin and a kind.
+#pragma once
+
+#include "platform.h"
+
+class CQNCtrlPoint : public CObject {
+    DECLARE_DYNAMIC(CQNCtrlPoint)
+
+public:
+    CQNCtrlPoint() : m_rect{0, 0, 0, 0}, m_nKind(0) {}
+    explicit CQNCtrlPoint(const tagRECT& rect) : m_rect(rect), m_nKind(0) {}
+    ~CQNCtrlPoint() override = default;
+    CQNCtrlPoint(const CQNCtrlPoint& other) : CObject(), m_rect(other.m_rect), m_nKind(other.m_nKind) {}
+    CQNCtrlPoint& operator=(const CQNCtrlPoint& other) {
+        m_rect = other.m_rect;
+        m_nKind = other.m_nKind;
+        return *this;
+    }
+    operator CRect() const { return CRect(m_rect); }
+
+    RECT m_rect;
+    short m_nKind;
+};

@@ -1,0 +1,398 @@
+#include "model/QNMeas.h"
+
+#include <cstring>
+
+#include "File.h"
+#include "model/ByteOrder.h"
+#include "model/QNMsg.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "notation/TimeModel.h"
+
+namespace {
+
+bool IsStaffType(BYTE type) { return type == QNOBJ_STAFF || type == QNOBJ_OSSIA; }
+
+// The clef code a clef change carries.
+BYTE ClefCode(const CQNMsg* pClef) { return static_cast<BYTE>(pClef->m_wLengthCode & 0xFF); }
+
+// Kinds that keep their device place when the measure's content moves: texts, marks
+// drawn over a span, lines and shapes.
+bool KeepsDevicePlace(BYTE kind) {
+    switch (kind) {
+        case QNMSG_METRONOME:
+        case QNMSG_RICHTEXT:
+        case QNMSG_CODA:
+        case QNMSG_ARPEGGIO:
+        case QNMSG_OCTAVE:
+        case QNMSG_HAIRPIN:
+        case QNMSG_LINE:
+        case QNMSG_TRILL:
+        case QNMSG_ELLIPSE:
+        case QNMSG_RECTANGLE:
+        case QNMSG_ROUNDRECT:
+        case QNMSG_NLINE:
+        case QNMSG_BENTLINE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+CQNMeas::CQNMeas()
+    : m_nTempo(-1),
+      WholeCount(1920),
+      m_nNumerator(4),
+      m_nDenominator(4),
+      TimeSigText{},
+      m_nMeasX(0),
+      m_nStaffY(0),
+      m_rcMeas{0, 0, 0, 0},
+      m_nSaveMeasX(0),
+      m_nSaveStaffY(0),
+      m_rcSaveMeas{0, 0, 0, 0},
+      m_nSaveContentX(0),
+      m_nSaveWidth(0),
+      m_nWidth(0),
+      m_byStartBar(16),
+      m_byEndBar(16),
+      m_byClef(1),
+      m_byKeyKind(0),
+      m_byKeyCount(0),
+      m_byNaturalCount(0),
+      m_byKeyGap(0),
+      m_byTimeSigKind(0),
+      m_nContentX(0),
+      m_bySpare(0),
+      m_byEndingType(0),
+      m_byEndingPos(0),
+      m_byEndingStyle(0),
+      m_nEndingOffset(0),
+      m_byEndingHeight(0),
+      m_nEndingTextX(0),
+      m_nEndingTextY(0),
+      m_szEndingText{},
+      m_byViewAttr(0x0F),
+      m_pShadow(nullptr),
+      m_bLyricY(0),
+      m_bNoAutoRest(0) {
+    m_pSystem = nullptr;
+    m_nValue = 0;
+    for (short& y : m_nLyricY) y = kLyricYUnset;
+}
+
+CQNMeas::~CQNMeas() {
+    delete m_pShadow;
+    m_pShadow = nullptr;
+}
+
+void CQNMeas::Initialize(CQNSystem* pSystem, short nType) {
+    CQNObject::Initialize(pSystem, nType);
+    CalcWholeCount();
+}
+
+short CQNMeas::AddMsg(CQNMsg* pMsg, unsigned char byOwned) {
+    if (!pMsg) return 0;
+    if (pMsg->m_byKind == QNMSG_MEASREPEAT && pMsg->m_wLengthCode == 3) m_bNoAutoRest = 1;
+    if (IsRestCompMeas(nullptr)) return 0;
+    if (pMsg->m_byVoice == 0) pMsg->m_byVoice = 1;
+    return CQNObject::AddMsg(pMsg, byOwned, 1) == 1 ? 1 : 0;
+}
+
+void CQNMeas::CopySettings(const CQNMeas& other) {
+    m_nTempo = other.m_nTempo;
+    WholeCount = other.WholeCount;
+    m_nNumerator = other.m_nNumerator;
+    m_nDenominator = other.m_nDenominator;
+    std::memcpy(TimeSigText, other.TimeSigText, sizeof TimeSigText);
+    m_nMeasX = other.m_nMeasX;
+    m_nStaffY = other.m_nStaffY;
+    m_rcMeas = other.m_rcMeas;
+    m_nWidth = other.m_nWidth;
+    m_byStartBar = other.m_byStartBar;
+    m_byEndBar = other.m_byEndBar;
+    m_byClef = other.m_byClef;
+    m_byKeyKind = other.m_byKeyKind;
+    m_byKeyCount = other.m_byKeyCount;
+    m_byTimeSigKind = other.m_byTimeSigKind;
+}
+
+CQNMeas& CQNMeas::operator=(const CQNMeas& other) {
+    if (this == &other) return *this;
+    CQNObject::operator=(other);
+    CopySettings(other);
+    m_bySpare = other.m_bySpare;
+    return *this;
+}
+
+void CQNMeas::Copy(CQNMeas& other) {
+    if (this == &other) return;
+    CQNObject::Copy(other);
+    CopySettings(other);
+    BeamGroupUnits.Copy(other.BeamGroupUnits);
+    delete m_pShadow;
+    m_pShadow = nullptr;
+    CalcWholeCount();
+}
+
+void CQNMeas::RemoveAt(short nIndex) {
+    if (nIndex < 0 || nIndex >= m_arrMsgEntry.GetSize()) return;
+    delete m_arrMsgEntry.GetAt(nIndex);
+    m_arrMsgEntry.RemoveAt(nIndex);
+}
+
+// ---- horizontal coordinates -----------------------------------------------------------
+
+short CQNMeas::AbsXToMeasX(short x) const {
+    return static_cast<short>(MulDiv(x - m_nContentX, 256, m_nWidth));
+}
+
+short CQNMeas::MeasXToAbsX(short x) const {
+    return static_cast<short>(MulDiv(x, m_nWidth, 256) + m_nContentX);
+}
+
+short CQNMeas::GetRealPosX(const CQNMsg* pMsg) const { return pMsg ? MeasXToAbsX(pMsg->m_nX) : m_nContentX; }
+
+void CQNMsg::MinusPosCorrect(short nNewLeft, short nNewWidth) {
+    if (m_nX >= 0 || !m_pParent || m_pParent->m_byObjectType != QNOBJ_MEAS) return;
+    const auto* pMeas = static_cast<const CQNMeas*>(m_pParent);
+    m_nX = static_cast<short>(MulDiv(pMeas->MeasXToAbsX(m_nX) - nNewLeft, 256, nNewWidth));
+}
+
+void CQNMeas::MsgPosCorrect(short nNewLeft, short nNewWidth) {
+    if ((nNewWidth == m_nWidth && nNewLeft == m_nContentX) || m_nWidth == 0) return;
+    for (short i = 0; i < GetMsgNum(); ++i) {
+        CQNMsg* pMsg = GetMsg(i);
+        if (!pMsg) {
+            --i;
+            continue;
+        }
+        if (KeepsDevicePlace(pMsg->m_byKind)) {
+            pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
+            pMsg->MakeMsgCtrlPoint();
+        } else if (pMsg->m_byKind == QNMSG_FREESLUR) {
+            // The end is a device distance from the start: carry it over in 1/256 too.
+            const short nOldWidth = pMsg->m_nCx;
+            const int oldEnd = MeasXToAbsX(pMsg->m_nX) + nOldWidth;
+            const int endX = MulDiv(oldEnd - m_nContentX, 256, m_nWidth);
+            const int newEnd = MulDiv(endX, nNewWidth, 256) + nNewLeft;
+            pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
+            const short nWidth = static_cast<short>(newEnd - (MulDiv(pMsg->m_nX, nNewWidth, 256) + nNewLeft));
+            pMsg->m_nCx = nWidth;
+            // A slur without extent has no peak offset to scale.
+            if (nOldWidth != 0) pMsg->m_nValue = static_cast<short>(MulDiv(pMsg->m_nValue, nWidth, nOldWidth));
+            pMsg->MakeMsgCtrlPoint();
+        }
+    }
+}
+
+// ---- queries ------------------------------------------------------------------------------
+
+WORD CQNMeas::IsRestCompMeas(CQNMsg* pOut) {
+    for (short i = 0; i < GetMsgNum(); ++i) {
+        CQNMsg* pMsg = GetMsg(i);
+        if (!pMsg) {
+            --i;
+            continue;
+        }
+        switch (pMsg->m_byKind) {
+            case QNMSG_NOTE:
+            case QNMSG_REST:
+            case QNMSG_BEAM:
+            case QNMSG_CHORD:
+                return 0;
+            case QNMSG_LONGREST:
+                if (pOut) {
+                    *pOut = *pMsg;
+                    pOut->m_dwKey = 0;
+                }
+                return static_cast<WORD>(pMsg->m_nValue);
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
+void CQNMeas::DeleteEnding() {
+    m_byEndingType = 0;
+    m_byEndingPos = 0;
+    // The pick-up bit belongs to the time signature, not to the ending: keep it.
+    m_nValue = static_cast<short>(m_nValue & QNMEAS_PICKUP);
+    std::memset(m_szEndingText, 0, sizeof m_szEndingText);
+    DeleteAllCtrlPoints();
+}
+
+CQNStaff* CQNMeas::GetParentStaff() const {
+    if (!m_pParent || !IsStaffType(m_pParent->m_byObjectType)) return nullptr;
+    return static_cast<CQNStaff*>(m_pParent);
+}
+
+DWORD CQNMeas::GetEndingType() {
+    CQNStaff* pStaff = GetParentStaff();
+    if (!pStaff) return 0;
+    const LONG index = pStaff->GetMeasIndex(this);
+    if (index < 0) return 0;
+    CQNSystem* pSystem = pStaff->m_pSystem;
+    if (!pSystem || !CQNSystem::IsLive(pSystem)) return m_byEndingType;
+    DWORD type = 0;
+    for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
+        CQNStaff* p = pSystem->GetStaff(s);
+        CQNMeas* pMeas = p ? p->GetMeas(index) : nullptr;
+        if (pMeas) type |= pMeas->m_byEndingType;
+    }
+    return type;
+}
+
+BYTE CQNMeas::GetEndingPos() {
+    CQNStaff* pStaff = GetParentStaff();
+    if (!pStaff) return 0;
+    const LONG index = pStaff->GetMeasIndex(this);
+    if (index < 0) return 0;
+    CQNSystem* pSystem = pStaff->m_pSystem;
+    if (!pSystem || !CQNSystem::IsLive(pSystem)) return m_byEndingPos;
+    for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
+        CQNStaff* p = pSystem->GetStaff(s);
+        CQNMeas* pMeas = p ? p->GetMeas(index) : nullptr;
+        if (pMeas && pMeas->m_byEndingPos) return pMeas->m_byEndingPos;
+    }
+    return 0;
+}
+
+BYTE CQNMeas::GetClefType() {
+    CQNStaff* pStaff = GetParentStaff();
+    if (!pStaff) return m_byClef;
+    for (LONG j = pStaff->GetMeasIndex(this) - 1; j >= 0; --j) {
+        CQNMeas* pMeas = pStaff->GetMeas(j);
+        if (!pMeas) continue;
+        CQNMsg* pBest = nullptr;
+        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
+            CQNMsg* pMsg = pMeas->GetMsg(i);
+            if (!pMsg) {
+                --i;
+                continue;
+            }
+            // At equal x the earlier change in the list wins.
+            if (pMsg->m_byKind == QNMSG_CLEF && pMsg->m_nX >= 0 && (!pBest || pMsg->m_nX > pBest->m_nX)) pBest = pMsg;
+        }
+        if (pBest) return ClefCode(pBest);
+    }
+    return m_byClef;
+}
+
+BYTE CQNMeas::GetLastClefType() {
+    CQNMsg* pBest = nullptr;
+    for (short i = 0; i < GetMsgNum(); ++i) {
+        CQNMsg* pMsg = GetMsg(i);
+        if (!pMsg) {
+            --i;
+            continue;
+        }
+        // At equal x the later change in the list wins.
+        if (pMsg->m_byKind == QNMSG_CLEF && pMsg->m_nX >= 0 && (!pBest || pMsg->m_nX >= pBest->m_nX)) pBest = pMsg;
+    }
+    return pBest ? ClefCode(pBest) : m_byClef;
+}
+
+short CQNMeas::GetStaffIndex() const {
+    CQNStaff* pStaff = GetParentStaff();
+    if (!pStaff || !m_pSystem || !CQNSystem::IsLive(m_pSystem)) return -1;
+    for (short s = 0; s < m_pSystem->GetStaffNum(); ++s)
+        if (m_pSystem->GetStaff(s) == pStaff) return s;
+    return -1;
+}
+
+void CQNMeas::GetMemorySize(DWORD& n) {
+    n += sizeof(CQNMeas) + 12 * static_cast<DWORD>(GetMsgNum()) + (m_pHead ? m_wHeadLen : 0);
+    for (short i = 0; i < GetMsgNum(); ++i) {
+        CQNMsg* pChild = GetMsg(i);
+        if (!pChild) {
+            --i;
+            continue;
+        }
+        pChild->GetMemorySize(n);
+    }
+}
+
+void CQNMeas::ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags) {
+    m_byKeyKind = byKind;
+    m_byKeyCount = static_cast<BYTE>(nCount);
+    if (dwFlags & 0x10) {
+        m_byViewAttr = static_cast<BYTE>((m_byViewAttr | 0x20) & ~0x02);
+    } else {
+        m_byViewAttr = static_cast<BYTE>((m_byViewAttr & ~0x22) | 0x02);
+    }
+    // Respelling or transposing the notes into the new key, re-placing them and
+    // re-laying their ties, slurs and tuplets come with the pitch logic.
+}
+
+// ---- old file record --------------------------------------------------------------------
+
+void CQNMeas::WriteOldRecord(BYTE out[kOldMeasRecordSize], bool bFull) const {
+    std::memset(out, 0, kOldMeasRecordSize);
+    std::memcpy(out + 19, TimeSigText, sizeof TimeSigText);
+    out[67] = 0x40;
+    out[68] = m_byStartBar;
+    out[69] = m_byEndBar;
+    out[70] = m_byClef;
+    PutLE16(out + 82, static_cast<WORD>(m_nTempo));
+    PutLE16(out + 86, static_cast<WORD>(m_nNumerator));
+    PutLE16(out + 88, static_cast<WORD>(m_nDenominator));
+    if (!bFull) return;
+    out[0] = m_byTimeSigKind;
+    out[72] = m_bySpare;
+    out[73] = m_byViewAttr;
+    PutLE16(out + 90, m_byKeyKind);
+    PutLE16(out + 92, m_byKeyCount);
+}
+
+short CQNMeas::Save(CFile* pFile) {
+    if (!pFile) return -1;
+    const short n = CQNObject::Save(pFile);
+    if (n < 0) return -1;
+    BYTE record[kOldMeasRecordSize];
+    WriteOldRecord(record, true);
+    pFile->Write(record, sizeof record);
+    return static_cast<short>(n + kOldMeasRecordSize);
+}
+
+short CQNMeas::Load(CFile* pFile) {
+    if (!pFile) return -1;
+    const short n = CQNObject::Load(pFile);
+    if (n <= 0) return -1;
+    BYTE in[kOldMeasRecordSize];
+    // A record cut short, or one whose time signature cannot be timed, sets nothing
+    // of the measure part.
+    if (pFile->Read(in, sizeof in) != sizeof in) return -1;
+    const short nNumerator = static_cast<short>(GetLE16(in + 86));
+    const short nDenominator = static_cast<short>(GetLE16(in + 88));
+    if (!IsValidStoredTimeSignature(in[0], nNumerator, nDenominator)) return -1;
+    m_byTimeSigKind = in[0];
+    std::memcpy(TimeSigText, in + 19, sizeof TimeSigText);
+    TimeSigText[sizeof TimeSigText - 1] = 0;
+    m_byStartBar = in[68];
+    m_byEndBar = in[69];
+    m_byClef = in[70];
+    m_bySpare = in[72];
+    m_byViewAttr = in[73];
+    m_nTempo = static_cast<short>(GetLE16(in + 82));
+    m_nNumerator = nNumerator;
+    m_nDenominator = nDenominator;
+    m_byKeyKind = in[90];
+    m_byKeyCount = in[92];
+    return static_cast<short>(n + kOldMeasRecordSize);
+}
+
+short CQNMeas::CopyToBuff(unsigned char* pBuff) {
+    if (!pBuff) return -1;
+    const short n = CQNObject::CopyToBuff(pBuff);
+    if (n < 0) return -1;
+    WriteOldRecord(pBuff + n, false);
+    // A copy in a buffer carries no undo state; the shadow is owned, so free it
+    // rather than lose it.
+    delete m_pShadow;
+    m_pShadow = nullptr;
+    return static_cast<short>(n + kOldMeasRecordSize);
+}

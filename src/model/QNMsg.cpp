@@ -1,0 +1,404 @@
+#include "model/QNMsg.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "File.h"
+#include "model/ByteOrder.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+// Symbols alive in the process. The map keeps its slots cleared when a symbol is
+// deleted; this set also guards against a symbol deleted behind the map's back, so
+// that a stale slot is recognised without ever reading freed memory.
+std::unordered_set<const CQNMsg*>& LiveMsgs() {
+    static std::unordered_set<const CQNMsg*> msgs;
+    return msgs;
+}
+
+}  // namespace
+
+void MidiNoteData::ToBytes(BYTE out[kSize]) const {
+    out[0] = byKey;
+    out[1] = byVelocity;
+    out[2] = byValue2;
+    out[3] = byVoice;
+    PutLE32(out + 4, dwDuration);
+    PutLE32(out + 8, static_cast<DWORD>(lOffset));
+}
+
+MidiNoteData MidiNoteData::FromBytes(const BYTE in[kSize]) {
+    MidiNoteData d;
+    d.byKey = in[0];
+    d.byVelocity = in[1];
+    d.byValue2 = in[2];
+    d.byVoice = in[3];
+    d.dwDuration = GetLE32(in + 4);
+    d.lOffset = static_cast<LONG>(GetLE32(in + 8));
+    return d;
+}
+
+// ---- construction ------------------------------------------------------------------
+
+CQNMsg::CQNMsg()
+    : m_dwColor(0),
+      m_nX(0),
+      m_nY(0),
+      m_nCx(0),
+      m_nCy(0),
+      m_nSaveX(0),
+      m_nSaveY(0),
+      m_nSaveCx(0),
+      m_nSaveCy(0),
+      m_lSaveNoteHeight(0),
+      m_nSaveAcciGap(0),
+      m_nSaveDotGap(0),
+      m_wSize(16),
+      m_nSecondTime(0),
+      m_nHeadType(0),
+      m_wLengthCode(0),
+      m_nStemDraw(0),
+      m_nMarkGap(0),
+      m_nDotGap(4),
+      m_nAcciGap(3),
+      m_byKind(0),
+      m_byVoice(0),
+      m_nPlayTime(0),
+      m_nStartTime(0),
+      m_wFlags(0),
+      m_lNoteHeight(0),
+      m_byMark1(0),
+      m_byMark2(0),
+      m_byAccidental(0),
+      m_byDots(0),
+      m_byParen(0),
+      m_dwHostData(0) {
+    m_lValue = 0;
+    m_nValue = 0;
+    LiveMsgs().insert(this);
+}
+
+CQNMsg::CQNMsg(CQNObject* pParent) : CQNMsg() {
+    if (!pParent) return;
+    Initialize(pParent->m_pSystem, QNOBJ_MSG);
+    m_pParent = pParent;
+    m_byParentType = pParent->m_byObjectType;
+}
+
+CQNMsg::CQNMsg(CQNMeas* pMeas, tagPOINT pt, short nKind, unsigned short wHeadType, unsigned short wLengthAndDots,
+               unsigned char byVoice, DWORD dwColor, LONG lNoteHeight, unsigned short wTupletRatio,
+               LONG lTupletField)
+    : CQNMsg() {
+    if (pMeas) {
+        m_pSystem = pMeas->m_pSystem;
+        m_pParent = pMeas;
+    }
+    m_byParentType = QNOBJ_MEAS;
+    m_nX = static_cast<short>(pt.x);
+    m_nY = static_cast<short>(pt.y);
+    m_byKind = static_cast<BYTE>(nKind);
+    m_nHeadType = static_cast<short>(wHeadType);
+    m_wLengthCode = static_cast<WORD>(wLengthAndDots & 0xFF);
+    m_byDots = static_cast<BYTE>(wLengthAndDots >> 8);
+    m_byVoice = byVoice;
+    m_dwColor = dwColor;
+    m_nMarkGap = 3;
+    m_nDotGap = 4;
+    m_nAcciGap = 0;
+    if (m_byKind == QNMSG_NOTE) {
+        m_lNoteHeight = lNoteHeight;
+        m_nValue = static_cast<short>(wTupletRatio);
+        m_lValue = lTupletField;
+        // Short notes need a longer stem for their flags, whichever side it is on.
+        const int code = m_wLengthCode;
+        if (code >= 6 && code <= 8) m_lNoteHeight += 4 * code - 20;
+    } else if (m_byKind == QNMSG_REST) {
+        m_lNoteHeight = 0;
+        m_nValue = static_cast<short>(wTupletRatio);
+        m_lValue = lTupletField;
+    }
+    CalcPlayTime();
+}
+
+CQNMsg::CQNMsg(CQNMsg* pSource) : CQNMsg() {
+    if (!pSource) return;
+    m_dwColor = pSource->m_dwColor;
+    m_nX = pSource->m_nX;
+    m_nY = pSource->m_nY;
+    m_nCx = pSource->m_nCx;
+    m_nCy = pSource->m_nCy;
+    m_byKind = pSource->m_byKind;
+    m_pParent = pSource->m_pParent;
+    m_pSystem = pSource->m_pSystem;
+    m_byParentType = QNOBJ_MEAS;
+    m_lNoteHeight = pSource->m_lNoteHeight;
+    m_nValue = pSource->m_nValue;
+    m_lValue = pSource->m_lValue;
+    m_nHeadType = pSource->m_nHeadType;
+    m_wLengthCode = pSource->m_wLengthCode;
+    m_byVoice = pSource->m_byVoice;
+    m_nSecondTime = pSource->m_nSecondTime;
+    m_wFlags = pSource->m_wFlags;
+    m_byMark1 = pSource->m_byMark1;
+    m_byMark2 = pSource->m_byMark2;
+    m_byAccidental = pSource->m_byAccidental;
+    m_byDots = pSource->m_byDots;
+    m_dwHostData = pSource->m_dwHostData;
+    m_nStemDraw = pSource->m_nStemDraw;
+    m_nMarkGap = pSource->m_nMarkGap;
+    m_nDotGap = pSource->m_nDotGap;
+    m_nAcciGap = pSource->m_nAcciGap;
+    m_nPlayTime = pSource->GetPlayTime();
+}
+
+CQNMsg::~CQNMsg() {
+    // Remove the owned children while this symbol is still whole, then make sure the
+    // map no longer names it.
+    RemoveAllMsg();
+    if (m_pSystem && CQNSystem::IsLive(m_pSystem)) {
+        const LONG key = static_cast<LONG>(m_dwKey);
+        if (key > 0 && key <= m_pSystem->m_arrMsgMap.GetUpperBound() && m_pSystem->m_arrMsgMap.GetAt(key) == this)
+            m_pSystem->m_arrMsgMap.SetAt(key, nullptr);
+    }
+    LiveMsgs().erase(this);
+}
+
+CQNMsg& CQNMsg::operator=(const CQNMsg& other) {
+    if (this == &other) return *this;
+    CQNObject::operator=(other);
+    m_dwColor = other.m_dwColor;
+    m_nX = other.m_nX;
+    m_nY = other.m_nY;
+    m_nCx = other.m_nCx;
+    m_nCy = other.m_nCy;
+    m_byParen = other.m_byParen;
+    m_wSize = other.m_wSize;
+    m_byKind = other.m_byKind;
+    m_nHeadType = other.m_nHeadType;
+    m_wLengthCode = other.m_wLengthCode;
+    m_byVoice = other.m_byVoice;
+    m_nSecondTime = other.m_nSecondTime;
+    m_wFlags = other.m_wFlags;
+    m_lNoteHeight = other.m_lNoteHeight;
+    m_dwKey = other.m_dwKey;
+    m_nPlayTime = other.m_nPlayTime;
+    m_nStartTime = other.m_nStartTime;
+    m_byMark1 = other.m_byMark1;
+    m_byMark2 = other.m_byMark2;
+    m_byAccidental = other.m_byAccidental;
+    m_byDots = other.m_byDots;
+    m_nStemDraw = other.m_nStemDraw;
+    m_nMarkGap = other.m_nMarkGap;
+    m_nDotGap = other.m_nDotGap;
+    m_nAcciGap = other.m_nAcciGap;
+    return *this;
+}
+
+// ---- children ------------------------------------------------------------------------
+
+short CQNMsg::GetSortedIndex(CQNMsg* pMsg) {
+    if (!pMsg || pMsg->m_byVoice != m_byVoice) return -1;
+    short n = GetMsgNum();
+    for (short i = 0; i < n; ++i) {
+        CQNMsg* pMember = GetMsg(i);
+        if (!pMember) {  // dropped from the list: same index, one fewer
+            --i;
+            n = GetMsgNum();
+            continue;
+        }
+        if (pMember->m_byKind == QNMSG_NOTE && pMsg->m_byKind == QNMSG_NOTE && pMember->m_nX == pMsg->m_nX &&
+            pMember->m_nY == pMsg->m_nY)
+            return -1;
+        if (pMember->m_nX > pMsg->m_nX || (pMember->m_nX == pMsg->m_nX && pMember->m_nY < pMsg->m_nY)) return i;
+    }
+    return n;
+}
+
+void CQNMsg::RemoveAt(short nIndex) {
+    if (nIndex < 0 || nIndex >= m_arrMsgEntry.GetSize()) return;
+    delete m_arrMsgEntry.GetAt(nIndex);
+    m_arrMsgEntry.RemoveAt(nIndex);
+}
+
+short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
+    const short index = GetSortedIndex(pMsg);
+    if (index < 0) return -1;
+    return InsertMsg(index, pMsg, byOwned, bParent);
+}
+
+// ---- validity ----------------------------------------------------------------------
+
+int CQNMsg::IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem) {
+    if (!pMsg || LiveMsgs().count(pMsg) == 0) return 0;
+    if (pMsg->m_pSystem != pSystem) return 0;
+    if (pMsg->m_byObjectType > 10) return 0;
+    if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;
+    if (pMsg->m_arrCtrlPoint.GetSize() < 0) return 0;
+    return 1;
+}
+
+int CQNMsg::IsValidMsg(CQNSystem* pSystem) const { return IsValidMsg(this, pSystem); }
+
+// ---- attribute accessors -----------------------------------------------------------
+
+namespace {
+bool IsNoteOrChord(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_CHORD; }
+}  // namespace
+
+void CQNMsg::SetNoteHeight(short h) {
+    if (!IsNoteOrChord(m_byKind)) return;
+    // The sign is the stem side and stays; 0 counts as stem up.
+    m_lNoteHeight = m_lNoteHeight > 0 ? h : -static_cast<LONG>(h);
+}
+
+short CQNMsg::GetNoteHeight() const {
+    return m_byKind == QNMSG_NOTE ? static_cast<short>(m_lNoteHeight & 0xFFFF) : static_cast<short>(-1);
+}
+
+short CQNMsg::DocLineSpace() const {
+    if (m_pSystem && CQNSystem::IsLive(m_pSystem) && m_pSystem->m_pDoc) return m_pSystem->m_pDoc->m_nLineSpace;
+    return 0;
+}
+
+void CQNMsg::SetTemporarySymbolGap(short n) {
+    if (m_byKind != QNMSG_NOTE) return;
+    m_nAcciGap = static_cast<short>(n * (DocLineSpace() >> 2));
+    MakeNoteMarkCtrl();
+}
+
+short CQNMsg::GetTemporarySymbolGap() const { return m_byKind == QNMSG_NOTE ? m_nAcciGap : static_cast<short>(-1); }
+
+void CQNMsg::SetNoteHeadType(short t) {
+    if (m_byKind == QNMSG_NOTE) {
+        m_nHeadType = t == 7 ? 26 : t;
+    } else if (m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD) {
+        for (short i = 0; i < GetMsgNum(); ++i) {
+            CQNMsg* pChild = GetMsg(i);
+            if (!pChild) {
+                --i;
+                continue;
+            }
+            pChild->SetNoteHeadType(t);
+        }
+    }
+}
+
+short CQNMsg::GetNoteHeadType() const { return m_byKind == QNMSG_NOTE ? m_nHeadType : static_cast<short>(-1); }
+
+void CQNMsg::SetTail(int bOn) {
+    if (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_CHORD) {
+        if (bOn)
+            m_wFlags |= QNFLAG_TAIL;
+        else
+            m_wFlags &= static_cast<WORD>(~QNFLAG_TAIL);
+    }
+    if (m_byKind == QNMSG_CHORD || m_byKind == QNMSG_BEAM) {
+        for (short i = 0; i < GetMsgNum(); ++i) {
+            CQNMsg* pChild = GetMsg(i);
+            if (!pChild) {
+                --i;
+                continue;
+            }
+            pChild->SetTail(bOn);
+        }
+    }
+}
+
+void CQNMsg::SetRestType(short t) {
+    if (m_byKind == QNMSG_REST) m_wLengthCode = static_cast<WORD>(t);
+}
+
+short CQNMsg::GetRestType() const {
+    return m_byKind == QNMSG_REST ? static_cast<short>(m_wLengthCode) : static_cast<short>(-1);
+}
+
+void CQNMsg::SetToilThick(short t) {
+    if (m_byKind == QNMSG_BEAM) m_nValue = t;
+}
+
+short CQNMsg::GetToilThick() const { return m_byKind == QNMSG_BEAM ? m_nValue : static_cast<short>(-1); }
+
+void CQNMsg::GetMemorySize(DWORD& n) {
+    n += 144 + 12 * static_cast<DWORD>(GetMsgNum()) + (m_pHead ? m_wHeadLen : 0);
+    for (short i = 0; i < GetMsgNum(); ++i) {
+        CQNMsg* pChild = GetMsg(i);
+        if (!pChild) {
+            --i;
+            continue;
+        }
+        pChild->GetMemorySize(n);
+    }
+}
+
+// ---- drawing -------------------------------------------------------------------------
+
+CSize CQNMsg::DrawMsg(CDC*, CRect*, CQNCtrlTool*, CFontDatas*, short, int) { return CSize(0, 0); }
+
+// ---- old file record ----------------------------------------------------------------
+
+short CQNMsg::Save(CFile* pFile) { return m_byObjectType == QNOBJ_MSG ? SaveMsg(pFile) : SaveMask(pFile); }
+short CQNMsg::Load(CFile* pFile) { return m_byObjectType == QNOBJ_MSG ? LoadMsg(pFile) : LoadMask(pFile); }
+short CQNMsg::SaveMask(CFile*) { return -1; }
+short CQNMsg::LoadMask(CFile*) { return -1; }
+
+void CQNMsg::WriteOldRecord(BYTE out[kOldMsgRecordSize]) const {
+    std::memset(out, 0, kOldMsgRecordSize);
+    out[0] = m_byKind;
+    out[1] = static_cast<BYTE>(((m_byParen & 0x0F) << 4) | (m_byVoice & 0x0F));
+    out[2] = static_cast<BYTE>(m_wSize & 0xFF);
+    PutLE16(out + 6, static_cast<WORD>(m_nHeadType));
+    PutLE16(out + 8, m_wLengthCode);
+    PutLE16(out + 10, m_wFlags);
+    PutLE16(out + 20, static_cast<WORD>(m_nSecondTime));
+    PutLE16(out + 22, static_cast<WORD>(m_nX));
+    PutLE16(out + 24, static_cast<WORD>(m_nY));
+    PutLE16(out + 26, static_cast<WORD>(m_nCx));
+    PutLE16(out + 28, static_cast<WORD>(m_nCy));
+    PutLE32(out + 32, static_cast<DWORD>(m_lNoteHeight));
+    PutLE32(out + 36, m_dwKey);
+    PutLE32(out + 40, m_dwColor);
+}
+
+short CQNMsg::SaveMsg(CFile* pFile) {
+    if (!pFile) return 0;
+    const short n = CQNObject::Save(pFile);
+    BYTE record[kOldMsgRecordSize];
+    WriteOldRecord(record);
+    pFile->Write(record, sizeof record);
+    return static_cast<short>(n + kOldMsgRecordSize);
+}
+
+short CQNMsg::LoadMsg(CFile* pFile) {
+    if (!pFile) return 0;
+    const short n = CQNObject::Load(pFile);
+    if (n == 0) return 0;
+    BYTE in[kOldMsgRecordSize];
+    // A record cut short sets nothing of the symbol part.
+    if (pFile->Read(in, sizeof in) != sizeof in) return 0;
+    m_byKind = in[0];
+    m_byParen = static_cast<BYTE>(in[1] >> 4);
+    m_byVoice = static_cast<BYTE>(in[1] & 0x0F);
+    m_wSize = in[2];
+    m_nHeadType = static_cast<short>(GetLE16(in + 6));
+    m_wLengthCode = GetLE16(in + 8);
+    m_wFlags = GetLE16(in + 10);
+    m_nSecondTime = static_cast<short>(GetLE16(in + 20));
+    m_nX = static_cast<short>(GetLE16(in + 22));
+    m_nY = static_cast<short>(GetLE16(in + 24));
+    m_nCx = static_cast<short>(GetLE16(in + 26));
+    m_nCy = static_cast<short>(GetLE16(in + 28));
+    m_lNoteHeight = static_cast<LONG>(GetLE32(in + 32));
+    m_dwKey = GetLE32(in + 36);
+    m_dwColor = GetLE32(in + 40);
+    return static_cast<short>(n + kOldMsgRecordSize);
+}
+
+short CQNMsg::CopyToBuff(unsigned char* pBuff) {
+    if (!pBuff) return 0;
+    const short n = CQNObject::CopyToBuff(pBuff);
+    WriteOldRecord(pBuff + n);
+    return static_cast<short>(n + kOldMsgRecordSize);
+}

@@ -1,0 +1,242 @@
+// One symbol of a score (the engine calls a symbol a message): notes, rests, chords,
+// beams, ties, slurs, tuplets, clefs, marks, lines, texts and the other kinds.
+#pragma once
+
+#include "model/QNObject.h"
+
+class CDC;
+class CQNCtrlTool;
+class CFontDatas;
+class CQNMeas;
+struct tagFRETDATA;
+
+// Symbol kinds (m_byKind) the engine tells apart.
+enum QNMsgKind : BYTE {
+    QNMSG_NOTE = 1,
+    QNMSG_REST = 3,
+    QNMSG_TITLE = 4,
+    QNMSG_METRONOME = 5,
+    QNMSG_RICHTEXT = 6,
+    QNMSG_RICHTEXT2 = 7,
+    QNMSG_MARK = 8,
+    QNMSG_TIE = 9,
+    QNMSG_SLUR = 10,
+    QNMSG_CODA = 12,
+    QNMSG_ARPEGGIO = 13,
+    QNMSG_OCTAVE = 16,
+    QNMSG_PEDAL = 17,
+    QNMSG_TUPLET = 18,
+    QNMSG_HAIRPIN = 19,
+    QNMSG_BEAM = 20,
+    QNMSG_KEYSIGN = 21,
+    QNMSG_OLDFRET = 22,
+    QNMSG_OLDCHORD = 23,
+    QNMSG_LINE = 24,
+    QNMSG_LYRIC = 25,
+    QNMSG_DYNAMIC = 27,
+    QNMSG_CLEF = 31,
+    QNMSG_TRILL = 33,
+    QNMSG_CHORD = 37,
+    QNMSG_ELLIPSE = 38,
+    QNMSG_RECTANGLE = 39,
+    QNMSG_ROUNDRECT = 40,
+    QNMSG_NLINE = 41,
+    QNMSG_GLYPH = 42,
+    QNMSG_MLINE = 43,
+    QNMSG_LONGREST = 44,
+    QNMSG_TIMED = 45,
+    QNMSG_FREESLUR = 46,
+    QNMSG_BREATH = 47,
+    QNMSG_FLOWER = 48,
+    QNMSG_CAESURA = 52,
+    QNMSG_MEASREPEAT = 53,
+    QNMSG_FOOTER = 63,
+    QNMSG_HEADER = 64,
+    QNMSG_OLDMARK = 65,
+    QNMSG_MIDIEVENT = 66,
+    QNMSG_MIDIEVENT2 = 67,
+    QNMSG_BENTLINE = 68,
+    QNMSG_CHORDSYMBOL = 69,
+    QNMSG_FRETBOARD = 70,
+    QNMSG_RHYTHM = 71,
+    QNMSG_STAFFNAME = 73,
+    QNMSG_BEZIER = 74,
+    QNMSG_CUSTOM = 80,
+};
+
+// Bits of m_wFlags.
+enum : WORD {
+    QNFLAG_TIE_FIRST = 0x0001,
+    QNFLAG_TIE_LAST = 0x0002,
+    QNFLAG_TAIL = 0x0004,
+    QNFLAG_BEAMED = 0x0008,
+    QNFLAG_GRACE = 0x0010,
+    QNFLAG_CHORD_MEMBER = 0x0020,
+    QNFLAG_DOT_DISPLACED = 0x0080,
+    QNFLAG_SUBBEAM_BREAK = 0x0100,
+    QNFLAG_ON_STAFF_ABOVE = 0x0200,
+    QNFLAG_ON_STAFF_BELOW = 0x0400,
+    QNFLAG_SLUR_FIRST = 0x1000,
+    QNFLAG_SLUR_LAST = 0x2000,
+    QNFLAG_FORCED_ACCIDENTAL = 0x4000,
+    QNFLAG_MARKED_NEW = 0x8000,
+};
+
+// The 12-byte MIDI data block of a note, held as its head block.
+struct MidiNoteData {
+    BYTE byKey = 0;
+    BYTE byVelocity = 100;
+    BYTE byValue2 = 64;
+    BYTE byVoice = 0;
+    DWORD dwDuration = 0;
+    LONG lOffset = 0;
+
+    static constexpr int kSize = 12;
+    void ToBytes(BYTE out[kSize]) const;
+    static MidiNoteData FromBytes(const BYTE in[kSize]);
+};
+
+// Size of the old symbol record that follows the old object record.
+constexpr int kOldMsgRecordSize = 44;
+
+class CQNMsg : public CQNObject {
+public:
+    CQNMsg();
+    explicit CQNMsg(CQNObject* pParent);
+    // From main fields: notes and rests. lengthAndDots holds the length code in its low
+    // byte and the dot count in its high byte.
+    CQNMsg(CQNMeas* pMeas, tagPOINT pt, short nKind, unsigned short wHeadType, unsigned short wLengthAndDots,
+           unsigned char byVoice, DWORD dwColor, LONG lNoteHeight, unsigned short wTupletRatio, LONG lTupletField);
+    // From another symbol: its fields, not its key, children, head block or handles.
+    explicit CQNMsg(CQNMsg* pSource);
+    ~CQNMsg() override;
+
+    // The sorted insert of a child (by x, then y).
+    short AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) override;
+    // Where a symbol goes among this chord's or beam's members: -1 for another voice or
+    // a note on a place a member note holds already.
+    short GetSortedIndex(CQNMsg* pMsg);
+    CQNMsg& operator=(const CQNMsg& other);
+
+    // ---- old file record, kept for the host -------------------------------------
+    short Save(CFile* pFile);
+    short Load(CFile* pFile);
+    short CopyToBuff(unsigned char* pBuff);
+    virtual short SaveMsg(CFile* pFile);
+    virtual short LoadMsg(CFile* pFile);
+
+    // The base draws nothing; the drawing adapters override it.
+    virtual CSize DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas, short nValue,
+                          int bValue);
+
+    // Whether a pointer is a live symbol of that system (never reads freed memory).
+    int IsValidMsg(CQNSystem* pSystem) const;
+    static int IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem);
+
+    // ---- attribute accessors (other kinds: no change, getters -1) ---------------
+    void SetNoteHeight(short h);
+    short GetNoteHeight() const;
+    void SetTemporarySymbolGap(short n);
+    short GetTemporarySymbolGap() const;
+    void SetNoteHeadType(short t);
+    short GetNoteHeadType() const;
+    void SetTail(int bOn);
+    void SetRestType(short t);
+    short GetRestType() const;
+    void SetToilThick(short t);
+    short GetToilThick() const;
+
+    void GetMemorySize(DWORD& n);
+
+    // ---- time (ticks) -----------------------------------------------------------
+    void CalcPlayTime();
+    short GetPlayTime();
+    double GetPlayTimeDouble();
+    // Notes, rests, chords: the stored start; a beam: its earliest member's; 32767
+    // for anything else.
+    short GetStartTime();
+    // Sets the start (and, outside MIDI-file mode, the second time) of the symbol and
+    // of the members of a chord or beam.
+    void UpdateStartTime(short nStart, int nMode, int bKeepOffset);
+    // Start time from the x position, clamped to the measure.
+    void SetStartTimeByXPos();
+    // Play time again, with the MIDI duration kept in proportion.
+    void SetPlayTime();
+
+    // ---- time order -------------------------------------------------------------------
+    // Adds the symbol, and what hangs under it, to its measure's time-order list.
+    void ResetGetNextMsg(int nMode, int bCross);
+    // Frees the child entry at an index; the child symbol stays alive.
+    void RemoveAt(short nIndex);
+
+    // Re-expresses a symbol placed left of its measure's content start for a new
+    // content start and width, so that it keeps its device position.
+    void MinusPosCorrect(short nNewLeft, short nNewWidth);
+
+    // ---- handles ----------------------------------------------------------------
+    void MakeMsgCtrlPoint();
+    void MakeNoteCtrlPoint();
+    void MakeNoteMarkCtrl();
+    // A note's head handle at the head's standard place, moved right by dx.
+    void NoteCtrlOffset(short dx);
+
+    // ---- head blocks of chord texts, fret boards, rich texts, custom symbols ------
+    // Parses a chord name such as F#m7(9,11)/A into an old-form chord text (kind 23):
+    // 1, or 0 for an empty text.
+    short TextToQNMsg(CString strText);
+    // Makes the symbol an old-form fret board (kind 22) from the host's record.
+    void FretDataToMsg(tagFRETDATA fretData);
+    // Rich texts (kinds 6, 7): the text into str and the largest font size (0 without
+    // any); -1 for other kinds, str untouched.
+    int GetTextInfo(CString& str);
+    // Refits a custom symbol (kind 80) to its size m_nCx x m_nCy and moves its drawing
+    // to the origin.
+    void ModifyCustomSymbol(int nMode);
+
+    DWORD m_dwColor;
+    short m_nX;
+    short m_nY;
+    short m_nCx;
+    short m_nCy;
+    short m_nSaveX;
+    short m_nSaveY;
+    short m_nSaveCx;
+    short m_nSaveCy;
+    LONG m_lSaveNoteHeight;
+    short m_nSaveAcciGap;
+    short m_nSaveDotGap;
+    WORD m_wSize;
+    short m_nSecondTime;
+    short m_nHeadType;
+    WORD m_wLengthCode;
+    short m_nStemDraw;
+    short m_nMarkGap;
+    short m_nDotGap;
+    short m_nAcciGap;
+    BYTE m_byKind;
+    BYTE m_byVoice;
+    short m_nPlayTime;
+    short m_nStartTime;
+    WORD m_wFlags;
+    LONG m_lNoteHeight;
+    BYTE m_byMark1;
+    BYTE m_byMark2;
+    BYTE m_byAccidental;
+    BYTE m_byDots;
+    BYTE m_byParen;
+    DWORD m_dwHostData;
+
+protected:
+    short SaveMask(CFile* pFile);
+    short LoadMask(CFile* pFile);
+
+private:
+    void UpdateMsgCtrlPointers(const short* pTemplate);
+    // Ticks of the length code with dots and tuplet ratio, integer rule.
+    short NominalPlayTime() const;
+    LONG TimeBase() const;
+    // The document's line spacing, 0 when the symbol reaches no document.
+    short DocLineSpace() const;
+    // Writes the 44-byte old symbol record.
+    void WriteOldRecord(BYTE out[kOldMsgRecordSize]) const;
+};

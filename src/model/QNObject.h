@@ -1,0 +1,125 @@
+// The common base of the nodes of a score: symbol, measure, staff and system.
+//
+// Children are never held by pointer: an object lists them as entries {key, owned}
+// into its system's message map, and every look-up goes through the map, so a symbol
+// can be found, checked and deleted in one place.
+#pragma once
+
+#include "platform.h"
+
+class CFile;
+class CQNMsg;
+class CQNPage;
+class CQNSystem;
+class CQNCtrlPoint;
+
+// Object types (m_byObjectType, m_byParentType).
+enum QNObjectType : BYTE {
+    QNOBJ_MSG = 1,
+    QNOBJ_MEAS = 2,
+    QNOBJ_STAFF = 3,
+    QNOBJ_OSSIA = 4,
+    QNOBJ_SYSTEM = 5,
+    QNOBJ_PAGE = 7,  // only as the parent type of a page-level symbol
+};
+
+// One child reference; also its 8-byte form in the score stream.
+struct tagMSGENTRY {
+    DWORD dwKey = 0;
+    BYTE byOwned = 0;
+    BYTE byReserved[3] = {0, 0, 0};
+};
+using MSGENTRY = tagMSGENTRY;
+
+// A child list is written with a one-byte count, so an object holds at most this many.
+constexpr int kMaxMsgEntries = 255;
+
+// The system whose message map the child-list comparisons resolve keys in; set right
+// before each sort.
+extern CQNSystem* g_pCurSystem;
+
+// Order of two child entries: smaller x first; at equal x the larger y first; an entry
+// that does not resolve compares equal to anything.
+int CompareMsgEntry(const tagMSGENTRY* a, const tagMSGENTRY* b);
+
+// The document's hit point in page coordinates, set right before a hit-test walk; ties
+// and slurs test their handles against it.
+extern POINT g_ptTieSlurHit;
+
+class CQNObject {
+public:
+    CQNObject();
+    virtual ~CQNObject();
+    CQNObject(const CQNObject&) = delete;
+
+    virtual void Initialize(CQNSystem* pSystem, short nType);
+    // Adds a child and re-sorts the list: 1 done, -1 without system, 0 when memory runs
+    // out or the list is full.
+    virtual short AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent);
+
+    // Adds a child at a list position without sorting: the index, -1 on failure.
+    short InsertMsg(short nIndex, CQNMsg* pMsg, unsigned char byOwned, int bParent);
+    // Appends a non-owning entry for the symbol's current key: the new count, 0 on failure.
+    short TemporaryMsg(CQNMsg* pMsg);
+    void RemoveMsgAt(short nIndex);
+    void RemoveAllMsg();
+    // The child at an index; a stale entry is dropped from the list and null returned.
+    CQNMsg* GetMsg(short nIndex);
+    short GetMsgNum() const { return static_cast<short>(m_arrMsgEntry.GetSize()); }
+
+    short SetHead(short nLen, const BYTE* pHead);
+    short GetHead(BYTE*& pHead) const;
+
+    CQNObject& operator=(const CQNObject& other);
+    // Type, values, head block, system, handle state, parent, page and parent type,
+    // with copies of the other object's handles appended; no key, no children.
+    void Copy(CQNObject& other);
+
+    // The old object record, kept for the host.
+    short Save(CFile* pFile);
+    short Load(CFile* pFile);
+    short CopyToBuff(unsigned char* pBuff);
+    // Bytes CopyToBuff writes.
+    int GetOldRecordSize() const;
+
+    // The handles as a list (owned).
+    void DeleteAllCtrlPoints();
+
+    // ---- staff size percent and hit tests -----------------------------------------------
+    // y scaled by the size percent of the staff the object sits on, and back; y
+    // unchanged for an object without such a staff.
+    short ConvertYbyZoom(short y);
+    short InvertYbyZoom(short y);
+    // Handle i's rectangle as the staff's size percent shows it.
+    void ConvertRectByZoom(CRect rcIn, CRect& rcOut, short nIndex);
+    // 1 when pt (relative to the symbol's origin) hits a handle, or pt2 (in the frame of
+    // the symbol's drawn geometry) hits a drawn line or shape; the handle is recorded.
+    int GetCtrlPoint(tagPOINT pt, tagPOINT pt2, int bRhythmicOnly);
+    // The symbol or sub-symbol under the point, or null.
+    CQNMsg* GetCtrlPointedMsg(tagPOINT pt, int bRhythmicOnly, tagPOINT pt2);
+    // The beam, or the member of a beam or chord, under the point, or null.
+    CQNMsg* GetCtrlPointedChordBeamMsg(tagPOINT pt, int bRhythmicOnly);
+    // The first note or rest, depth first, whose position lies in the rectangle.
+    CQNMsg* GetPointedNoteMsg(tagRECT rect);
+
+    BYTE m_byObjectType;
+    BYTE m_byParentType;
+    BYTE m_byCurCtrlPoint;
+    BYTE m_byCtrlPointNum;
+    CQNObject* m_pParent;
+    CQNSystem* m_pSystem;
+    CQNPage* m_pPage;
+    DWORD m_dwKey;
+    LONG m_lValue;
+    short m_nValue;
+    WORD m_wHeadLen;
+    BYTE* m_pHead;
+    CTypedPtrArray<CPtrArray, tagMSGENTRY*> m_arrMsgEntry;
+    CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrCtrlPoint;
+
+protected:
+    // Sets a symbol's parent as AddMsg and InsertMsg do.
+    void AdoptMsg(CQNMsg* pMsg, int bParent);
+    // Sorts the child list by CompareMsgEntry (stable, so equal entries keep their order).
+    void SortMsgEntries();
+};

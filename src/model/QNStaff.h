@@ -1,0 +1,109 @@
+// A staff: a row of measures through the whole piece, with what holds for all of
+// them: clef and line type, lines, names, the MIDI settings of each voice, shown
+// header elements, size and grouping marks.
+#pragma once
+
+#include "model/QNObject.h"
+
+class CQNMeas;
+class CQNMsg;
+
+// Size of the old staff record that follows the old object record.
+constexpr int kOldStaffRecordSize = 112;
+// A staff name holds at most this many characters.
+constexpr int kMaxStaffName = 31;
+// Voices of a staff.
+constexpr int kStaffVoices = 8;
+
+// Visibility bits (m_byVisible).
+enum : BYTE {
+    QNSTAFF_SHOW_CLEF = 1,
+    QNSTAFF_SHOW_KEY = 2,
+    QNSTAFF_SHOW_TIME = 4,
+    QNSTAFF_SHOW_LEFT_LINE = 8,
+};
+
+// The brace among the grouping-mark bits.
+constexpr BYTE kBraceBit = 4;
+
+class CQNStaff : public CQNObject {
+public:
+    CQNStaff();
+    ~CQNStaff() override;
+
+    // Fills the new staff with measures of one clef and time signature: 1, 0 when
+    // memory runs out or the signature cannot be timed.
+    int Create(LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
+    // Appends measures made from a template (the last measure when null); clef 255
+    // keeps the template's. 1, 0 when memory runs out.
+    short AddMeas(LONG nCount, CQNMeas* pTemplate, unsigned char byClef);
+    short InsertMeas(LONG nIndex, LONG nCount, int);
+    // The number removed, -1 when the index is past the end.
+    short RemoveMeas(LONG nIndex, LONG nCount);
+
+    LONG GetMeasNum() const { return m_arrMeas.GetSize(); }
+    CQNMeas* GetMeas(LONG nIndex) const;
+    short GetMeasIndex(const CQNMeas* pMeas) const;
+    // Index in the system's staff list; -1 for an ossia staff or none.
+    short GetSelfIndex() const;
+
+    void SetClefVisible(int bShow);
+    void SetKeySignVisible(int bShow);
+    void SetTimeVisible(int bShow);
+    void SetLeftLineVisible(int bShow);
+    int IsClefVisible() const { return m_byVisible & QNSTAFF_SHOW_CLEF; }
+    int IsKeySignVisible() const { return m_byVisible & QNSTAFF_SHOW_KEY; }
+    int IsTimeVisible() const { return m_byVisible & QNSTAFF_SHOW_TIME; }
+    int IsLeftLineVisible() const { return m_byVisible & QNSTAFF_SHOW_LEFT_LINE; }
+
+    void ChangeKeySignature(int nFirst, int nLast, unsigned char byKind, int nCount, DWORD dwFlags);
+    int ChangeCustomKeySign(int nFirst, int nLast, CQNMsg* pKeySign, DWORD dwFlags);
+    // Repairs the ending-bracket places of consecutive measures.
+    void EndingCheck();
+    // Takes over the other staff's measures; the other staff no longer lists them.
+    void Import(CQNStaff* pOther);
+    // Removes the symbols of one voice (0: all) from every measure.
+    void DelMsg(short nVoice);
+
+    // The four names (buffers of 32 bytes) and two display values of the staff-name
+    // symbol; without one, name 1 is the staff's own name.
+    void GetStaffNameFromMsg(char* pszName1, char* pszName2, char* pszName3, char* pszName4, int& nValue1,
+                             int& nValue2);
+    void SetStaffNameToMsg(const char* pszName1, const char* pszName2, const char* pszName3, const char* pszName4,
+                           int nValue1, int nValue2);
+    // The staff-name symbol, null when the staff has none.
+    CQNMsg* GetStaffNameMsg();
+
+    void GetMemorySize(DWORD& n);
+    CQNStaff& operator=(const CQNStaff& other);
+
+    // ---- old file record, kept for the host ---------------------------------------------
+    short Save(CFile* pFile);
+    short Load(CFile* pFile);
+    short CopyToBuff(unsigned char* pBuff);
+
+    BYTE m_byClef;
+    BYTE m_byLineType;
+    short m_nKey;
+    BYTE m_byChannel[kStaffVoices];
+    BYTE m_byVolume[kStaffVoices];
+    BYTE m_byInstrument[kStaffVoices];
+    BYTE m_byVoiceReserved[kStaffVoices];
+    BYTE m_byLines;
+    BYTE m_byBracket[3];
+    char m_szName[32];
+    CTypedPtrArray<CPtrArray, CQNMeas*> m_arrMeas;
+    CQNStaff* m_pShadow;
+    BYTE m_byVisible;
+    DWORD m_dwReserved1;
+    DWORD m_dwReserved2;
+
+private:
+    // A new measure of this staff (bound, parented), or null after the error message.
+    CQNMeas* NewMeas();
+    void SetVisibleBit(BYTE bit, int bOn);
+    void WriteOldRecord(BYTE out[kOldStaffRecordSize]) const;
+    // The end bar of measure i on this staff alone (an ossia staff) or on every staff.
+    void SetColumnEndBar(LONG nIndex, BYTE byBar);
+    void DeleteAllMeas();
+};

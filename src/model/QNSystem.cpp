@@ -1,0 +1,136 @@
+#include "model/QNSystem.h"
+
+#include <unordered_set>
+
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNStaff.h"
+
+namespace {
+
+// Systems alive in the process: a symbol whose system is gone must not reach it.
+std::unordered_set<const CQNSystem*>& LiveSystems() {
+    static std::unordered_set<const CQNSystem*> systems;
+    return systems;
+}
+
+// Size of the key table at its first use.
+constexpr int kInitialKeyTableSize = 65000;
+
+}  // namespace
+
+bool CQNSystem::IsLive(const CQNSystem* pSystem) { return pSystem && LiveSystems().count(pSystem) != 0; }
+
+CQNSystem::CQNSystem() : m_pDoc(nullptr), TimeBase(240) {
+    m_arrMsgMap.Add(nullptr);  // slot 0: key 0 means no key
+    LiveSystems().insert(this);
+}
+
+CQNSystem::~CQNSystem() {
+    for (int i = 0; i < m_arrStaff.GetSize(); ++i) delete m_arrStaff.GetAt(i);
+    m_arrStaff.RemoveAll();
+    for (int i = 0; i < m_arrOssiaStaff.GetSize(); ++i) delete m_arrOssiaStaff.GetAt(i);
+    m_arrOssiaStaff.RemoveAll();
+    RemoveAllMsg();
+    m_arrKeyTable.RemoveAll();
+    // The slots are freed, not the symbols: deletion is driven by the owning entries.
+    m_arrMsgMap.RemoveAll();
+    LiveSystems().erase(this);
+    if (g_pCurSystem == this) g_pCurSystem = nullptr;
+}
+
+CQNStaff* CQNSystem::GetStaff(short nIndex) const {
+    if (nIndex < 0 || nIndex >= m_arrStaff.GetSize()) return nullptr;
+    return m_arrStaff.GetAt(nIndex);
+}
+
+CQNMeas* CQNSystem::GetMeas(short nStaff, short nMeas) const {
+    CQNStaff* pStaff = GetStaff(nStaff);
+    return pStaff ? pStaff->GetMeas(nMeas) : nullptr;
+}
+
+short CQNSystem::GetMeasNum() const {
+    CQNStaff* pStaff = GetStaff(0);
+    return pStaff ? static_cast<short>(pStaff->GetMeasNum()) : 0;
+}
+
+DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
+    if (!pMsg) return 0;
+    const DWORD key = pMsg->m_dwKey;
+    if (!(key != 0 && key < static_cast<DWORD>(m_arrMsgMap.GetSize()) && m_arrMsgMap.GetAt(static_cast<int>(key)) == pMsg)) {
+        pMsg->m_dwKey = static_cast<DWORD>(m_arrMsgMap.Add(pMsg));
+    }
+    pMsg->m_pSystem = this;
+    pMsg->MakeMsgCtrlPoint();
+    if (m_pDoc) m_pDoc->m_bModified = 1;
+    return pMsg->m_dwKey;
+}
+
+DWORD CQNSystem::AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild) {
+    if (!pMsg || dwKey > kMaxMapKey) return 0;
+    const int key = static_cast<int>(dwKey);
+    if (m_arrMsgMap.GetSize() <= key) m_arrMsgMap.SetSize(key + 1);
+    CQNMsg* pOld = m_arrMsgMap.GetAt(key);
+    if (pOld && pOld != pMsg) RemoveMsgFromMap(dwKey);
+    m_arrMsgMap.SetAt(key, pMsg);
+    pMsg->m_dwKey = dwKey;
+    pMsg->m_pSystem = this;
+    if (bRebuild) pMsg->MakeMsgCtrlPoint();
+    return dwKey;
+}
+
+CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
+    // Keys compare as signed: a "negative" key is as absent as one past the end.
+    const LONG key = static_cast<LONG>(dwKey);
+    if (key < 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
+    CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
+    if (pMsg && !CQNMsg::IsValidMsg(pMsg, this)) {
+        m_arrMsgMap.SetAt(key, nullptr);  // forgotten, not freed
+        pMsg = nullptr;
+    }
+    return pMsg;
+}
+
+void CQNSystem::RemoveMsgFromMap(DWORD dwKey) {
+    CQNMsg* pMsg = GetMsgFromMap(dwKey);
+    if (!pMsg) return;
+    m_arrMsgMap.SetAt(static_cast<int>(dwKey), nullptr);
+    delete pMsg;
+}
+
+void CQNSystem::RemoveMsgAll() {
+    // Empty the map before deleting, so that the symbols' own children find no slots
+    // to delete twice.
+    CTypedPtrArray<CPtrArray, CQNMsg*> slots;
+    slots.Copy(m_arrMsgMap);
+    m_arrMsgMap.RemoveAll();
+    for (int i = 0; i < slots.GetSize(); ++i) {
+        CQNMsg* pMsg = slots.GetAt(i);
+        if (pMsg && CQNMsg::IsValidMsg(pMsg, this)) delete pMsg;
+    }
+}
+
+DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
+    if (dwStreamKey > kMaxStreamKey) return 0;
+    if (m_arrKeyTable.GetSize() == 0) m_arrKeyTable.SetSize(kInitialKeyTableSize);
+    const int stream = static_cast<int>(dwStreamKey);
+    const int upper = m_arrKeyTable.GetUpperBound();
+    if (stream > upper) m_arrKeyTable.SetSize(m_arrKeyTable.GetSize() + (stream - upper + 10));
+    const DWORD known = m_arrKeyTable.GetAt(stream);
+    if (known != 0) return known;
+    const DWORD key = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
+    m_arrKeyTable.SetAt(stream, key);
+    return key;
+}
+
+void CQNSystem::ReleaseKey() { m_arrKeyTable.RemoveAll(); }
+
+void CQNSystem::GetMemorySize(DWORD& n) {
+    n += 164;
+    n += 4 * static_cast<DWORD>(m_arrStaff.GetSize() + m_arrOssiaStaff.GetSize() + m_arrMsgMap.GetSize());
+    for (int i = 0; i < m_arrStaff.GetSize(); ++i)
+        if (m_arrStaff.GetAt(i)) m_arrStaff.GetAt(i)->GetMemorySize(n);
+    for (int i = 0; i < m_arrOssiaStaff.GetSize(); ++i)
+        if (m_arrOssiaStaff.GetAt(i)) m_arrOssiaStaff.GetAt(i)->GetMemorySize(n);
+}

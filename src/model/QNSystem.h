@@ -1,0 +1,77 @@
+// The logical score behind the pages: staves, ossia staves and the message map that
+// owns every symbol.
+#pragma once
+
+#include "model/QNObject.h"
+
+class CQNDoc;
+class CQNStaff;
+class CQNMeas;
+
+// Stream keys above this are refused by the key table: a real score never numbers its
+// symbols that high, and a hostile key must not make the table absurdly large.
+constexpr DWORD kMaxStreamKey = 0x003FFFFF;
+// Keys of this map are capped the same way when a symbol is placed under a given key.
+constexpr DWORD kMaxMapKey = 0x003FFFFF;
+
+class CQNSystem : public CQNObject {
+public:
+    CQNSystem();
+    ~CQNSystem() override;
+
+    // ---- staves and measures --------------------------------------------------------
+    // Builds the staves of a new score: 1, 0 when memory runs out or the signature
+    // cannot be timed.
+    int Create(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
+    // Measure operations on every staff: n, or the first failure.
+    short AddMeas(LONG n);
+    short InsertMeas(LONG nIndex, LONG n);
+    short RemoveMeas(LONG nIndex, LONG n);
+    // Staff types: 1001 a brace pair, 1002 an ordinary staff, 1003 a single-line
+    // staff, 1004 and 1005 the two percussion staves; others a copy of the template.
+    // The new staff count, -1 on failure.
+    short AddStaff(short nCount, short nType);
+    short InsertStaff(short nIndex, short nCount, short nType, int, int);
+    short RemoveStaff(short nIndex, short nCount);
+    // Appends the other score's measures and takes over its symbols; pFontPairs holds
+    // nPairs {old, new} font numbers. 1 done, 0 refused (the merged map would be too
+    // large); the other system is left without symbols, measures or ossia staves.
+    int Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs);
+
+    // ---- old file record, kept for the host --------------------------------------------
+    short Save(CFile* pFile);
+    short Load(CFile* pFile);
+    short CopyToBuff(unsigned char* pBuff);
+
+    CQNStaff* GetStaff(short nIndex) const;
+    short GetStaffNum() const { return static_cast<short>(m_arrStaff.GetSize()); }
+    CQNMeas* GetMeas(short nStaff, short nMeas) const;
+    short GetMeasNum() const;
+
+    // Registers a symbol: keeps its key when the map already holds it there, else
+    // appends it under a fresh key. Sets the document's modified flag.
+    DWORD AddMsgToMap(CQNMsg* pMsg);
+    // Places a symbol under a given key, deleting what was there; 0 (and nothing placed)
+    // for a key beyond kMaxMapKey.
+    DWORD AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild);
+    CQNMsg* GetMsgFromMap(DWORD dwKey);
+    void RemoveMsgFromMap(DWORD dwKey);
+    void RemoveMsgAll();
+
+    // Stream key -> key of this map, reserving a slot for an unseen one; 0 when the
+    // stream key is beyond kMaxStreamKey.
+    DWORD GetKey(DWORD dwStreamKey);
+    void ReleaseKey();
+
+    void GetMemorySize(DWORD& n);
+
+    // Whether a system is alive (symbols outlive no system they point to).
+    static bool IsLive(const CQNSystem* pSystem);
+
+    CTypedPtrArray<CPtrArray, CQNStaff*> m_arrStaff;
+    CTypedPtrArray<CPtrArray, CQNStaff*> m_arrOssiaStaff;
+    CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgMap;
+    CDWordArray m_arrKeyTable;
+    CQNDoc* m_pDoc;
+    LONG TimeBase;
+};

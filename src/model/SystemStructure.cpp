@@ -1,0 +1,494 @@
+// The structure of a system: building a score's staves, adding, inserting and
+// removing staves and measures, merging another score, and the old system record.
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "File.h"
+#include "model/ByteOrder.h"
+#include "model/ErrorHandling.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "notation/DrumKit.h"
+#include "notation/TimeModel.h"
+
+namespace {
+
+// Staff types of AddStaff and InsertStaff.
+constexpr short kStaffBracePair = 1001;
+constexpr short kStaffNormal = 1002;
+constexpr short kStaffSingleLine = 1003;
+constexpr short kStaffDrum = 1004;
+constexpr short kStaffDrumAlt = 1005;
+
+constexpr BYTE kClefTreble = 1;
+constexpr BYTE kClefBass = 2;
+constexpr BYTE kClefPercussion = 8;
+constexpr BYTE kDrumChannel = 9;
+
+// Smallest records of the old system record, to check counts read from a file.
+constexpr DWORD kMinOldMsgRecord = 12 + kOldMsgRecordSize;
+constexpr DWORD kMinOldStaffRecord = 12 + kOldStaffRecordSize;
+constexpr int kOldSystemTrailer = 8;
+
+DWORD BytesLeft(const CFile* pFile) {
+    const DWORD length = pFile->GetLength();
+    const DWORD position = pFile->GetPosition();
+    return length > position ? length - position : 0;
+}
+
+CQNStaff* NewStaff(CQNSystem* pSystem) {
+    auto* pStaff = new (std::nothrow) CQNStaff;
+    if (!pStaff) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    pStaff->Initialize(pSystem, QNOBJ_STAFF);
+    pStaff->m_pParent = pSystem;
+    pStaff->m_byParentType = pSystem->m_byObjectType;
+    return pStaff;
+}
+
+void SetChannels(CQNStaff* pStaff, BYTE byChannel) {
+    for (BYTE& c : pStaff->m_byChannel) c = byChannel;
+}
+
+// Gives a percussion staff the head naming the current kit; false after the error
+// message when memory runs out.
+bool SetDrumHead(CQNStaff* pStaff) {
+    BYTE bytes[DrumKitHead::kSize];
+    CurrentDrumKitHead().ToBytes(bytes);
+    return pStaff->SetHead(DrumKitHead::kSize, bytes) == DrumKitHead::kSize;
+}
+
+// Gives a new measure a copy of the template's multi-measure rest, if it has one.
+bool CopyRestComp(CQNMeas* pFrom, CQNMeas* pTo) {
+    if (!pFrom->IsRestCompMeas(nullptr)) return true;
+    auto* pRest = new (std::nothrow) CQNMsg;
+    if (!pRest) {
+        ShowErrorMessage(1);
+        return false;
+    }
+    pFrom->IsRestCompMeas(pRest);
+    if (pTo->AddMsg(pRest, 1) != 1) delete pRest;
+    return true;
+}
+
+// Measure settings a new staff takes from the template staff's measure j.
+void TakeMeasSettings(CQNMeas* pTo, const CQNMeas* pFrom, bool bWholeCount) {
+    pTo->m_nNumerator = pFrom->m_nNumerator;
+    pTo->m_nDenominator = pFrom->m_nDenominator;
+    std::copy(std::begin(pFrom->TimeSigText), std::end(pFrom->TimeSigText), pTo->TimeSigText);
+    pTo->m_byViewAttr = pFrom->m_byViewAttr;
+    pTo->m_byTimeSigKind = pFrom->m_byTimeSigKind;
+    pTo->m_byStartBar = pFrom->m_byStartBar;
+    pTo->m_byEndBar = pFrom->m_byEndBar;
+    if (bWholeCount) pTo->WholeCount = pFrom->WholeCount;
+    pTo->CalcWholeCount();
+}
+
+// Shapes the measures of a staff appended by AddStaff after the template T.
+bool ShapeFromTemplate(CQNStaff* pStaff, CQNStaff* pTemplate, bool bWholeCount, bool bClearTemplateCross) {
+    for (LONG j = 0; j < pStaff->GetMeasNum(); ++j) {
+        CQNMeas* pMeas = pStaff->GetMeas(j);
+        CQNMeas* pFrom = pTemplate->GetMeas(j);
+        pMeas->m_byClef = pStaff->m_byClef;
+        if (!pFrom) continue;
+        TakeMeasSettings(pMeas, pFrom, bWholeCount);
+        if (!CopyRestComp(pFrom, pMeas)) return false;
+        if (bClearTemplateCross) pFrom->DeleteAllUpDownMsg(0, 1);
+    }
+    return true;
+}
+
+// Clears the cross-staff state that points across a newly inserted staff.
+void ClearCrossAround(CQNSystem* pSystem, short nIndex) {
+    CQNStaff* pAbove = pSystem->GetStaff(static_cast<short>(nIndex - 1));
+    CQNStaff* pBelow = pSystem->GetStaff(static_cast<short>(nIndex + 1));
+    CQNStaff* pNew = pSystem->GetStaff(nIndex);
+    for (LONG j = 0; pNew && j < pNew->GetMeasNum(); ++j) {
+        if (CQNMeas* p = pAbove ? pAbove->GetMeas(j) : nullptr) p->DeleteAllUpDownMsg(0, 1);
+        if (CQNMeas* p = pBelow ? pBelow->GetMeas(j) : nullptr) p->DeleteAllUpDownMsg(1, 0);
+    }
+}
+
+// The staff type that makes a staff like one of the given line type.
+short TypeOfLineType(BYTE byLineType) {
+    switch (byLineType) {
+        case 1: return kStaffNormal;
+        case 2: return kStaffDrum;
+        case 3: return kStaffDrumAlt;
+        case 4: return kStaffSingleLine;
+        default: return 0;
+    }
+}
+
+// The new number of a font number (matched by its low byte); 0 without a pair.
+WORD MapFont(WORD wFont, const BYTE* pPairs, int nPairs) {
+    const BYTE low = static_cast<BYTE>(wFont & 0xFF);
+    for (int i = 0; pPairs && i < nPairs; ++i)
+        if (pPairs[2 * i] == low) return pPairs[2 * i + 1];
+    return 0;
+}
+
+// Rewrites the font numbers of a rich-text head block; stops at an item that runs
+// past the block's end.
+void RemapRichTextFonts(BYTE* pHead, int nLen, const BYTE* pPairs, int nPairs) {
+    int at = 0;
+    while (at < nLen) {
+        const BYTE tag = pHead[at++];
+        switch (tag) {
+            case 1: case 4: case 9: at += 2; break;
+            case 2:
+                if (at + 2 > nLen) return;
+                PutLE16(pHead + at, MapFont(GetLE16(pHead + at), pPairs, nPairs));
+                at += 2;
+                break;
+            case 3: at += 1; break;
+            case 5: case 7: at += 4; break;
+            case 6:
+                if (at + 2 > nLen) return;
+                at += 2 + GetLE16(pHead + at);
+                break;
+            default: break;
+        }
+    }
+}
+
+void ShiftEntryKeys(CQNObject* pObject, DWORD dwOffset) {
+    for (int i = 0; i < pObject->m_arrMsgEntry.GetSize(); ++i) {
+        tagMSGENTRY* e = pObject->m_arrMsgEntry.GetAt(i);
+        if (e && e->dwKey != 0) e->dwKey += dwOffset;
+    }
+}
+
+// A measure moved into another map: its child keys and cross-staff keys follow; the
+// time-order list is rebuilt on next use.
+void ShiftMeasKeys(CQNMeas* pMeas, DWORD dwOffset) {
+    ShiftEntryKeys(pMeas, dwOffset);
+    for (CDWordArray* keys : {&pMeas->UpMsgArray, &pMeas->DownMsgArray})
+        for (int i = 0; i < keys->GetSize(); ++i) keys->SetAt(i, keys->GetAt(i) + dwOffset);
+    pMeas->NextMsgArray.RemoveAll();
+}
+
+}  // namespace
+
+// ---- building ------------------------------------------------------------------------------------
+
+int CQNSystem::Create(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator) {
+    if (!IsValidTimeSignature(nNumerator, nDenominator, TimeBase)) return 0;
+    for (short s = 0; s < nStaves; ++s) {
+        CQNStaff* pStaff = NewStaff(this);
+        if (!pStaff) return 0;
+        m_arrStaff.Add(pStaff);
+        if (!pStaff->Create(nMeasures, byClef, nNumerator, nDenominator)) return 0;
+    }
+    if (nMeasures == 1 && GetStaffNum() > 0) GetStaff(0)->GetMeas(0)->m_byStartBar = 0;
+    return 1;
+}
+
+short CQNSystem::AddMeas(LONG n) {
+    for (short s = 0; s < GetStaffNum(); ++s) {
+        const short r = GetStaff(s)->AddMeas(n, nullptr, 255);
+        if (r <= 0) return r;
+    }
+    return static_cast<short>(n);
+}
+
+short CQNSystem::InsertMeas(LONG nIndex, LONG n) {
+    for (short s = 0; s < GetStaffNum(); ++s) {
+        const short r = GetStaff(s)->InsertMeas(nIndex, n, 0);
+        if (r <= 0) return r;
+    }
+    return static_cast<short>(n);
+}
+
+short CQNSystem::RemoveMeas(LONG nIndex, LONG n) {
+    for (short s = 0; s < GetStaffNum(); ++s) {
+        const short r = GetStaff(s)->RemoveMeas(nIndex, n);
+        if (r < 0) return r;
+    }
+    return static_cast<short>(n);
+}
+
+short CQNSystem::AddStaff(short nCount, short nType) {
+    if (GetStaffNum() == 0) return -1;
+    CQNStaff* pTemplate = GetStaff(static_cast<short>(GetStaffNum() - 1));
+    const LONG measures = GetMeasNum();
+    for (short c = 0; c < nCount; ++c) {
+        if (nType == kStaffBracePair) {
+            CQNStaff* pair[2] = {nullptr, nullptr};
+            const BYTE clefs[2] = {kClefTreble, kClefBass};
+            for (int k = 0; k < 2; ++k) {
+                pair[k] = NewStaff(this);
+                if (!pair[k]) return -1;
+                m_arrStaff.Add(pair[k]);
+                if (!pair[k]->Create(measures, clefs[k], 4, 4)) return -1;
+            }
+            if (!ShapeFromTemplate(pair[0], pTemplate, false, true)) return -1;
+            if (!ShapeFromTemplate(pair[1], pTemplate, false, false)) return -1;
+            pair[0]->m_byBracket[0] |= kBraceBit;
+            pair[1]->m_byBracket[1] |= kBraceBit;
+            continue;
+        }
+        CQNStaff* pStaff = NewStaff(this);
+        if (!pStaff) return -1;
+        m_arrStaff.Add(pStaff);
+        if (!pStaff->Create(measures, pTemplate->m_byClef, 4, 4)) return -1;
+        switch (nType) {
+            case kStaffNormal: pStaff->m_byLineType = 1; break;
+            case kStaffSingleLine: pStaff->m_byLineType = 4; break;
+            case kStaffDrum:
+            case kStaffDrumAlt:
+                pStaff->m_byClef = kClefPercussion;
+                pStaff->m_byLineType = nType == kStaffDrum ? 2 : 3;
+                if (!SetDrumHead(pStaff)) return -1;
+                break;
+            default: break;
+        }
+        if (!ShapeFromTemplate(pStaff, pTemplate, true, true)) return -1;
+    }
+    return GetStaffNum();
+}
+
+short CQNSystem::InsertStaff(short nIndex, short nCount, short nType, int, int) {
+    // A negative index names no staff to insert before.
+    if (GetStaffNum() == 0 || nIndex < 0) return -1;
+    const bool bAppend = nIndex >= GetStaffNum();
+    CQNStaff* pRef = GetStaff(bAppend ? static_cast<short>(GetStaffNum() - 1) : nIndex);
+    const short at = bAppend ? GetStaffNum() : nIndex;
+
+    // A staff shaped like R, with measures copied from R's settings, put in at `at`.
+    auto build = [&](BYTE byClef, BYTE byLineType, bool bDrumHead, int nChannel) -> CQNStaff* {
+        CQNStaff* pStaff = NewStaff(this);
+        if (!pStaff) return nullptr;
+        m_arrStaff.InsertAt(at, pStaff);
+        pStaff->m_byClef = byClef;
+        pStaff->m_byLineType = byLineType;
+        SetChannels(pStaff, static_cast<BYTE>(nChannel >= 0 ? nChannel : (pRef->m_byClef == kClefPercussion ? 9 : 0)));
+        if (bDrumHead && !SetDrumHead(pStaff)) return nullptr;
+        for (LONG j = 0; j < pRef->GetMeasNum(); ++j) {
+            auto* pMeas = new (std::nothrow) CQNMeas;
+            if (!pMeas) {
+                ShowErrorMessage(1);
+                return nullptr;
+            }
+            pMeas->Initialize(this, QNOBJ_MEAS);
+            pMeas->Copy(*pRef->GetMeas(j));
+            pMeas->m_pSystem = this;
+            pMeas->m_pParent = pStaff;
+            pMeas->m_byParentType = pStaff->m_byObjectType;
+            pMeas->m_byClef = byClef;
+            pStaff->m_arrMeas.Add(pMeas);
+            if (!CopyRestComp(pRef->GetMeas(j), pMeas)) return nullptr;
+        }
+        return pStaff;
+    };
+
+    for (short c = 0; c < nCount; ++c) {
+        if (nType == kStaffBracePair) {
+            CQNStaff* pLower = build(kClefBass, 1, false, 0);
+            if (!pLower) return -1;
+            ClearCrossAround(this, at);
+            CQNStaff* pUpper = build(kClefTreble, 1, false, 0);
+            if (!pUpper) return -1;
+            pUpper->m_byBracket[0] |= kBraceBit;
+            pLower->m_byBracket[1] |= kBraceBit;
+            continue;
+        }
+        CQNStaff* pStaff = nullptr;
+        switch (nType) {
+            case kStaffNormal: pStaff = build(kClefTreble, 1, false, 0); break;
+            case kStaffSingleLine: pStaff = build(pRef->m_byClef, 4, true, kDrumChannel); break;
+            case kStaffDrum: pStaff = build(kClefPercussion, 2, true, kDrumChannel); break;
+            case kStaffDrumAlt: pStaff = build(kClefPercussion, 3, true, kDrumChannel); break;
+            default: pStaff = build(pRef->m_byClef, 1, false, -1); break;
+        }
+        if (!pStaff) return -1;
+        ClearCrossAround(this, at);
+    }
+    return GetStaffNum();
+}
+
+short CQNSystem::RemoveStaff(short nIndex, short nCount) {
+    if (nIndex < 0 || nCount < 0 || nIndex + nCount > GetStaffNum()) return -1;
+    for (short i = 0; i < nCount; ++i) {
+        delete GetStaff(nIndex);
+        m_arrStaff.RemoveAt(nIndex);
+    }
+    return GetStaffNum();
+}
+
+// ---- merging ------------------------------------------------------------------------------------------
+
+int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs) {
+    if (!pOther || pOther == this) return 0;
+    const DWORD offset = static_cast<DWORD>(m_arrMsgMap.GetSize());
+    const DWORD otherSlots = static_cast<DWORD>(pOther->m_arrMsgMap.GetSize());
+    // Every symbol of the other score moves to its key plus the offset.
+    if (otherSlots > 0 && offset + otherSlots - 1 > kMaxMapKey) return 0;
+    const LONG firstNew = GetMeasNum();
+
+    // Both scores get as many staves, each new one typed like its counterpart.
+    while (GetStaffNum() < pOther->GetStaffNum()) {
+        const short type = TypeOfLineType(pOther->GetStaff(GetStaffNum())->m_byLineType);
+        if (InsertStaff(GetStaffNum(), 1, type, 5, 100) < 0) break;
+    }
+    while (pOther->GetStaffNum() < GetStaffNum()) {
+        const short type = TypeOfLineType(GetStaff(pOther->GetStaffNum())->m_byLineType);
+        if (pOther->InsertStaff(pOther->GetStaffNum(), 1, type, 5, 100) < 0) break;
+    }
+
+    for (DWORD j = 0; j < otherSlots; ++j) {
+        CQNMsg* pMsg = pOther->GetMsgFromMap(j);
+        if (!pMsg) {
+            if (static_cast<DWORD>(m_arrMsgMap.GetSize()) < offset + j + 1)
+                m_arrMsgMap.SetSize(static_cast<int>(offset + j + 1));
+            continue;
+        }
+        switch (pMsg->m_byKind) {
+            case QNMSG_RICHTEXT:
+                if (pMsg->m_pHead) RemapRichTextFonts(pMsg->m_pHead, pMsg->m_wHeadLen, pFontPairs, nPairs);
+                break;
+            case QNMSG_TIE:
+            case QNMSG_SLUR:
+            case QNMSG_TUPLET:
+                // A link without a note stays without one.
+                if (pMsg->m_lValue != 0) pMsg->m_lValue += static_cast<LONG>(offset);
+                if (pMsg->m_lNoteHeight != 0) pMsg->m_lNoteHeight += static_cast<LONG>(offset);
+                break;
+            case QNMSG_LYRIC:
+                if (pMsg->m_pHead && pMsg->m_wHeadLen >= 2)
+                    PutLE16(pMsg->m_pHead, MapFont(GetLE16(pMsg->m_pHead), pFontPairs, nPairs));
+                break;
+            default:
+                break;
+        }
+        AddMsgToMap(j + offset, pMsg, 0);
+        ShiftEntryKeys(pMsg, offset);
+    }
+    // The symbols belong to this map now.
+    pOther->m_arrMsgMap.RemoveAll();
+    pOther->m_arrMsgMap.Add(nullptr);
+
+    const short staves = std::min(GetStaffNum(), pOther->GetStaffNum());
+    for (short s = 0; s < staves; ++s) {
+        CQNStaff* pStaff = GetStaff(s);
+        CQNStaff* pFrom = pOther->GetStaff(s);
+        const LONG first = pStaff->GetMeasNum();
+        pStaff->Import(pFrom);
+        for (LONG m = first; m < pStaff->GetMeasNum(); ++m) ShiftMeasKeys(pStaff->GetMeas(m), offset);
+        if (CQNMeas* pJoin = pStaff->GetMeas(firstNew - 1); pJoin && pJoin->m_byEndBar == 3) pJoin->m_byEndBar = 16;
+        // The other staff's own symbols (its names) moved into this map with nothing
+        // left to own them: this staff keeps its own names, so they go.
+        for (int i = 0; i < pFrom->m_arrMsgEntry.GetSize(); ++i) {
+            const tagMSGENTRY* e = pFrom->m_arrMsgEntry.GetAt(i);
+            if (e && e->byOwned && e->dwKey != 0) RemoveMsgFromMap(e->dwKey + offset);
+        }
+        pFrom->RemoveAllMsg();
+    }
+
+    for (int i = 0; i < pOther->m_arrOssiaStaff.GetSize(); ++i) {
+        CQNStaff* pOssia = pOther->m_arrOssiaStaff.GetAt(i);
+        pOssia->m_pSystem = this;
+        pOssia->m_pParent = this;
+        pOssia->m_byParentType = m_byObjectType;
+        ShiftEntryKeys(pOssia, offset);
+        for (LONG m = 0; m < pOssia->GetMeasNum(); ++m) {
+            CQNMeas* pMeas = pOssia->GetMeas(m);
+            pMeas->m_pSystem = this;
+            ShiftMeasKeys(pMeas, offset);
+        }
+        m_arrOssiaStaff.Add(pOssia);
+    }
+    pOther->m_arrOssiaStaff.RemoveAll();
+    return 1;
+}
+
+// ---- old file record ----------------------------------------------------------------------------------
+
+short CQNSystem::Save(CFile* pFile) {
+    if (!pFile) return -1;
+    for (int i = 0; i < m_arrMsgMap.GetSize(); ++i)
+        if (CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i))) pMsg->Save(pFile);
+    const short n = CQNObject::Save(pFile);
+    if (n < 0) return -1;
+    BYTE trailer[kOldSystemTrailer] = {};
+    PutLE16(trailer, static_cast<WORD>(GetStaffNum()));
+    PutLE32(trailer + 4, static_cast<DWORD>(TimeBase));
+    pFile->Write(trailer, sizeof trailer);
+    for (short s = 0; s < GetStaffNum(); ++s)
+        if (GetStaff(s)->Save(pFile) < 0) return -1;
+    return static_cast<short>(n + kOldSystemTrailer);
+}
+
+short CQNSystem::CopyToBuff(unsigned char* pBuff) {
+    if (!pBuff) return -1;
+    LONG total = 0;
+    for (int i = 0; i < m_arrMsgMap.GetSize(); ++i)
+        if (CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i))) total += pMsg->CopyToBuff(pBuff + total);
+    const short n = CQNObject::CopyToBuff(pBuff + total);
+    if (n < 0) return -1;
+    total += n;
+    BYTE* trailer = pBuff + total;
+    std::fill(trailer, trailer + kOldSystemTrailer, BYTE{0});
+    PutLE16(trailer, static_cast<WORD>(GetStaffNum()));
+    PutLE32(trailer + 4, static_cast<DWORD>(TimeBase));
+    total += kOldSystemTrailer;
+    for (short s = 0; s < GetStaffNum(); ++s) {
+        const short m = GetStaff(s)->CopyToBuff(pBuff + total);
+        if (m < 0) return -1;
+        total += m;
+    }
+    return static_cast<short>(total);
+}
+
+short CQNSystem::Load(CFile* pFile) {
+    if (!pFile) return -1;
+    std::vector<DWORD> placed;
+    // On failure the symbols placed so far go again: nothing would own them.
+    auto fail = [&]() -> short {
+        for (DWORD key : placed) RemoveMsgFromMap(key);
+        return -1;
+    };
+    BYTE raw[4];
+    if (pFile->Read(raw, sizeof raw) != sizeof raw) return -1;
+    const DWORD count = GetLE32(raw);
+    if (count > BytesLeft(pFile) / kMinOldMsgRecord) return -1;
+    for (DWORD i = 0; i < count; ++i) {
+        auto* pMsg = new (std::nothrow) CQNMsg;
+        if (!pMsg) {
+            ShowErrorMessage(1);
+            return fail();
+        }
+        const short n = pMsg->Load(pFile);
+        const DWORD key = pMsg->m_dwKey;
+        if (n <= 0 || key == 0 || key > kMaxMapKey) {
+            delete pMsg;
+            return fail();
+        }
+        // Each symbol goes back under its saved key, so that the keys the children
+        // lists hold find it.
+        AddMsgToMap(key, pMsg, 1);
+        placed.push_back(key);
+    }
+    const short n = CQNObject::Load(pFile);
+    if (n <= 0) return fail();
+    BYTE trailer[kOldSystemTrailer];
+    if (pFile->Read(trailer, sizeof trailer) != sizeof trailer) return fail();
+    const WORD staves = GetLE16(trailer);
+    const auto timeBase = static_cast<LONG>(GetLE32(trailer + 4));
+    // Every duration is a multiple of this unit: it must be a sensible positive tick count.
+    if (timeBase <= 0 || timeBase > 32767) return fail();
+    if (staves > BytesLeft(pFile) / kMinOldStaffRecord) return fail();
+    TimeBase = timeBase;
+    for (WORD s = 0; s < staves; ++s) {
+        CQNStaff* pStaff = NewStaff(this);
+        if (!pStaff) return -1;
+        m_arrStaff.Add(pStaff);
+        if (pStaff->Load(pFile) < 0) return -1;
+    }
+    return static_cast<short>(n + kOldSystemTrailer);
+}

@@ -1,0 +1,76 @@
+#include "notation/DrumKit.h"
+
+#include <cstring>
+
+#include "model/ByteOrder.h"
+#include "model/QNObject.h"
+
+namespace {
+
+CPtrArray* g_pDrumTable = nullptr;
+short g_nDrumIndex = 0;
+
+DrumKitEntry* EntryAt(int nIndex) {
+    if (!g_pDrumTable || nIndex < 0 || nIndex >= g_pDrumTable->GetSize()) return nullptr;
+    return static_cast<DrumKitEntry*>(g_pDrumTable->GetAt(nIndex));
+}
+
+// The host's name may lack its terminator: never read past its 64 bytes.
+size_t NameLength(const char* pszName, size_t cap) { return strnlen(pszName, cap); }
+
+}  // namespace
+
+void DrumKitHead::ToBytes(BYTE out[kSize]) const {
+    PutLE16(out, static_cast<WORD>(nIndex));
+    std::memset(out + 2, 0, sizeof szName);
+    std::memcpy(out + 2, szName, NameLength(szName, sizeof szName - 1));
+}
+
+bool DrumKitHead::FromBytes(const BYTE* pIn, int nLen, DrumKitHead& head) {
+    if (!pIn || nLen < kSize) return false;
+    head.nIndex = static_cast<short>(GetLE16(pIn));
+    const auto* pszName = reinterpret_cast<const char*>(pIn + 2);
+    std::memset(head.szName, 0, sizeof head.szName);
+    std::memcpy(head.szName, pszName, NameLength(pszName, sizeof head.szName - 1));
+    return true;
+}
+
+CPtrArray* SetDrumTable(CPtrArray* pTable) {
+    g_pDrumTable = pTable;
+    return g_pDrumTable;
+}
+
+short SetDrumIndex(short nIndex) {
+    g_nDrumIndex = nIndex;
+    return g_nDrumIndex;
+}
+
+short GetDrumIndex() { return g_nDrumIndex; }
+
+DrumKitHead CurrentDrumKitHead() {
+    DrumKitHead head;
+    head.nIndex = g_nDrumIndex;
+    if (const DrumKitEntry* pKit = GetDrumTable(nullptr))
+        std::memcpy(head.szName, pKit->szKitName, NameLength(pKit->szKitName, sizeof head.szName - 1));
+    return head;
+}
+
+DrumKitEntry* GetDrumTable(CQNObject* pObject) {
+    if (!pObject) return EntryAt(g_nDrumIndex);
+    if (!pObject->m_pHead) return nullptr;
+    DrumKitHead head;
+    if (DrumKitHead::FromBytes(pObject->m_pHead, pObject->m_wHeadLen, head)) {
+        DrumKitEntry* pKit = EntryAt(head.nIndex);
+        // The head's name is terminated, so the comparison stops within the kit's 64 bytes.
+        if (pKit && std::strncmp(head.szName, pKit->szKitName, sizeof pKit->szKitName) == 0) return pKit;
+    }
+    // The kit is gone or renamed (or the head is damaged): fall back to kit 0.
+    DrumKitEntry* pFirst = EntryAt(0);
+    if (!pFirst) return nullptr;
+    DrumKitHead reset;
+    std::memcpy(reset.szName, pFirst->szKitName, NameLength(pFirst->szKitName, sizeof reset.szName - 1));
+    BYTE bytes[DrumKitHead::kSize];
+    reset.ToBytes(bytes);
+    pObject->SetHead(DrumKitHead::kSize, bytes);
+    return pFirst;
+}

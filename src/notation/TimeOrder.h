@@ -1,0 +1,9 @@
+// The order of a measure's time-order list.
+#pragma once
+
+#include "wintypes.h"
+
+// Order of two keys of the list, resolved through g_pCurSystem: smaller x first; at one
+// x the larger y first among symbols of one kind, and note and slide marks before the
+// symbols they are attached to. Keys that do not resolve compare equal.
+int CompareTimeOrder(const DWORD* pKeyA, const DWORD* pKeyB);

@@ -1,0 +1,104 @@
+#include "SymbolFixture.h"
+
+namespace {
+
+using SystemTest = SymbolTest;
+
+TEST_F(SystemTest, KeysAreHandedOutByAppendingAndNeverReused) {
+    CQNMsg* a = Make(QNMSG_NOTE);
+    ASSERT_EQ(system.AddMsg(a, 1, 1), 1);
+    EXPECT_EQ(a->m_dwKey, 1u);
+    EXPECT_EQ(doc.m_bModified, 1);
+    system.RemoveMsgAt(0);  // the owning entry deletes the symbol and empties its slot
+    EXPECT_EQ(system.GetMsgFromMap(1), nullptr);
+    CQNMsg* b = Make(QNMSG_NOTE);
+    ASSERT_EQ(system.AddMsg(b, 1, 1), 1);
+    EXPECT_EQ(b->m_dwKey, 2u);
+}
+
+TEST_F(SystemTest, KeyTableReservesOneSlotPerStreamKey) {
+    const int slots = system.m_arrMsgMap.GetSize();
+    const DWORD k = system.GetKey(7);
+    EXPECT_EQ(system.GetKey(7), k);
+    EXPECT_EQ(system.m_arrMsgMap.GetSize(), slots + 1);
+    EXPECT_EQ(system.m_arrKeyTable.GetSize(), 65000);
+    EXPECT_NE(system.GetKey(0), k);  // stream key 0 is an unseen key like any other
+
+    const DWORD far = system.GetKey(70000);
+    EXPECT_EQ(system.m_arrKeyTable.GetSize(), 70011);
+    EXPECT_EQ(far, static_cast<DWORD>(system.m_arrMsgMap.GetUpperBound()));
+    system.ReleaseKey();
+    EXPECT_EQ(system.m_arrKeyTable.GetSize(), 0);
+}
+
+TEST_F(SystemTest, HostileKeysAreRefusedWithoutGrowingAnything) {
+    const int slots = system.m_arrMsgMap.GetSize();
+    EXPECT_EQ(system.GetKey(0xFFFFFFF0u), 0u);
+    EXPECT_EQ(system.m_arrKeyTable.GetSize(), 0);
+    CQNMsg* m = Make(QNMSG_REST);
+    EXPECT_EQ(system.AddMsgToMap(0x7FFFFFF0u, m, 0), 0u);
+    EXPECT_EQ(system.m_arrMsgMap.GetSize(), slots);
+    delete m;
+    EXPECT_EQ(system.GetMsgFromMap(0xFFFFFFFFu), nullptr);  // reads as -1: absent
+    EXPECT_EQ(system.GetMsgFromMap(12345), nullptr);
+}
+
+TEST_F(SystemTest, PlacingUnderAnOccupiedKeyDeletesTheOccupant) {
+    const DWORD key = system.GetKey(3);
+    CQNMsg* first = Make(QNMSG_NOTE);
+    ASSERT_EQ(system.AddMsgToMap(key, first, 0), key);
+    doc.m_bModified = 0;
+    CQNMsg* second = Make(QNMSG_REST);
+    ASSERT_EQ(system.AddMsgToMap(key, second, 1), key);
+    EXPECT_EQ(CQNMsg::IsValidMsg(first, &system), 0);  // gone; ASan watches the rest
+    EXPECT_EQ(system.GetMsgFromMap(key), second);
+    EXPECT_EQ(second->m_dwKey, key);
+    EXPECT_EQ(doc.m_bModified, 0);  // placing by key leaves the flag alone
+    system.RemoveMsgFromMap(key);
+    EXPECT_EQ(system.GetMsgFromMap(key), nullptr);
+}
+
+TEST_F(SystemTest, ASymbolDeletedBehindTheMapsBackIsForgotten) {
+    CQNMsg* m = Make(QNMSG_NOTE);
+    system.AddMsg(m, 1, 1);
+    const DWORD key = m->m_dwKey;
+    delete m;
+    EXPECT_EQ(system.GetMsgFromMap(key), nullptr);
+    EXPECT_EQ(system.GetMsgNum(), 1);  // the entry is still counted
+    EXPECT_EQ(system.GetMsg(0), nullptr);
+    EXPECT_EQ(system.GetMsgNum(), 0);
+}
+
+TEST_F(SystemTest, TheMapAcceptsOnlyValidSymbolsOfItsOwn) {
+    CQNSystem other;
+    other.Initialize(&other, QNOBJ_SYSTEM);
+    CQNMsg* foreign = Make(QNMSG_NOTE);
+    other.AddMsg(foreign, 1, 1);
+    EXPECT_EQ(CQNMsg::IsValidMsg(foreign, &system), 0);
+    EXPECT_EQ(CQNMsg::IsValidMsg(foreign, &other), 1);
+    const BYTE kinds[] = {0, 101, 128};
+    for (BYTE kind : kinds) {
+        CQNMsg m;
+        m.m_byKind = kind;
+        m.m_pSystem = &system;
+        EXPECT_EQ(m.IsValidMsg(&system), 0) << int(kind);
+    }
+}
+
+TEST_F(SystemTest, RemoveMsgAllEmptiesTheMapAndFreesEverySymbol) {
+    CQNMsg* beam = Make(QNMSG_BEAM);
+    system.AddMsg(beam, 1, 1);
+    beam->AddMsg(Make(QNMSG_NOTE, 1), 1, 0);
+    beam->AddMsg(Make(QNMSG_NOTE, 2), 1, 0);
+    system.RemoveMsgAll();
+    EXPECT_EQ(system.m_arrMsgMap.GetSize(), 0);
+    EXPECT_EQ(system.GetMsg(0), nullptr);  // the system's own entry is now stale
+}
+
+TEST_F(SystemTest, MemorySizeCountsSlotsAndStaves) {
+    DWORD n = 0;
+    system.GetMemorySize(n);
+    EXPECT_EQ(n, 164u + 4u * static_cast<DWORD>(system.m_arrMsgMap.GetSize()));
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <cstring>
+#include <vector>
+
+#include "File.h"
+#include "ScoreFixture.h"
+#include "model/ByteOrder.h"
+
+namespace {
+
+using SystemStructureTest = ScoreTest;
+
+TEST_F(SystemStructureTest, CreateBuildsStavesOfMeasures) {
+    Build(2, 3, 3, 4);
+    ASSERT_EQ(system.GetStaffNum(), 2);
+    EXPECT_EQ(system.GetMeasNum(), 3);
+    EXPECT_EQ(Meas(1, 2)->WholeCount, 720);
+    EXPECT_EQ(Meas(1, 2)->m_byEndBar, 3);
+    EXPECT_EQ(Meas(0, 0)->m_byStartBar, 16);
+    EXPECT_EQ(Staff(1)->m_pParent, &system);
+    EXPECT_EQ(Meas(1, 0)->m_pParent, Staff(1));
+
+    CQNSystem single;
+    single.Initialize(&single, QNOBJ_SYSTEM);
+    ASSERT_EQ(single.Create(2, 1, 2, 4, 4), 1);
+    EXPECT_EQ(single.GetMeas(0, 0)->m_byStartBar, 0);  // a one-measure score has no start bar
+    EXPECT_EQ(single.GetMeas(1, 0)->m_byStartBar, 16);
+}
+
+TEST_F(SystemStructureTest, MeasureOperationsReachEveryStaff) {
+    Build(2, 2);
+    EXPECT_EQ(system.AddMeas(2), 2);
+    EXPECT_EQ(system.InsertMeas(0, 1), 1);
+    EXPECT_EQ(Staff(1)->GetMeasNum(), 5);
+    EXPECT_EQ(Meas(1, 2)->m_byEndBar, 16);
+    EXPECT_EQ(Meas(1, 4)->m_byEndBar, 3);
+    EXPECT_EQ(system.RemoveMeas(6, 1), -1);
+    EXPECT_EQ(system.RemoveMeas(3, 1), 1);
+    EXPECT_EQ(Staff(0)->GetMeasNum(), 4);
+}
+
+TEST_F(SystemStructureTest, AddStaffNeedsAStaffAndAppendsBracePairs) {
+    CQNSystem empty;
+    empty.Initialize(&empty, QNOBJ_SYSTEM);
+    EXPECT_EQ(empty.AddStaff(1, 1001), -1);
+    EXPECT_EQ(empty.InsertStaff(0, 1, 1002, 5, 100), -1);
+
+    Build(1, 3);
+    Meas(0, 1)->m_nNumerator = 3;
+    Meas(0, 1)->CalcWholeCount();
+    Meas(0, 1)->m_byEndBar = 4;
+    CQNMsg* rest = Add(Meas(0, 2), QNMSG_LONGREST, 0);
+    rest->m_nValue = 2;
+    ASSERT_EQ(system.AddStaff(1, 1001), 3);
+    CQNStaff* upper = Staff(1);
+    CQNStaff* lower = Staff(2);
+    EXPECT_EQ(upper->m_byClef, 1);
+    EXPECT_EQ(lower->m_byClef, 2);
+    EXPECT_EQ(upper->m_byBracket[0] & kBraceBit, kBraceBit);
+    EXPECT_EQ(lower->m_byBracket[1] & kBraceBit, kBraceBit);
+    EXPECT_EQ(lower->GetMeas(1)->m_byClef, 2);
+    EXPECT_EQ(lower->GetMeas(1)->WholeCount, 720);
+    EXPECT_EQ(lower->GetMeas(1)->m_byEndBar, 4);
+    EXPECT_EQ(upper->GetMeas(2)->IsRestCompMeas(nullptr), 2);  // the multi-measure rest is copied
+
+    ASSERT_EQ(system.AddStaff(1, 1003), 4);
+    EXPECT_EQ(Staff(3)->m_byLineType, 4);
+    EXPECT_EQ(Staff(3)->m_byClef, 2);  // the template's clef
+}
+
+TEST_F(SystemStructureTest, InsertStaffPutsThePairInOrder) {
+    Build(2, 2);
+    Staff(1)->m_byClef = 4;
+    ASSERT_EQ(system.InsertStaff(1, 1, 1001, 5, 100), 4);
+    EXPECT_EQ(Staff(1)->m_byClef, 1);  // the treble staff stands above
+    EXPECT_EQ(Staff(2)->m_byClef, 2);
+    EXPECT_EQ(Staff(3)->m_byClef, 4);
+    EXPECT_EQ(Staff(1)->m_byBracket[0] & kBraceBit, kBraceBit);
+    EXPECT_EQ(Staff(2)->m_byBracket[1] & kBraceBit, kBraceBit);
+    EXPECT_EQ(Staff(2)->GetMeas(1)->m_byClef, 2);
+    EXPECT_EQ(Staff(2)->GetMeas(1)->m_pParent, Staff(2));
+
+    ASSERT_EQ(system.InsertStaff(99, 1, 1004, 5, 100), 5);  // past the end: appended
+    EXPECT_EQ(Staff(4)->m_byClef, 8);
+    EXPECT_EQ(Staff(4)->m_byLineType, 2);
+    EXPECT_EQ(Staff(4)->m_byChannel[3], 9);
+    EXPECT_EQ(Staff(4)->m_wHeadLen, 66);
+    ASSERT_EQ(system.InsertStaff(0, 1, 1002, 5, 100), 6);
+    EXPECT_EQ(Staff(0)->m_byChannel[0], 0);
+    EXPECT_EQ(system.InsertStaff(-1, 1, 1002, 5, 100), -1);
+}
+
+TEST_F(SystemStructureTest, RemoveStaffRefusesARangePastTheEnd) {
+    Build(3, 1);
+    EXPECT_EQ(system.RemoveStaff(1, 5), -1);
+    EXPECT_EQ(system.GetStaffNum(), 3);
+    EXPECT_EQ(system.RemoveStaff(-1, 1), -1);
+    EXPECT_EQ(system.RemoveStaff(1, 2), 1);
+}
+
+TEST_F(SystemStructureTest, ImportMergesTheOtherScore) {
+    Build(1, 2);
+    Add(Meas(0, 0), QNMSG_NOTE, 10);
+    const DWORD offset = static_cast<DWORD>(system.m_arrMsgMap.GetSize());
+
+    CQNSystem other;
+    other.Initialize(&other, QNOBJ_SYSTEM);
+    ASSERT_EQ(other.Create(2, 2, 1, 3, 4), 1);
+    other.GetStaff(1)->m_byLineType = 4;
+    other.GetStaff(0)->SetStaffNameToMsg("Other", "", "", "", 0, 0);  // dropped: this staff keeps its names
+    CQNMeas* om = other.GetMeas(0, 0);
+    CQNMsg* a = Add(om, QNMSG_NOTE, 10);
+    CQNMsg* b = Add(om, QNMSG_NOTE, 50);
+    CQNMsg* tie = Make(QNMSG_TIE);
+    ASSERT_EQ(a->CQNObject::AddMsg(tie, 1, 1), 1);
+    b->TemporaryMsg(tie);
+    tie->m_lValue = static_cast<LONG>(a->m_dwKey);
+    tie->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
+    CQNMsg* text = Add(om, QNMSG_RICHTEXT, 80);
+    // Items: font 7 (has a pair), a text "ab", font 9 (no pair), then a cut-off font item.
+    const BYTE head[] = {2, 7, 0, 6, 2, 0, 'a', 'b', 2, 9, 0, 2, 7};
+    text->SetHead(sizeof head, head);
+    CQNMsg* lyric = Add(om, QNMSG_LYRIC, 90);
+    const BYTE lyricHead[] = {7, 0, 0, 0};
+    lyric->SetHead(sizeof lyricHead, lyricHead);
+    om->DownMsgArray.Add(a->m_dwKey);
+    const DWORD aKey = a->m_dwKey;
+    const BYTE pairs[] = {7, 3};
+
+    ASSERT_EQ(system.Import(&other, pairs, 1), 1);
+    ASSERT_EQ(system.GetStaffNum(), 2);  // grown to the other's height
+    EXPECT_EQ(Staff(1)->m_byLineType, 4);
+    ASSERT_EQ(Staff(0)->GetMeasNum(), 4);
+    EXPECT_EQ(Meas(0, 1)->m_byEndBar, 16);  // the join is no longer final
+    EXPECT_EQ(Meas(0, 3)->m_byEndBar, 3);
+    EXPECT_EQ(Meas(0, 2), om);
+    EXPECT_EQ(om->m_pSystem, &system);
+    EXPECT_EQ(a->m_dwKey, aKey + offset);
+    EXPECT_EQ(system.GetMsgFromMap(a->m_dwKey), a);
+    EXPECT_EQ(tie->m_lValue, static_cast<LONG>(a->m_dwKey));
+    EXPECT_EQ(tie->m_lNoteHeight, static_cast<LONG>(b->m_dwKey));
+    EXPECT_EQ(om->GetMsg(0), a);  // the child keys follow
+    EXPECT_EQ(a->GetMsg(0), tie);
+    EXPECT_EQ(om->DownMsgArray.GetAt(0), a->m_dwKey);
+    EXPECT_EQ(GetLE16(text->m_pHead + 1), 3);
+    EXPECT_EQ(GetLE16(text->m_pHead + 9), 0);  // no pair: 0
+    EXPECT_EQ(text->m_pHead[12], 7);            // cut off: left alone
+    EXPECT_EQ(GetLE16(lyric->m_pHead), 3);
+    EXPECT_EQ(other.GetStaff(0)->GetMeasNum(), 0);
+    EXPECT_EQ(other.m_arrMsgMap.GetSize(), 1);
+    CQNStaff* mine = Staff(0);
+    char n[4][32];
+    int v1 = 0;
+    int v2 = 0;
+    mine->GetStaffNameFromMsg(n[0], n[1], n[2], n[3], v1, v2);
+    EXPECT_STREQ(n[0], "");
+}
+
+TEST_F(SystemStructureTest, OldSystemRecordRoundTripsAndRefusesHostileCounts) {
+    Build(2, 2);
+    CQNMsg* note = Add(Meas(0, 1), QNMSG_NOTE, 33, -8);
+    note->m_wLengthCode = 4;
+    CMemFile file;
+    const short n = system.Save(&file);
+    ASSERT_EQ(n, 12 + 8);
+    const DWORD length = file.GetLength();
+    BYTE buff[4096] = {};
+    EXPECT_EQ(system.CopyToBuff(buff), static_cast<short>(length));
+
+    // The reader expects a symbol count before the symbols.
+    std::vector<BYTE> bytes(length + 4);
+    PutLE32(bytes.data(), 1);
+    file.SeekToBegin();
+    file.Read(bytes.data() + 4, length);
+    CMemFile in;
+    in.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+    in.SeekToBegin();
+    CQNSystem copy;
+    copy.Initialize(&copy, QNOBJ_SYSTEM);
+    ASSERT_EQ(copy.Load(&in), n);
+    ASSERT_EQ(copy.GetStaffNum(), 2);
+    ASSERT_EQ(copy.GetMeas(0, 1)->GetMsgNum(), 1);
+    CQNMsg* back = copy.GetMeas(0, 1)->GetMsg(0);
+    EXPECT_EQ(back->m_dwKey, note->m_dwKey);
+    EXPECT_EQ(back->m_nX, 33);
+    EXPECT_EQ(back->m_wLengthCode, 4);
+
+    struct Hostile {
+        size_t at;
+        DWORD value;
+    };
+    const size_t trailer = 4 + (12 + kOldMsgRecordSize) + 12;
+    for (const Hostile h : {Hostile{0, 0x10000000}, Hostile{trailer, 0xFFFF}, Hostile{trailer + 4, 0},
+                            Hostile{4 + 12 + 36, 0x7FFFFFF0}}) {
+        std::vector<BYTE> bad = bytes;
+        if (h.at == trailer)
+            PutLE16(bad.data() + h.at, static_cast<WORD>(h.value));
+        else
+            PutLE32(bad.data() + h.at, h.value);
+        CMemFile badFile;
+        badFile.Write(bad.data(), static_cast<UINT>(bad.size()));
+        badFile.SeekToBegin();
+        CQNSystem victim;
+        victim.Initialize(&victim, QNOBJ_SYSTEM);
+        EXPECT_EQ(victim.Load(&badFile), -1) << h.at;
+        EXPECT_EQ(victim.GetStaffNum(), 0) << h.at;
+        EXPECT_EQ(victim.m_arrMsgMap.GetSize() < 100, true) << h.at;
+    }
+}
+
+}  // namespace

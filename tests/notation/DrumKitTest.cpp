@@ -1,0 +1,86 @@
+#include <cstring>
+#include <memory>
+
+#include "model/ScoreFixture.h"
+#include "notation/DrumKit.h"
+
+namespace {
+
+class DrumKitTest : public ScoreTest {
+protected:
+    void SetUp() override {
+        ScoreTest::SetUp();
+        for (int i = 0; i < 2; ++i) {
+            kits[i] = std::make_unique<DrumKitEntry>();
+            std::memset(kits[i].get(), 0, sizeof(DrumKitEntry));
+            table.Add(kits[i].get());
+        }
+        std::strcpy(kits[0]->szKitName, "Standard");
+        std::strcpy(kits[1]->szKitName, "Jazz");
+    }
+    void TearDown() override {
+        SetDrumTable(nullptr);
+        SetDrumIndex(0);
+        ScoreTest::TearDown();
+    }
+    static DrumKitHead HeadOf(CQNObject* o) {
+        DrumKitHead h;
+        EXPECT_TRUE(DrumKitHead::FromBytes(o->m_pHead, o->m_wHeadLen, h));
+        return h;
+    }
+    std::unique_ptr<DrumKitEntry> kits[2];
+    CPtrArray table;
+};
+
+TEST_F(DrumKitTest, CurrentKitNeedsATableAndAnIndexInIt) {
+    EXPECT_EQ(GetDrumTable(nullptr), nullptr);
+    EXPECT_EQ(SetDrumTable(&table), &table);
+    EXPECT_EQ(GetDrumTable(nullptr), kits[0].get());
+    EXPECT_EQ(SetDrumIndex(1), 1);
+    EXPECT_EQ(GetDrumTable(nullptr), kits[1].get());
+    SetDrumIndex(2);
+    EXPECT_EQ(GetDrumTable(nullptr), nullptr);
+    SetDrumIndex(-1);
+    EXPECT_EQ(GetDrumTable(nullptr), nullptr);
+}
+
+TEST_F(DrumKitTest, AStaffHeadNamingNoKitFallsBackToTheFirst) {
+    SetDrumTable(&table);
+    SetDrumIndex(1);
+    Build(1, 2);
+    ASSERT_EQ(system.AddStaff(1, 1004), 2);
+    CQNStaff* drums = Staff(1);
+    EXPECT_EQ(drums->m_byClef, 8);
+    EXPECT_EQ(drums->m_byLineType, 2);
+    EXPECT_EQ(drums->GetMeas(1)->m_byClef, 8);
+    ASSERT_EQ(drums->m_wHeadLen, DrumKitHead::kSize);
+    EXPECT_EQ(HeadOf(drums).nIndex, 1);
+    EXPECT_STREQ(HeadOf(drums).szName, "Jazz");
+    EXPECT_EQ(GetDrumTable(drums), kits[1].get());
+
+    std::strcpy(kits[1]->szKitName, "Brushes");  // the host renamed the kit
+    EXPECT_EQ(GetDrumTable(drums), kits[0].get());
+    EXPECT_EQ(HeadOf(drums).nIndex, 0);
+    EXPECT_STREQ(HeadOf(drums).szName, "Standard");
+
+    BYTE shortHead[10] = {1, 0, 'J'};  // damaged: too short to be a head
+    drums->SetHead(sizeof shortHead, shortHead);
+    EXPECT_EQ(GetDrumTable(drums), kits[0].get());
+    EXPECT_EQ(drums->m_wHeadLen, DrumKitHead::kSize);
+
+    CQNStaff plain;
+    EXPECT_EQ(GetDrumTable(&plain), nullptr);  // no head: no kit
+}
+
+TEST_F(DrumKitTest, NamesWithoutTerminatorStayWithinTheirBytes) {
+    SetDrumTable(&table);
+    std::memset(kits[0]->szKitName, 'K', sizeof kits[0]->szKitName);
+    const DrumKitHead head = CurrentDrumKitHead();
+    EXPECT_EQ(std::strlen(head.szName), 63u);
+    BYTE bytes[DrumKitHead::kSize];
+    head.ToBytes(bytes);
+    EXPECT_EQ(bytes[2 + 63], 0);
+    EXPECT_FALSE(DrumKitHead::FromBytes(bytes, DrumKitHead::kSize - 1, *std::make_unique<DrumKitHead>()));
+}
+
+}  // namespace
