@@ -1,4 +1,5 @@
-// The drag handles each kind of symbol gets.
+// The drag handles each kind of symbol gets: templates of handle points and kinds, and
+// the boxes of music glyphs, rests, note heads, accidentals and dots.
 #include <new>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
+#include "model/QNPage.h"
 #include "model/QNSystem.h"
 
 namespace {
@@ -15,33 +17,40 @@ struct HandleTemplate {
 };
 
 // A 6 x 6 square centred on a point.
-RECT Square(short x, short y) { return RECT{x - 3, y - 3, x + 3, y + 3}; }
+RECT Square(LONG x, LONG y) { return RECT{x - 3, y - 3, x + 3, y + 3}; }
 
-// Kinds whose first handle is the box of a music glyph; the glyph sizes live with the
-// document, and a symbol that reaches no document keeps an empty rectangle there.
-bool HasGlyphBox(BYTE kind) {
-    switch (kind) {
-        case QNMSG_MARK:
-        case QNMSG_CLEF:
-        case QNMSG_DYNAMIC:
-        case QNMSG_CAESURA:
-        case QNMSG_BREATH:
-        case 55:
-        case 56:
-        case 57:
-        case 58:
-        case QNMSG_FLOWER:
-        case 60:
-        case 61:
-        case 62:
-        case QNMSG_MEASREPEAT:
-            return true;
-        default:
-            return false;
-    }
+bool IsPageLevel(const CQNMsg& m) { return m.m_pPage != nullptr && m.m_pPage != DocumentSymbolPage(); }
+
+// The document whose glyph sizes a symbol takes: its system's, or its page's for a
+// page-level symbol; null without either.
+const CQNDoc* GlyphDoc(const CQNMsg& m) {
+    if (m.m_pSystem && CQNSystem::IsLive(m.m_pSystem) && m.m_pSystem->m_pDoc) return m.m_pSystem->m_pDoc;
+    if (IsPageLevel(m)) return m.m_pPage->m_pDoc;
+    return nullptr;
 }
 
-std::vector<HandleTemplate> TemplateOf(const CQNMsg& m) {
+// The box (0, -h, w, 0) of glyph table n entry k, and h in *pHeight. A symbol without a
+// document, or an entry the table does not have (a type value out of range), gets an
+// empty box.
+RECT GlyphBox(const CQNDoc* pDoc, int nTable, int nEntry, LONG* pWidth = nullptr, LONG* pHeight = nullptr) {
+    if (pWidth) *pWidth = 0;
+    if (pHeight) *pHeight = 0;
+    if (!pDoc || nTable < 1 || nTable > kGlyphTableCount || nEntry < 0 || nEntry >= kGlyphTableSize[nTable - 1])
+        return RECT{0, 0, 0, 0};
+    const SIZE& s = pDoc->GlyphSize(nTable, nEntry);
+    if (pWidth) *pWidth = s.cx;
+    if (pHeight) *pHeight = s.cy;
+    return RECT{0, -s.cy, s.cx, 0};
+}
+
+void MoveRect(RECT& r, LONG dx, LONG dy) {
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+}
+
+std::vector<HandleTemplate> TemplateOf(CQNMsg& m) {
     const short cx = m.m_nCx, cy = m.m_nCy, s = m.m_nValue;
     const short t = static_cast<short>(m.m_lValue & 0xFFFF);
     switch (m.m_byKind) {
@@ -49,7 +58,7 @@ std::vector<HandleTemplate> TemplateOf(const CQNMsg& m) {
         case 55: case 56: case 57: case 58: case 59: case 60: case 61: case 62:
             return {{2, 2, 6}};
         case QNMSG_METRONOME:
-            return {{0, 0, 6}, {cx, cy, 6}};  // second point scaled by the staff size below
+            return {{0, 0, 6}, {cx, m.ConvertYbyZoom(cy), 6}};
         case QNMSG_TIE:
             return {{0, 0, 6}, {0, 0, 11}, {0, 0, 10}, {0, 0, 11}};
         case QNMSG_SLUR:
@@ -94,8 +103,8 @@ std::vector<HandleTemplate> TemplateOf(const CQNMsg& m) {
         case QNMSG_BENTLINE:
             return {{0, 0, 6}, {cx, 0, 10}, {cx, cy, 6}};
         case QNMSG_CHORDSYMBOL:
-            // The fret-board and rhythm-pattern points belong to the chord-symbol data;
-            // until it is attached both sit at the origin.
+            // The fret board's and the rhythm pattern's places belong to the chord-symbol
+            // data; a symbol that carries none keeps them at its origin.
             return {{0, 0, 6}, {0, 0, 6}, {0, 0, 6}};
         case QNMSG_BEZIER:
             return {{0, 0, 6},
@@ -110,6 +119,76 @@ std::vector<HandleTemplate> TemplateOf(const CQNMsg& m) {
     }
 }
 
+// Handle i's rectangle of a symbol whose template put it at (x, y).
+RECT HandleRect(const CQNMsg& m, int i, short x, short y) {
+    const CQNDoc* pDoc = GlyphDoc(m);
+    LONG w = 0, h = 0;
+    switch (m.m_byKind) {
+        case QNMSG_MARK: {
+            const int type = m.m_nHeadType;
+            RECT r = GlyphBox(pDoc, 1, type - 1, &w, &h);
+            switch (type) {
+                case 15: case 16: case 31: case 32: case 41: case 42: case 43: case 44: case 45: case 46: case 48:
+                    MoveRect(r, 0, h >> 1);
+                    break;
+                default: break;
+            }
+            return r;
+        }
+        case QNMSG_CLEF: {
+            const int type = m.m_wLengthCode;
+            RECT r = GlyphBox(pDoc, 2, type - 1, &w, &h);
+            if (type == 4) MoveRect(r, 0, (-h) >> 1);
+            if (type == 7 && IsPageLevel(m)) MoveRect(r, 0, -h);
+            return r;
+        }
+        case QNMSG_DYNAMIC: {
+            const int type = m.m_wLengthCode;
+            RECT r = GlyphBox(pDoc, 3, type - 1, &w, &h);
+            if (type >= 1 && type <= 3) MoveRect(r, 0, h >> 1);
+            return r;
+        }
+        case QNMSG_OCTAVE:
+            return i == 0 ? GlyphBox(pDoc, 5, m.m_wLengthCode - 1) : Square(x, y);
+        case QNMSG_PEDAL:
+            return i == 0 ? GlyphBox(pDoc, 4, 7) : Square(x, y);
+        case QNMSG_CAESURA: return GlyphBox(pDoc, 4, 0);
+        case QNMSG_BREATH: return GlyphBox(pDoc, 4, 1);
+        case 55: return GlyphBox(pDoc, 4, 2);
+        case 56: return GlyphBox(pDoc, 4, 3);
+        case 57: return GlyphBox(pDoc, 4, 4);
+        case 58: return GlyphBox(pDoc, 4, 5);
+        case QNMSG_FLOWER: return GlyphBox(pDoc, 4, 6);
+        case 62: return GlyphBox(pDoc, 4, 10);
+        case 60:
+        case 61: {
+            RECT r = GlyphBox(pDoc, 4, m.m_byKind == 60 ? 8 : 9, &w, &h);
+            MoveRect(r, (-w) >> 2, h >> 1);
+            return r;
+        }
+        case QNMSG_MEASREPEAT: {
+            GlyphBox(pDoc, 9, m.m_wLengthCode == 1 ? 0 : 1, &w, &h);
+            if (IsPageLevel(m)) return RECT{0, -h, w, 0};
+            return RECT{-(w >> 1), -h, w >> 1, 0};
+        }
+        case QNMSG_RICHTEXT:
+            return RECT{x, y, x + m.m_nCx, y + m.m_nCy};
+        case QNMSG_CHORDSYMBOL:
+            // Without an attached rhythm pattern the third handle has no extent; the
+            // chord symbol's drawing sizes the others.
+            if (i == 2) return RECT{0, 0, 0, 0};
+            return RECT{x, y, x, y};
+        default:
+            return Square(x, y);
+    }
+}
+
+CQNCtrlPoint* NewHandle() {
+    auto* p = new (std::nothrow) CQNCtrlPoint;
+    if (!p) ShowErrorMessage(1);
+    return p;
+}
+
 }  // namespace
 
 void CQNMsg::MakeMsgCtrlPoint() {
@@ -122,11 +201,8 @@ void CQNMsg::MakeMsgCtrlPoint() {
             return;
         case QNMSG_LONGREST:
             if (m_arrCtrlPoint.GetSize() == 0) {
-                auto* p = new (std::nothrow) CQNCtrlPoint;
-                if (!p) {
-                    ShowErrorMessage(1);
-                    return;
-                }
+                CQNCtrlPoint* p = NewHandle();
+                if (!p) return;
                 m_arrCtrlPoint.Add(p);
                 m_byCtrlPointNum = 1;
             }
@@ -152,64 +228,73 @@ void CQNMsg::MakeMsgCtrlPoint() {
     }
     m_byCtrlPointNum = static_cast<BYTE>(handles.size());
     UpdateMsgCtrlPointers(flat.data());
+    if (m_byKind == QNMSG_TRILL && m_arrCtrlPoint.GetSize() >= 3 && m_arrCtrlPoint.GetAt(2))
+        m_arrCtrlPoint.GetAt(2)->m_rect = RECT{-3, -3, m_nCx + 3, m_nCy + 3};
 }
 
 void CQNMsg::UpdateMsgCtrlPointers(const short* pTemplate) {
     if (m_arrCtrlPoint.GetSize() == 0) {
         for (int i = 0; i < m_byCtrlPointNum; ++i) {
-            auto* p = new (std::nothrow) CQNCtrlPoint;
-            if (!p) {
-                ShowErrorMessage(1);
-                return;
-            }
+            CQNCtrlPoint* p = NewHandle();
+            if (!p) return;
             m_arrCtrlPoint.Add(p);
         }
     }
+    // A reused list longer than the template keeps its surplus handles as they are.
     const int count = m_arrCtrlPoint.GetSize() < m_byCtrlPointNum ? m_arrCtrlPoint.GetSize() : m_byCtrlPointNum;
     for (int i = 0; i < count; ++i) {
         CQNCtrlPoint* p = m_arrCtrlPoint.GetAt(i);
         if (!p) continue;
         const short x = pTemplate[3 * i], y = pTemplate[3 * i + 1];
         p->m_nKind = pTemplate[3 * i + 2];
-        if (i == 0 && HasGlyphBox(m_byKind)) {
-            p->m_rect = RECT{0, 0, 0, 0};
-        } else if ((m_byKind == QNMSG_OCTAVE || m_byKind == QNMSG_PEDAL) && i == 0) {
-            p->m_rect = RECT{0, 0, 0, 0};
-        } else if (m_byKind == QNMSG_RICHTEXT) {
-            p->m_rect = RECT{x, y, x + m_nCx, y + m_nCy};
-        } else if (m_byKind == QNMSG_CHORDSYMBOL) {
-            p->m_rect = RECT{x, y, x, y};
-        } else {
-            p->m_rect = Square(x, y);
-        }
+        p->m_rect = HandleRect(*this, i, x, y);
     }
-    if (m_byKind == QNMSG_TRILL && count >= 3 && m_arrCtrlPoint.GetAt(2))
-        m_arrCtrlPoint.GetAt(2)->m_rect = RECT{-3, -3, m_nCx + 3, m_nCy + 3};
 }
 
 void CQNMsg::MakeNoteCtrlPoint() {
     // Head and rest boxes come from the document's glyph sizes; without a document
     // only the accidental and dot handles are looked after.
-    if ((m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) && m_pSystem && CQNSystem::IsLive(m_pSystem) &&
-        m_pSystem->m_pDoc) {
-        if (m_arrCtrlPoint.GetSize() == 0) {
+    const CQNDoc* pDoc = (m_pSystem && CQNSystem::IsLive(m_pSystem)) ? m_pSystem->m_pDoc : nullptr;
+    if ((m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) && pDoc) {
+        const bool fresh = m_arrCtrlPoint.GetSize() == 0;
+        if (fresh) {
             for (int i = 0; i < 3; ++i) {
-                auto* p = new (std::nothrow) CQNCtrlPoint;
-                if (!p) {
-                    ShowErrorMessage(1);
-                    return;
-                }
+                CQNCtrlPoint* p = NewHandle();
+                if (!p) return;
                 m_arrCtrlPoint.Add(p);
             }
             m_byCtrlPointNum = 3;
         }
-        if (CQNCtrlPoint* p0 = m_arrCtrlPoint.GetAt(0)) p0->m_nKind = 6;
         if (m_byKind == QNMSG_NOTE) {
+            if (CQNCtrlPoint* p0 = m_arrCtrlPoint.GetAt(0)) p0->m_nKind = 6;
+            NoteCtrlOffset(0);
             for (int i = 1; i < 3 && i < m_arrCtrlPoint.GetSize(); ++i)
                 if (m_arrCtrlPoint.GetAt(i)) m_arrCtrlPoint.GetAt(i)->m_rect = RECT{0, 0, 0, 0};
+        } else if (CQNCtrlPoint* p0 = m_arrCtrlPoint.GetAt(0)) {
+            LONG w = 0, h = 0;
+            const int type = m_wLengthCode;
+            RECT r = GlyphBox(pDoc, 7, type, &w, &h);
+            if (type == 3) MoveRect(r, 0, h >> 1);
+            p0->m_nKind = 6;
+            p0->m_rect = r;
         }
     }
     MakeNoteMarkCtrl();
+}
+
+void CQNMsg::NoteCtrlOffset(short dx) {
+    if (m_byKind != QNMSG_NOTE || m_arrCtrlPoint.GetSize() == 0 || !m_arrCtrlPoint.GetAt(0)) return;
+    const CQNDoc* pDoc = (m_pSystem && CQNSystem::IsLive(m_pSystem)) ? m_pSystem->m_pDoc : nullptr;
+    LONG w = 0, h = 0;
+    GlyphBox(pDoc, 6, m_wLengthCode & 0xFF, &w, &h);
+    const LONG z = m_wSize;
+    const LONG halfH = ((h >> 1) * z) >> 4;
+    RECT r{0, -halfH, (w * z) >> 4, halfH};
+    if (r.top > -1) r.top = -1;
+    if (r.right < 1) r.right = 1;
+    if (r.bottom < 1) r.bottom = 1;
+    if (dx != 0) MoveRect(r, dx, 0);
+    m_arrCtrlPoint.GetAt(0)->m_rect = r;
 }
 
 void CQNMsg::MakeNoteMarkCtrl() {
@@ -225,21 +310,16 @@ void CQNMsg::MakeNoteMarkCtrl() {
         return;
     }
     if (m_byKind != QNMSG_NOTE || m_arrCtrlPoint.GetSize() == 0) return;
-    const short lineSpace = DocLineSpace();
-    const LONG hh = lineSpace >> 1;
+    const LONG hh = DocLineSpace() >> 1;
     if (m_arrCtrlPoint.GetSize() > 1 && m_arrCtrlPoint.GetAt(1)) {
         CQNCtrlPoint* p = m_arrCtrlPoint.GetAt(1);
         if (m_byAccidental != 0) {
             const bool doubleFlat = (m_byAccidental & 0x0F) == 5;
             p->m_nKind = 10;
             RECT r{-m_nAcciGap - (doubleFlat ? 2 * hh : hh), -hh, -m_nAcciGap + hh, hh};
-            r.left -= hh;
-            r.right -= hh;
+            MoveRect(r, -hh, 0);
             if (doubleFlat) r.left -= hh >> 1;
-            if (m_byAccidental & 0x08) {
-                r.left -= 3;
-                r.right -= 3;
-            }
+            if (m_byAccidental & 0x08) MoveRect(r, -3, 0);
             p->m_rect = r;
         } else {
             p->m_rect = RECT{0, 0, 0, 0};
@@ -248,12 +328,10 @@ void CQNMsg::MakeNoteMarkCtrl() {
     if (m_arrCtrlPoint.GetSize() > 2 && m_arrCtrlPoint.GetAt(2)) {
         CQNCtrlPoint* p = m_arrCtrlPoint.GetAt(2);
         if (m_byDots != 0) {
+            // Two dots reach one half spacing further: 3 half spacings in all.
             p->m_nKind = 10;
-            RECT r{m_nDotGap - hh, -hh, m_nDotGap + hh + (m_byDots == 2 ? 2 * hh : 0), hh};
-            r.left += 2 * hh;
-            r.right += 2 * hh;
-            r.top -= hh >> 1;
-            r.bottom -= hh >> 1;
+            RECT r{m_nDotGap - hh, -hh, m_nDotGap + (m_byDots == 2 ? 2 * hh : hh), hh};
+            MoveRect(r, 2 * hh, -(hh >> 1));
             p->m_rect = r;
         } else {
             p->m_rect = RECT{0, 0, 0, 0};

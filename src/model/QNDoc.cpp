@@ -1,7 +1,426 @@
+// The document: construction and destruction, staff metrics and glyph sizes, a new
+// score, and the layout of measures into lines and pages.
 #include "model/QNDoc.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "editing/SelRect.h"
+#include "model/ErrorHandling.h"
+#include "model/Library.h"
+#include "model/QNBlock.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/SharedHelpers.h"
 
 short g_nLineSpacing = 0;
 
-CQNDoc::CQNDoc() : m_nLineSpace(0), m_bModified(0) {}
+CQNDoc::CQNDoc()
+    : m_nStaffPoint(0),
+      m_nStaffHeight(0),
+      m_nLineSpace(0),
+      m_nFontSize(0),
+      m_pHostCtrlTool(nullptr),
+      m_pHostCtrlToolTemp(nullptr),
+      m_nCurPage(0),
+      m_nCurBlock(0),
+      m_nCurSystem(0),
+      m_nCurStaff(0),
+      m_nCurMeas(0),
+      m_pCurSystem(nullptr),
+      m_pCurPage(nullptr),
+      m_pCurBlock(nullptr),
+      m_pCurStaff(nullptr),
+      m_pCurMeas(nullptr),
+      m_bBackupTaken(0),
+      m_bHostFlag1(0),
+      m_bHasSelection(0),
+      m_bSelectAllPages(0),
+      m_rcInvalid{0, 0, 0, 0},
+      m_bInvalid(0),
+      m_bModified(0),
+      m_bSpaceDone(0),
+      m_bHostFlag2(0),
+      m_bUndoEnabled(1),
+      m_pPointedBeam(nullptr),
+      m_pPointedChord(nullptr),
+      m_ptCaret{0, 0},
+      m_nCaretMeasNo(1),
+      m_nCaretX(0),
+      m_pDragBlob(nullptr),
+      m_hBackupFile(nullptr),
+      m_szBackupFile{},
+      m_ptLastHit{0, 0},
+      m_lLoadSize(0),
+      m_lLoadPos(0),
+      m_hProgressWnd(nullptr),
+      m_sizeGlyph{} {
+    // The three document symbols belong to the document and to no page; the page
+    // marker says so to whoever walks symbols.
+    const struct {
+        CQNMsg* pMsg;
+        BYTE byKind;
+    } symbols[] = {{&m_FooterMsg, QNMSG_FOOTER}, {&m_HeaderMsg, QNMSG_HEADER}, {&m_TitleMsg, QNMSG_TITLE}};
+    for (const auto& s : symbols) {
+        s.pMsg->Initialize(nullptr, QNOBJ_MSG);
+        s.pMsg->m_pPage = DocumentSymbolPage();
+        s.pMsg->m_byKind = s.byKind;
+    }
+    OpenBackupFile();
+}
 
-CQNDoc::~CQNDoc() = default;
+CQNDoc::~CQNDoc() {
+    DeleteSystemsAndPages();
+    delete[] m_pDragBlob;
+    m_pDragBlob = nullptr;
+    FreeSelection();
+    for (int i = 0; i < m_arrSelRectSnap.GetSize(); ++i) delete m_arrSelRectSnap.GetAt(i);
+    m_arrSelRectSnap.RemoveAll();
+    // The undo list holds no records until undo is built on it; free what is there.
+    for (int i = 0; i < m_arrBackup.GetSize(); ++i) delete m_arrBackup.GetAt(i);
+    m_arrBackup.RemoveAll();
+    CloseBackupFile();
+}
+
+void CQNDoc::DeleteSystemsAndPages() {
+    for (int i = 0; i < m_arrSystem.GetSize(); ++i) delete m_arrSystem.GetAt(i);
+    m_arrSystem.RemoveAll();
+    for (int i = 0; i < m_arrPage.GetSize(); ++i) delete m_arrPage.GetAt(i);
+    m_arrPage.RemoveAll();
+    // Nothing current survives the objects it pointed at.
+    m_pCurSystem = nullptr;
+    m_pCurPage = nullptr;
+    m_pCurBlock = nullptr;
+    m_pCurStaff = nullptr;
+    m_pCurMeas = nullptr;
+    m_pPointedBeam = nullptr;
+    m_pPointedChord = nullptr;
+    m_CursorInfo.pBlock = nullptr;
+    m_CursorInfo.pMeas = nullptr;
+    m_CursorInfo.pStaff = nullptr;
+}
+
+void CQNDoc::FreeSelection() {
+    for (int i = 0; i < m_arrSelRect.GetSize(); ++i) delete m_arrSelRect.GetAt(i);
+    m_arrSelRect.RemoveAll();
+    for (int i = 0; i < m_arrSelRectBackup.GetSize(); ++i) delete m_arrSelRectBackup.GetAt(i);
+    m_arrSelRectBackup.RemoveAll();
+    m_bHasSelection = 0;
+}
+
+void CQNDoc::OpenBackupFile() {
+    // Numbers are handed out per process and the name is created exclusively, so two
+    // documents never share a work file, in this process or another; a number another
+    // process took is skipped and counting goes on after the one used.
+    char szDir[MAX_PATH] = {};
+    if (szTempDirPath[0]) {
+        std::strncpy(szDir, szTempDirPath, MAX_PATH - 1);
+    } else {
+        // Before start-up: the system's temporary folder, never the current directory.
+        const DWORD n = GetTempPathA(MAX_PATH, szDir);
+        if (n == 0 || n >= MAX_PATH) return;
+    }
+    ++nAttachCounter;
+    HANDLE hFile = nullptr;
+    const UINT used = platform::CreateUniqueTempFile(szDir, "QNC", static_cast<UINT>(static_cast<int>(nAttachCounter)),
+                                                     m_szBackupFile, &hFile);
+    if (used == 0 || !hFile || hFile == INVALID_HANDLE_VALUE) {
+        m_szBackupFile[0] = '\0';
+        m_hBackupFile = nullptr;
+        return;
+    }
+    nAttachCounter = static_cast<SHORT>(used);
+    m_hBackupFile = hFile;
+}
+
+void CQNDoc::CloseBackupFile() {
+    if (!m_hBackupFile) return;
+    CloseHandle(m_hBackupFile);
+    m_hBackupFile = nullptr;
+    DeleteFileA(m_szBackupFile);
+    m_szBackupFile[0] = '\0';
+}
+
+void CQNDoc::Initialize() {
+    for (int i = 0; i < m_arrBackup.GetSize(); ++i) delete m_arrBackup.GetAt(i);
+    m_arrBackup.RemoveAll();
+    m_bHostFlag1 = 0;
+    m_bBackupTaken = 0;
+    m_bHostFlag2 = 1;
+    DeleteSystemsAndPages();
+    delete[] m_pDragBlob;
+    m_pDragBlob = nullptr;
+    FreeSelection();
+    CloseBackupFile();
+}
+
+int CQNDoc::Open() {
+    m_nCurPage = 0;
+    m_nCurBlock = 0;
+    m_nCurSystem = 0;
+    m_nCurStaff = 0;
+    m_nCurMeas = 0;
+    m_nCaretMeasNo = 1;
+    return 1;
+}
+
+// ---- staff metrics and glyph sizes ------------------------------------------------------
+
+namespace {
+
+// Staff height in pixels for a size in points at a vertical resolution: the nearest
+// multiple of 8 (halves up), never below 8.
+short StaffPixels(short nPoints, LONG lDpiY) {
+    int px = MulDiv(nPoints, lDpiY, 72);
+    px = ((px + 4) / 8) * 8;
+    if (px <= 0) px = 8;
+    return static_cast<short>(px);
+}
+
+}  // namespace
+
+void CQNDoc::SetScoreFontSize(short nSizeMm) {
+    m_nStaffPoint = static_cast<short>(MulDiv(720, nSizeMm, 254));
+    m_nStaffHeight = StaffPixels(m_nStaffPoint, m_CtrlTool.m_lDpiY);
+    m_nLineSpace = static_cast<short>(m_nStaffHeight >> 2);
+    m_nFontSize = static_cast<short>(MulDiv(28, m_nStaffHeight, 32));
+    for (SIZE& s : m_sizeGlyph) s = SIZE{m_nLineSpace, m_nLineSpace};
+}
+
+void CQNDoc::SetSymbolSize() {
+    HDC hdc = GetDC(nullptr);
+    if (!hdc) return;
+    LOGFONTA lf{};
+    lf.lfHeight = -StaffPixels(m_nStaffPoint, GetDeviceCaps(hdc, LOGPIXELSY));
+    ZelkovaLogFontProc(lf, nullptr);
+    // Without the music face the sizes of another face would only mislead the handle
+    // layout: the tables then keep the line-spacing defaults.
+    if (std::strcmp(lf.lfFaceName, kMusicFontFace) != 0) {
+        ReleaseDC(nullptr, hdc);
+        return;
+    }
+    HFONT hFont = CreateFontIndirectA(&lf);
+    if (!hFont) {
+        ReleaseDC(nullptr, hdc);
+        return;
+    }
+    HGDIOBJ hOld = SelectObject(hdc, hFont);
+    FillSymbolSize([hdc](BYTE code) -> LONG {
+        const char c = static_cast<char>(code);
+        SIZE size{0, 0};
+        GetTextExtentPoint32A(hdc, &c, 1, &size);
+        return size.cx;
+    });
+    SelectObject(hdc, hOld);
+    DeleteObject(hFont);
+    ReleaseDC(nullptr, hdc);
+}
+
+// ---- a new score -------------------------------------------------------------------------
+
+int CQNDoc::CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator,
+                           short nDenominator) {
+    auto* pSystem = new (std::nothrow) CQNSystem;
+    if (!pSystem) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    pSystem->m_pDoc = this;
+    if (!pSystem->Create(nStaves, nMeasures, byClef, nNumerator, nDenominator)) {
+        delete pSystem;
+        return 0;
+    }
+    const int nPagesBefore = GetPageNum();
+    if (!MakeEndPage(pSystem, 0, nMeasures)) {
+        // The lines made so far show the staves of this system: they go with it.
+        while (GetPageNum() > nPagesBefore) {
+            delete m_arrPage.GetAt(GetPageNum() - 1);
+            m_arrPage.RemoveAt(GetPageNum() - 1);
+        }
+        delete pSystem;
+        return 0;
+    }
+
+    m_TitleMsg.m_nX = static_cast<short>(m_FileInfo.m_lPrintWidth >> 2);
+    m_TitleMsg.m_nY = static_cast<short>(m_FileInfo.m_nFirstBlockTop >> 2);
+    m_TitleMsg.m_nCx = static_cast<short>(m_FileInfo.m_lPrintWidth >> 1);
+    m_TitleMsg.m_nCy = static_cast<short>(m_FileInfo.m_nFirstBlockTop >> 1);
+    m_TitleMsg.MakeMsgCtrlPoint();
+
+    g_nLineSpacing = m_nLineSpace;
+    m_arrSystem.Add(pSystem);
+    m_nCurPage = m_nCurBlock = m_nCurSystem = m_nCurStaff = m_nCurMeas = 0;
+    m_nCaretMeasNo = 1;
+
+    m_pCurPage = GetPage(0);
+    m_pCurBlock = nullptr;
+    if (m_pCurPage && m_pCurPage->GetBlockNum() > 0) {
+        m_pCurBlock = m_pCurPage->GetBlock(0);
+        m_pCurBlock->UpdateStaffLeftIndent(m_FileInfo.m_nLeftIndent, 0);
+    }
+    m_pCurSystem = pSystem;
+    m_pCurStaff = m_pCurBlock && m_pCurBlock->GetStaffNum() > 0 ? m_pCurBlock->GetStaff(0) : nullptr;
+    m_pCurMeas = m_pCurStaff ? m_pCurStaff->GetMeas(m_pCurBlock->m_nFirstMeas) : nullptr;
+
+    if (nStaves == 2) {
+        if (CQNMeas* pMeas = pSystem->GetMeas(1, 0)) UpdateClefType(pMeas, 2, 0);
+    }
+
+    m_bModified = 0;
+    m_bSpaceDone = 0;
+    if (m_pHostCtrlTool) *m_pHostCtrlTool = m_CtrlTool;
+    m_FileInfoBackup = m_FileInfo;
+    return 1;
+}
+
+// ---- pages and layout --------------------------------------------------------------------
+
+CQNPage* CQNDoc::NewPage() {
+    auto* pPage = new (std::nothrow) CQNPage;
+    if (!pPage) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    pPage->m_pDoc = this;
+    pPage->Create(&m_FileInfo);
+    AddPage(pPage);
+    return pPage;
+}
+
+int CQNDoc::AddPage(CQNPage* pPage) {
+    if (!pPage) return 0;
+    pPage->m_pDoc = this;
+    m_arrPage.Add(pPage);
+    m_bModified = 1;
+    return 1;
+}
+
+CQNPage* CQNDoc::GetPage(short nIndex) const {
+    if (nIndex < 0 || nIndex >= m_arrPage.GetSize()) return nullptr;
+    return m_arrPage.GetAt(nIndex);
+}
+
+void CQNDoc::UpdateMeasXY(short nPage) {
+    if (nPage >= 0) {
+        if (CQNPage* pPage = GetPage(nPage)) pPage->UpdateMeasXY();
+        return;
+    }
+    for (int i = 0; i < m_arrPage.GetSize(); ++i) m_arrPage.GetAt(i)->UpdateMeasXY();
+}
+
+int CQNDoc::MakeEndPage(CQNSystem* pSystem, LONG nFirst, LONG nCount) {
+    CQNPage* pPage = GetPageNum() > 0 ? GetPage(static_cast<short>(GetPageNum() - 1)) : NewPage();
+    if (!pPage) return 0;
+    // Counts read from a file may be 0 or negative; a line of no measures would never
+    // take the remaining ones.
+    const LONG nPerBlock = m_FileInfo.UsableMeasPerBlock();
+    const LONG nPerPage = m_FileInfo.UsableBlockPerPage();
+    while (nCount > 0) {
+        CQNBlock* pLast = pPage->GetBlockNum() > 0 ? pPage->GetBlock(static_cast<short>(pPage->GetBlockNum() - 1))
+                                                   : nullptr;
+        if (pLast && pLast->m_nMeasCount < nPerBlock) {
+            const LONG n = std::min(nCount, nPerBlock - pLast->m_nMeasCount);
+            for (LONG i = 0; i < n; ++i) pLast->AddMeas(1);
+            nFirst += n;
+            nCount -= n;
+            continue;
+        }
+        if (pPage->GetBlockNum() >= nPerPage) {
+            pPage = NewPage();
+            if (!pPage) return 0;
+        }
+        const LONG n = std::min(nCount, nPerBlock);
+        // A line the page refuses would be asked for again forever.
+        if (!pPage->AddBlock(pSystem, nFirst, n)) return 0;
+        nFirst += n;
+        nCount -= n;
+    }
+    UpdateMeasXY(-1);
+    return 1;
+}
+
+int CQNDoc::MakeAddPage(int nLaidOut, int bFlag) {
+    CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
+    if (!pSystem) return 0;
+    LONG n = pSystem->GetMeasNum() - nLaidOut;
+    if (n <= 0) return 1;
+    CQNPage* pPage = nullptr;
+    for (int i = GetPageNum() - 1; i >= 0 && !pPage; --i)
+        if (m_arrPage.GetAt(i)->GetBlockNum() > 0) pPage = m_arrPage.GetAt(i);
+    if (!pPage) return 0;
+    const LONG nPerBlock = m_FileInfo.UsableMeasPerBlock();
+    const LONG nPerPage = m_FileInfo.UsableBlockPerPage();
+    bool bFirstPass = true;
+    while (n > 0) {
+        CQNBlock* pLast = pPage->GetBlock(static_cast<short>(pPage->GetBlockNum() - 1));
+        const LONG nRoom = (bFirstPass && bFlag) ? 0 : nPerBlock - pLast->m_nMeasCount;
+        bFirstPass = false;
+        LONG k;
+        if (nRoom > 0) {
+            k = std::min(n, nRoom);
+            pLast->AddMeas(static_cast<short>(k));
+        } else {
+            const LONG nNext = pLast->m_nFirstMeas + pLast->m_nMeasCount;
+            if (pPage->GetBlockNum() >= nPerPage) {
+                pPage = NewPage();
+                if (!pPage) return 0;
+            }
+            k = std::min(n, nPerBlock);
+            if (!pPage->AddBlock(pSystem, nNext, k)) return 0;
+        }
+        n -= k;
+    }
+    UpdateMeasXY(-1);
+    return 1;
+}
+
+int CQNDoc::AddMeas(LONG n, short nSystem) {
+    if (nSystem < 0) nSystem = m_nCurSystem;
+    if (nSystem >= m_arrSystem.GetSize()) return 0;
+    CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
+    if (!pSystem || n <= 0) return 0;
+    if (pSystem->AddMeas(n) <= 0) return 0;
+    LONG nFirst = 0;
+    if (CQNPage* pPage = GetPage(static_cast<short>(GetPageNum() - 1))) {
+        if (CQNBlock* pLast = pPage->GetBlock(static_cast<short>(pPage->GetBlockNum() - 1)))
+            nFirst = pLast->m_nFirstMeas + pLast->m_nMeasCount;
+    }
+    const int r = MakeEndPage(pSystem, nFirst, n);
+    m_bModified = 1;
+    return r;
+}
+
+int CQNDoc::AddStaff(short nCount, short nSystem) {
+    if (nSystem < 0) nSystem = m_nCurSystem;
+    if (nSystem >= m_arrSystem.GetSize()) return 0;
+    CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
+    if (!pSystem || nCount <= 0) return 0;
+    const short nOld = pSystem->GetStaffNum();
+    const short nNew = pSystem->AddStaff(nCount, 1002);
+    if (nNew < 0) return 0;
+    // Each line grows by the offsets its new staves take; the lines below it on the
+    // page move down by everything gained above them, so no two lines overlap.
+    for (int p = 0; p < m_arrPage.GetSize(); ++p) {
+        CQNPage* pPage = m_arrPage.GetAt(p);
+        int nShift = 0;
+        for (short b = 0; b < pPage->GetBlockNum(); ++b) {
+            CQNBlock* pBlock = pPage->GetBlock(b);
+            if (pBlock->m_pSystem != pSystem) continue;
+            OffsetRect(&pBlock->m_rcBlock, 0, nShift);
+            const int nBefore = pBlock->m_arrStaffY.GetSize() > 0
+                                    ? static_cast<short>(pBlock->m_arrStaffY[pBlock->m_arrStaffY.GetSize() - 1])
+                                    : 0;
+            for (short s = nOld; s < pSystem->GetStaffNum(); ++s)
+                if (pBlock->AddStaff(pSystem->GetStaff(s)) < 0) return 0;
+            const int nAfter = static_cast<short>(pBlock->m_arrStaffY[pBlock->m_arrStaffY.GetSize() - 1]);
+            pBlock->m_rcBlock.bottom += nAfter - nBefore;
+            nShift += nAfter - nBefore;
+            pBlock->UpdateMeasXY(1, 0, 1);
+        }
+    }
+    m_bModified = 1;
+    return 1;
+}

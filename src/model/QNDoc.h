@@ -1,7 +1,59 @@
-// The document: the object the host talks to.
+// The document: the object the host talks to. It owns the systems (the first is the
+// score), the pages with their laid-out lines, the settings, page setup and font
+// records, the renderer, the chord namer, the three document symbols, the selection,
+// the undo list and the backup work file, and the editing state.
 #pragma once
 
+#include <cstdint>
+
+#include "chordnaming/AutoCodeName.h"
+#include "model/CtrlTool.h"
+#include "model/FileInfo.h"
+#include "model/FontDatas.h"
+#include "model/QNMsg.h"
 #include "platform.h"
+#include "render/ScoreView.h"
+
+class CQNSystem;
+class CQNPage;
+class CQNBlock;
+class CQNStaff;
+class CQNMeas;
+struct tagSelRect;
+
+// One record of the undo list.
+struct UndoRecord {
+    short nType;     // 2 measure, 3 staff, 5 whole document, 6 line, 7 page
+    void* pObject;   // what was backed up
+    LONG bModified;  // the modified flag when the record was registered
+};
+
+// Where the mouse stands, kept apart from the caret.
+struct tagCURSORINFO {
+    CQNBlock* pBlock = nullptr;
+    CQNMeas* pMeas = nullptr;
+    CQNStaff* pStaff = nullptr;
+    short nStaff = 0;  // staff index in the line
+    short nMeas = 0;   // measure offset in the line
+    short nX = 0;      // 1/256 of the measure's content width, not clamped
+    short nY = 0;      // staff-relative, to the nearest half line spacing
+};
+
+// The glyph-size tables: nine tables of music-font glyph sizes, held one after the
+// other so that they also read as one table of 108 entries (the renderer and the
+// importers count in that flat numbering). Table n (1 to 9) starts at
+// kGlyphTableStart[n - 1]; each entry is {width, second value}.
+constexpr int kGlyphTableCount = 9;
+constexpr int kGlyphTableSize[kGlyphTableCount] = {48, 8, 13, 11, 2, 9, 9, 6, 2};
+constexpr int kGlyphTableStart[kGlyphTableCount] = {0, 48, 56, 69, 80, 82, 91, 100, 106};
+constexpr int kGlyphEntries = 108;
+
+// The page pointer of the document's footer, header and title symbols: they belong
+// to the document and to no page. A marker only, never dereferenced.
+inline CQNPage* DocumentSymbolPage() { return reinterpret_cast<CQNPage*>(static_cast<uintptr_t>(1)); }
+
+// The window message that carries load progress (first parameter 0 to 100).
+constexpr UINT WM_QN_LOADPROGRESS = 0x401;
 
 class CQNDoc {
 public:
@@ -10,9 +62,212 @@ public:
     CQNDoc(const CQNDoc&) = delete;
     CQNDoc& operator=(const CQNDoc&) = delete;
 
-    short m_nLineSpace;  // line spacing of the staves in device units
-    LONG m_bModified;    // every change sets it; saving and loading clear it
+    // ---- life of a score --------------------------------------------------------------
+    // Empties the document before another score comes in; afterwards it has no
+    // backup work file.
+    void Initialize();
+    // Caret on page, line, system, staff and measure 0, caret measure number 1; 1.
+    int Open();
+    // Staff metrics from a staff size in millimetres, at the settings' y resolution;
+    // every glyph size becomes (line spacing, line spacing).
+    void SetScoreFontSize(short nSizeMm);
+    // Measures the glyph-size tables on the screen with the music font; nothing
+    // without a screen.
+    void SetSymbolSize();
+    // Fills the glyph-size tables from a width measure (the width of one character of
+    // the music font at the staff height); SetSymbolSize measures on the screen.
+    template <class Measure>
+    void FillSymbolSize(Measure measure);
+    // Builds a new score of staves x measures and lays it out; 1, 0 when memory runs
+    // out (or the system refuses the staves).
+    int CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
+
+    // ---- pages and layout ---------------------------------------------------------------
+    int AddMeas(LONG n, short nSystem);
+    int AddStaff(short nCount, short nSystem);
+    int MakeAddPage(int nLaidOut, int bFlag);
+    int MakeEndPage(CQNSystem* pSystem, LONG nFirst, LONG nCount);
+    int AddPage(CQNPage* pPage);
+    CQNPage* GetPage(short nIndex) const;
+    short GetPageNum() const { return static_cast<short>(m_arrPage.GetSize()); }
+    void UpdateMeasXY(short nPage);
+
+    // ---- line drags carried on to the following lines ---------------------------------
+    int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
+    int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
+
+    // ---- editing services ----------------------------------------------------------------
+    // Load progress to the host's progress window, clamped to 0..100; nothing
+    // without a window.
+    void SetLoadPosInfo(int nValue);
+    // The first normal line, in page order, whose range holds the measure; null.
+    CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
+    // A page-level copy of the symbol on the page, with its handles; the caller keeps
+    // its symbol, untouched. Null when memory runs out. (bBackup asks for the page's
+    // undo backup, which is not taken yet.)
+    CQNMsg* AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup);
+    // Gives the measure's staff a clef from measure-relative x (pixels) on: the
+    // measures from there that start with the same clef get the new one, up to and
+    // including the first that holds a clef symbol; at the head of the staff's first
+    // measure the staff's own clef too. Drum and tablature-like staves refuse (beep, 0)
+    // away from that head; 0 for a measure not in its staff; else 1. The symbols of
+    // the measures are not yet re-placed for the new clef.
+    int UpdateClefType(CQNMeas* pMeas, short nClef, int nX);
+    // Removes a page-level symbol, or a symbol that no other symbol refers to, and
+    // deletes it: 1. Notes, rests, chords, beams, ties, slurs and tuplet brackets
+    // need repairs that are not available yet: 0 and nothing removed.
+    int DeleteMsg(CQNMsg* pMsg, int bFlag);
+
+    // ---- structure queries ----------------------------------------------------------------
+    int GetStavesCount(int);
+    CQNStaff* GetStaff(int nStaff, int nSystem);
+    int GetMeasCount(int nSystem, int bRestAsMeasures);
+    int GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas);
+    // Rebuilds the handles of every symbol of the score system's message map.
+    void UpdateMsgCtrlRect();
+
+    // The entry of glyph table n (1 to 9), entry k.
+    SIZE& GlyphSize(int nTable, int nEntry) { return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry]; }
+    const SIZE& GlyphSize(int nTable, int nEntry) const {
+        return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry];
+    }
+
+    // ---- fields, in declared order ------------------------------------------------------------
+    short m_nStaffPoint;   // staff height in points
+    short m_nStaffHeight;  // staff height in device pixels, a multiple of 8, at least 8
+    short m_nLineSpace;    // line spacing in pixels, a quarter of the staff height
+    short m_nFontSize;     // music-font size, 28/32 of the staff height
+    CQNCtrlTool m_CtrlTool;
+    CFontDatas m_FontDatas;
+    CQNFileInfo m_FileInfo;
+    CScoreView m_View;
+    CQNFileInfo m_FileInfoBackup;
+    CQNCtrlTool* m_pHostCtrlTool;
+    CQNCtrlTool* m_pHostCtrlToolTemp;
+    short m_nCurPage;
+    short m_nCurBlock;
+    short m_nCurSystem;
+    short m_nCurStaff;
+    short m_nCurMeas;
+    CQNSystem* m_pCurSystem;
+    CQNPage* m_pCurPage;
+    CQNBlock* m_pCurBlock;
+    CQNStaff* m_pCurStaff;
+    CQNMeas* m_pCurMeas;
+    CTypedPtrArray<CPtrArray, CQNSystem*> m_arrSystem;
+    CTypedPtrArray<CPtrArray, CQNPage*> m_arrPage;
+    CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRect;
+    CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectBackup;
+    CTypedPtrArray<CPtrArray, UndoRecord*> m_arrBackup;
+    LONG m_bBackupTaken;
+    LONG m_bHostFlag1;
+    LONG m_bHasSelection;
+    LONG m_bSelectAllPages;
+    CDWordArray m_arrSelKey;
+    RECT m_rcInvalid;
+    LONG m_bInvalid;
+    LONG m_bModified;  // every change sets it; saving and loading clear it
+    LONG m_bSpaceDone;
+    LONG m_bHostFlag2;
+    LONG m_bUndoEnabled;
+    CQNAutoCodeName m_AutoCodeName;
+    CQNMsg* m_pPointedBeam;
+    CQNMsg* m_pPointedChord;
+    POINT m_ptCaret;
+    short m_nCaretMeasNo;
+    short m_nCaretX;
+    BYTE* m_pDragBlob;
+    CQNMsg m_FooterMsg;
+    CQNMsg m_HeaderMsg;
+    CQNMsg m_TitleMsg;
+    HANDLE m_hBackupFile;
+    char m_szBackupFile[MAX_PATH];
+    POINT m_ptLastHit;
+    LONG m_lLoadSize;
+    LONG m_lLoadPos;
+    HWND m_hProgressWnd;
+    SIZE m_sizeGlyph[kGlyphEntries];
+    tagCURSORINFO m_CursorInfo;
+    CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectSnap;
+
+private:
+    // A new page of this document with its rectangle from the page setup, appended;
+    // null after the out-of-memory message.
+    CQNPage* NewPage();
+    void OpenBackupFile();
+    void CloseBackupFile();
+    void FreeSelection();
+    void DeleteSystemsAndPages();
 };
 
 // The line spacing of the document last created, loaded or rescaled.
 extern short g_nLineSpacing;
+
+template <class Measure>
+void CQNDoc::FillSymbolSize(Measure measure) {
+    // Character codes of the music font, table by table.
+    static const BYTE kTable1[48] = {0,   93,  94,  95,  96,  97,  98,  86,  87,  88,  89,  92,
+                                     101, 85,  78,  43,  77,  90,  91,  81,  82,  80,  79,  84,
+                                     83,  115, 117, 116, 118, 99,  100, 125, 124, 119, 121, 120,
+                                     104, 112, 111, 113, 122, 208, 209, 210, 211, 212, 213, 75};
+    static const BYTE kTable2[8] = {0, 38, 36, 37, 37, 38, 38, 36};
+    static const BYTE kTable3[13] = {240, 241, 242, 243, 244, 245, 246, 247, 249, 250, 251, 252, 253};
+    static const BYTE kTable4[11] = {106, 109, 102, 103, 104, 105, 108, 107, 47, 46, 39};
+    static const BYTE kTable5[2] = {140, 141};
+    static const BYTE kTable6[9] = {214, 215, 216, 217, 217, 217, 217, 217, 217};
+    static const BYTE kTable7[9] = {179, 180, 181, 182, 183, 184, 185, 186, 187};
+    static const BYTE kTable8[5] = {169, 170, 171, 172, 173};
+    static const BYTE kTable9[2] = {144, 143};
+    auto set = [this](int t, int k, LONG cx, LONG cy) {
+        GlyphSize(t, k).cx = cx;
+        GlyphSize(t, k).cy = cy;
+    };
+    for (int k = 0; k < 48; ++k) {
+        const LONG w = measure(kTable1[k]);
+        LONG h = w;
+        if (k >= 28 && k <= 34) h = w >> 1;
+        if (k >= 40 && k <= 45) h = w + (w >> 1);
+        set(1, k, w, h);
+    }
+    for (int k = 0; k < 8; ++k) {
+        const LONG w = measure(kTable2[k]);
+        set(2, k, w * 3 / 4, w * 5 / 4);
+    }
+    for (int k = 0; k < 13; ++k) {
+        const LONG w = measure(kTable3[k]);
+        LONG h = w >> 1;
+        if (k == 1 || k == 3) h = MulDiv(w, 2, 3);
+        if (k == 2 || k == 5) h = w;
+        set(3, k, w, h);
+    }
+    for (int k = 0; k < 11; ++k) {
+        const LONG w = measure(kTable4[k]);
+        LONG h = w;
+        if (k >= 2 && k <= 5) h = w + (k - 2) * (w >> 2);
+        if (k == 10) h = w * 5 / 2;
+        set(4, k, w, h);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const LONG w = measure(kTable5[k]);
+        set(5, k, w, w);
+    }
+    for (int k = 0; k < 9; ++k) {
+        const LONG w = measure(kTable6[k]);
+        set(6, k, w, k == 0 ? (w >> 1) : w);
+    }
+    for (int k = 0; k < 9; ++k) {
+        const LONG w = measure(kTable7[k]);
+        LONG h = w;
+        if (k == 3) h = 3 * w;
+        if (k >= 6) h = 2 * w;
+        set(7, k, w, h);
+    }
+    for (int k = 0; k < 5; ++k) {  // entry 5 keeps its value
+        const LONG w = measure(kTable8[k]);
+        set(8, k, w, w);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const LONG w = measure(kTable9[k]);
+        set(9, k, w, w * 3 / 4);
+    }
+}

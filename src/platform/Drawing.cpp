@@ -287,17 +287,24 @@ struct Scratch {
 };
 
 // Marks the cells whose pixels cairo covers (aliased) with `value`.
+//
+// The mask is a few pixels larger than the grid on every side: cairo 1.16's aliased
+// rectilinear stroker fills the inside of a wide rectangle outline when the surface
+// is much smaller than the pen (a 1x1 hit-test bitmap far inside a rectangle turned
+// black). With room around the grid the outline is stroked correctly; only the grid's
+// own cells are read back.
 void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rule_t rule, const PenSetup* pen,
                         uint8_t value) {
     if (grid.w <= 0 || grid.h <= 0) return;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, grid.w, grid.h);
+    constexpr int kPad = 4;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, grid.w + 2 * kPad, grid.h + 2 * kPad);
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(mask);
         return;
     }
     cairo_t* cr = cairo_create(mask);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_translate(cr, -grid.x0, -grid.y0);
+    cairo_translate(cr, -(grid.x0 - kPad), -(grid.y0 - kPad));
     BuildPath(cr, g, fill ? kFillShift : kStrokeShift);
     cairo_set_source_rgba(cr, 0, 0, 0, 1);
     if (fill) {
@@ -313,7 +320,7 @@ void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rul
     const int stride = cairo_image_surface_get_stride(mask);
     for (int y = 0; y < grid.h; ++y) {
         for (int x = 0; x < grid.w; ++x) {
-            if (data[y * stride + x] >= 128) {
+            if (data[(y + kPad) * stride + x + kPad] >= 128) {
                 uint8_t& c = grid.cells[static_cast<size_t>(y) * static_cast<size_t>(grid.w) + static_cast<size_t>(x)];
                 if (value == kPen || c == kEmpty) c = value;
             }

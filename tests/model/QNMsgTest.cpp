@@ -232,7 +232,7 @@ TEST_F(MsgTest, RegisteringBuildsHandlesByKind) {
     ASSERT_EQ(note->m_arrCtrlPoint.GetSize(), 3);
     const RECT dots = note->m_arrCtrlPoint.GetAt(2)->m_rect;  // hh = 8
     EXPECT_EQ(dots.left, 4 - 8 + 16);
-    EXPECT_EQ(dots.right, 4 + 8 + 16 + 16);
+    EXPECT_EQ(dots.right, 4 + 16 + 16);  // three half-spaces wide for two dots
     EXPECT_EQ(dots.top, -8 - 4);
 }
 

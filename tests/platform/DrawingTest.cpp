@@ -304,4 +304,22 @@ TEST_F(Drawing, MonochromeSurfacesHoldOnlyBlackAndWhite) {
     for (int x = 0; x < 8; ++x) EXPECT_EQ(::GetPixel(mem, x, 0), x < 4 ? kBlack : kWhite) << x;
 }
 
+TEST_F(Drawing, WideOutlinesFarFromAOnePixelBitmapLeaveItWhite) {
+    // The hit test of lines and shapes draws into a 1x1 bitmap at the test point: an
+    // outline that passes far away must not blacken it, one through it must.
+    HDC mem = Keep(::CreateCompatibleDC(nullptr));
+    ::SelectObject(mem, ::GetStockObject(NULL_BRUSH));
+    for (int width : {1, 2, 5, 12}) {
+        HPEN pen = Own(::CreatePen(PS_SOLID, width, kBlack));
+        ::SelectObject(mem, pen);
+        ::SetPixel(mem, 0, 0, kWhite);
+        ::Rectangle(mem, -100, -30, 100, 30);
+        ::Ellipse(mem, -100, -30, 100, 30);
+        EXPECT_EQ(::GetPixel(mem, 0, 0), kWhite) << width;
+        ::Rectangle(mem, -100, 0, 100, 30);
+        EXPECT_EQ(::GetPixel(mem, 0, 0), kBlack) << width;
+        ::SelectObject(mem, ::GetStockObject(BLACK_PEN));
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DocumentDemo.h"
 #include "GlyphSheet.h"
 #include "TestSheet.h"
 #include "kestrune.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     ReportPlatform();
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
+    ReportDocument();
     std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();
     return 0;

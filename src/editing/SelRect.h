@@ -1,0 +1,27 @@
+// One entry of a document's selection list: an area of a page, a measure of a line, a
+// staff within a line, or a whole staff. The list that holds an entry owns it and
+// frees it with plain delete.
+#pragma once
+
+#include "platform.h"
+
+class CQNPage;
+class CQNBlock;
+class CQNStaff;
+class CQNMeas;
+
+enum SelRectKind : short {
+    SELRECT_AREA = 1,        // an area of a page
+    SELRECT_MEAS = 2,        // one measure of a line
+    SELRECT_BLOCK_STAFF = 3, // one staff within a line
+    SELRECT_STAFF = 4,       // a whole staff
+};
+
+struct tagSelRect {
+    short m_nKind = 0;
+    CQNPage* m_pPage = nullptr;    // kinds 1 to 3 (kind 1: the page current when the entry was made)
+    CQNBlock* m_pBlock = nullptr;  // kinds 2 and 3
+    CQNStaff* m_pStaff = nullptr;  // kinds 3 and 4
+    CQNMeas* m_pMeas = nullptr;    // kind 2
+    RECT m_rect{0, 0, 0, 0};       // kinds 1 to 3, page coordinates; empty for kind 4
+};

@@ -1,0 +1,448 @@
+// Which symbol, and which of its handles, lies under a point: the staff size-percent
+// conversions, the handle tests, and the shape test that draws a line or shape into a
+// one-pixel bitmap placed at the point and looks whether that pixel turned black.
+#include <algorithm>
+
+#include "chords/CustomSymbol.h"
+#include "model/ByteOrder.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNSystem.h"
+
+POINT g_ptTieSlurHit = {0, 0};
+
+namespace {
+
+// The staff a symbol sits on: through a parent symbol (a sub-symbol) three steps up,
+// through a parent measure two; null for anything else.
+const CQNObject* SizeStaff(const CQNObject& obj) {
+    const CQNObject* parent = obj.m_pParent;
+    if (!parent) return nullptr;
+    const CQNObject* staff = nullptr;
+    if (parent->m_byObjectType == QNOBJ_MSG) {
+        if (parent->m_pParent) staff = parent->m_pParent->m_pParent;
+    } else if (parent->m_byObjectType == QNOBJ_MEAS) {
+        staff = parent->m_pParent;
+    } else {
+        return nullptr;
+    }
+    if (!staff || (staff->m_byObjectType != QNOBJ_STAFF && staff->m_byObjectType != QNOBJ_OSSIA)) return nullptr;
+    return staff;
+}
+
+CQNDoc* SystemDoc(const CQNObject& obj) {
+    if (obj.m_pSystem && CQNSystem::IsLive(obj.m_pSystem)) return obj.m_pSystem->m_pDoc;
+    return nullptr;
+}
+
+CQNDoc* PageDoc(const CQNMsg& m) {
+    if (m.m_pPage && m.m_pPage != DocumentSymbolPage()) return m.m_pPage->m_pDoc;
+    return nullptr;
+}
+
+short LineSpaceOf(const CQNMsg& m) {
+    if (const CQNDoc* pDoc = SystemDoc(m)) return pDoc->m_nLineSpace;
+    if (const CQNDoc* pDoc = PageDoc(m)) return pDoc->m_nLineSpace;
+    return 0;
+}
+
+void RecordHit(CQNMsg& m, POINT pt) {
+    if (CQNDoc* pDoc = SystemDoc(m)) pDoc->m_ptLastHit = pt;
+}
+
+bool IsShapeKind(BYTE kind) {
+    switch (kind) {
+        case QNMSG_HAIRPIN: case QNMSG_LINE: case QNMSG_ELLIPSE: case QNMSG_RECTANGLE: case QNMSG_ROUNDRECT:
+        case QNMSG_NLINE: case QNMSG_MLINE: case QNMSG_FREESLUR: case QNMSG_BENTLINE: case QNMSG_BEZIER:
+        case QNMSG_CUSTOM:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The origin of a member of a beam or chord: x in its measure's line frame, y scaled.
+POINT MemberOrigin(CQNMsg& m) {
+    auto* pMeas = dynamic_cast<CQNMeas*>(m.m_pParent);
+    const LONG x = pMeas ? pMeas->MeasXToAbsX(m.m_nX) : m.m_nX;
+    return POINT{x, m.ConvertYbyZoom(m.m_nY)};
+}
+
+short To16(LONG v) { return static_cast<short>(static_cast<WORD>(v & 0xFFFF)); }
+
+// ---- the shape test ---------------------------------------------------------------------
+
+// The shape is drawn into a one-pixel bitmap placed with pt2 on its pixel.
+constexpr int kHitBitmapSize = 1;
+constexpr int kHitPixel = 0;
+
+// Draws the symbol's shape with pt2 on the hit pixel; the handle index the shape
+// stands for, -1 when the shape is refused (nothing drawn).
+class ShapeDrawer {
+public:
+    ShapeDrawer(CQNMsg& m, CDC& dc, POINT pt2)
+        : m_(m), dc_(dc), pt2_(pt2), o_{pt2.x - kHitPixel, pt2.y - kHitPixel} {
+        res_ = dc.GetDeviceCaps(LOGPIXELSY);
+        resX_ = dc.GetDeviceCaps(LOGPIXELSX);
+    }
+
+    int Draw() {
+        const LONG x1 = m_.m_nAcciGap - o_.x, y1 = m_.m_nStemDraw - o_.y;
+        const LONG x2 = m_.m_nDotGap - o_.x, y2 = m_.m_nMarkGap - o_.y;
+        const LONG th = m_.m_lNoteHeight;
+        switch (m_.m_byKind) {
+            case QNMSG_BENTLINE: {
+                const POINT pts[3] = {{x1, y1}, {x2, y1}, {x2, y2}};
+                Polyline(pts, 3, ThickPen(th));
+                return 0;
+            }
+            case QNMSG_LINE: {
+                const POINT pts[2] = {{x1, y1}, {x2, y2}};
+                Polyline(pts, 2, ThickPen(th));
+                return 2;
+            }
+            case QNMSG_ELLIPSE:
+            case QNMSG_RECTANGLE:
+            case QNMSG_ROUNDRECT: return DrawBox(x1, y1, x2, y2, static_cast<short>(th));
+            case QNMSG_NLINE: {
+                const LONG s = m_.m_nValue;
+                const POINT pts[4] = {{x1, y1 - s}, {x1, y1}, {x2, y2}, {x2, y2 + s}};
+                Polyline(pts, 4, ThinPen());
+                return 2;
+            }
+            case QNMSG_MLINE: return DrawMShape(x1, y1);
+            case QNMSG_HAIRPIN: {
+                const LONG a = m_.m_nCx - o_.y;
+                const POINT pts[3] = {{x2, y1}, {x1, a}, {x2, y2}};
+                Polyline(pts, 3, ThinPen());
+                return 3;
+            }
+            case QNMSG_FREESLUR: return DrawFreeSlur();
+            case QNMSG_BEZIER: return 4;
+            case QNMSG_CUSTOM: return DrawCustom();
+            default: return -1;
+        }
+    }
+
+private:
+    int ThickPen(LONG th) const { return std::max(5, MulDiv(th, res_, 72)); }
+    int ThinPen() const { return std::max(5, MulDiv(1, res_, 144)); }
+
+    void Polyline(const POINT* pts, int n, int width) {
+        CPen pen(PS_SOLID, width, RGB(0, 0, 0));
+        CPen* pOld = dc_.SelectObject(&pen);
+        dc_.Polyline(pts, n);
+        dc_.SelectObject(pOld);
+    }
+
+    int DrawBox(LONG x1, LONG y1, LONG x2, LONG y2, short t) {
+        CRect rc(x1, y1, x2, y2);
+        rc.NormalizeRect();
+        // The shape must be wider and higher than its two borders and hold the point.
+        if (rc.Width() < 2 * t || rc.Height() < 2 * t || !rc.PtInRect(CPoint(kHitPixel, kHitPixel))) return -1;
+        CPen pen(PS_SOLID, std::max(5, MulDiv(t, res_, 72)), RGB(0, 0, 0));
+        CPen* pOld = dc_.SelectObject(&pen);
+        CGdiObject* pOldBrush = dc_.SelectStockObject(HOLLOW_BRUSH);
+        if (m_.m_byKind == QNMSG_ELLIPSE) {
+            dc_.Ellipse(&rc);
+        } else if (m_.m_byKind == QNMSG_RECTANGLE) {
+            dc_.Rectangle(&rc);
+        } else {
+            const int corner = std::min(rc.Width(), rc.Height()) / 4;
+            dc_.RoundRect(rc.left, rc.top, rc.right, rc.bottom, corner, corner);
+        }
+        dc_.SelectObject(pOldBrush);
+        dc_.SelectObject(pOld);
+        return 4;
+    }
+
+    int DrawMShape(LONG x1, LONG y) {
+        const LONG e = m_.m_nMarkGap - o_.x, mid = m_.m_nDotGap - o_.x;
+        const LONG l = std::min(x1, e), r = std::max(x1, e);
+        const LONG s = static_cast<WORD>(m_.m_nValue);
+        if (r - l < 2 || s < 1) return -1;
+        const POINT pts[7] = {{l, y - s}, {l, y}, {mid - s, y}, {mid, y - s}, {mid + s, y}, {r, y}, {r, y - s}};
+        Polyline(pts, 7, ThinPen());
+        return 0;
+    }
+
+    int DrawFreeSlur() {
+        const LONG sx = m_.m_nAcciGap, sy = m_.m_nStemDraw;
+        const POINT S{sx, sy};
+        const POINT E{sx + m_.m_nCx, sy + m_.m_nCy};
+        const POINT K{sx + m_.m_nValue, sy + static_cast<short>(m_.m_lValue & 0xFFFF)};
+        CRect first(S.x, S.y, K.x, K.y), second(K.x, K.y, E.x, E.y);
+        first.NormalizeRect();
+        second.NormalizeRect();
+        if (!first.PtInRect(pt2_) && !second.PtInRect(pt2_)) return -1;
+
+        // A thickness beyond any drawn slur (a damaged value) is taken at 255 points,
+        // so that the pass count below stays bounded.
+        const LONG T = std::clamp<LONG>(m_.m_wLengthCode, 5, 255);
+        const int P2 = 2 * MulDiv(T, res_, 72);
+        // Four times finer coordinates around the hit point, so that the arcs keep
+        // their curvature at pixel size.
+        auto fine = [&](POINT q) {
+            return POINT{To16(4 * (q.x - pt2_.x)) + kHitPixel, To16(4 * (q.y - pt2_.y)) + kHitPixel};
+        };
+        const POINT S4 = fine(S), K4 = fine(K), E4 = fine(E);
+        CPen pen(PS_SOLID, std::max(P2, 1), RGB(0, 0, 0));
+        CPen* pOld = dc_.SelectObject(&pen);
+        LONG cy = K4.y + (m_.m_wLengthCode > 0 ? P2 : 0);
+        for (int pass = 0; pass < P2; ++pass) {
+            --cy;
+            for (int end = 0; end < 2; ++end) {
+                const POINT Q = end == 0 ? S4 : E4;
+                const POINT A{K4.x, cy};
+                if (Q.y == cy) {
+                    dc_.MoveTo(Q);
+                    dc_.LineTo(A);
+                    continue;
+                }
+                const bool qLeft = end == 0 ? Q.x <= A.x : Q.x < A.x;
+                const bool aAbove = A.y < Q.y;
+                CRect box(Q.x, cy, 2 * K4.x - Q.x, 2 * Q.y - cy);
+                box.NormalizeRect();
+                const bool fromA = (aAbove && qLeft) || (!aAbove && !qLeft);
+                const BOOL ok = fromA ? dc_.Arc(&box, A, Q) : dc_.Arc(&box, Q, A);
+                if (!ok) {
+                    dc_.MoveTo(Q);
+                    dc_.LineTo(A);
+                }
+            }
+        }
+        dc_.SelectObject(pOld);
+        const LONG d = std::max(4, MulDiv(m_.m_wLengthCode, resX_, 72));
+        const LONG kx = To16(4 * K.x);
+        CRect peak(kx - 100, K.y, kx + 100, K.y + d);
+        peak.NormalizeRect();
+        return peak.PtInRect(pt2_) ? 2 : 3;
+    }
+
+    int DrawCustom() {
+        BYTE* pHead = nullptr;
+        const short len = m_.GetHead(pHead);
+        CCustomSymbol symbol;
+        if (!pHead || !symbol.ReadDataBlock(pHead, len)) return 0;
+        LONG left = 0, top = 0;
+        if (const CQNDoc* pDoc = PageDoc(m_)) {
+            left = pDoc->m_CtrlTool.m_rcMargin.left * 3 / 8;
+            top = pDoc->m_CtrlTool.m_rcMargin.top * 3 / 8;
+        }
+        const POINT d{m_.m_nX + left - o_.x, m_.m_nY + top - o_.y};
+        for (POSITION pos = symbol.m_listObject.GetHeadPosition(); pos;) {
+            CCustomSymbolObject* pObj = symbol.m_listObject.GetNext(pos);
+            pObj->OffsetStroke(d);
+            pObj->DrawStroke(&dc_, 0, 0);
+            pObj->OffsetStroke(POINT{-d.x, -d.y});
+        }
+        return 0;
+    }
+
+    CQNMsg& m_;
+    CDC& dc_;
+    POINT pt2_;
+    POINT o_;  // subtracted from every coordinate
+    int res_ = 96;
+    int resX_ = 96;
+};
+
+int ShapeHit(CQNMsg& m, POINT pt, POINT pt2) {
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr)) return 0;
+    CBitmap bitmap;
+    if (!bitmap.CreateBitmap(kHitBitmapSize, kHitBitmapSize, 1, 1, nullptr)) return 0;
+    CBitmap* pOldBitmap = dc.SelectObject(&bitmap);
+    dc.SetPixel(kHitPixel, kHitPixel, RGB(255, 255, 255));
+    CGdiObject* pOldBrush = dc.SelectStockObject(HOLLOW_BRUSH);
+    const int r = ShapeDrawer(m, dc, pt2).Draw();
+    const bool hit = dc.GetPixel(kHitPixel, kHitPixel) == RGB(0, 0, 0);
+    dc.SelectObject(pOldBrush);
+    dc.SelectObject(pOldBitmap);
+    if (hit && r >= 0) {
+        m.m_byCurCtrlPoint = static_cast<BYTE>(r);
+        RecordHit(m, pt);
+    }
+    return hit ? 1 : 0;
+}
+
+}  // namespace
+
+// ---- size percent ------------------------------------------------------------------------
+
+short CQNObject::ConvertYbyZoom(short y) {
+    const CQNObject* staff = SizeStaff(*this);
+    if (!staff) return y;
+    return static_cast<short>(MulDiv(y, static_cast<WORD>(staff->m_nValue), 100));
+}
+
+short CQNObject::InvertYbyZoom(short y) {
+    const CQNObject* staff = SizeStaff(*this);
+    if (!staff) return y;
+    // A staff without a size percent is taken at full size.
+    const int p = static_cast<WORD>(staff->m_nValue);
+    return static_cast<short>(MulDiv(y, 100, p == 0 ? 100 : p));
+}
+
+void CQNObject::ConvertRectByZoom(CRect rcIn, CRect& rcOut, short nIndex) {
+    rcOut = rcIn;
+    const CQNObject* staff = SizeStaff(*this);
+    auto* self = dynamic_cast<CQNMsg*>(this);
+    if (!staff || !self) return;
+    const int p = static_cast<WORD>(staff->m_nValue);
+    switch (self->m_byKind) {
+        case QNMSG_RICHTEXT: case QNMSG_OCTAVE: case QNMSG_TUPLET: case QNMSG_BEAM: case QNMSG_LYRIC:
+        case QNMSG_CUSTOM:
+            return;
+        case QNMSG_METRONOME: case QNMSG_HAIRPIN: case QNMSG_LINE: case QNMSG_ELLIPSE: case QNMSG_RECTANGLE:
+        case QNMSG_ROUNDRECT: case QNMSG_NLINE: case QNMSG_MLINE: case QNMSG_FREESLUR: case QNMSG_BENTLINE: {
+            const LONG c = rcIn.top + (rcIn.Height() >> 1);
+            if (c != 0) rcOut.OffsetRect(0, MulDiv(c, p, 100) - c);
+            return;
+        }
+        case QNMSG_CHORDSYMBOL:
+            // The fret board and rhythm pattern of a symbol without chord-symbol data
+            // sit at its origin, which the percentage does not move.
+            return;
+        case QNMSG_ARPEGGIO:
+            if (nIndex == 0) {
+                rcOut.top = MulDiv(rcIn.top, p, 100);
+                rcOut.bottom = MulDiv(rcIn.bottom, p, 100);
+            }
+            return;
+        default:
+            if (nIndex == 0) {
+                rcOut.SetRect(MulDiv(rcIn.left, p, 100), MulDiv(rcIn.top, p, 100), MulDiv(rcIn.right, p, 100),
+                              MulDiv(rcIn.bottom, p, 100));
+            }
+            return;
+    }
+}
+
+// ---- hit tests --------------------------------------------------------------------------
+
+int CQNObject::GetCtrlPoint(tagPOINT pt, tagPOINT pt2, int bRhythmicOnly) {
+    auto* self = dynamic_cast<CQNMsg*>(this);
+    if (!self) return 0;
+    CQNMsg& m = *self;
+    if (m.m_byKind == QNMSG_LYRIC) {
+        const CQNObject* note = m.m_pParent;
+        if (note) {
+            if (const auto* noteMsg = dynamic_cast<const CQNMsg*>(note)) pt.y += noteMsg->m_nY;
+            // The verse's line offset in the measure's head block; none counts as 0.
+            const CQNObject* meas = note->m_pParent;
+            LONG offset = 0;
+            if (meas && meas->m_pHead && m.m_nY >= 0 && 2 * static_cast<LONG>(m.m_nY) + 2 <= meas->m_wHeadLen)
+                offset = static_cast<short>(GetLE16(meas->m_pHead + 2 * m.m_nY));
+            pt.y -= offset;
+        }
+        pt.x -= LineSpaceOf(m) >> 1;
+    } else if (m.m_byKind == QNMSG_TIE || m.m_byKind == QNMSG_SLUR) {
+        pt = g_ptTieSlurHit;
+    }
+    const CQNDoc* pDoc = SystemDoc(m);
+    for (int i = 0; i < m_arrCtrlPoint.GetSize(); ++i) {
+        if (m.m_byKind == QNMSG_NOTE && bRhythmicOnly == 1 && i > 0) return 0;
+        const CQNCtrlPoint* pHandle = m_arrCtrlPoint.GetAt(i);
+        if (!pHandle) continue;
+        CRect r(pHandle->m_rect);
+        if (m.m_byKind == QNMSG_NOTE && pDoc && !pDoc->m_pPointedBeam && (m.m_wLengthCode & 0xFF) >= 4 && i == 2 &&
+            m.m_lNoteHeight < 0)
+            r.OffsetRect(pDoc->m_nLineSpace >> 1, 0);
+        if (m.m_byKind == QNMSG_CHORDSYMBOL) {
+            // Name and fret board shown as the symbol's value packs them; a symbol
+            // without chord-symbol data has no rhythm pattern.
+            if (i == 0 && m.m_nValue <= 255) continue;
+            if (i == 1 && (m.m_nValue & 0xFF) == 0) continue;
+            if (i == 2) continue;
+        }
+        CRect shown;
+        ConvertRectByZoom(r, shown, static_cast<short>(i));
+        if (shown.PtInRect(pt)) {
+            m_byCurCtrlPoint = static_cast<BYTE>(i);
+            RecordHit(m, pt);
+            return 1;
+        }
+    }
+    if (!IsShapeKind(m.m_byKind)) return 0;
+    return ShapeHit(m, pt, pt2);
+}
+
+CQNMsg* CQNObject::GetCtrlPointedMsg(tagPOINT pt, int bRhythmicOnly, tagPOINT pt2) {
+    auto* self = dynamic_cast<CQNMsg*>(this);
+    if (!self || self->m_byKind == QNMSG_CHORD || self->m_byKind == QNMSG_BEAM) return nullptr;
+    if (bRhythmicOnly == 0) {
+        for (short i = 0; i < GetMsgNum(); ++i) {
+            CQNMsg* pChild = GetMsg(i);
+            if (!pChild) {
+                --i;
+                continue;
+            }
+            const tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(i);
+            const bool tieOrSlur = pChild->m_byKind == QNMSG_TIE || pChild->m_byKind == QNMSG_SLUR;
+            if (!tieOrSlur && !(pEntry && pEntry->byOwned)) continue;
+            const POINT p{pt.x - pChild->m_nX, pt.y - pChild->ConvertYbyZoom(pChild->m_nY)};
+            if (CQNMsg* pHit = pChild->GetCtrlPointedMsg(p, 0, POINT{0, 0})) return pHit;
+        }
+    }
+    return GetCtrlPoint(pt, pt2, bRhythmicOnly) ? self : nullptr;
+}
+
+CQNMsg* CQNObject::GetCtrlPointedChordBeamMsg(tagPOINT pt, int bRhythmicOnly) {
+    auto* self = dynamic_cast<CQNMsg*>(this);
+    if (!self || (self->m_byKind != QNMSG_BEAM && self->m_byKind != QNMSG_CHORD)) return nullptr;
+    const bool beam = self->m_byKind == QNMSG_BEAM;
+    CQNDoc* pDoc = SystemDoc(*self);
+    if (beam) {
+        const POINT o = MemberOrigin(*self);
+        if (GetCtrlPoint(POINT{pt.x - o.x, pt.y - o.y}, POINT{0, 0}, 0)) return self;
+    }
+    for (short i = 0; i < GetMsgNum(); ++i) {
+        CQNMsg* pChild = GetMsg(i);
+        if (!pChild) {
+            --i;
+            continue;
+        }
+        if (pChild->m_byKind == QNMSG_CHORD) {
+            if (CQNMsg* pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly)) {
+                if (pDoc) {
+                    pDoc->m_pPointedBeam = self;
+                    pDoc->m_pPointedChord = pChild;
+                }
+                return pHit;
+            }
+            continue;
+        }
+        const POINT o = MemberOrigin(*pChild);
+        if (CQNMsg* pHit = pChild->GetCtrlPointedMsg(POINT{pt.x - o.x, pt.y - o.y}, bRhythmicOnly, POINT{0, 0})) {
+            if (pDoc) {
+                if (beam)
+                    pDoc->m_pPointedBeam = self;
+                else
+                    pDoc->m_pPointedChord = self;
+            }
+            return pHit;
+        }
+    }
+    return nullptr;
+}
+
+CQNMsg* CQNObject::GetPointedNoteMsg(tagRECT rect) {
+    auto* self = dynamic_cast<CQNMsg*>(this);
+    if (!self || !m_pParent || m_pParent->m_byObjectType != QNOBJ_MEAS) return nullptr;
+    for (short i = 0; i < GetMsgNum(); ++i) {
+        CQNMsg* pChild = GetMsg(i);
+        if (!pChild) {
+            --i;
+            continue;
+        }
+        if (CQNMsg* pHit = pChild->GetPointedNoteMsg(rect)) return pHit;
+    }
+    if (self->m_byKind != QNMSG_NOTE && self->m_byKind != QNMSG_REST) return nullptr;
+    CRect area(rect);
+    area.InflateRect(0, 3, 2, 2);
+    return area.PtInRect(CPoint(self->m_nX, self->m_nY)) ? self : nullptr;
+}

@@ -1,0 +1,142 @@
+// One laid-out line of a page: a run of consecutive measures shown on a set of staves
+// placed one below the other. A line owns no music, only the geometry of its stretch
+// of the score: the bar-line x positions (relative to the line's left edge), the staff
+// offsets (relative to its top; each the y of the staff's bottom line), its rectangle
+// in the page frame, and the handles with which staves and bar lines are dragged.
+#pragma once
+
+#include "platform.h"
+
+class CFile;
+class CQNCtrlPoint;
+class CQNDoc;
+class CQNMeas;
+class CQNPage;
+class CQNStaff;
+class CQNSystem;
+
+// Kinds of a line (m_byBlockKind).
+enum : BYTE {
+    QNBLOCK_NORMAL = 1,  // shows the score's staves
+    QNBLOCK_OSSIA = 2,   // shows ossia staves
+};
+
+// Handle kinds of a line.
+enum : short {
+    QNCTRL_LINE_END = 3,  // the line's right end
+    QNCTRL_STAFF = 6,     // a staff
+    QNCTRL_BAR = 11,      // an inner bar line
+};
+
+// Per staff of a line: how far above the staff's top line its chord-symbol line lies.
+struct tagCHORDPOS {
+    short nChordPos;
+    CQNStaff* pStaff;
+};
+
+// Size of the fixed header of the line's old record.
+constexpr int kOldBlockHeaderSize = 28;
+// The head width AdjustMeasWidth gives the first measure.
+constexpr int kAdjustHeadWidth = 29;
+
+class CQNBlock {
+public:
+    CQNBlock();
+    // Frees the handles, per-staff records, staff-name points and the shadow copy;
+    // staves and measures are not the line's.
+    virtual ~CQNBlock();
+    CQNBlock(const CQNBlock&) = delete;
+    CQNBlock& operator=(const CQNBlock&) = delete;
+
+    // A line of all the system's staves at pt, measures first .. first + count - 1;
+    // 1, 0 when a staff is refused.
+    int Create(CQNPage* pPage, POINT pt, CQNSystem* pSystem, LONG nFirst, short nCount);
+    void SetRect() {}
+
+    // ---- staves -----------------------------------------------------------------------------
+    // Appends a staff below the last: the staff count, -1 when memory runs out.
+    short AddStaff(CQNStaff* pStaff);
+    // Inserts a staff at position i, moving the staves from i on down: i, -1.
+    short InsertStaff(short nIndex, CQNStaff* pStaff);
+    // Removes up to count staves at position i with their offsets; the number removed.
+    short DeleteStaff(short nIndex, short nCount);
+    short GetStaffNum() const { return static_cast<short>(m_arrStaff.GetSize()); }
+    CQNStaff* GetStaff(short nIndex) const { return m_arrStaff[nIndex]; }
+
+    // ---- measures -------------------------------------------------------------------------
+    // n more measures spread evenly: the number of x positions; a line left without
+    // measures is refused (0, nothing changed).
+    short AddMeas(short n);
+    // n fewer measures spread evenly: the new count. At least one measure stays: a
+    // request that would leave none is refused (the count, nothing changed).
+    short DeleteMeas(short n);
+    int AdjustMeasWidth();
+    void InitMeasPos();
+
+    // v rounded toward zero to a multiple of the line spacing.
+    int GetQuantStaffPos(int v);
+
+    // ---- hit tests (pt in the page frame) ----------------------------------------------------
+    CQNMeas* GetMeasFromPoint(POINT pt, POINT* pOut, int* pStaff, int* pCol);
+    CQNMeas* GetNearMeasFromPoint(POINT pt, POINT* pOut, int* pStaff, int* pCol);
+    int IsStaffSelected(CQNStaff* pStaff, RECT* pRect);
+
+    void GetMemorySize(DWORD& n);
+
+    // ---- old record, kept for the host ------------------------------------------------------
+    int Save(CFile* pFile);
+    // Staves are resolved through m_pSystem, which must be set before; a stored index
+    // it does not hold, or a record that ends early, gives -1.
+    int Load(CFile* pFile);
+
+    // ---- layout and drags ---------------------------------------------------------------------
+    // The relayout: writes every shown measure's place and rectangle and rebuilds the
+    // staff and bar-line handles.
+    void UpdateMeasXY(int, int bCrossStaff, int bBackup);
+    short GetCtrlPointedStaff(POINT p);
+    short GetCtrlPointedMeas(POINT p, short* pStaff);
+    int SetStaffPos(short nStaff, POINT pt, int bBackup);
+    int SetMeasPos(short nBar, POINT pt, int bBackup);
+    int SetStaffPosByDelta(short nStaff, int nDy, int bBackup);
+
+    // ---- staff-name points and indent -----------------------------------------------------------
+    void RemoveStaffNamePoint();
+    void SetStaffNamePoint();
+    void MakeStaffNameRect();
+    // Moves the left edge right by the indent and spreads the remaining width evenly.
+    void UpdateStaffLeftIndent(int nIndent, int);
+
+    // The document of the line's page, null without one.
+    CQNDoc* GetDoc() const;
+
+    CTypedPtrArray<CPtrArray, POINT*> m_arrStaffNamePt;
+    CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrStaffNameCtrl;
+    CQNPage* m_pPage;
+    CQNSystem* m_pSystem;
+    CQNBlock* m_pShadow;
+    short m_nFirstMeas;
+    short m_nMeasCount;
+    short m_nPlanMeasCount;
+    short m_nIndent;
+    short m_nSaveIndent;
+    CTypedPtrArray<CPtrArray, CQNStaff*> m_arrStaff;
+    CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrStaffCtrl;
+    CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrBarCtrl;
+    CTypedPtrArray<CPtrArray, tagCHORDPOS*> m_arrChordPos;
+    RECT m_rcBlock;
+    RECT m_rcSaveBlock;
+    CWordArray m_arrMeasX;
+    CWordArray m_arrSaveMeasX;
+    CWordArray m_arrStaffY;
+    BYTE m_byBlockKind;
+
+private:
+    short LineSpace() const;
+    short StaffGap() const;
+    // Head width of the first shown measure of the first staff (0 when none).
+    short HeadWidth() const;
+    // Rebuilds x[0..count] from x0 with the first measure b wider.
+    void SpreadMeasX(short x0, int nFirstExtra, int nDivisor);
+    void DeleteHandles();
+    void SetModified();
+};

@@ -1,0 +1,96 @@
+// One printed page of a document's layout: its printable rectangle, the laid-out lines
+// that show the score's staves, the ossia lines, and the page-level symbols (symbols
+// such as free text that belong to the page and to no measure). Lines and page-level
+// symbols are placed relative to the top-left corner of the page rectangle.
+#pragma once
+
+#include "platform.h"
+
+class CFile;
+class CQNBlock;
+class CQNDoc;
+class CQNFileInfo;
+class CQNMeas;
+class CQNMsg;
+class CQNSystem;
+
+// Size of the page's old record (the line count and 22 bytes that carry nothing).
+constexpr int kOldPageRecordSize = 24;
+
+class CQNPage {
+public:
+    CQNPage();
+    explicit CQNPage(CQNFileInfo*);
+    // Deletes every line, ossia line and page-level symbol, and the shadow lists.
+    virtual ~CQNPage();
+    CQNPage(const CQNPage&) = delete;
+    CQNPage& operator=(const CQNPage&) = delete;
+
+    // The printable area from the page setup; 1.
+    int Create(CQNFileInfo* pFileInfo);
+
+    // ---- lines --------------------------------------------------------------------------
+    // A new line of the system's staves at pt (page frame) with that indent; null after
+    // the out-of-memory message, or when the line refuses a staff.
+    CQNBlock* AddBlock(CQNSystem* pSystem, LONG nFirst, LONG nCount, POINT pt, int nIndent);
+    // A new line below the last one (one unit further than the third form), or at
+    // (1, first-line top) on an empty page.
+    CQNBlock* AddBlock(CQNSystem* pSystem, LONG nFirst, LONG nCount);
+    // Appends an existing line, placed below the last one unless bKeepPlace; the new
+    // line count.
+    short AddBlock(CQNBlock* pBlock, int bKeepPlace);
+    // Deletes line i: the new line count, -1 when slot i holds no line.
+    short RemoveBlock(short nIndex);
+    short GetBlockNum() const { return static_cast<short>(m_arrBlock.GetSize()); }
+    // Line i, null past the last line (or for a negative index).
+    CQNBlock* GetBlock(short nIndex) const;
+    // Drags a staff of one of the page's lines by d (see the .cpp); 0 when the line is
+    // not on the page or the drag is refused.
+    int MoveBlock(CQNBlock* pBlock, int nStaff, POINT d);
+    // Lays out every line, then every ossia line, again.
+    void UpdateMeasXY();
+
+    // ---- page-level symbols ------------------------------------------------------------------
+    short AddMsg(CQNMsg* pMsg);
+    CQNMsg* GetMsg(short nIndex) const;
+    short InsertMsg(short nIndex, CQNMsg* pMsg);
+    void RemoveMsg(short nIndex);
+    short GetMsgNum() const { return static_cast<short>(m_arrMsg.GetSize()); }
+
+    // ---- margins (new edges of the printable area, sheet coordinates) ------------------------
+    void SetLeftMargin(short nLeft);
+    void SetRightMargin(short nRight);
+    void SetTopMargin(short nTop);
+    void SetDownMargin(short nBottom);
+    void SetMargin(short nTop, short nBottom, short nLeft, short nRight);
+
+    // ---- hit tests (page frame) --------------------------------------------------------------
+    CQNMeas* GetMeasFromPoint(POINT pt, POINT* pOut);
+    CQNBlock* GetBlockFromPoint(POINT pt, POINT* pOut);
+    CQNMsg* GetCtrlPointedMsg(POINT pt, BYTE byVoice, POINT ptExtra);
+    CQNBlock* GetCtrlPointedStaff(POINT pt, short* pStaff);
+    CQNBlock* GetCtrlPointedMeas(POINT pt, short* pBar, short* pStaff);
+
+    void GetMemorySize(DWORD& n);
+
+    // ---- old record, kept for the host --------------------------------------------------------
+    int Save(CFile* pFile);
+    // Lines are read against the system given (the old record names none); without
+    // one, the score system of the page's document.
+    int Load(CFile* pFile, CQNSystem* pSystem = nullptr);
+
+    CTypedPtrArray<CPtrArray, CQNBlock*> m_arrBlock;
+    CTypedPtrArray<CPtrArray, CQNBlock*> m_arrOssiaBlock;
+    CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsg;
+    CTypedPtrArray<CPtrArray, CQNBlock*> m_arrBlockShadow;
+    CTypedPtrArray<CPtrArray, CQNBlock*> m_arrOssiaBlockShadow;
+    CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgShadow;
+    RECT m_rcPage;
+    RECT m_rcSavePage;
+    CQNDoc* m_pDoc;
+    RECT m_rcPageShadow;
+
+private:
+    // Re-spaces the lines for an edge that moved by d (positive: the area got narrower).
+    void RespaceLines(short d);
+};

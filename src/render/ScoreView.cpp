@@ -1,0 +1,71 @@
+// The view's lifetime (the music font registration and the selection pen) and the
+// handles of a beam, which the view places when it draws the beam.
+#include "render/ScoreView.h"
+
+#include <new>
+
+#include "model/ErrorHandling.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNSystem.h"
+
+CScoreView::CScoreView() {
+    m_penSelect.CreatePen(PS_SOLID, 1, RGB(0, 0, 0xFF));
+    CreateCustomFont();
+}
+
+CScoreView::~CScoreView() {
+    m_penSelect.DeleteObject();
+    // Only a registration this view holds is given up: another document's must stay.
+    if (m_bFontAdded) RemoveFontResourceA(kMusicFontFile);
+    m_bFontAdded = false;
+}
+
+int CScoreView::CreateCustomFont() {
+    if (m_bFontAdded) return 1;
+    m_bFontAdded = AddFontResourceA(kMusicFontFile) > 0;
+    return m_bFontAdded ? 1 : -1;
+}
+
+void CScoreView::MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nStartX, int nEndX) {
+    if (!pBeam || pBeam->GetMsgNum() == 0) return;
+    if (pBeam->m_arrCtrlPoint.GetSize() == 0) {
+        for (int i = 0; i < 3; ++i) {
+            auto* p = new (std::nothrow) CQNCtrlPoint;
+            if (!p) {
+                ShowErrorMessage(1);
+                return;
+            }
+            p->m_nKind = 11;
+            pBeam->m_arrCtrlPoint.Add(p);
+        }
+        pBeam->m_byCtrlPointNum = 3;
+    }
+    if (pBeam->m_arrCtrlPoint.GetSize() < 3) return;
+    CQNMsg* pFirst = pBeam->GetMsg(0);
+    CQNMsg* pLast = pBeam->GetMsgNum() > 0 ? pBeam->GetMsg(static_cast<short>(pBeam->GetMsgNum() - 1)) : nullptr;
+    if (!pFirst || !pLast) return;
+    pBeam->m_nX = pFirst->m_nX;
+    pBeam->m_nCx = pLast->m_nX;
+    const CQNMeas* pMeas = pBeam->m_pParent && pBeam->m_pParent->m_byObjectType == QNOBJ_MEAS
+                               ? static_cast<const CQNMeas*>(pBeam->m_pParent)
+                               : nullptr;
+    int x0 = (pBeam->m_nX * (pMeas ? pMeas->m_nWidth : 0)) >> 8;
+    if (pX) *pX = x0;
+    if (pY) *pY = pBeam->m_nY;
+    x0 += m_lOrgX;
+    const CQNDoc* pDoc = pBeam->m_pSystem && CQNSystem::IsLive(pBeam->m_pSystem) ? pBeam->m_pSystem->m_pDoc : nullptr;
+    const int h = (pDoc ? pDoc->m_nLineSpace : 0) >> 1;
+    const int dx = nEndX - nStartX;
+    const int dy = pBeam->m_nCy - pBeam->m_nY;
+    const int hx = dx >> 1, hy = dy >> 1;
+    const int sx = nStartX - x0;
+    auto place = [&](int index, int cx, int cy) {
+        pBeam->m_arrCtrlPoint.GetAt(index)->m_rect = RECT{cx - h, cy - h, cx + h, cy + h};
+    };
+    place(1, sx, 0);
+    place(0, sx + hx, hy);
+    place(2, sx + hx * 2, hy * 2);
+}
