@@ -158,10 +158,11 @@ CQNMsg::~CQNMsg() {
     // Remove the owned children while this symbol is still whole, then make sure the
     // map no longer names it.
     RemoveAllMsg();
-    if (m_pSystem && CQNSystem::IsLive(m_pSystem)) {
-        const LONG key = static_cast<LONG>(m_dwKey);
-        if (key > 0 && key <= m_pSystem->m_arrMsgMap.GetUpperBound() && m_pSystem->m_arrMsgMap.GetAt(key) == this)
-            m_pSystem->m_arrMsgMap.SetAt(key, nullptr);
+    if (m_pSlotSystem && CQNSystem::IsLive(m_pSlotSystem)) {
+        const LONG key = static_cast<LONG>(m_dwSlot);
+        if (key > 0 && key <= m_pSlotSystem->m_arrMsgMap.GetUpperBound() &&
+            m_pSlotSystem->m_arrMsgMap.GetAt(key) == this)
+            m_pSlotSystem->m_arrMsgMap.SetAt(key, nullptr);
     }
     LiveMsgs().erase(this);
 }
@@ -275,6 +276,8 @@ void CQNMsg::SetNoteHeadType(short t) {
     if (m_byKind == QNMSG_NOTE) {
         m_nHeadType = t == 7 ? 26 : t;
     } else if (m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD) {
+        const ChildWalkDepth depth;
+        if (ChildWalkDepth::TooDeep()) return;
         for (short i = 0; i < GetMsgNum(); ++i) {
             CQNMsg* pChild = GetMsg(i);
             if (!pChild) {
@@ -296,6 +299,8 @@ void CQNMsg::SetTail(int bOn) {
             m_wFlags &= static_cast<WORD>(~QNFLAG_TAIL);
     }
     if (m_byKind == QNMSG_CHORD || m_byKind == QNMSG_BEAM) {
+        const ChildWalkDepth depth;
+        if (ChildWalkDepth::TooDeep()) return;
         for (short i = 0; i < GetMsgNum(); ++i) {
             CQNMsg* pChild = GetMsg(i);
             if (!pChild) {
@@ -323,6 +328,8 @@ short CQNMsg::GetToilThick() const { return m_byKind == QNMSG_BEAM ? m_nValue : 
 
 void CQNMsg::GetMemorySize(DWORD& n) {
     n += 144 + 12 * static_cast<DWORD>(GetMsgNum()) + (m_pHead ? m_wHeadLen : 0);
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return;
     for (short i = 0; i < GetMsgNum(); ++i) {
         CQNMsg* pChild = GetMsg(i);
         if (!pChild) {
@@ -399,6 +406,7 @@ short CQNMsg::LoadMsg(CFile* pFile) {
 short CQNMsg::CopyToBuff(unsigned char* pBuff) {
     if (!pBuff) return 0;
     const short n = CQNObject::CopyToBuff(pBuff);
+    if (n <= 0) return 0;
     WriteOldRecord(pBuff + n);
     return static_cast<short>(n + kOldMsgRecordSize);
 }

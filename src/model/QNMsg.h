@@ -239,4 +239,11 @@ private:
     short DocLineSpace() const;
     // Writes the 44-byte old symbol record.
     void WriteOldRecord(BYTE out[kOldMsgRecordSize]) const;
+
+    // The map slot the symbol was last placed in. The map answers a slot only for the
+    // symbol placed there, so a slot left behind by a symbol deleted elsewhere never
+    // resolves to a later symbol that happens to get the same address.
+    friend class CQNSystem;
+    CQNSystem* m_pSlotSystem = nullptr;
+    DWORD m_dwSlot = 0;
 };

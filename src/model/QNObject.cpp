@@ -12,6 +12,11 @@
 
 CQNSystem* g_pCurSystem = nullptr;
 
+int& ChildWalkDepth::Level() {
+    static int level = 0;
+    return level;
+}
+
 namespace {
 
 // The old object record's fixed header.
@@ -168,8 +173,9 @@ void CQNObject::DeleteAllCtrlPoints() {
 CQNMsg* CQNObject::GetMsg(short nIndex) {
     if (nIndex < 0 || nIndex >= m_arrMsgEntry.GetSize()) return nullptr;
     tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(nIndex);
-    CQNMsg* pMsg = nullptr;
-    if (pEntry && m_pSystem && CQNSystem::IsLive(m_pSystem)) pMsg = m_pSystem->GetMsgFromMap(pEntry->dwKey);
+    // Without a system nothing resolves, and nothing is known to be stale either.
+    if (!m_pSystem || !CQNSystem::IsLive(m_pSystem)) return nullptr;
+    CQNMsg* pMsg = pEntry ? m_pSystem->GetMsgFromMap(pEntry->dwKey) : nullptr;
     if (pMsg) return pMsg;
     m_arrMsgEntry.RemoveAt(nIndex);
     delete pEntry;
@@ -205,7 +211,6 @@ CQNObject& CQNObject::operator=(const CQNObject& other) {
     m_byObjectType = other.m_byObjectType;
     m_lValue = other.m_lValue;
     m_nValue = other.m_nValue;
-    // Copy through a temporary: the source block may be this object's own.
     SetHead(static_cast<short>(other.m_pHead ? other.m_wHeadLen : 0), other.m_pHead);
     m_pSystem = other.m_pSystem;
     if (other.m_arrCtrlPoint.GetSize() > 0) {
@@ -309,6 +314,8 @@ short CQNObject::Load(CFile* pFile) {
     if (pFile->Read(header, sizeof header) != sizeof header) return 0;
     const int count = header[0];
     const WORD n = GetLE16(header + 4);
+    // Head lengths are 16-bit signed wherever they are handed on.
+    if (n > 0x7FFF) return 0;
     const WORD stored = GetLE16(header + 6);
     // Read everything first, so that a short record changes nothing.
     BYTE* pHead = nullptr;

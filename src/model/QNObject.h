@@ -34,6 +34,22 @@ using MSGENTRY = tagMSGENTRY;
 // A child list is written with a one-byte count, so an object holds at most this many.
 constexpr int kMaxMsgEntries = 255;
 
+// Walks over children nest a few levels in a score (beam, chord, note, mark); a cycle
+// of entries in damaged data must not exhaust the stack. A walker holds one of these
+// while it visits children and goes no deeper once TooDeep() says so.
+constexpr int kMaxChildDepth = 32;
+class ChildWalkDepth {
+public:
+    ChildWalkDepth() { ++Level(); }
+    ~ChildWalkDepth() { --Level(); }
+    ChildWalkDepth(const ChildWalkDepth&) = delete;
+    ChildWalkDepth& operator=(const ChildWalkDepth&) = delete;
+    static bool TooDeep() { return Level() > kMaxChildDepth; }
+
+private:
+    static int& Level();
+};
+
 // The system whose message map the child-list comparisons resolve keys in; set right
 // before each sort.
 extern CQNSystem* g_pCurSystem;

@@ -62,6 +62,8 @@ DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
         pMsg->m_dwKey = static_cast<DWORD>(m_arrMsgMap.Add(pMsg));
     }
     pMsg->m_pSystem = this;
+    pMsg->m_pSlotSystem = this;
+    pMsg->m_dwSlot = pMsg->m_dwKey;
     pMsg->MakeMsgCtrlPoint();
     if (m_pDoc) m_pDoc->m_bModified = 1;
     return pMsg->m_dwKey;
@@ -76,6 +78,8 @@ DWORD CQNSystem::AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild) {
     m_arrMsgMap.SetAt(key, pMsg);
     pMsg->m_dwKey = dwKey;
     pMsg->m_pSystem = this;
+    pMsg->m_pSlotSystem = this;
+    pMsg->m_dwSlot = dwKey;
     if (bRebuild) pMsg->MakeMsgCtrlPoint();
     return dwKey;
 }
@@ -85,7 +89,8 @@ CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
     const LONG key = static_cast<LONG>(dwKey);
     if (key < 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
     CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
-    if (pMsg && !CQNMsg::IsValidMsg(pMsg, this)) {
+    if (pMsg && (!CQNMsg::IsValidMsg(pMsg, this) || pMsg->m_pSlotSystem != this ||
+                 pMsg->m_dwSlot != static_cast<DWORD>(key))) {
         m_arrMsgMap.SetAt(key, nullptr);  // forgotten, not freed
         pMsg = nullptr;
     }

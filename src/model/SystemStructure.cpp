@@ -325,10 +325,13 @@ short CQNSystem::RemoveStaff(short nIndex, short nCount) {
 
 int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs) {
     if (!pOther || pOther == this) return 0;
-    const DWORD offset = static_cast<DWORD>(m_arrMsgMap.GetSize());
-    const DWORD otherSlots = static_cast<DWORD>(pOther->m_arrMsgMap.GetSize());
-    // Every symbol of the other score moves to its key plus the offset.
-    if (otherSlots > 0 && offset + otherSlots - 1 > kMaxMapKey) return 0;
+    // Every symbol of the other score moves to its key plus the offset: refuse maps
+    // that would pass the key bound before anything changes.
+    auto fits = [&] {
+        const DWORD slots = static_cast<DWORD>(pOther->m_arrMsgMap.GetSize());
+        return slots == 0 || static_cast<DWORD>(m_arrMsgMap.GetSize()) + slots - 1 <= kMaxMapKey;
+    };
+    if (!fits()) return 0;
     const LONG firstNew = GetMeasNum();
 
     // Both scores get as many staves, each new one typed like its counterpart.
@@ -340,6 +343,11 @@ int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char n
         const short type = TypeOfLineType(GetStaff(pOther->GetStaffNum())->m_byLineType);
         if (pOther->InsertStaff(pOther->GetStaffNum(), 1, type, 5, 100) < 0) break;
     }
+    // The offset is taken after the staves are made equal: new staves may have
+    // registered symbols (copies of multi-measure rests) in either map.
+    if (!fits()) return 0;
+    const DWORD offset = static_cast<DWORD>(m_arrMsgMap.GetSize());
+    const DWORD otherSlots = static_cast<DWORD>(pOther->m_arrMsgMap.GetSize());
 
     for (DWORD j = 0; j < otherSlots; ++j) {
         CQNMsg* pMsg = pOther->GetMsgFromMap(j);

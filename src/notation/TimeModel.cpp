@@ -17,12 +17,16 @@ constexpr LONG kMaxTicks = 32767;
 
 bool IsTimed(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD; }
 
-// The length code used for timing: a code from a file may be anything, and a shift
-// by 32 or more is undefined, so everything past a 128th counts as one.
+// The length code used for timing, -1 past a 128th. Such codes last (256 >> code)
+// = 0 ticks by the length rule; a code from a file may be anything, and shifting by
+// 32 or more is undefined, so they are answered without shifting.
 int TimingCode(WORD wLengthCode) {
     const int code = wLengthCode & 0xFF;
-    return code > kMaxLengthCode ? kMaxLengthCode : code;
+    return code > kMaxLengthCode ? -1 : code;
 }
+
+// 256 >> code, 0 for the codes past a 128th.
+LONG Nominal256(int code) { return code < 0 ? 0 : (256 >> code); }
 
 // The tuplet ratio n:m of a symbol; false when it has none. (1, 2) stands for 3:4.
 bool TupletRatio(short nValue, int& num, int& den) {
@@ -37,7 +41,7 @@ bool TupletRatio(short nValue, int& num, int& den) {
 
 // Whole ticks of a length code with dots.
 LONG DottedTicks(int code, int dots, LONG timeBase) {
-    LONG t = ((256 >> code) * timeBase) >> 5;
+    LONG t = (Nominal256(code) * timeBase) >> 5;
     const LONG h = t / 2;
     if (dots == 1)
         t += h;
@@ -48,6 +52,8 @@ LONG DottedTicks(int code, int dots, LONG timeBase) {
 
 template <class F>
 void ForEachChild(CQNObject* pObject, F f) {
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return;
     for (short i = 0; i < pObject->GetMsgNum(); ++i) {
         CQNMsg* pChild = pObject->GetMsg(i);
         if (!pChild) {  // dropped from the list: the next child moved to this index
@@ -177,7 +183,7 @@ double CQNMsg::GetPlayTimeDouble() {
         case QNMSG_CHORD: {
             if (m_wFlags & QNFLAG_GRACE) return 0.0;
             const int code = TimingCode(m_wLengthCode);
-            double t = (256 >> code) * static_cast<double>(TimeBase()) / 32.0;
+            double t = Nominal256(code) * static_cast<double>(TimeBase()) / 32.0;
             // Dotted values are whole ticks, as in the integer rule.
             if (m_byDots == 1 || m_byDots == 2) t = static_cast<double>(DottedTicks(code, m_byDots, TimeBase()));
             int num = 0;

@@ -155,6 +155,38 @@ TEST_F(SystemStructureTest, ImportMergesTheOtherScore) {
     EXPECT_STREQ(n[0], "");
 }
 
+TEST_F(SystemStructureTest, ImportKeysFollowTheRestsThatNewStavesCopy) {
+    // Making the scores equally tall copies multi-measure rests into the new staves,
+    // which registers symbols; the imported keys must be shifted past them.
+    Build(1, 2);
+    CQNMsg* rest0 = Add(Meas(0, 0), QNMSG_LONGREST, 0);
+    CQNMsg* rest1 = Add(Meas(0, 1), QNMSG_LONGREST, 0);
+    rest0->m_nValue = rest1->m_nValue = 1;  // one measure each
+    ASSERT_NE(Meas(0, 0)->IsRestCompMeas(nullptr), 0);
+
+    CQNSystem other;
+    other.Initialize(&other, QNOBJ_SYSTEM);
+    ASSERT_EQ(other.Create(2, 2, 1, 4, 4), 1);
+    CQNMsg* a = Add(other.GetMeas(0, 0), QNMSG_NOTE, 10);
+    CQNMsg* b = Add(other.GetMeas(1, 1), QNMSG_NOTE, 20);
+
+    ASSERT_EQ(system.Import(&other, nullptr, 0), 1);
+    ASSERT_EQ(system.GetStaffNum(), 2);
+    // The new staff's own measures still own their rest copies ...
+    for (short m = 0; m < 2; ++m) {
+        CQNMsg* copy = Meas(1, m)->GetMsg(0);
+        ASSERT_NE(copy, nullptr) << m;
+        EXPECT_EQ(copy->m_byKind, QNMSG_LONGREST) << m;
+        EXPECT_NE(copy, rest0);
+        EXPECT_NE(copy, rest1);
+    }
+    // ... and every imported symbol sits where its measure finds it.
+    EXPECT_EQ(Meas(0, 2)->GetMsg(0), a);
+    EXPECT_EQ(Meas(1, 3)->GetMsg(0), b);
+    EXPECT_EQ(system.GetMsgFromMap(a->m_dwKey), a);
+    EXPECT_EQ(system.GetMsgFromMap(b->m_dwKey), b);
+}
+
 TEST_F(SystemStructureTest, OldSystemRecordRoundTripsAndRefusesHostileCounts) {
     Build(2, 2);
     CQNMsg* note = Add(Meas(0, 1), QNMSG_NOTE, 33, -8);

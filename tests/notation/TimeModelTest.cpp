@@ -39,10 +39,11 @@ TEST_F(TimeModelTest, LengthCodesWithDots) {
     EXPECT_DOUBLE_EQ(Exact(7, 1), 22.0);
 }
 
-TEST_F(TimeModelTest, CodesPastA128thAreTimedAsOne) {
+TEST_F(TimeModelTest, CodesPastA128thLastNoTicksAndNeverShiftTooFar) {
     for (WORD code : {WORD{9}, WORD{31}, WORD{32}, WORD{200}, WORD{0xFFFF}}) {
-        EXPECT_EQ(Ticks(code), 7) << code;
-        EXPECT_DOUBLE_EQ(Exact(code), 7.5) << code;
+        EXPECT_EQ(Ticks(code), 0) << code;
+        EXPECT_EQ(Ticks(code, 2), 0) << code;
+        EXPECT_DOUBLE_EQ(Exact(code), 0.0) << code;
     }
 }
 
