@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 
 jobs=$(nproc)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
-cmake --build build/release -j"$jobs" --target demo
+# The benchmarks are built here (build/release/benchmarks) but run only by hand.
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKESTRUNE_BENCHMARKS=ON
+cmake --build build/release -j"$jobs" --target demo stream_benchmark
 mkdir -p out
 ./build/release/tools/demo "$(pwd)/out"

@@ -3,10 +3,11 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config libgtest-dev
+  cmake g++ make pkg-config libgtest-dev libbenchmark-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev
   python3 python3-fonttools lilypond-fonts fonts-oflb-euterpe
   fonts-dejavu-core fonts-liberation2 poppler-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

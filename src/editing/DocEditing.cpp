@@ -1,6 +1,7 @@
 // Editing services of the document used by the model: load progress, the line of a
 // measure, page-level symbols, the clef command and symbol removal.
 #include <new>
+#include <vector>
 
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
@@ -123,7 +124,89 @@ int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
     return 1;
 }
 
-int CQNDoc::DeleteMsg(CQNMsg* pMsg, int) {
+namespace {
+
+// The index of a symbol in a list, by pointer; -1 when it is not there.
+short IndexOf(CQNObject* pHolder, const CQNMsg* pMsg) {
+    for (short i = 0; i < pHolder->GetMsgNum(); ++i) {
+        CQNMsg* pChild = pHolder->GetMsg(i);
+        if (!pChild) {
+            --i;
+            continue;
+        }
+        if (pChild == pMsg) return i;
+    }
+    return -1;
+}
+
+// The index of the entry that holds a key; -1 when none.
+short EntryOf(const CQNObject* pHolder, DWORD dwKey) {
+    for (int i = 0; i < pHolder->m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* pEntry = pHolder->m_arrMsgEntry.GetAt(i);
+        if (pEntry && pEntry->dwKey == dwKey) return static_cast<short>(i);
+    }
+    return -1;
+}
+
+CQNMeas* MeasOf(const CQNMsg* pMsg) {
+    if (!pMsg->m_pParent || pMsg->m_pParent->m_byObjectType != QNOBJ_MEAS) return nullptr;
+    return static_cast<CQNMeas*>(pMsg->m_pParent);
+}
+
+// Takes a tie or slur off both of its notes: the start note's owning entry destroys
+// it, the end note drops its reference, and each note loses the matching flag. 0 when
+// memory is short (nothing changes).
+int RemoveTieOrSlur(CQNMsg* pCurve) {
+    if (!IsEnoughMemory(1000000)) return 0;
+    CQNSystem* pSystem = pCurve->m_pSystem;
+    const bool bSlur = pCurve->m_byKind == QNMSG_SLUR;
+    const DWORD dwKey = pCurve->m_dwKey;
+    CQNMsg* pFirst = nullptr;
+    CQNMsg* pLast = nullptr;
+    if (pSystem && CQNSystem::IsLive(pSystem)) {
+        pFirst = pSystem->GetMsgFromMap(static_cast<DWORD>(pCurve->m_lValue));
+        pLast = pSystem->GetMsgFromMap(static_cast<DWORD>(pCurve->m_lNoteHeight));
+    }
+    // A slur's notes carry the slur bits; clearing the tie bits instead would leave
+    // the slur marks behind and wipe a tie the same notes may also hold.
+    const WORD wStart = bSlur ? QNFLAG_SLUR_FIRST : QNFLAG_TIE_FIRST;
+    const WORD wEnd = bSlur ? QNFLAG_SLUR_LAST : QNFLAG_TIE_LAST;
+    if (pLast && pLast != pFirst) {
+        pLast->m_wFlags &= static_cast<WORD>(~wEnd);
+        const short i = EntryOf(pLast, dwKey);
+        if (i >= 0) pLast->RemoveAt(i);
+    }
+    if (pFirst) {
+        pFirst->m_wFlags &= static_cast<WORD>(~wStart);
+        const short i = EntryOf(pFirst, dwKey);
+        if (i >= 0) {
+            pFirst->RemoveMsgAt(i);
+            return 1;
+        }
+    }
+    // Without its start note nothing owns it any more.
+    if (pSystem && CQNSystem::IsLive(pSystem) && pSystem->GetMsgFromMap(dwKey) == pCurve)
+        pSystem->RemoveMsgFromMap(dwKey);
+    return 1;
+}
+
+// Every tie and slur that starts or ends at the note, off both of their notes.
+void RemoveTiesAndSlursOf(CQNMsg* pNote) {
+    for (short i = 0; i < pNote->GetMsgNum(); ++i) {
+        CQNMsg* pChild = pNote->GetMsg(i);
+        if (!pChild) {
+            --i;
+            continue;
+        }
+        if (pChild->m_byKind != QNMSG_TIE && pChild->m_byKind != QNMSG_SLUR) continue;
+        if (!RemoveTieOrSlur(pChild)) return;
+        i = -1;  // the list changed under the walk: start again
+    }
+}
+
+}  // namespace
+
+int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     if (!pMsg) return 0;
     m_bModified = 1;
     // A page-level symbol: out of its page's list and deleted.
@@ -138,29 +221,146 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int) {
         }
         return 0;
     }
-    // Symbols that others hold on to (notes and rests with their ties and tuplets,
-    // ties, slurs, tuplet brackets, chords and beams) need their repairs; they are
-    // not removed here.
+    CQNSystem* pSystem = pMsg->m_pSystem;
     switch (pMsg->m_byKind) {
         case QNMSG_NOTE:
         case QNMSG_REST:
-        case QNMSG_TIE:
-        case QNMSG_SLUR:
-        case QNMSG_TUPLET:
+            RemoveTiesAndSlursOf(pMsg);
+            break;
         case QNMSG_BEAM:
         case QNMSG_CHORD:
-            return 0;
-        default:
             break;
+        case QNMSG_TIE:
+        case QNMSG_SLUR:
+            return RemoveTieOrSlur(pMsg);
+        case QNMSG_TUPLET:
+            // Taking a bracket away re-times its notes; that repair comes with the
+            // tuplet logic, until then the bracket stays.
+            return 0;
+        default: {
+            CQNObject* pParent = pMsg->m_pParent;
+            if (!pParent) return 0;
+            const short i = IndexOf(pParent, pMsg);
+            if (i < 0) return 0;
+            pParent->RemoveMsgAt(i);
+            return 1;
+        }
     }
-    // Any other symbol: its owning entry in its parent deletes it.
-    CQNObject* pParent = pMsg->m_pParent;
-    if (!pParent) return 0;
-    for (short i = 0; i < pParent->GetMsgNum(); ++i) {
-        const tagMSGENTRY* pEntry = pParent->m_arrMsgEntry.GetAt(i);
-        if (!pEntry || pEntry->dwKey != pMsg->m_dwKey || !pEntry->byOwned) continue;
-        pParent->RemoveMsgAt(i);
+
+    // A note, rest, beam or chord. The hit chord and hit beam say which list holds a
+    // member; a pointer that no longer names a live symbol counts as unset.
+    if (m_pPointedChord && !CQNMsg::IsValidMsg(m_pPointedChord, pSystem)) m_pPointedChord = nullptr;
+    if (m_pPointedBeam && !CQNMsg::IsValidMsg(m_pPointedBeam, pSystem)) m_pPointedBeam = nullptr;
+    CQNMeas* pMeas = MeasOf(pMsg);
+    const BYTE byVoice = pMsg->m_byVoice;
+    CQNObject* pContainer = m_pPointedChord ? static_cast<CQNObject*>(m_pPointedChord)
+                            : m_pPointedBeam ? static_cast<CQNObject*>(m_pPointedBeam)
+                                             : static_cast<CQNObject*>(pMeas);
+    if (!pContainer) return 0;
+    const short nIndex = IndexOf(pContainer, pMsg);
+    if (nIndex < 0) return 0;
+
+    // Lyrics hang under a chord's first note: they move on to the next one.
+    std::vector<CQNMsg*> lyrics;
+    if (m_pPointedChord && nIndex == 0) {
+        for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
+            CQNMsg* pChild = pMsg->GetMsg(i);
+            if (!pChild) {
+                --i;
+                continue;
+            }
+            if (pChild->m_byKind != QNMSG_LYRIC) continue;
+            lyrics.push_back(pChild);
+            pMsg->RemoveAt(i);  // the entry only: the lyric stays alive
+            --i;
+        }
+    }
+    // Lyrics that find no new note are destroyed rather than left unowned.
+    auto dropLyrics = [&lyrics, pSystem]() {
+        for (CQNMsg* pLyric : lyrics)
+            if (pSystem && CQNSystem::IsLive(pSystem) && pSystem->GetMsgFromMap(pLyric->m_dwKey) == pLyric)
+                pSystem->RemoveMsgFromMap(pLyric->m_dwKey);
+        lyrics.clear();
+    };
+
+    pContainer->RemoveMsgAt(nIndex);
+    if (pContainer != pMeas && pContainer->GetMsgNum() == 0) {
+        auto* pEmpty = static_cast<CQNMsg*>(pContainer);
+        if (m_pPointedChord == pEmpty) m_pPointedChord = nullptr;
+        if (m_pPointedBeam == pEmpty) m_pPointedBeam = nullptr;
+        DeleteMsg(pEmpty, bRespace);
+        m_pPointedChord = nullptr;
+        m_pPointedBeam = nullptr;
+        dropLyrics();
         return 1;
     }
-    return 0;
+    if (m_pPointedChord && !lyrics.empty()) {
+        CQNMsg* pNewFirst = m_pPointedChord->GetMsg(0);
+        for (CQNMsg* pLyric : lyrics) {
+            auto* pEntry = pNewFirst ? new (std::nothrow) tagMSGENTRY : nullptr;
+            if (!pEntry) break;
+            pLyric->m_pParent = pNewFirst;
+            pEntry->dwKey = pLyric->m_dwKey;
+            pEntry->byOwned = 1;
+            pNewFirst->m_arrMsgEntry.Add(pEntry);
+        }
+        // Those not re-attached (no note, or no memory for an entry) go.
+        std::vector<CQNMsg*> left;
+        for (CQNMsg* pLyric : lyrics)
+            if (pNewFirst == nullptr || pLyric->m_pParent != pNewFirst) left.push_back(pLyric);
+        lyrics.swap(left);
+        dropLyrics();
+    }
+
+    // A chord left with one note gives way to it: the note takes the chord's entry.
+    if (CQNMsg* pChord = m_pPointedChord) {
+        m_pPointedChord = nullptr;
+        CQNObject* pHolder = m_pPointedBeam ? static_cast<CQNObject*>(m_pPointedBeam) : pChord->m_pParent;
+        CQNMsg* pRest = pChord->GetMsgNum() == 1 ? pChord->GetMsg(0) : nullptr;
+        if (pChord->GetMsgNum() <= 1 && pRest && pHolder) {
+            const short h = EntryOf(pHolder, pChord->m_dwKey);
+            if (h >= 0) {
+                const DWORD dwChordKey = pChord->m_dwKey;
+                pHolder->m_arrMsgEntry.GetAt(h)->dwKey = pRest->m_dwKey;
+                pChord->RemoveAt(0);  // the entry only: the note lives on
+                if (pSystem && CQNSystem::IsLive(pSystem)) pSystem->RemoveMsgFromMap(dwChordKey);
+            }
+        }
+    }
+
+    // A beam gives up the rests at its ends, and dissolves when one member is left.
+    if (CQNMsg* pBeam = m_pPointedBeam) {
+        m_pPointedBeam = nullptr;
+        if (pMeas) {
+            for (short i = static_cast<short>(pBeam->GetMsgNum() - 1); i >= 0; --i) {
+                CQNMsg* pMember = pBeam->GetMsg(i);
+                if (!pMember) continue;
+                if (pMember->m_byKind != QNMSG_REST) break;
+                pBeam->RemoveAt(i);
+                pMeas->AddMsg(pMember, 1);
+            }
+            while (pBeam->GetMsgNum() > 0) {
+                CQNMsg* pMember = pBeam->GetMsg(0);
+                if (!pMember) continue;
+                if (pMember->m_byKind != QNMSG_REST) break;
+                pBeam->RemoveAt(0);
+                pMeas->AddMsg(pMember, 1);
+            }
+            if (pBeam->GetMsgNum() == 1) {
+                CQNMsg* pMember = pBeam->GetMsg(0);
+                pBeam->RemoveAt(0);
+                const short b = IndexOf(pMeas, pBeam);
+                if (b >= 0) pMeas->RemoveMsgAt(b);
+                if (pMember) pMeas->AddMsg(pMember, 1);
+            } else if (pBeam->GetMsgNum() == 0) {
+                DeleteMsg(pBeam, bRespace);
+            }
+        }
+    }
+
+    if (pMeas) {
+        pMeas->UpdateStartTime(byVoice, 1, 1, 0);
+        if (bRespace) pMeas->NoteSpaceOrder(byVoice, 1, 0);
+    }
+    return 1;
 }

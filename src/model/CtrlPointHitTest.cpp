@@ -3,6 +3,7 @@
 // one-pixel bitmap placed at the point and looks whether that pixel turned black.
 #include <algorithm>
 
+#include "chords/ChordSymbol.h"
 #include "chords/CustomSymbol.h"
 #include "model/ByteOrder.h"
 #include "model/QNCtrlPoint.h"
@@ -303,10 +304,16 @@ void CQNObject::ConvertRectByZoom(CRect rcIn, CRect& rcOut, short nIndex) {
             if (c != 0) rcOut.OffsetRect(0, MulDiv(c, p, 100) - c);
             return;
         }
-        case QNMSG_CHORDSYMBOL:
-            // The fret board and rhythm pattern of a symbol without chord-symbol data
-            // sit at its origin, which the percentage does not move.
+        case QNMSG_CHORDSYMBOL: {
+            // The fret board and the rhythm pattern keep their size; their offsets from
+            // the chord scale with the staff. A symbol without chord-symbol data has
+            // them at its origin, which the percentage does not move.
+            const auto* pChord = dynamic_cast<const CChordSymbol*>(self);
+            if (!pChord) return;
+            if (nIndex == 1) rcOut.OffsetRect(0, MulDiv(pChord->m_FretBoard.m_nY, p - 100, 100));
+            if (nIndex == 2 && pChord->m_pRhythm) rcOut.OffsetRect(0, MulDiv(pChord->m_pRhythm->m_nY, p - 100, 100));
             return;
+        }
         case QNMSG_ARPEGGIO:
             if (nIndex == 0) {
                 rcOut.top = MulDiv(rcIn.top, p, 100);
@@ -353,11 +360,14 @@ int CQNObject::GetCtrlPoint(tagPOINT pt, tagPOINT pt2, int bRhythmicOnly) {
             m.m_lNoteHeight < 0)
             r.OffsetRect(pDoc->m_nLineSpace >> 1, 0);
         if (m.m_byKind == QNMSG_CHORDSYMBOL) {
-            // Name and fret board shown as the symbol's value packs them; a symbol
-            // without chord-symbol data has no rhythm pattern.
-            if (i == 0 && m.m_nValue <= 255) continue;
-            if (i == 1 && (m.m_nValue & 0xFF) == 0) continue;
-            if (i == 2) continue;
+            // Only the parts the chord shows can be hit. A symbol without chord-symbol
+            // data tells name and fret board by its packed value and has no rhythm.
+            const auto* pChord = dynamic_cast<const CChordSymbol*>(&m);
+            const bool showName = pChord ? pChord->m_bShowName != 0 : (static_cast<WORD>(m.m_nValue) >> 8) != 0;
+            const bool showFret = pChord ? pChord->m_bShowFret != 0 : (m.m_nValue & 0xFF) != 0;
+            if (i == 0 && !showName) continue;
+            if (i == 1 && !showFret) continue;
+            if (i == 2 && !(pChord && pChord->m_pRhythm)) continue;
         }
         CRect shown;
         ConvertRectByZoom(r, shown, static_cast<short>(i));

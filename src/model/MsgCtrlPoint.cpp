@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "chords/ChordSymbol.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -102,10 +103,15 @@ std::vector<HandleTemplate> TemplateOf(CQNMsg& m) {
             return {{0, 0, 6}, {cx, cy, 6}, {s, t, 6}, {0, 0, 6}};
         case QNMSG_BENTLINE:
             return {{0, 0, 6}, {cx, 0, 10}, {cx, cy, 6}};
-        case QNMSG_CHORDSYMBOL:
-            // The fret board's and the rhythm pattern's places belong to the chord-symbol
-            // data; a symbol that carries none keeps them at its origin.
-            return {{0, 0, 6}, {0, 0, 6}, {0, 0, 6}};
+        case QNMSG_CHORDSYMBOL: {
+            // The fret board and the rhythm pattern sit at their offsets from the chord;
+            // a symbol that is not (yet) a chord symbol keeps them at its origin.
+            const auto* pChord = dynamic_cast<const CChordSymbol*>(&m);
+            if (!pChord) return {{0, 0, 6}, {0, 0, 6}, {0, 0, 6}};
+            const HandleTemplate fret{pChord->m_FretBoard.m_nX, pChord->m_FretBoard.m_nY, 6};
+            if (pChord->m_pRhythm) return {{0, 0, 6}, fret, {pChord->m_pRhythm->m_nX, pChord->m_pRhythm->m_nY, 6}};
+            return {{0, 0, 6}, fret, {0, 0, 6}};
+        }
         case QNMSG_BEZIER:
             return {{0, 0, 6},
                     {s, t, 6},
@@ -173,11 +179,18 @@ RECT HandleRect(const CQNMsg& m, int i, short x, short y) {
         }
         case QNMSG_RICHTEXT:
             return RECT{x, y, x + m.m_nCx, y + m.m_nCy};
-        case QNMSG_CHORDSYMBOL:
-            // Without an attached rhythm pattern the third handle has no extent; the
-            // chord symbol's drawing sizes the others.
-            if (i == 2) return RECT{0, 0, 0, 0};
+        case QNMSG_CHORDSYMBOL: {
+            // The rhythm pattern's handle has a place only where the pattern is drawn:
+            // on a page, or when rhythms are shown. The chord symbol's drawing sizes
+            // the handles.
+            if (i == 2) {
+                const auto* pChord = dynamic_cast<const CChordSymbol*>(&m);
+                const bool shown = IsPageLevel(m) || CQNCtrlTool::m_bShowRhythm != 0 ||
+                                   (pDoc && pDoc->m_CtrlTool.m_bShowRhythmDoc != 0);
+                if (!pChord || !pChord->m_pRhythm || !shown) return RECT{0, 0, 0, 0};
+            }
             return RECT{x, y, x, y};
+        }
         default:
             return Square(x, y);
     }
@@ -299,6 +312,8 @@ void CQNMsg::NoteCtrlOffset(short dx) {
 
 void CQNMsg::MakeNoteMarkCtrl() {
     if (m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD) {
+        const ChildWalkDepth depth;
+        if (ChildWalkDepth::TooDeep()) return;
         for (short i = 0; i < GetMsgNum(); ++i) {
             CQNMsg* pChild = GetMsg(i);
             if (!pChild) {

@@ -83,6 +83,14 @@ public:
 
     void GetMemorySize(DWORD& n);
 
+    // ---- score stream record ----------------------------------------------------------------
+    // Appends the line record; its staves are stored as indices into the system's staff
+    // (or ossia staff) list. 1, or 0 for a staff the system lacks or counts above 255.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    // Reads a line record into this empty line (its page set) against the document's
+    // score system, normalises its x positions and lays it out: 1, or 0.
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
+
     // ---- old record, kept for the host ------------------------------------------------------
     int Save(CFile* pFile);
     // Staves are resolved through m_pSystem, which must be set before; a stored index

@@ -62,6 +62,20 @@ public:
     CQNDoc(const CQNDoc&) = delete;
     CQNDoc& operator=(const CQNDoc&) = delete;
 
+    // ---- native score stream ---------------------------------------------------------
+    // Writes the stream (length, score system, document header and symbols, pages,
+    // length again) where the file stands: 1, or -1. Clears the modified flag.
+    short Save(CFile* pFile);
+    // Reads a stream into this fresh document (no system, no page yet): 1, or -1 for a
+    // stream that is short, damaged or too large for the memory; the host then discards
+    // the document. Progress goes to m_hProgressWnd.
+    short Load(CFile* pFile, int nUnused);
+    // Appends the score of another file (positioned at its page-setup record) to this
+    // one: measures after this score's, pages after this document's pages. pFontPairs
+    // holds nPairs {old, new} font numbers. 1, or -1 with nothing merged when the other
+    // stream cannot be read.
+    short ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPairs);
+
     // ---- life of a score --------------------------------------------------------------
     // Empties the document before another score comes in; afterwards it has no
     // backup work file.
@@ -113,10 +127,47 @@ public:
     // away from that head; 0 for a measure not in its staff; else 1. The symbols of
     // the measures are not yet re-placed for the new clef.
     int UpdateClefType(CQNMeas* pMeas, short nClef, int nX);
-    // Removes a page-level symbol, or a symbol that no other symbol refers to, and
-    // deletes it: 1. Notes, rests, chords, beams, ties, slurs and tuplet brackets
-    // need repairs that are not available yet: 0 and nothing removed.
-    int DeleteMsg(CQNMsg* pMsg, int bFlag);
+    // Removes a symbol and deletes it, with the repairs it leaves behind: a tie or slur
+    // leaves both notes and their flags; a note or rest takes its ties and slurs along,
+    // and the chord or beam that held it (m_pPointedChord, m_pPointedBeam) shrinks,
+    // gives way to a last member or goes; the voice is re-timed and, with bRespace,
+    // re-placed. 1 when removed; 0 when not found where the hit fields say, and for a
+    // tuplet bracket, whose removal must re-time its notes (not available yet).
+    int DeleteMsg(CQNMsg* pMsg, int bRespace);
+
+    // The note or rest of the voice (0: any) whose head is under a page point of the
+    // current page: normal lines first, then ossia lines. The hit's line, staff and
+    // measure become current; on a normal line its enclosing beam and chord become the
+    // hit beam and hit chord. Null when nothing is hit.
+    CQNMsg* GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice);
+    // Puts a copy of the prototype into a measure of the score system at the x it
+    // carries, re-times the voice and moves the caret x behind it (see the .cpp for
+    // what this form does not do yet). Null for a bad staff or measure, a
+    // multi-measure rest, or a refused insertion.
+    CQNMsg* InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace,
+                             int bThird, int* pCaretResult, int bRetime);
+    // A plain copy of the prototype into a measure of the score system; null as above.
+    CQNMsg* InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto);
+
+    // ---- structure commands ------------------------------------------------------------------
+    // Inserts staves into a system (negative: the current one) before the staff of that
+    // index, or after it, and into every line showing them; 1, or 0 (see the .cpp).
+    int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2);
+    // Redistributes every line over the pages, n to a page; 1, 0 when a page cannot
+    // be allocated.
+    int SetAllPageBlockCount(short n);
+    // 1 when the current line is an ossia line or the current page has a selected one.
+    int IsOssiaSelected();
+
+    // ---- the selection as symbols ------------------------------------------------------------
+    // Fills m_arrSelKey with the keys of the selected symbols: the count, -1 for none;
+    // in select-all mode the score map's slot count, the list untouched.
+    int GetSelMsgCount();
+    // The same for one selection entry (notes, rests, beams and chords only); 0 for a
+    // bad index.
+    int GetSelMsgCount(short nIndex);
+    // The symbol of key list entry i in that system; null for a bad index or stale key.
+    CQNMsg* GetSelNote(int i, int nSystem);
 
     // ---- structure queries ----------------------------------------------------------------
     int GetStavesCount(int);

@@ -74,6 +74,14 @@ public:
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
+    // ---- score stream record -------------------------------------------------------------
+    // Appends the measure record (object record with the content start packed into its
+    // value, then the 96 settings bytes): 1, or 0.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    // Reads a measure record into this measure, whose system and parent the caller has
+    // set; keeps only the symbols it owns and recomputes their times. 1, or 0.
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+
     // ---- time (ticks) ----------------------------------------------------------------
     // Length and beat groups from the time signature; a signature that cannot be
     // timed (see IsValidTimeSignature) leaves both as they were.
@@ -98,11 +106,38 @@ public:
     CQNMsg* GetNextMsg(short& nCursor);
     void RemainNoteRest();
 
+    // ---- symbols in the measure's tree ---------------------------------------------------
+    // A copy of the prototype as a new owned child under a fresh key; null when the
+    // measure holds a multi-measure rest or the copy cannot be made or added. Neither
+    // re-times nor re-places the voice.
+    CQNMsg* InsertNewMsg(CQNMsg& prototype);
+    // Takes a note, rest, beam or chord out of the measure wherever it is nested; a
+    // chord or beam left empty goes too. With bDelete the symbol is destroyed, else it
+    // only leaves the tree. 1 found, 0 not.
+    int DeleteMsg(CQNMsg* pMsg, int bDelete);
+    // Re-times the voice (0: every voice) and places its symbols by time.
+    void NoteSpaceOrder(unsigned char byVoice, int nMode, int bKeepOffset);
+    // The measure's rectangle (line frame) grown for its symbols' extent and for
+    // selection tests.
+    CRect GetRealMeasRect(int bSkipBeamEnds);
+
+    // ---- hit tests (pt in the measure's frame: x from its left edge, y staff-relative) ----
+    using CQNObject::GetCtrlPointedMsg;
+    using CQNObject::GetPointedNoteMsg;
+    // The first child symbol (or member) with a handle under pt; voice 0 tests every
+    // voice the settings show.
+    CQNMsg* GetCtrlPointedMsg(tagPOINT pt, BYTE byVoice, int bRhythmicOnly, tagPOINT pt2);
+    // A note or rest hit on its head handle, else null.
+    CQNMsg* GetPointedNoteMsg(tagPOINT pt, BYTE byVoice);
+
     // ---- cross-staff notes ---------------------------------------------------------------
     CQNMeas* GetUpMeas() const;
     CQNMeas* GetDownMeas() const;
     // Takes every note of the chosen lists back to this measure's own staff.
     void DeleteAllUpDownMsg(int bUp, int bDown);
+    // Lists a note or rest shown on the staff above (UpMsgArray) or below
+    // (DownMsgArray); a beam or chord lists its members. A key is listed once.
+    void AddUpDownMsgArray(CQNMsg* pMsg);
 
     short m_nTempo;
     short WholeCount;

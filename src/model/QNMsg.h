@@ -125,6 +125,18 @@ public:
     virtual short SaveMsg(CFile* pFile);
     virtual short LoadMsg(CFile* pFile);
 
+    // ---- score stream record -------------------------------------------------------
+    // Appends the 44-byte message header and the object record (and, for an owned
+    // chord-symbol child, the writer of its owner appends the chord record). With
+    // bNameFlag 0 a page's rich text carries its fonts by face name; its head block in
+    // memory stays as it is. 1, or 0 on failure.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag);
+    // Reads a message record into this symbol, whose system (or page) and parent the
+    // caller has set: 1, or 0 for a damaged record.
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    // Called by the reader for every symbol it reads; nothing to do.
+    void LabelCopy() {}
+
     // The base draws nothing; the drawing adapters override it.
     virtual CSize DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas, short nValue,
                           int bValue);
@@ -179,6 +191,23 @@ public:
     void MakeNoteMarkCtrl();
     // A note's head handle at the head's standard place, moved right by dx.
     void NoteCtrlOffset(short dx);
+
+    // ---- trees of notes, rests, chords and beams ------------------------------------
+    // Gives the symbol a new parent; a beam or chord takes its members along (they keep
+    // the measure as parent) and drops member chords left without notes.
+    void ChangeParent(CQNObject* pParent);
+    // Sets or clears the secondary-beam break of a note, rest, beam or chord (a chord
+    // passes it to its notes).
+    void MakeSubBeam(int bSet);
+    // Places a note, rest or chord, and what lies inside it, at the x its start time
+    // gives; a beam then spans its first to its last member.
+    void NoteSpaceOrder();
+    // A chord's notes sorted by height, the lowest (largest y) first; ChordYOrder marks
+    // the chord as the document's hit chord while ChordSort sorts.
+    void ChordYOrder();
+    void ChordSort();
+    // Widens top and bottom by the vertical extent of a note, beam or chord.
+    void GetTopBottom(int& nTop, int& nBottom, int bSkipBeamEnds);
 
     // ---- head blocks of chord texts, fret boards, rich texts, custom symbols ------
     // Parses a chord name such as F#m7(9,11)/A into an old-form chord text (kind 23):

@@ -101,6 +101,17 @@ public:
     // The handles as a list (owned).
     void DeleteAllCtrlPoints();
 
+    // ---- score stream record (write buffer: pointer by reference, used, capacity) -----
+    // Appends the object record and the message records of the owned children: 1, or 0
+    // when memory runs out, the list holds more than 255 children or nests too deep.
+    // Owned entries whose symbol is gone are dropped from the list first.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    // Reads an object record at *pPos (advanced) before *pEnd into this object, whose
+    // system and type the caller has set; owned children are rebuilt in the system's
+    // map. 1, or 0 for a record that is damaged or runs past the end.
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    void SetObjectType(short nType) { m_byObjectType = static_cast<BYTE>(nType & 0xFF); }
+
     // ---- staff size percent and hit tests -----------------------------------------------
     // y scaled by the size percent of the staff the object sits on, and back; y
     // unchanged for an object without such a staff.

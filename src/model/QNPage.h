@@ -71,7 +71,19 @@ public:
     CQNBlock* GetCtrlPointedStaff(POINT pt, short* pStaff);
     CQNBlock* GetCtrlPointedMeas(POINT pt, short* pBar, short* pStaff);
 
+    // The page's first ossia line with a selected staff, else the document's current
+    // line when it is an ossia line, else null.
+    CQNBlock* IsOssiaSelected();
+
     void GetMemorySize(DWORD& n);
+
+    // ---- score stream record ----------------------------------------------------------------
+    // Appends the page record: 24 bytes, the line records, the ossia line records and
+    // the page-level symbols as held. 1, or 0.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    // Reads a page record into this empty page of the document: 1, or 0. Page-level
+    // symbols come all or none.
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
 
     // ---- old record, kept for the host --------------------------------------------------------
     int Save(CFile* pFile);

@@ -46,6 +46,8 @@ public:
     short GetMeasIndex(const CQNMeas* pMeas) const;
     // Index in the system's staff list; -1 for an ossia staff or none.
     short GetSelfIndex() const;
+    // The same, under the name the structure commands use.
+    short GetIndexInSystem() const { return GetSelfIndex(); }
 
     void SetClefVisible(int bShow);
     void SetKeySignVisible(int bShow);
@@ -81,6 +83,16 @@ public:
     short Save(CFile* pFile);
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
+
+    // ---- score stream record -------------------------------------------------------------
+    // Appends the staff record (object record, 112 settings bytes, measure records): 1, 0.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    // The same bytes straight to the file, measure by measure through one reused buffer;
+    // their number is added to dwTotal. 1, or 0 (also when the file refuses bytes).
+    int Write(CFile* pFile, DWORD& dwTotal);
+    // Reads a staff record with its measures into this staff, whose system, type,
+    // parent and parent type the caller has set: 1, or 0.
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 
     BYTE m_byClef;
     BYTE m_byLineType;

@@ -43,6 +43,19 @@ public:
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
+    // ---- score stream record ----------------------------------------------------------------
+    // Appends the system record: object record, {staff count, ossia count, TimeBase},
+    // the staff records, the ossia staff records. 1, or 0.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    // The same bytes straight to the file; their number is added to dwTotal. 1, or 0.
+    int Write(CFile* pFile, DWORD& dwTotal);
+    // Reads a system record into this empty system; every symbol gets a key of this map
+    // and the links between symbols follow. 1, or 0 for a damaged record (what was
+    // built stays for the caller to discard).
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG lUnused);
+    // Visits the map and changes nothing.
+    void TestTieSlur();
+
     CQNStaff* GetStaff(short nIndex) const;
     short GetStaffNum() const { return static_cast<short>(m_arrStaff.GetSize()); }
     CQNMeas* GetMeas(short nStaff, short nMeas) const;

@@ -10,6 +10,8 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
+#include "model/CopyIdMap.h"
+#include "model/QNDoc.h"
 #include "model/QNSystem.h"
 #include "notation/DrumKit.h"
 #include "notation/TimeModel.h"
@@ -323,6 +325,20 @@ short CQNSystem::RemoveStaff(short nIndex, short nCount) {
 
 // ---- merging ------------------------------------------------------------------------------------------
 
+namespace {
+
+// Appends one staff of a type after the last: through the document when the system is
+// its score, so that the lines and pages show the new staff too, else on the system.
+bool AppendStaffThroughDocument(CQNSystem* pSystem, short type) {
+    const short last = static_cast<short>(pSystem->GetStaffNum() - 1);
+    CQNDoc* pDoc = pSystem->m_pDoc;
+    if (pDoc && last >= 0 && pDoc->m_arrSystem.GetSize() > 0 && pDoc->m_arrSystem.GetAt(0) == pSystem)
+        return pDoc->InsertStaves(last, 1, 0, 1, type, 5, 100) == 1;
+    return pSystem->InsertStaff(static_cast<short>(last + 1), 1, type, 5, 100) >= 0;
+}
+
+}  // namespace
+
 int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs) {
     if (!pOther || pOther == this) return 0;
     // Every symbol of the other score moves to its key plus the offset: refuse maps
@@ -337,12 +353,13 @@ int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char n
     // Both scores get as many staves, each new one typed like its counterpart.
     while (GetStaffNum() < pOther->GetStaffNum()) {
         const short type = TypeOfLineType(pOther->GetStaff(GetStaffNum())->m_byLineType);
-        if (InsertStaff(GetStaffNum(), 1, type, 5, 100) < 0) break;
+        if (!AppendStaffThroughDocument(this, type)) break;
     }
     while (pOther->GetStaffNum() < GetStaffNum()) {
         const short type = TypeOfLineType(GetStaff(pOther->GetStaffNum())->m_byLineType);
-        if (pOther->InsertStaff(pOther->GetStaffNum(), 1, type, 5, 100) < 0) break;
+        if (!AppendStaffThroughDocument(pOther, type)) break;
     }
+    RemoveAllCopyIdMap();
     // The offset is taken after the staves are made equal: new staves may have
     // registered symbols (copies of multi-measure rests) in either map.
     if (!fits()) return 0;

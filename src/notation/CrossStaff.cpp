@@ -42,3 +42,42 @@ void CQNMeas::DeleteAllUpDownMsg(int bUp, int bDown) {
     if (bUp && UpMsgArray.GetSize() > 0) takeBack(UpMsgArray);
     if (bDown && DownMsgArray.GetSize() > 0) takeBack(DownMsgArray);
 }
+
+namespace {
+
+bool Lists(const CDWordArray& keys, DWORD key) {
+    for (int i = 0; i < keys.GetSize(); ++i)
+        if (keys.GetAt(i) == key) return true;
+    return false;
+}
+
+// Members of beams and chords nest only a few levels; a deeper tree is not followed.
+constexpr int kMaxMemberNesting = 16;
+
+void AddUpDown(CQNMeas& meas, CQNMsg* pMsg, int nDepth) {
+    if (!pMsg || nDepth > kMaxMemberNesting) return;
+    if (pMsg->m_byKind == QNMSG_BEAM || pMsg->m_byKind == QNMSG_CHORD) {
+        for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
+            CQNMsg* pMember = pMsg->GetMsg(i);
+            if (!pMember) {
+                --i;
+                continue;
+            }
+            AddUpDown(meas, pMember, nDepth + 1);
+        }
+        return;
+    }
+    if (pMsg->m_byKind != QNMSG_NOTE && pMsg->m_byKind != QNMSG_REST) return;
+    const DWORD key = pMsg->m_dwKey;
+    if (Lists(meas.UpMsgArray, key) || Lists(meas.DownMsgArray, key)) return;
+    // The two flags never come together; should they, the staff above wins, so that
+    // the key is listed once.
+    if (pMsg->m_wFlags & QNFLAG_ON_STAFF_ABOVE)
+        meas.UpMsgArray.Add(key);
+    else if (pMsg->m_wFlags & QNFLAG_ON_STAFF_BELOW)
+        meas.DownMsgArray.Add(key);
+}
+
+}  // namespace
+
+void CQNMeas::AddUpDownMsgArray(CQNMsg* pMsg) { AddUpDown(*this, pMsg, 0); }

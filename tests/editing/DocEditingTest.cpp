@@ -91,20 +91,27 @@ TEST_F(DocTest, DrumStavesRefuseClefsAwayFromTheirStart) {
     for (BYTE c : staff->m_byChannel) EXPECT_EQ(c, 0);
 }
 
-TEST_F(DocTest, DeletingSymbolsThatNeedRepairsIsRefused) {
+TEST_F(DocTest, DeletingPlainSymbolsAndNotesButNotTupletBrackets) {
     ASSERT_EQ(doc->CreateDocument(1, 2, 1, 4, 4), 1);
     auto* note = new CQNMsg;
     note->m_byKind = QNMSG_NOTE;
     auto* mark = new CQNMsg;
     mark->m_byKind = QNMSG_DYNAMIC;
     mark->m_nX = 50;
+    auto* tuplet = new CQNMsg;
+    tuplet->m_byKind = QNMSG_TUPLET;
+    tuplet->m_nX = 60;
     ASSERT_EQ(Meas(0, 0)->AddMsg(note, 1), 1);
     ASSERT_EQ(Meas(0, 0)->AddMsg(mark, 1), 1);
-    EXPECT_EQ(doc->DeleteMsg(note, 0), 0);
-    EXPECT_EQ(Meas(0, 0)->GetMsgNum(), 2);
+    ASSERT_EQ(Meas(0, 0)->AddMsg(tuplet, 1), 1);
+    // A bracket's removal re-times its notes, which the tuplet logic will do.
+    EXPECT_EQ(doc->DeleteMsg(tuplet, 0), 0);
+    EXPECT_EQ(Meas(0, 0)->GetMsgNum(), 3);
     EXPECT_EQ(doc->DeleteMsg(mark, 0), 1);
+    EXPECT_EQ(Meas(0, 0)->GetMsgNum(), 2);
+    EXPECT_EQ(doc->DeleteMsg(note, 0), 1);
     EXPECT_EQ(Meas(0, 0)->GetMsgNum(), 1);
-    EXPECT_EQ(Meas(0, 0)->GetMsg(0), note);
+    EXPECT_EQ(Meas(0, 0)->GetMsg(0), tuplet);
 }
 
 TEST_F(DocTest, StructureQueries) {

@@ -7,6 +7,7 @@
 
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
+#include "StreamDemo.h"
 #include "TestSheet.h"
 #include "kestrune.h"
 #include "model/Library.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     ReportDocument();
+    ReportStreamDemo(outDir);
     std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();
     return 0;

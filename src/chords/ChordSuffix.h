@@ -1,0 +1,109 @@
+// Chord suffixes: everything of a chord name after its root ('m', '7', "(major)"),
+// with the chord's intervals and the pieces the name is drawn in; and the suffix
+// lists the chord symbols and the chord namer look names up in.
+#pragma once
+
+#include "platform.h"
+
+// The chord's intervals: one byte per step, the semitones from one chord tone to the
+// next, starting at the root (a major triad is 4, 3).
+class CChordSurfixInfo {
+public:
+    CChordSurfixInfo() = default;
+    CChordSurfixInfo(const CChordSurfixInfo& other);
+    CChordSurfixInfo& operator=(const CChordSurfixInfo& other);
+    virtual ~CChordSurfixInfo() = default;
+
+    // Byte i, or 255 outside the list.
+    unsigned char GetAt(int i) const;
+    int GetSize() const { return m_arrInfo.GetSize(); }
+    int IsEmpty() const { return m_arrInfo.GetSize() == 0 ? 1 : 0; }
+    void AddInfo(unsigned char by) { m_arrInfo.Add(by); }
+    void InsertHead(unsigned char by) { m_arrInfo.InsertAt(0, by); }
+    void Reset() { m_arrInfo.RemoveAll(); }
+
+private:
+    CByteArray m_arrInfo;
+};
+
+// Most tensions a suffix shows in its bracketed list.
+constexpr int kMaxTensions = 3;
+
+// One chord suffix. The full name carries layout markers: '~' raises the text after
+// it, '_' returns to the base line. Everything but the full name and the intervals is
+// derived from the full name (SetRealName).
+class CChordSurfix {
+public:
+    CChordSurfix();
+    CChordSurfix(const CChordSurfix& other) = default;
+    // Takes the source's full name through SetRealName and a copy of its intervals.
+    CChordSurfix& operator=(const CChordSurfix& other);
+    virtual ~CChordSurfix() = default;
+
+    // Reads the record {u16 length L, L name bytes, u8 count N, N interval bytes},
+    // appending the intervals: 1, or 0 when the record runs past *pEnd (nothing taken).
+    virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    // Appends that record: 1, or 0 when the buffer cannot be grown or the name does not
+    // fit the record (buffer and used length then unchanged).
+    virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+
+    void SetRealName(const CString& strName);
+    CString GetRealName() const { return m_strRealName; }
+    CString GetShortName() const { return m_strShortName; }
+    CChordSurfixInfo GetInfo() const { return m_Info; }
+    void SetInfo(const CChordSurfixInfo& info) { m_Info = info; }
+    void ResetInfo() { m_Info.Reset(); }
+
+    void RealToShortName();
+    void ResetNames();
+    // Derives the raised, base and tension texts and the parsed tensions.
+    void AnalyzeName();
+    // 1 when the text is a bracketed tension list such as "(b9,#11)".
+    int IsTension(const CString& strText) const;
+    // One base-36 character per interval.
+    CString StringFromInfo() const;
+    void InfoFromString(const CString& strInfo);
+
+    CString m_strRealName;
+    CString m_strShortName;
+    CChordSurfixInfo m_Info;
+    CString m_strUpper;    // drawn raised
+    CString m_strBase;     // drawn on the base line
+    CString m_strTension;  // drawn as the bracketed tension list, brackets included
+    short m_nTensionCount;
+    BYTE m_byTensionAcci[kMaxTensions];       // music-font accidental glyph, 0 for none
+    BYTE m_byTensionDigit[kMaxTensions][3];   // first digit, second digit, digit count
+};
+
+// An ordered, owning list of suffixes with a current entry. The suffix files that fill
+// it and the list boxes that show it come with the suffix editing.
+class CChordSurfixProc {
+public:
+    CChordSurfixProc() = default;
+    CChordSurfixProc(const CChordSurfixProc&) = delete;
+    CChordSurfixProc& operator=(const CChordSurfixProc& other);
+    virtual ~CChordSurfixProc();
+
+    // Appends; the list takes ownership.
+    void AddSurfix(CChordSurfix* pSurfix);
+    POSITION GetFirstSurfixPos() const { return m_listSurfix.GetHeadPosition(); }
+    // The entry at the position; advances the position.
+    CChordSurfix* GetNextSurfix(POSITION& pos) const;
+    // The first entry whose short (full) name equals the key, both with all blanks
+    // removed, case-sensitive; null when none.
+    POSITION FindSurfixShortName(const CString& strName) const;
+    POSITION FindSurfixRealName(const CString& strName) const;
+    CChordSurfix* FindShortAndSetCurSurfix(const CString& strName);
+    CChordSurfix* FindRealAndSetCurSurfix(const CString& strName);
+    void DeleteAt(POSITION pos);
+    void DeleteAllSurfixes();
+    int GetCount() const { return m_listSurfix.GetCount(); }
+
+    CTypedPtrList<CPtrList, CChordSurfix*> m_listSurfix{10};
+    CChordSurfix* m_pCurSurfix = nullptr;
+};
+
+// The suffix catalogue of chord symbols, and the chord namer's list; both start empty
+// and are filled by the host.
+extern CChordSurfixProc procChordSurfix;
+extern CChordSurfixProc procCustomSurfix;

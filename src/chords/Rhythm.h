@@ -1,0 +1,92 @@
+// Accompaniment rhythm patterns: the pattern data (parts and events, time in 1/1024
+// of a measure) and the rhythm symbol (kind 71) a chord symbol carries it in.
+#pragma once
+
+#include "model/QNMsg.h"
+
+class CQNDoc;
+
+// One pattern or play event (16 bytes in the memory record, field by field).
+struct RTM_EVENT {
+    BYTE byReserved0 = 0;
+    BYTE byKey = 0;        // MIDI key of a note, 0 for a MIDI message event
+    BYTE byVelocity = 0;
+    BYTE byPart = 0;       // index of the part, 0 to 15
+    DWORD dwReserved = 0;
+    DWORD dwValue = 0;     // note: duration; message event: the message, status lowest
+    short nTime = 0;       // from the start of the pattern
+    BYTE byValue2 = 64;    // third byte of the note's MIDI data
+    BYTE byChannel = 0;
+
+    static constexpr DWORD kSize = 16;
+    void ToBytes(BYTE out[kSize]) const;
+    static RTM_EVENT FromBytes(const BYTE in[kSize]);
+};
+
+// One part of a pattern: a staff of the pattern score (6 bytes in the record).
+struct RTM_PART {
+    BYTE byVolume = 0;
+    BYTE byChannel = 0;
+    BYTE byBank = 0;
+    BYTE byProgram = 0;  // 1-based
+    short nTranspose = 0;
+
+    static constexpr DWORD kSize = 6;
+    void ToBytes(BYTE out[kSize]) const;
+    static RTM_PART FromBytes(const BYTE in[kSize]);
+};
+
+class CRtmData {
+public:
+    CRtmData() = default;
+    CRtmData(const CRtmData&) = delete;
+    virtual ~CRtmData();
+
+    // Pattern events, parts, counts and the loaded flag; play events are not copied.
+    CRtmData& operator=(const CRtmData& other);
+    void DeleteAllEvents();
+    void ResetBuffer() { DeleteAllEvents(); }
+
+    // Appends the record: 1, or 0 when the buffer cannot be grown (then unchanged).
+    int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    // Reads the record: 1, or 0 when a count, element size or length does not fit the
+    // bytes before *pEnd (the pattern is then empty and the position unchanged).
+    int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    // Bytes WriteToMem appends.
+    DWORD GetRecordSize() const;
+
+    LONG m_bLoaded = 0;
+    short m_nMeasCount = 0;
+    CTypedPtrArray<CPtrArray, RTM_EVENT*> m_arrPlayEvent;
+    CTypedPtrArray<CPtrArray, RTM_EVENT*> m_arrEvent;
+    CTypedPtrArray<CPtrArray, RTM_PART*> m_arrPart;
+    short m_nMeasLength = 0;
+    CQNDoc* m_pDoc = nullptr;
+};
+
+// A pattern entry: the name shown and the pattern file (relative to the pattern folder).
+struct RHYTHM_INFO {
+    CString strName;
+    CString strFileName;
+};
+
+class CRhythm : public CQNMsg {
+public:
+    CRhythm();
+    ~CRhythm() override = default;
+    CRhythm(const CRhythm&) = delete;
+    // The message part, the names and the pattern data (not its play events).
+    CRhythm& operator=(const CRhythm& other);
+
+    CString GetRtmGrpName() const { return m_strGrpName; }
+    CString GetRtmPatName() const { return m_RtmInfo.strName; }
+    CString GetRtmFileName() const { return m_RtmInfo.strFileName; }
+
+    // The message record, the group, pattern and file names, then the pattern data.
+    virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+
+    CString m_strGrpName;
+    RHYTHM_INFO m_RtmInfo;
+    CRtmData m_RtmData;
+};

@@ -1,0 +1,195 @@
+// The selection as a list of symbol keys: the commands on selected notes walk that
+// list instead of the selection entries.
+#include "editing/SelRect.h"
+#include "model/QNBlock.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+constexpr LONG kEverything = 32767;
+
+struct Collector {
+    CQNDoc& doc;
+    const tagSelRect& sel;
+    bool bPerEntry;  // the per-entry form: rhythmic symbols only, chord notes marked
+    int nCount = 0;
+
+    void Write(const CQNMsg* pMsg) {
+        doc.m_arrSelKey.Add(pMsg->m_dwKey);
+        ++nCount;
+    }
+
+    // The left edge and vertical middle of the symbol's first handle, in page frame.
+    static bool HitPoint(CQNMsg* pMsg, const CQNMeas* pMeas, const CQNBlock* pBlock, int nCol, int nStaff, POINT& pt) {
+        if (pMsg->m_arrCtrlPoint.GetSize() == 0 || !pMsg->m_arrCtrlPoint.GetAt(0)) return false;
+        const LONG x = static_cast<short>(pBlock->m_arrMeasX[nCol]) + pMeas->GetRealPosX(pMsg);
+        const LONG y = static_cast<short>(pBlock->m_arrStaffY[nStaff]) + pMsg->ConvertYbyZoom(pMsg->m_nY);
+        CRect rc;
+        pMsg->ConvertRectByZoom(CRect(pMsg->m_arrCtrlPoint.GetAt(0)->m_rect), rc, 0);
+        rc.OffsetRect(pBlock->m_rcBlock.left + x, pBlock->m_rcBlock.top + y);
+        pt = POINT{rc.left, rc.top + rc.Height() / 2};
+        return true;
+    }
+
+    static bool In(const RECT& area, POINT pt) {
+        return pt.x >= area.left && pt.x < area.right && pt.y >= area.top && pt.y < area.bottom;
+    }
+
+    // A chord's selected notes, the container's key before the first of them.
+    void Container(CQNMsg* pContainer, CQNMsg* pChord, bool& bWritten, const CQNMeas* pMeas, const CQNBlock* pBlock,
+                   int nCol, int nStaff, const RECT& area) {
+        for (short k = 0; k < pChord->GetMsgNum(); ++k) {
+            CQNMsg* pNote = pChord->GetMsg(k);
+            if (!pNote) {
+                --k;
+                continue;
+            }
+            POINT pt;
+            if (pNote->m_byKind != QNMSG_NOTE || !HitPoint(pNote, pMeas, pBlock, nCol, nStaff, pt) || !In(area, pt))
+                continue;
+            if (!bWritten) {
+                if (pContainer != pChord) Write(pContainer);
+                Write(pChord);
+                bWritten = true;
+            }
+            if (bPerEntry) pNote->m_wFlags |= QNFLAG_CHORD_MEMBER;
+            Write(pNote);
+        }
+    }
+
+    void Measure(CQNMeas* pMeas, const CQNBlock* pBlock, int nCol, int nStaff, const RECT& area) {
+        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
+            CQNMsg* pMsg = pMeas->GetMsg(i);
+            if (!pMsg) {
+                --i;
+                continue;
+            }
+            POINT pt;
+            switch (pMsg->m_byKind) {
+                case QNMSG_NOTE:
+                case QNMSG_REST:
+                    if (HitPoint(pMsg, pMeas, pBlock, nCol, nStaff, pt) && In(area, pt)) Write(pMsg);
+                    break;
+                case QNMSG_BEAM: {
+                    bool bWritten = false;
+                    for (short c = 0; c < pMsg->GetMsgNum(); ++c) {
+                        CQNMsg* pMember = pMsg->GetMsg(c);
+                        if (!pMember) {
+                            --c;
+                            continue;
+                        }
+                        if (pMember->m_byKind == QNMSG_CHORD) {
+                            bWritten = false;
+                            Container(pMsg, pMember, bWritten, pMeas, pBlock, nCol, nStaff, area);
+                        } else if (pMember->m_byKind == QNMSG_NOTE || pMember->m_byKind == QNMSG_REST) {
+                            if (!HitPoint(pMember, pMeas, pBlock, nCol, nStaff, pt) || !In(area, pt)) continue;
+                            if (!bWritten) {
+                                Write(pMsg);
+                                bWritten = true;
+                            }
+                            Write(pMember);
+                        }
+                    }
+                    break;
+                }
+                case QNMSG_CHORD: {
+                    bool bWritten = false;
+                    Container(pMsg, pMsg, bWritten, pMeas, pBlock, nCol, nStaff, area);
+                    break;
+                }
+                default:
+                    if (bPerEntry) break;
+                    if (HitPoint(pMsg, pMeas, pBlock, nCol, nStaff, pt) && In(area, pt)) Write(pMsg);
+                    break;
+            }
+        }
+    }
+
+    // The area the entry selects in one measure of a line.
+    RECT Area(const CQNBlock* pBlock, const CQNStaff* pStaff, const CQNMeas* pMeas, bool bOssia) const {
+        const RECT all{-kEverything, -kEverything, kEverything, kEverything};
+        const RECT none{0, 0, 0, 0};
+        switch (sel.m_nKind) {
+            case SELRECT_AREA: {
+                RECT r = sel.m_rect;
+                // A point on the right edge counts in lines, not in ossia lines.
+                if (!bOssia && !bPerEntry) ++r.right;
+                return r;
+            }
+            case SELRECT_MEAS:
+                return sel.m_pMeas == pMeas ? all : none;
+            case SELRECT_BLOCK_STAFF:
+                return sel.m_pBlock == pBlock && sel.m_pStaff == pStaff ? all : none;
+            case SELRECT_STAFF:
+                return sel.m_pStaff == pStaff ? all : none;
+            default:
+                return none;
+        }
+    }
+
+    void Lines(const CTypedPtrArray<CPtrArray, CQNBlock*>& blocks, bool bOssia) {
+        for (int b = 0; b < blocks.GetSize(); ++b) {
+            const CQNBlock* pBlock = blocks.GetAt(b);
+            if (!pBlock) continue;
+            const int nStaves = pBlock->GetStaffNum() < pBlock->m_arrStaffY.GetSize() ? pBlock->GetStaffNum()
+                                                                                     : pBlock->m_arrStaffY.GetSize();
+            for (int s = 0; s < nStaves; ++s) {
+                CQNStaff* pStaff = pBlock->GetStaff(static_cast<short>(s));
+                if (!pStaff) continue;
+                for (int j = 0; j < pBlock->m_nMeasCount && j < pBlock->m_arrMeasX.GetSize(); ++j) {
+                    CQNMeas* pMeas = pStaff->GetMeas(pBlock->m_nFirstMeas + j);
+                    if (!pMeas) break;
+                    Measure(pMeas, pBlock, j, s, Area(pBlock, pStaff, pMeas, bOssia));
+                }
+            }
+        }
+    }
+
+    void Run() {
+        for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
+            const CQNPage* pPage = doc.m_arrPage.GetAt(p);
+            if (!pPage || (sel.m_pPage && sel.m_pPage != pPage)) continue;
+            Lines(pPage->m_arrBlock, false);
+            Lines(pPage->m_arrOssiaBlock, true);
+        }
+    }
+};
+
+}  // namespace
+
+int CQNDoc::GetSelMsgCount() {
+    if (m_bSelectAllPages) {
+        const CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
+        return pSystem ? pSystem->m_arrMsgMap.GetSize() : 0;
+    }
+    m_arrSelKey.RemoveAll();
+    int n = 0;
+    for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
+        const tagSelRect* pSel = m_arrSelRect.GetAt(e);
+        if (!pSel) continue;
+        Collector c{*this, *pSel, false};
+        c.Run();
+        n += c.nCount;
+    }
+    return n < 1 ? n - 1 : n;
+}
+
+int CQNDoc::GetSelMsgCount(short nIndex) {
+    m_arrSelKey.RemoveAll();
+    if (nIndex < 0 || nIndex >= m_arrSelRect.GetSize() || !m_arrSelRect.GetAt(nIndex)) return 0;
+    Collector c{*this, *m_arrSelRect.GetAt(nIndex), true};
+    c.Run();
+    return c.nCount < 1 ? c.nCount - 1 : c.nCount;
+}
+
+CQNMsg* CQNDoc::GetSelNote(int i, int nSystem) {
+    if (i < 0 || i >= m_arrSelKey.GetSize() || nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return nullptr;
+    CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
+    return pSystem ? pSystem->GetMsgFromMap(m_arrSelKey.GetAt(i)) : nullptr;
+}

@@ -1,0 +1,114 @@
+// Finding the symbol under a point: in one measure, and for a note or rest on the
+// document's current page.
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+CQNDoc* DocOf(const CQNObject& obj) {
+    const CQNSystem* pSystem = obj.m_pSystem;
+    return pSystem && CQNSystem::IsLive(pSystem) ? pSystem->m_pDoc : nullptr;
+}
+
+bool IsNoteLike(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_CHORD || kind == QNMSG_BEAM; }
+
+bool IsRhythmic(BYTE kind) { return IsNoteLike(kind) || kind == QNMSG_REST; }
+
+// Whether the settings hide a symbol of another voice than the one asked for: notes,
+// chords and beams of a voice whose bit is set in the high byte, rests of a voice
+// whose bit is clear in the low byte.
+bool HiddenVoice(const CQNDoc* pDoc, const CQNMsg& msg) {
+    if (!pDoc || msg.m_byVoice < 1 || msg.m_byVoice > 8) return false;
+    const WORD mask = pDoc->m_CtrlTool.m_wVoiceMask;
+    const int bit = 1 << (msg.m_byVoice - 1);
+    if (IsNoteLike(msg.m_byKind)) return ((mask >> 8) & bit) != 0;
+    if (msg.m_byKind == QNMSG_REST) return (mask & bit) == 0;
+    return false;
+}
+
+}  // namespace
+
+CQNMsg* CQNMeas::GetCtrlPointedMsg(tagPOINT pt, BYTE byVoice, int bRhythmicOnly, tagPOINT pt2) {
+    CQNDoc* pDoc = DocOf(*this);
+    for (short i = 0; i < GetMsgNum(); ++i) {
+        CQNMsg* pChild = GetMsg(i);
+        if (!pChild) {
+            --i;
+            continue;
+        }
+        if (pDoc) {
+            pDoc->m_pPointedBeam = nullptr;
+            pDoc->m_pPointedChord = nullptr;
+        }
+        if (byVoice != 0 && pChild->m_byVoice != byVoice) continue;
+        if (pChild->m_byKind == QNMSG_MIDIEVENT && !CQNCtrlTool::m_bShowMidiEvent) continue;
+        if (bRhythmicOnly && !IsRhythmic(pChild->m_byKind)) continue;
+        if (pChild->m_byVoice != byVoice && HiddenVoice(pDoc, *pChild)) continue;
+        CQNMsg* pHit = nullptr;
+        if (pChild->m_byKind == QNMSG_CHORD || pChild->m_byKind == QNMSG_BEAM) {
+            pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly);
+        } else {
+            // A clef change in the head area is drawn just right of its place.
+            short nRef = MeasXToAbsX(pChild->m_nX);
+            if (pChild->m_byKind == QNMSG_CLEF && pChild->m_nX <= 0 && pChild->m_byAccidental == 1)
+                nRef = static_cast<short>(MulDiv(pChild->m_nX, m_nWidth, 256) + 3);
+            const POINT p{pt.x - nRef, pt.y - pChild->ConvertYbyZoom(pChild->m_nY)};
+            pHit = pChild->GetCtrlPointedMsg(p, bRhythmicOnly, pt2);
+        }
+        if (pHit) return pHit;
+    }
+    return nullptr;
+}
+
+CQNMsg* CQNMeas::GetPointedNoteMsg(tagPOINT pt, BYTE byVoice) {
+    CQNMsg* pHit = GetCtrlPointedMsg(pt, byVoice, 1, POINT{0, 0});
+    if (!pHit || (pHit->m_byKind != QNMSG_NOTE && pHit->m_byKind != QNMSG_REST)) return nullptr;
+    return pHit->m_byCurCtrlPoint == 0 ? pHit : nullptr;
+}
+
+CQNMsg* CQNDoc::GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice) {
+    if (m_nCurPage < 0 || m_nCurPage >= m_arrPage.GetSize()) return nullptr;
+    m_pCurPage = m_arrPage.GetAt(m_nCurPage);
+    if (!m_pCurPage) return nullptr;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool bOssia = pass == 1;
+        const auto& blocks = bOssia ? m_pCurPage->m_arrOssiaBlock : m_pCurPage->m_arrBlock;
+        for (int b = 0; b < blocks.GetSize(); ++b) {
+            CQNBlock* pBlock = blocks.GetAt(b);
+            if (!pBlock) continue;
+            const int nStaves = pBlock->GetStaffNum() < pBlock->m_arrStaffY.GetSize() ? pBlock->GetStaffNum()
+                                                                                     : pBlock->m_arrStaffY.GetSize();
+            for (int s = 0; s < nStaves; ++s) {
+                CQNStaff* pStaff = pBlock->GetStaff(static_cast<short>(s));
+                if (!pStaff) continue;
+                const LONG top = pBlock->m_rcBlock.top + static_cast<short>(pBlock->m_arrStaffY[s]);
+                for (int j = 0; j < pBlock->m_nMeasCount && j < pBlock->m_arrMeasX.GetSize(); ++j) {
+                    CQNMeas* pMeas = pStaff->GetMeas(pBlock->m_nFirstMeas + j);
+                    if (!pMeas) break;
+                    const LONG left = pBlock->m_rcBlock.left + static_cast<short>(pBlock->m_arrMeasX[j]);
+                    CQNMsg* pHit = pMeas->GetPointedNoteMsg(POINT{pt.x - left, pt.y - top}, byVoice);
+                    if (!pHit) continue;
+                    if (!bOssia) {
+                        const CQNDoc* pOwner = DocOf(*pMeas);
+                        m_pPointedBeam = pOwner ? pOwner->m_pPointedBeam : nullptr;
+                        m_pPointedChord = pOwner ? pOwner->m_pPointedChord : nullptr;
+                    }
+                    m_pCurMeas = pMeas;
+                    m_pCurBlock = pBlock;
+                    m_nCurBlock = static_cast<short>(b);
+                    m_nCurStaff = static_cast<short>(s);
+                    m_pCurStaff = pStaff;
+                    m_nCurMeas = static_cast<short>(j);
+                    m_nCaretMeasNo = static_cast<short>(pBlock->m_nFirstMeas + j + 1);
+                    return pHit;
+                }
+            }
+        }
+    }
+    return nullptr;
+}

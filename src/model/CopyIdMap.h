@@ -1,0 +1,53 @@
+// The process-wide re-linking state of deep copies and stream reads.
+//
+// Ties, slurs and tuplet brackets link notes by key. When symbols get new keys (a copy
+// inside one system, a read into a fresh map) every such link must end up naming the
+// new symbols, also when a reference is met before the symbol it names. These objects
+// carry that state; they are shared by every document, so copies and reads never
+// interleave (all calls come on the host's thread, one at a time).
+#pragma once
+
+#include "platform.h"
+
+class CQNMsg;
+class CQNObject;
+class CQNSystem;
+struct tagMSGENTRY;
+
+// Tie, slur or tuplet key before a copy or read -> its new key.
+extern CMap<DWORD, DWORD, DWORD, DWORD> mapCopyId;
+// Every owned symbol copied since the current staff copy began: old key -> new key.
+extern CMap<DWORD, DWORD, DWORD, DWORD> mapStaffCopyId;
+
+// A child entry that still waits for the symbol it refers to. The entry is checked to
+// be still in its owner's list before it is touched, so an entry that left the tree in
+// the meantime (a walk drops entries that do not resolve) is skipped instead of being
+// written through a stale pointer.
+struct tagPENDINGLINK {
+    tagMSGENTRY* pEntry;
+    CQNMsg* pOwner;      // the symbol whose child list holds pEntry
+    CQNSystem* pSystem;  // the owner's system when it was queued
+    DWORD dwOldKey;      // the key to look up in mapCopyId
+};
+extern CArray<tagPENDINGLINK, const tagPENDINGLINK&> arrPendingLink;
+
+// 1: a copied symbol keeps the key of its source; 0: it gets a fresh key.
+extern int bKeepCopyId;
+
+// Stores old -> new, replacing an earlier value of the same old key.
+void AddCopyIdMap(DWORD dwOldKey, DWORD dwNewKey);
+// 1 and the new key written into the entry's key when the old key is known; else 0
+// and the entry untouched.
+int GetIdFromCopyMap(DWORD dwOldKey, tagMSGENTRY* pEntry);
+// 1 when some old key maps to this key.
+int IsNewIdInCopyMap(DWORD dwKey);
+void RemoveCopyIdMap(DWORD dwOldKey);
+void RemoveAllCopyIdMap();
+
+// Queues an entry of pOwner's child list that waits for dwOldKey. Only entries of
+// symbols are queued: staves and measures hold no references past their own read.
+void AddPendingLink(tagMSGENTRY* pEntry, CQNObject* pOwner, DWORD dwOldKey);
+// Gives every queued entry whose old key the copy-ID map now knows its new key; the
+// entries stay queued until the list is emptied.
+void ResolvePendingLinks();
+void RemoveAllPendingLinks();

@@ -1,0 +1,417 @@
+// The object and message records of the native score stream, and what the record
+// writers and readers share.
+#include "model/StreamRecords.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "File.h"
+#include "chords/ChordSymbol.h"
+#include "model/ByteOrder.h"
+#include "model/CopyIdMap.h"
+#include "model/ErrorHandling.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNSystem.h"
+#include "model/RichTextNameForm.h"
+
+// ---- write buffer ---------------------------------------------------------------------------
+
+int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
+    if (!pUsed || !pCapacity) return 0;
+    const uint64_t need = static_cast<uint64_t>(*pUsed) + n + 1;
+    if (pBuffer && *pCapacity >= need) return 1;
+    if (need > 0xFFFFFFFFu || *pUsed > *pCapacity || (*pUsed > 0 && !pBuffer)) return 0;
+    BYTE* pNew = new (std::nothrow) BYTE[static_cast<size_t>(need)];
+    if (!pNew) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    if (*pUsed) std::memcpy(pNew, pBuffer, *pUsed);
+    delete[] pBuffer;
+    pBuffer = pNew;
+    *pCapacity = static_cast<DWORD>(need);
+    return 1;
+}
+
+int AppendStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, const void* pData, DWORD n) {
+    if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, n)) return 0;
+    if (n) std::memcpy(pBuffer + *pUsed, pData, n);
+    *pUsed += n;
+    return 1;
+}
+
+void ClearStreamBuffer(BYTE* pBuffer, DWORD* pUsed, DWORD dwCapacity) {
+    if (pBuffer && dwCapacity) std::memset(pBuffer, 0, dwCapacity);
+    if (pUsed) *pUsed = 0;
+}
+
+int WriteStreamToFile(CFile* pFile, const BYTE* pBuffer, DWORD dwUsed, DWORD& dwTotal) {
+    if (!pFile) return 0;
+    if (dwUsed) pFile->Write(pBuffer, dwUsed);
+    if (pFile->HasError()) return 0;
+    dwTotal += dwUsed;
+    return 1;
+}
+
+StreamBuffer::StreamBuffer(DWORD nCapacity) {
+    if (nCapacity == 0) return;
+    m_pData = new (std::nothrow) BYTE[nCapacity]();
+    if (!m_pData) {
+        ShowErrorMessage(1);
+        m_bOk = false;
+        return;
+    }
+    m_dwCapacity = nCapacity;
+}
+
+// ---- nesting and progress ---------------------------------------------------------------------
+
+namespace {
+int g_nRecordDepth = 0;
+}  // namespace
+
+RecordNesting::RecordNesting() : m_bOk(++g_nRecordDepth <= kMaxRecordNesting) {}
+RecordNesting::~RecordNesting() { --g_nRecordDepth; }
+
+CQNDoc* DocOfSystem(CQNSystem* pSystem) {
+    return pSystem && CQNSystem::IsLive(pSystem) ? pSystem->m_pDoc : nullptr;
+}
+
+void ReportLoadProgress(CQNDoc* pDoc, DWORD dwPos) {
+    if (!pDoc) return;
+    pDoc->m_lLoadPos = static_cast<LONG>(dwPos + 1);
+    pDoc->SetLoadPosInfo(MulDiv(pDoc->m_lLoadPos, 100, pDoc->m_lLoadSize));
+}
+
+namespace {
+
+CQNSystem* LiveSystem(const CQNObject& object) {
+    return object.m_pSystem && CQNSystem::IsLive(object.m_pSystem) ? object.m_pSystem : nullptr;
+}
+
+bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
+
+// The kinds a message map takes (see CQNMsg::IsValidMsg).
+constexpr BYTE kMinMapKind = 1;
+constexpr BYTE kMaxMapKind = 100;
+
+// The chord record after an owned chord symbol. A symbol that carries the chord kind
+// without being a chord symbol writes the record of an empty chord, so that the
+// stream stays readable.
+int WriteChordRecord(CQNMsg* pChild, BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    if (auto* pChord = dynamic_cast<CChordSymbol*>(pChild)) return pChord->WriteToMem(pBuffer, pUsed, pCapacity);
+    CChordSymbol empty;
+    return empty.WriteToMem(pBuffer, pUsed, pCapacity);
+}
+
+}  // namespace
+
+// ---- object record ------------------------------------------------------------------------------
+
+int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead, WORD wHeadLen, BYTE*& pBuffer,
+                      DWORD* pUsed, DWORD* pCapacity) {
+    RecordNesting nesting;
+    if (!nesting.Ok()) return 0;
+    CQNSystem* pSystem = LiveSystem(object);
+    auto& entries = object.m_arrMsgEntry;
+    // Owned entries whose symbol is gone are dropped: there is no record to write.
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        tagMSGENTRY* e = entries.GetAt(i);
+        if (e && (e->byOwned != 1 || (pSystem && pSystem->GetMsgFromMap(e->dwKey)))) continue;
+        entries.RemoveAt(i);
+        delete e;
+        --i;
+    }
+    const DWORD count = static_cast<DWORD>(entries.GetSize());
+    if (count > static_cast<DWORD>(kMaxMsgEntries)) return 0;  // the count is one byte
+    if (!pHead) wHeadLen = 0;
+    const uint64_t reserve = kObjectHeaderSize + wHeadLen + uint64_t{52} * count;
+    if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, static_cast<DWORD>(reserve))) return 0;
+
+    BYTE header[kObjectHeaderSize] = {};
+    header[0] = static_cast<BYTE>(count);
+    PutLE16(header + 2, static_cast<WORD>(object.m_nValue));
+    PutLE16(header + 4, wHeadLen);
+    PutLE16(header + 6, static_cast<WORD>(wHeadLen + kObjectHeaderSize));
+    PutLE32(header + 8, dwHeaderValue);
+    if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, header, sizeof header)) return 0;
+    if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, pHead, wHeadLen)) return 0;
+
+    for (DWORD i = 0; i < count; ++i) {
+        const tagMSGENTRY* e = entries.GetAt(static_cast<int>(i));
+        BYTE raw[kEntrySize];
+        PutLE32(raw, e->dwKey);
+        raw[4] = e->byOwned;
+        std::memcpy(raw + 5, e->byReserved, 3);
+        if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, raw, sizeof raw)) return 0;
+        if (e->byOwned != 1) continue;
+        CQNMsg* pChild = pSystem->GetMsgFromMap(e->dwKey);
+        if (!pChild || !pChild->Write(pBuffer, pUsed, pCapacity, 0)) return 0;
+        if (pChild->m_byKind == QNMSG_CHORDSYMBOL && !WriteChordRecord(pChild, pBuffer, pUsed, pCapacity)) return 0;
+    }
+    return 1;
+}
+
+int CQNObject::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    return WriteObjectRecord(*this, static_cast<DWORD>(m_lValue), m_pHead, m_pHead ? m_wHeadLen : 0, pBuffer, pUsed,
+                             pCapacity);
+}
+
+namespace {
+
+// Moves the child entries of one symbol to its replacement: the entries (and with them
+// any pending references among them), and the parent of the owned children.
+void MoveChildren(CQNMsg& from, CQNMsg& to) {
+    for (int i = 0; i < from.m_arrMsgEntry.GetSize(); ++i) to.m_arrMsgEntry.Add(from.m_arrMsgEntry.GetAt(i));
+    from.m_arrMsgEntry.RemoveAll();
+    for (int i = 0; i < arrPendingLink.GetSize(); ++i)
+        if (arrPendingLink[i].pOwner == &from) arrPendingLink[i].pOwner = &to;
+    CQNSystem* pSystem = LiveSystem(to);
+    if (!pSystem) return;
+    for (int i = 0; i < to.m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* e = to.m_arrMsgEntry.GetAt(i);
+        if (e->byOwned != 1) continue;
+        if (CQNMsg* pChild = pSystem->GetMsgFromMap(e->dwKey)) pChild->m_pParent = &to;
+    }
+}
+
+// Takes a symbol that was read (and placed in the map) out again.
+void DiscardReadSymbol(CQNMsg* pMsg) {
+    CQNSystem* pSystem = LiveSystem(*pMsg);
+    if (pSystem && pSystem->GetMsgFromMap(pMsg->m_dwKey) == pMsg)
+        pSystem->RemoveMsgFromMap(pMsg->m_dwKey);
+    else
+        delete pMsg;
+}
+
+// A symbol read as a plain message becomes a chord symbol: kind 69 reads its chord
+// record, the old kinds 22 and 23 are converted. Null (and the symbol gone) on failure.
+CQNMsg* MakeChordSymbol(CQNMsg* pPlain, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
+    auto* pChord = new (std::nothrow) CChordSymbol;
+    if (!pChord) {
+        ShowErrorMessage(1);
+        DiscardReadSymbol(pPlain);
+        return nullptr;
+    }
+    pChord->CQNMsg::operator=(*pPlain);
+    MoveChildren(*pPlain, *pChord);
+    CQNSystem* pSystem = LiveSystem(*pPlain);
+    if (pSystem && pSystem->GetMsgFromMap(pPlain->m_dwKey) == pPlain)
+        pSystem->AddMsgToMap(pPlain->m_dwKey, pChord, 0);  // deletes the plain symbol
+    else
+        delete pPlain;
+
+    if (pChord->m_byKind == QNMSG_CHORDSYMBOL) {
+        // The readers never modify the buffer; the chord record's reader takes it as
+        // the record readers of its family do.
+        if (!pChord->ReadFromMem(const_cast<BYTE*>(pBuffer), pPos, pEnd)) {
+            DiscardReadSymbol(pChord);
+            return nullptr;
+        }
+        // A stored suffix takes the intervals the catalogue gives it now.
+        POSITION pos = procChordSurfix.FindSurfixRealName(pChord->m_Surfix.GetRealName());
+        if (pos) {
+            if (const CChordSurfix* pEntry = procChordSurfix.GetNextSurfix(pos))
+                pChord->m_Surfix.SetInfo(pEntry->GetInfo());
+        }
+        pChord->MakeMsgCtrlPoint();
+    } else {
+        pChord->MakeFromOldChordSymbol();
+        pChord->DeleteAllCtrlPoints();
+        pChord->MakeMsgCtrlPoint();
+    }
+    return pChord;
+}
+
+// Reads the message record of an owned child: the new symbol, or null.
+CQNMsg* ReadOwnedChild(CQNObject& owner, ChildListMode mode, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
+    auto* pChild = new (std::nothrow) CQNMsg;
+    if (!pChild) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    pChild->Initialize(LiveSystem(owner), QNOBJ_MSG);
+    pChild->m_pParent = &owner;
+    pChild->m_byParentType = owner.m_byObjectType;
+    if (!pChild->Read(pBuffer, pPos, pEnd)) {
+        DiscardReadSymbol(pChild);
+        return nullptr;
+    }
+    // A MIDI event always lasts at least one unit.
+    if (mode == ChildListMode::Measure && pChild->m_byKind == QNMSG_MIDIEVENT && pChild->m_wLengthCode == 0)
+        pChild->m_wLengthCode = 1;
+    switch (pChild->m_byKind) {
+        case QNMSG_CHORDSYMBOL:
+        case QNMSG_OLDFRET:
+        case QNMSG_OLDCHORD:
+            return MakeChordSymbol(pChild, pBuffer, pPos, pEnd);
+        default:
+            return pChild;
+    }
+}
+
+}  // namespace
+
+int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BYTE* pBuffer, DWORD* pPos,
+                     DWORD* pEnd) {
+    if (nCount <= 0) return 1;
+    if (object.m_arrMsgEntry.GetSize() + nCount > kMaxMsgEntries) return 0;
+    if (StreamBytesLeft(pPos, pEnd) / kEntrySize < static_cast<DWORD>(nCount)) return 0;
+    CQNSystem* pSystem = LiveSystem(object);
+    for (int i = 0; i < nCount; ++i) {
+        if (!CanReadStream(pPos, pEnd, kEntrySize)) return 0;
+        const BYTE* raw = pBuffer + *pPos;
+        *pPos += kEntrySize;
+        tagMSGENTRY entry;
+        const DWORD streamKey = GetLE32(raw);
+        entry.dwKey = pSystem ? pSystem->GetKey(streamKey) : streamKey;
+        // Only 1 owns; any other value is a reference, kept as 0 so that no part of the
+        // model takes it for ownership.
+        entry.byOwned = raw[4] == 1 ? 1 : 0;
+        std::memcpy(entry.byReserved, raw + 5, 3);
+        bool bPending = false;
+        if (entry.byOwned == 1) {
+            // A symbol without a system has no map to hold a child in.
+            if (!pSystem) return 0;
+            CQNMsg* pChild = ReadOwnedChild(object, mode, pBuffer, pPos, pEnd);
+            if (!pChild) return 0;
+            entry.dwKey = pChild->m_dwKey;
+            if (mode == ChildListMode::Object && IsLinkKind(pChild->m_byKind)) AddCopyIdMap(streamKey, pChild->m_dwKey);
+        } else {
+            if (mode == ChildListMode::Measure) continue;  // a measure keeps only what it owns
+            // A reference to a symbol not read yet keeps the key the key table gives
+            // its stream key: the slot that symbol will fill, never another symbol's.
+            if (!GetIdFromCopyMap(streamKey, &entry) && pSystem) bPending = true;
+        }
+        auto* pEntry = new (std::nothrow) tagMSGENTRY(entry);
+        if (!pEntry) {
+            ShowErrorMessage(1);
+            if (entry.byOwned == 1 && pSystem) pSystem->RemoveMsgFromMap(entry.dwKey);
+            return 0;
+        }
+        object.m_arrMsgEntry.Add(pEntry);
+        if (bPending) AddPendingLink(pEntry, &object, streamKey);
+    }
+    return 1;
+}
+
+int CQNObject::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
+    RecordNesting nesting;
+    if (!nesting.Ok() || !pBuffer || !CanReadStream(pPos, pEnd, kObjectHeaderSize)) return 0;
+    const BYTE* header = pBuffer + *pPos;
+    const int count = header[0];
+    const WORD headLen = GetLE16(header + 4);
+    if (headLen > kMaxHeadLen || !CanReadStream(pPos, pEnd, kObjectHeaderSize + headLen)) return 0;
+    *pPos += kObjectHeaderSize;
+    m_lValue = static_cast<LONG>(GetLE32(header + 8));
+    if (SetHead(static_cast<short>(headLen), pBuffer + *pPos) != static_cast<short>(headLen)) return 0;
+    m_nValue = static_cast<short>(GetLE16(header + 2));
+    *pPos += headLen;
+    return ReadChildEntries(*this, count, ChildListMode::Object, pBuffer, pPos, pEnd);
+}
+
+// ---- message record -------------------------------------------------------------------------------
+
+int CQNMsg::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag) {
+    if (m_byKind == QNMSG_CHORDSYMBOL)
+        if (auto* pChord = dynamic_cast<CChordSymbol*>(this)) pChord->PackValues();
+    const BYTE* pHead = m_pHead;
+    WORD wHeadLen = m_pHead ? m_wHeadLen : 0;
+    // A page's rich text leaves in the name form; its own head block stays as it is.
+    std::vector<BYTE> nameForm;
+    if (!bNameFlag && (m_byKind == QNMSG_TITLE || m_byKind == QNMSG_RICHTEXT) && m_pPage &&
+        m_pPage != DocumentSymbolPage() && m_pPage->m_pDoc) {
+        if (!ConvertRichTextNameForm(pHead, wHeadLen, m_pPage->m_pDoc->m_FontDatas, nameForm)) return 0;
+        pHead = nameForm.data();
+        wHeadLen = static_cast<WORD>(nameForm.size());
+    }
+    if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, kMsgHeaderSize)) return 0;
+    BYTE h[kMsgHeaderSize] = {};
+    h[0] = m_byKind;
+    h[1] = static_cast<BYTE>(((m_byParen & 0x0F) << 4) | (m_byVoice & 0x0F));
+    h[2] = static_cast<BYTE>(m_wSize & 0xFF);
+    h[3] = m_byMark1;
+    h[4] = m_byMark2;
+    h[5] = static_cast<BYTE>(((m_byAccidental & 0x0F) << 4) | (m_byDots & 0x0F));
+    PutLE16(h + 6, static_cast<WORD>(m_nHeadType));
+    PutLE16(h + 8, m_wLengthCode);
+    PutLE16(h + 10, m_wFlags);
+    PutLE16(h + 12, static_cast<WORD>(m_nStemDraw));
+    PutLE16(h + 14, static_cast<WORD>(m_nAcciGap));
+    PutLE16(h + 16, static_cast<WORD>(m_nMarkGap));
+    PutLE16(h + 18, static_cast<WORD>(m_nDotGap));
+    PutLE16(h + 20, static_cast<WORD>(m_nSecondTime));
+    PutLE16(h + 22, static_cast<WORD>(m_nX));
+    PutLE16(h + 24, static_cast<WORD>(m_nY));
+    PutLE16(h + 26, static_cast<WORD>(m_nCx));
+    PutLE16(h + 28, static_cast<WORD>(m_nCy));
+    PutLE32(h + 32, static_cast<DWORD>(m_lNoteHeight));
+    PutLE32(h + 36, m_dwKey);
+    PutLE32(h + 40, m_dwColor);
+    if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, h, sizeof h)) return 0;
+    return WriteObjectRecord(*this, static_cast<DWORD>(m_lValue), pHead, wHeadLen, pBuffer, pUsed, pCapacity);
+}
+
+int CQNMsg::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
+    RecordNesting nesting;
+    if (!nesting.Ok() || !pBuffer || !CanReadStream(pPos, pEnd, kMsgHeaderSize)) return 0;
+    const BYTE* h = pBuffer + *pPos;
+    *pPos += kMsgHeaderSize;
+    m_byKind = h[0] == QNMSG_OLDMARK ? static_cast<BYTE>(QNMSG_MARK) : h[0];
+    m_byParen = static_cast<BYTE>(h[1] >> 4);
+    m_byVoice = static_cast<BYTE>(h[1] & 0x0F);
+    m_wSize = h[2];
+    m_byMark1 = h[3];
+    m_byMark2 = h[4];
+    m_byAccidental = static_cast<BYTE>(h[5] >> 4);
+    m_byDots = static_cast<BYTE>(h[5] & 0x0F);
+    m_nHeadType = static_cast<short>(GetLE16(h + 6));
+    m_wLengthCode = GetLE16(h + 8);
+    m_wFlags = GetLE16(h + 10);
+    m_nStemDraw = static_cast<short>(GetLE16(h + 12));
+    m_nAcciGap = static_cast<short>(GetLE16(h + 14));
+    m_nMarkGap = static_cast<short>(GetLE16(h + 16));
+    m_nDotGap = static_cast<short>(GetLE16(h + 18));
+    m_nSecondTime = static_cast<short>(GetLE16(h + 20));
+    m_nX = static_cast<short>(GetLE16(h + 22));
+    m_nY = static_cast<short>(GetLE16(h + 24));
+    m_nCx = static_cast<short>(GetLE16(h + 26));
+    m_nCy = static_cast<short>(GetLE16(h + 28));
+    m_lNoteHeight = static_cast<LONG>(GetLE32(h + 32));
+    m_dwColor = GetLE32(h + 40);
+
+    CQNSystem* pSystem = LiveSystem(*this);
+    if (pSystem) {
+        // The map holds symbols of the kinds a score has; it would forget any other.
+        if (m_byKind < kMinMapKind || m_byKind > kMaxMapKind) return 0;
+        // Every symbol of a read has a key of its own: a stream that names two symbols
+        // alike (or a key the table refuses) is damaged.
+        const DWORD key = pSystem->GetKey(GetLE32(h + 36));
+        if (key == 0) return 0;
+        CQNMsg* pThere = pSystem->GetMsgFromMap(key);
+        if (pThere && pThere != this) return 0;
+        m_dwKey = key;
+    }
+    LabelCopy();
+    SetObjectType(QNOBJ_MSG);
+    if (!CQNObject::Read(pBuffer, pPos, pEnd)) return 0;
+    // Every note carries the 12-byte MIDI block the note logic reads.
+    if (m_byKind == QNMSG_NOTE && (m_pHead ? m_wHeadLen : 0) != MidiNoteData::kSize) {
+        BYTE midi[MidiNoteData::kSize] = {};
+        const WORD keep = m_pHead ? (m_wHeadLen < 8 ? m_wHeadLen : 8) : 0;
+        if (keep) std::memcpy(midi, m_pHead, keep);
+        if (SetHead(MidiNoteData::kSize, midi) != MidiNoteData::kSize) return 0;
+    }
+    if (pSystem) {
+        CQNMsg* pThere = pSystem->GetMsgFromMap(m_dwKey);
+        if (pThere && pThere != this) return 0;
+        pSystem->AddMsgToMap(m_dwKey, this, m_byKind != QNMSG_CHORDSYMBOL);
+    } else if (m_pPage) {
+        MakeMsgCtrlPoint();
+    }
+    return 1;
+}

@@ -1,0 +1,120 @@
+// What the record writers and readers of the native score stream share: the write
+// buffer, bounds checks of the read position, the nesting limit, progress, and the
+// parts of the object record that the measure record uses in its own way.
+//
+// A writer appends to a buffer given as (pointer by reference, used length, capacity);
+// the buffer grows to exactly what is needed plus one byte. A reader takes the buffer,
+// the read position (advanced) and the end, and never reads at or past the end.
+#pragma once
+
+#include "platform.h"
+
+class CQNDoc;
+class CQNMeas;
+class CQNObject;
+class CQNSystem;
+
+// ---- write buffer ---------------------------------------------------------------------------
+// Room for n more bytes: when the capacity is below used + n + 1, a buffer of exactly
+// that size replaces the old one (used bytes copied). 1, or 0 after the out-of-memory
+// message, the buffer and both lengths unchanged.
+int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n);
+// Reserves and appends n bytes: 1, or 0.
+int AppendStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, const void* pData, DWORD n);
+// All capacity bytes zero, used length 0: the buffer is ready for the next record.
+void ClearStreamBuffer(BYTE* pBuffer, DWORD* pUsed, DWORD dwCapacity);
+
+// Writes the used bytes of a buffer to the file and adds them to the total: 1, or 0
+// when the file refuses them.
+int WriteStreamToFile(CFile* pFile, const BYTE* pBuffer, DWORD dwUsed, DWORD& dwTotal);
+
+// ---- reading ----------------------------------------------------------------------------------
+// Whether n bytes can be read at *pPos before *pEnd.
+inline bool CanReadStream(const DWORD* pPos, const DWORD* pEnd, DWORD n) {
+    return pPos && pEnd && *pPos <= *pEnd && n <= *pEnd - *pPos;
+}
+inline DWORD StreamBytesLeft(const DWORD* pPos, const DWORD* pEnd) {
+    return pPos && pEnd && *pPos <= *pEnd ? *pEnd - *pPos : 0;
+}
+
+// Record sizes fixed by the stream.
+constexpr DWORD kObjectHeaderSize = 12;
+constexpr DWORD kMsgHeaderSize = 44;
+constexpr DWORD kEntrySize = 8;
+constexpr DWORD kMeasSettingsSize = 96;
+constexpr DWORD kStaffSettingsSize = 112;
+constexpr DWORD kSystemCountsSize = 8;
+constexpr DWORD kPageHeaderSize = 24;
+constexpr DWORD kLineHeaderSize = 28;
+constexpr DWORD kDocHeaderSize = 10;
+// The largest head block a symbol can hold (its length is set as a short).
+constexpr DWORD kMaxHeadLen = 0x7FFF;
+
+// Symbols nest (a beam holds chords, a chord notes, a note its ties and lyrics) a few
+// levels deep; a record nested deeper than this is refused, so that a damaged stream
+// cannot exhaust the stack and a written tree can be read back.
+constexpr int kMaxRecordNesting = 32;
+// Counts the nesting of the record being written or read; Enter() is false when the
+// limit is passed.
+class RecordNesting {
+public:
+    RecordNesting();
+    ~RecordNesting();
+    RecordNesting(const RecordNesting&) = delete;
+    RecordNesting& operator=(const RecordNesting&) = delete;
+    bool Ok() const { return m_bOk; }
+
+private:
+    bool m_bOk;
+};
+
+// ---- shared record parts ----------------------------------------------------------------------
+// Appends an object record with the given header value at offset 8 and head block
+// (which need not be the object's own): drops the object's stale owned entries first,
+// then writes the header, the head and every entry with the owned child's message
+// record (and the chord record after a chord symbol). 1, or 0.
+int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead, WORD wHeadLen, BYTE*& pBuffer,
+                      DWORD* pUsed, DWORD* pCapacity);
+
+// How a child list is read: the object record's way, or the measure's (references
+// skipped, no copy-ID map entries, MIDI events of length code 0 get 1).
+enum class ChildListMode { Object, Measure };
+// Reads `count` child entries into the object's list (after its 12-byte header and
+// head block). 1, or 0.
+int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BYTE* pBuffer, DWORD* pPos,
+                     DWORD* pEnd);
+
+// The measure record in two halves: ReadMeasRecord takes the bytes and sets the
+// fields; FinishMeasRead drops stale entries and empty beams and chords, re-parents
+// the rhythmic symbols, lists the cross-staff ones, recomputes the times and frees
+// the handles. A staff reads all its measure records before it finishes any of them,
+// so that no walk over a measure drops a reference whose symbol is read later.
+int ReadMeasRecord(CQNMeas& meas, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+void FinishMeasRead(CQNMeas& meas);
+
+// Progress of a read: the document's load position becomes pos + 1 and its percentage
+// of the load size goes to the host.
+void ReportLoadProgress(CQNDoc* pDoc, DWORD dwPos);
+// The document of a system, null without one.
+CQNDoc* DocOfSystem(CQNSystem* pSystem);
+
+// A write buffer owned for the length of one writer call: new[] memory, as every
+// record writer grows it.
+class StreamBuffer {
+public:
+    // nCapacity bytes at first (0: none until the first append); Ok() is false when
+    // they could not be had.
+    explicit StreamBuffer(DWORD nCapacity);
+    ~StreamBuffer() { delete[] m_pData; }
+    StreamBuffer(const StreamBuffer&) = delete;
+    StreamBuffer& operator=(const StreamBuffer&) = delete;
+    bool Ok() const { return m_bOk; }
+    void Clear() { ClearStreamBuffer(m_pData, &m_dwUsed, m_dwCapacity); }
+
+    BYTE* m_pData = nullptr;
+    DWORD m_dwUsed = 0;
+    DWORD m_dwCapacity = 0;
+
+private:
+    bool m_bOk = true;
+};

@@ -1,0 +1,178 @@
+// The system record of the native score stream: the whole logical score.
+#include <new>
+#include <vector>
+
+#include "File.h"
+#include "model/ByteOrder.h"
+#include "model/CopyIdMap.h"
+#include "model/ErrorHandling.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/StreamRecords.h"
+
+namespace {
+
+bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
+
+void FillCounts(const CQNSystem& s, BYTE out[kSystemCountsSize]) {
+    PutLE16(out, static_cast<WORD>(s.m_arrStaff.GetSize()));
+    PutLE16(out + 2, static_cast<WORD>(s.m_arrOssiaStaff.GetSize()));
+    PutLE32(out + 4, static_cast<DWORD>(s.TimeBase));
+}
+
+bool CountsFit(const CQNSystem& s) { return s.m_arrStaff.GetSize() <= 32767 && s.m_arrOssiaStaff.GetSize() <= 32767; }
+
+// A reference entry (not owned) is kept only when it names a tie, slur or tuplet that
+// holds nothing itself: references then never lead back into the tree, whatever a
+// damaged stream said, and every walk over children ends.
+void DropStrayReferences(CQNObject& object, CQNSystem& system) {
+    auto& entries = object.m_arrMsgEntry;
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        tagMSGENTRY* e = entries.GetAt(i);
+        if (e->byOwned == 1) continue;
+        const CQNMsg* pTarget = system.GetMsgFromMap(e->dwKey);
+        if (pTarget && IsLinkKind(pTarget->m_byKind) && pTarget->m_arrMsgEntry.GetSize() == 0) continue;
+        entries.RemoveAt(i);
+        delete e;
+        --i;
+    }
+}
+
+// Marks the keys the object's owned entries hold.
+void MarkOwned(const CQNObject& object, std::vector<bool>& owned) {
+    for (int i = 0; i < object.m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* e = object.m_arrMsgEntry.GetAt(i);
+        if (e->byOwned == 1 && e->dwKey < owned.size()) owned[e->dwKey] = true;
+    }
+}
+
+// Symbols of the map that no entry owns any more are deleted. A damaged stream can
+// nest symbols where the time-order walk unlinks them (a note inside a note, a beam
+// inside a beam); the map does not own its symbols, so nothing else would free them.
+void DeleteUnownedSymbols(CQNSystem& system) {
+    const int slots = system.m_arrMsgMap.GetSize();
+    std::vector<bool> owned(static_cast<size_t>(slots), false);
+    MarkOwned(system, owned);
+    for (const auto* pList : {&system.m_arrStaff, &system.m_arrOssiaStaff}) {
+        for (int i = 0; i < pList->GetSize(); ++i) {
+            const CQNStaff* pStaff = pList->GetAt(i);
+            MarkOwned(*pStaff, owned);
+            for (LONG m = 0; m < pStaff->GetMeasNum(); ++m) MarkOwned(*pStaff->GetMeas(m), owned);
+        }
+    }
+    for (int i = 1; i < slots; ++i)
+        if (const CQNMsg* pMsg = system.GetMsgFromMap(static_cast<DWORD>(i))) MarkOwned(*pMsg, owned);
+    for (int i = 1; i < slots; ++i)
+        if (!owned[static_cast<size_t>(i)]) system.RemoveMsgFromMap(static_cast<DWORD>(i));
+}
+
+}  // namespace
+
+int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    if (!CountsFit(*this) || !CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
+    BYTE counts[kSystemCountsSize];
+    FillCounts(*this, counts);
+    if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, counts, sizeof counts)) return 0;
+    for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff}) {
+        for (int i = 0; i < pList->GetSize(); ++i) {
+            CQNStaff* pStaff = pList->GetAt(i);
+            if (!pStaff || !pStaff->Write(pBuffer, pUsed, pCapacity)) return 0;
+        }
+    }
+    return 1;
+}
+
+int CQNSystem::Write(CFile* pFile, DWORD& dwTotal) {
+    if (!pFile || !CountsFit(*this)) return 0;
+    {
+        StreamBuffer head(13);
+        if (!head.Ok() || !CQNObject::Write(head.m_pData, &head.m_dwUsed, &head.m_dwCapacity)) return 0;
+        if (!WriteStreamToFile(pFile, head.m_pData, head.m_dwUsed, dwTotal)) return 0;
+    }
+    BYTE counts[kSystemCountsSize];
+    FillCounts(*this, counts);
+    if (!WriteStreamToFile(pFile, counts, sizeof counts, dwTotal)) return 0;
+    for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff}) {
+        for (int i = 0; i < pList->GetSize(); ++i) {
+            CQNStaff* pStaff = pList->GetAt(i);
+            if (!pStaff || !pStaff->Write(pFile, dwTotal)) return 0;
+        }
+    }
+    return 1;
+}
+
+int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
+    ReleaseKey();
+    RemoveAllCopyIdMap();
+    RemoveAllPendingLinks();
+    SetObjectType(QNOBJ_SYSTEM);
+    auto fail = [this]() {
+        // What was read stays for the caller to discard, all of it owned.
+        DeleteUnownedSymbols(*this);
+        ReleaseKey();
+        RemoveAllPendingLinks();
+        return 0;
+    };
+    if (!CQNObject::Read(pBuffer, pPos, pEnd)) return fail();
+    if (!CanReadStream(pPos, pEnd, kSystemCountsSize)) return fail();
+    const BYTE* counts = pBuffer + *pPos;
+    *pPos += kSystemCountsSize;  // the stored TimeBase is not taken: a read system keeps 240
+    const int nStaves = static_cast<short>(GetLE16(counts));
+    const int nOssia = static_cast<short>(GetLE16(counts + 2));
+    constexpr DWORD kSmallestStaffRecord = kObjectHeaderSize + kStaffSettingsSize;
+    if (nStaves < 0 || nOssia < 0 ||
+        static_cast<DWORD>(nStaves + nOssia) > StreamBytesLeft(pPos, pEnd) / kSmallestStaffRecord)
+        return fail();
+
+    for (int list = 0; list < 2; ++list) {
+        const int n = list == 0 ? nStaves : nOssia;
+        for (int i = 0; i < n; ++i) {
+            auto* pStaff = new (std::nothrow) CQNStaff;
+            if (!pStaff) {
+                ShowErrorMessage(1);
+                return fail();
+            }
+            pStaff->Initialize(this, list == 0 ? QNOBJ_STAFF : QNOBJ_OSSIA);
+            pStaff->m_byParentType = m_byObjectType;
+            pStaff->m_pParent = this;
+            (list == 0 ? m_arrStaff : m_arrOssiaStaff).Add(pStaff);
+            if (!pStaff->Read(pBuffer, pPos, pEnd)) return fail();
+        }
+    }
+    if (m_pDoc) {
+        m_pDoc->m_pPointedBeam = nullptr;
+        m_pDoc->m_pPointedChord = nullptr;
+    }
+
+    // Links of ties, slurs and tuplets name notes by stream key; a key the table does
+    // not reach (or a negative one) names nothing.
+    const LONG top = m_arrKeyTable.GetUpperBound();
+    const int slots = m_arrMsgMap.GetSize();
+    for (int i = 1; i < slots; ++i) {
+        CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i));
+        if (!pMsg) continue;
+        if (IsLinkKind(pMsg->m_byKind)) {
+            for (LONG* pLink : {&pMsg->m_lValue, &pMsg->m_lNoteHeight})
+                *pLink = *pLink >= 0 && *pLink < top ? static_cast<LONG>(GetKey(static_cast<DWORD>(*pLink))) : 0;
+        }
+        if (pMsg->m_byKind == QNMSG_MEASREPEAT && pMsg->m_wLengthCode == 3 && pMsg->m_pParent &&
+            pMsg->m_pParent->m_byObjectType == QNOBJ_MEAS)
+            static_cast<CQNMeas*>(pMsg->m_pParent)->m_bNoAutoRest = 1;
+        DropStrayReferences(*pMsg, *this);
+    }
+    DropStrayReferences(*this, *this);
+    for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff})
+        for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this);
+
+    DeleteUnownedSymbols(*this);
+    ReleaseKey();
+    ReportLoadProgress(DocOfSystem(this), *pPos);
+    return 1;
+}
+
+void CQNSystem::TestTieSlur() {
+    for (int i = 0; i < m_arrMsgMap.GetSize(); ++i) (void)m_arrMsgMap.GetAt(i);
+}

@@ -1,0 +1,174 @@
+// Chord symbols through a whole score stream: what a user's score holds of them
+// comes back after a save and a load, and old chord forms come back as chord symbols.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "File.h"
+#include "Host.h"
+#include "chords/ChordSymbol.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+class ChordStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::ResetPlatformState();
+        auto* major = new CChordSurfix;
+        major->SetRealName("m~7");
+        major->InfoFromString("343");
+        procChordSurfix.AddSurfix(major);
+        doc = NewDoc();
+        ASSERT_EQ(doc->CreateDocument(1, 2, 1, 4, 4), 1);
+    }
+    void TearDown() override {
+        doc.reset();
+        procChordSurfix.DeleteAllSurfixes();
+        platform::ResetPlatformState();
+    }
+    static std::unique_ptr<CQNDoc> NewDoc() {
+        auto d = std::make_unique<CQNDoc>();
+        d->SetScoreFontSize(7);
+        return d;
+    }
+    CQNMeas* Meas(CQNDoc& d, short m) { return d.m_arrSystem.GetAt(0)->GetMeas(0, m); }
+
+    static std::vector<BYTE> Save(CQNDoc& d) {
+        CMemFile file;
+        EXPECT_EQ(d.Save(&file), 1);
+        const DWORD n = file.GetLength();
+        BYTE* p = file.Detach();
+        std::vector<BYTE> bytes(p, p + n);
+        std::free(p);
+        return bytes;
+    }
+    static std::unique_ptr<CQNDoc> Load(std::vector<BYTE>& bytes) {
+        auto d = std::make_unique<CQNDoc>();
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        EXPECT_EQ(d->Load(&file, 0), 1);
+        return d;
+    }
+    static std::vector<BYTE> RoundTrip(std::vector<BYTE> bytes) { return Save(*Load(bytes)); }
+    // Every chord symbol of the score, in map order.
+    static std::vector<CChordSymbol*> Chords(CQNDoc& d) {
+        std::vector<CChordSymbol*> out;
+        CQNSystem* s = d.m_arrSystem.GetAt(0);
+        for (int k = 1; k < s->m_arrMsgMap.GetSize(); ++k) {
+            CQNMsg* m = s->GetMsgFromMap(static_cast<DWORD>(k));
+            if (m && m->m_byKind == QNMSG_CHORDSYMBOL) {
+                auto* c = dynamic_cast<CChordSymbol*>(m);
+                EXPECT_NE(c, nullptr) << "a kind-69 symbol that is not a chord symbol";
+                if (c) out.push_back(c);
+            }
+        }
+        return out;
+    }
+
+    std::unique_ptr<CQNDoc> doc;
+};
+
+// The first offset at which two streams differ, or -1.
+long FirstDifference(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return static_cast<long>(i);
+    return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+TEST_F(ChordStreamTest, ChordSymbolsSurviveSaveAndLoad) {
+    // One chord with fret board and rhythm in measure 1, one hanging under a note of
+    // measure 2 whose stored intervals are out of date.
+    auto* a = new CChordSymbol;
+    a->m_nX = 40;
+    a->m_nY = -50;
+    a->m_nRoot = 3;
+    a->m_nBass = 8;
+    a->m_bShowFret = 1;
+    a->m_bShowName = 0;
+    a->m_Surfix.SetRealName("sus4");
+    a->m_Surfix.InfoFromString("52");
+    a->m_FretBoard.m_nY = -20;
+    a->m_FretBoard.m_FretInfo.LineStringToFretInfo("124432,05000000,2");
+    a->m_pRhythm = new CRhythm;
+    a->m_pRhythm->m_RtmInfo.strName = "Waltz";
+    a->m_pRhythm->m_RtmData.m_nMeasCount = 1;
+    a->m_pRhythm->m_RtmData.m_arrEvent.Add(new RTM_EVENT);
+    a->m_pRhythm->m_RtmData.m_arrPart.Add(new RTM_PART);
+    ASSERT_EQ(Meas(*doc, 0)->AddMsg(a, 1), 1);
+
+    auto* note = new CQNMsg;
+    note->m_byKind = QNMSG_NOTE;
+    note->m_wLengthCode = 3;
+    MidiNoteData data;
+    BYTE head[MidiNoteData::kSize];
+    data.ToBytes(head);
+    note->SetHead(MidiNoteData::kSize, head);
+    ASSERT_EQ(Meas(*doc, 1)->AddMsg(note, 1), 1);
+    auto* b = new CChordSymbol;
+    b->m_nRoot = 13;
+    b->m_Surfix.SetRealName("m~7");
+    b->m_Surfix.InfoFromString("9");
+    ASSERT_EQ(note->CQNObject::AddMsg(b, 1, 1), 1);
+
+    std::vector<BYTE> first = Save(*doc);
+    auto back = Load(first);
+    const std::vector<CChordSymbol*> chords = Chords(*back);
+    ASSERT_EQ(chords.size(), 2u);
+    const CChordSymbol* ra = chords[0]->m_nRoot == 3 ? chords[0] : chords[1];
+    const CChordSymbol* rb = chords[0]->m_nRoot == 3 ? chords[1] : chords[0];
+    EXPECT_EQ(ra->m_nBass, 8);
+    EXPECT_EQ(ra->m_bShowFret, 1);
+    EXPECT_EQ(ra->m_bShowName, 0);
+    EXPECT_EQ(ra->m_nX, 40);
+    EXPECT_STREQ(ra->m_Surfix.GetRealName(), "sus4");
+    EXPECT_EQ(ra->m_Surfix.m_Info.GetAt(0), 5);  // not in the catalogue: kept as stored
+    EXPECT_EQ(ra->m_FretBoard.m_nY, -20);
+    EXPECT_EQ(ra->m_FretBoard.m_FretInfo.m_byFret[2], 2);
+    ASSERT_NE(ra->m_pRhythm, nullptr);
+    EXPECT_STREQ(ra->m_pRhythm->GetRtmPatName(), "Waltz");
+    EXPECT_EQ(ra->m_pRhythm->m_RtmData.m_arrEvent.GetSize(), 1);
+    // The catalogue's intervals replace what the stream held for a known suffix.
+    ASSERT_EQ(rb->m_Surfix.m_Info.GetSize(), 3);
+    EXPECT_EQ(rb->m_Surfix.m_Info.GetAt(1), 4);
+    ASSERT_NE(rb->m_pParent, nullptr);
+    EXPECT_EQ(static_cast<CQNMsg*>(rb->m_pParent)->m_byKind, QNMSG_NOTE);
+
+    // Once a load has named the staves and numbered the keys in stream order, saving
+    // and loading change nothing more.
+    std::vector<BYTE> settled = RoundTrip(RoundTrip(first));
+    EXPECT_EQ(FirstDifference(RoundTrip(settled), settled), -1);
+}
+
+TEST_F(ChordStreamTest, OldChordTextsComeBackAsChordSymbols) {
+    auto* old = new CQNMsg;
+    std::vector<BYTE> room(32, 0);
+    old->SetHead(static_cast<short>(room.size()), room.data());
+    ASSERT_EQ(old->TextToQNMsg("Am7/G"), 1);
+    ASSERT_EQ(Meas(*doc, 0)->AddMsg(old, 1), 1);
+
+    std::vector<BYTE> bytes = Save(*doc);
+    auto back = Load(bytes);
+    const std::vector<CChordSymbol*> chords = Chords(*back);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords[0]->m_nRoot, 13);
+    EXPECT_EQ(chords[0]->m_nBass, 11);
+    EXPECT_STREQ(chords[0]->m_Surfix.GetRealName(), "m~7");
+    EXPECT_EQ(chords[0]->m_bShowFret, 0);
+
+    // Saved again, it is a current chord symbol and reads back the same.
+    std::vector<BYTE> again = RoundTrip(Save(*back));
+    auto third = Load(again);
+    const std::vector<CChordSymbol*> thirdChords = Chords(*third);
+    ASSERT_EQ(thirdChords.size(), 1u);
+    EXPECT_EQ(thirdChords[0]->m_nBass, 11);
+    EXPECT_EQ(thirdChords[0]->m_byKind, QNMSG_CHORDSYMBOL);
+    EXPECT_EQ(FirstDifference(Save(*third), again), -1);
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+// Saving, loading and importing whole documents.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "File.h"
+#include "StreamFixture.h"
+#include "StreamGolden.h"
+#include "Window.h"
+#include "model/ByteOrder.h"
+#include "model/QNBlock.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+using namespace streambytes;
+
+class DocStreamTest : public StreamTest {
+protected:
+    // A score of staves x measures with a note in every measure of the first staff.
+    static std::unique_ptr<CQNDoc> Score(short staves, LONG measures) {
+        auto doc = std::make_unique<CQNDoc>();
+        doc->SetScoreFontSize(10);
+        doc->m_FileInfo.m_lPrintWidth = 601;
+        doc->m_FileInfo.m_lPrintHeight = 2000;
+        doc->m_FileInfo.m_nMeasPerBlock = 3;
+        doc->m_FileInfo.m_nBlockPerPage = 2;
+        EXPECT_EQ(doc->CreateDocument(staves, measures, 1, 4, 4), 1);
+        CQNSystem* score = doc->m_arrSystem.GetAt(0);
+        for (LONG m = 0; m < measures; ++m) {
+            auto* note = new CQNMsg;
+            note->m_byKind = QNMSG_NOTE;
+            note->m_wLengthCode = 1;
+            note->SetHead(12, nullptr);
+            EXPECT_EQ(score->GetMeas(0, static_cast<short>(m))->AddMsg(note, 1), 1);
+        }
+        return doc;
+    }
+    static CQNSystem* ScoreOf(CQNDoc& doc) { return doc.m_arrSystem.GetAt(0); }
+    static void PutTitle(CQNDoc& doc, const char* text) {
+        doc.m_TitleMsg.SetHead(static_cast<short>(std::strlen(text)), reinterpret_cast<const BYTE*>(text));
+    }
+    // The page-setup record and the stream, as a score file holds them for an import.
+    static Bytes ScoreFile(CQNDoc& doc) {
+        CMemFile file;
+        doc.m_FileInfo.Write(&file);
+        doc.Save(&file);
+        Bytes bytes(file.GetLength());
+        file.SeekToBegin();
+        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+        return bytes;
+    }
+};
+
+TEST_F(DocStreamTest, BothLengthFieldsCountTheBytesBetweenThem) {
+    auto doc = Score(2, 7);
+    doc->m_bModified = 1;
+    short r = 0;
+    const Bytes bytes = SaveBytes(*doc, &r);
+    ASSERT_EQ(r, 1);
+    ASSERT_GE(bytes.size(), 8u);
+    const DWORD inner = static_cast<DWORD>(bytes.size() - 8);
+    EXPECT_EQ(GetLE32(bytes.data()), inner);
+    EXPECT_EQ(GetLE32(bytes.data() + bytes.size() - 4), inner);
+    EXPECT_EQ(doc->m_bModified, 0);
+}
+
+TEST_F(DocStreamTest, SaveLoadSaveGivesTheSameBytes) {
+    // A reader numbers the symbols in the order the stream shows them, and gives every
+    // staff a staff-name symbol. A document made in that order saves identically at
+    // once ...
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(10);
+    doc->m_FileInfo.m_lPrintWidth = 601;
+    doc->m_FileInfo.m_lPrintHeight = 2000;
+    ASSERT_EQ(doc->CreateDocument(2, 5, 1, 4, 4), 1);
+    CQNSystem* score = ScoreOf(*doc);
+    for (short s = 0; s < 2; ++s) {
+        score->GetStaff(s)->SetStaffNameToMsg(s ? "Left" : "Right", "", "", "", 0, 0);
+        for (short m = 0; m < 5; ++m) {
+            for (short i = 0; i < 2; ++i) {
+                auto* note = new CQNMsg;
+                note->m_byKind = QNMSG_NOTE;
+                note->m_wLengthCode = 2;
+                note->m_nX = static_cast<short>(128 * i);
+                note->SetHead(12, nullptr);
+                ASSERT_EQ(score->GetMeas(s, m)->AddMsg(note, 1), 1);
+            }
+            score->GetMeas(s, m)->UpdateStartTime(0, 0, 0, 0);
+        }
+    }
+    const Bytes first = SaveBytes(*doc);
+    auto loaded = Loaded(first);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(SaveBytes(*loaded), first);
+
+    // ... and any other once its staves have name symbols and its symbols are
+    // numbered in stream order: after two loads.
+    auto other = Score(3, 8);
+    const Bytes second = SaveBytes(*Loaded(SaveBytes(*Loaded(SaveBytes(*other)))));
+    auto again = Loaded(second);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(SaveBytes(*again), second);
+    EXPECT_EQ(ScoreOf(*again)->GetMeasNum(), 8);
+    EXPECT_EQ(again->GetPageNum(), other->GetPageNum());
+}
+
+TEST_F(DocStreamTest, ADocumentWithoutPagesHasNothingCurrent) {
+    const Bytes bytes = Stream(SystemRecord(GoldenStaves(), {}), {});
+    // The length covers the system record, the 10-byte header and three bare symbols.
+    EXPECT_EQ(GetLE32(bytes.data()), SystemRecord(GoldenStaves(), {}).size() + 10 + 3 * 56);
+    auto doc = std::make_unique<CQNDoc>();
+    doc->m_nCaretMeasNo = 9;
+    ASSERT_EQ(LoadBytes(*doc, bytes), 1);
+    EXPECT_EQ(doc->GetPageNum(), 0);
+    EXPECT_EQ(doc->m_pCurPage, nullptr);
+    EXPECT_EQ(doc->m_pCurBlock, nullptr);
+    EXPECT_EQ(doc->m_pCurStaff, nullptr);
+    EXPECT_EQ(doc->m_pCurMeas, nullptr);
+    EXPECT_EQ(doc->m_pCurSystem, ScoreOf(*doc));
+    EXPECT_EQ(doc->m_nCaretMeasNo, 1);
+}
+
+TEST_F(DocStreamTest, ATitleTextMovesToTheFirstPage) {
+    Msg title = DocSymbol(4);
+    title.head = {'T', 'i', 't', 'l', 'e'};
+    for (bool withPages : {true, false}) {
+        const Bytes bytes = Stream(SystemRecord(GoldenStaves(), GoldenOssia()),
+                                   withPages ? GoldenPages() : std::vector<Page>{}, {}, title);
+        auto doc = Loaded(bytes);
+        ASSERT_TRUE(doc);
+        if (!withPages) {
+            EXPECT_EQ(doc->m_TitleMsg.m_wHeadLen, 5);
+            EXPECT_EQ(doc->m_TitleMsg.m_byKind, QNMSG_TITLE);
+            continue;
+        }
+        EXPECT_EQ(doc->m_TitleMsg.m_pHead, nullptr);
+        EXPECT_EQ(doc->m_TitleMsg.m_byKind, QNMSG_RICHTEXT);
+        CQNPage* page = doc->GetPage(0);
+        ASSERT_EQ(page->GetMsgNum(), 2);  // the page's own text and the title
+        CQNMsg* moved = page->GetMsg(1);
+        EXPECT_EQ(moved->m_byKind, QNMSG_RICHTEXT);
+        EXPECT_EQ(moved->m_pPage, page);
+        ASSERT_EQ(moved->m_wHeadLen, 5);
+        EXPECT_EQ(moved->m_pHead[0], 'T');
+        EXPECT_EQ(doc->m_bModified, 0);
+    }
+}
+
+TEST_F(DocStreamTest, ProgressRunsFromZeroTo100) {
+    platform::CRecordingWnd progress;
+    auto doc = std::make_unique<CQNDoc>();
+    doc->m_hProgressWnd = progress.GetSafeHwnd();
+    ASSERT_EQ(LoadBytes(*doc, GoldenStream()), 1);
+    std::vector<WPARAM> sent;
+    for (const auto& r : progress.Reports()) sent.push_back(r.percent);
+    ASSERT_GE(sent.size(), 8u);  // start, 5 measures, 3 staves, the system, 2 pages, end
+    EXPECT_EQ(sent.front(), 0u);
+    EXPECT_EQ(sent.back(), 100u);
+    for (size_t i = 1; i < sent.size(); ++i) EXPECT_LE(sent[i - 1], sent[i]);
+}
+
+TEST_F(DocStreamTest, StreamsThatCannotBeTakenFail) {
+    const Bytes golden = GoldenStream();
+    // Too little memory for one and a half times the stream.
+    platform::DefaultHost().availableMemory = golden.size();
+    EXPECT_EQ(LoadBytes(*std::make_unique<CQNDoc>(), golden), -1);
+    platform::DefaultHost().availableMemory.reset();
+    // A length far beyond the file (its half again would not fit 32 bits either).
+    Bytes huge = golden;
+    PutLE32(huge.data(), 0xFFFFFFF0u);
+    EXPECT_EQ(LoadBytes(*std::make_unique<CQNDoc>(), huge), -1);
+    // A document that holds a score already takes no second one.
+    auto doc = Score(1, 1);
+    EXPECT_EQ(LoadBytes(*doc, golden), -1);
+    EXPECT_EQ(doc->m_arrSystem.GetSize(), 1);
+}
+
+TEST_F(DocStreamTest, APageThatCannotBeReadFailsTheLoad) {
+    std::vector<Page> pages = GoldenPages();
+    pages[1].lines[0].staves[1].index = 2;  // the score has two staves
+    auto doc = std::make_unique<CQNDoc>();
+    EXPECT_EQ(LoadBytes(*doc, Stream(SystemRecord(GoldenStaves(), GoldenOssia()), pages)), -1);
+}
+
+TEST_F(DocStreamTest, AFileThatRefusesBytesFailsTheSave) {
+    auto doc = Score(1, 2);
+    doc->m_bModified = 1;
+    BYTE room[64];
+    CMemFile small(room, sizeof room);  // cannot grow
+    EXPECT_EQ(doc->Save(&small), -1);
+    EXPECT_EQ(doc->m_bModified, 1);
+}
+
+TEST_F(DocStreamTest, ImportedMeasuresFollowTheScoresOwn) {
+    auto doc = Score(2, 10);
+    auto other = Score(2, 4);
+    Bytes file = ScoreFile(*other);
+    const short pagesBefore = doc->GetPageNum();
+    CMemFile in(file.data(), static_cast<UINT>(file.size()));
+    ASSERT_EQ(doc->ImportQNC(&in, nullptr, 0), 1);
+    EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 14);
+    ASSERT_GT(doc->GetPageNum(), pagesBefore);
+    const CQNBlock* line = doc->GetPage(pagesBefore)->GetBlock(0);
+    EXPECT_EQ(line->m_nFirstMeas, 10);
+    EXPECT_EQ(line->m_pSystem, ScoreOf(*doc));
+    EXPECT_EQ(line->GetStaff(1), ScoreOf(*doc)->GetStaff(1));
+    EXPECT_EQ(line->m_arrChordPos.GetAt(1)->pStaff, ScoreOf(*doc)->GetStaff(1));
+    EXPECT_EQ(doc->GetPage(pagesBefore)->m_pDoc, doc.get());
+    // The imported notes live in this score's map.
+    CQNMeas* imported = ScoreOf(*doc)->GetMeas(0, 12);
+    ASSERT_EQ(imported->GetMsgNum(), 1);
+    EXPECT_EQ(imported->GetMsg(0)->m_pSystem, ScoreOf(*doc));
+    // The whole document saves and loads again.
+    EXPECT_TRUE(Loaded(SaveBytes(*doc)));
+}
+
+TEST_F(DocStreamTest, AnUnreadableScoreFileIsNotMerged) {
+    auto doc = Score(2, 3);
+    auto other = Score(2, 4);
+    Bytes file = ScoreFile(*other);
+    file.resize(file.size() / 2);
+    CMemFile in(file.data(), static_cast<UINT>(file.size()));
+    EXPECT_EQ(doc->ImportQNC(&in, nullptr, 0), -1);
+    EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 3);
+    EXPECT_EQ(ScoreOf(*doc)->GetStaffNum(), 2);
+}
+
+TEST_F(DocStreamTest, ImportedPageTextsTakeTheHostsFontNumbers) {
+    auto doc = Score(1, 1);
+    doc->m_FontDatas.GetFontNumber("Serif");  // this document has F = 1 font
+    // The other score's page text names font 0, then font 3 (three font items).
+    auto other = std::make_unique<CQNDoc>();
+    ASSERT_EQ(LoadBytes(*other, GoldenStream()), 1);
+    CQNMsg* text = other->GetPage(0)->GetMsg(0);
+    const BYTE head[] = {2, 0, 0, 6, 1, 0, 'a', 2, 3, 0, 6, 1, 0, 'b'};
+    text->SetHead(sizeof head, head);
+    Bytes file = ScoreFile(*other);
+    // Two pairs: 0 -> 7 and 9 -> 8. With n = 2 and F = 1 each number drops by one:
+    // font 0 becomes 0xFFFF (no pair: 0), font 3 becomes 2 (no pair: 0); font 1 would
+    // have become 0 -> 7.
+    const BYTE pairs[] = {0, 7, 9, 8};
+    CMemFile in(file.data(), static_cast<UINT>(file.size()));
+    ASSERT_EQ(doc->ImportQNC(&in, pairs, 2), 1);
+    CQNMsg* moved = doc->GetPage(doc->GetPageNum() - 2)->GetMsg(0);
+    ASSERT_EQ(moved->m_wHeadLen, sizeof head);
+    EXPECT_EQ(GetLE16(moved->m_pHead + 1), 0);
+    EXPECT_EQ(GetLE16(moved->m_pHead + 8), 0);
+
+    // With the numbers landing on a pair, the pair's number is taken; only the pairs
+    // the host gave are read (here one, however many fonts the document has).
+    auto third = Score(1, 1);
+    for (const char* face : {"A", "B", "C"}) third->m_FontDatas.GetFontNumber(face);  // F = 3
+    const BYTE onePair[] = {2, 5, 3, 9};  // n = 1: only {2 -> 5} counts
+    const BYTE head2[] = {2, 0, 0, 6, 1, 0, 'a', 2, 1, 0, 6, 1, 0, 'b'};
+    text->SetHead(sizeof head2, head2);
+    file = ScoreFile(*other);
+    CMemFile in2(file.data(), static_cast<UINT>(file.size()));
+    ASSERT_EQ(third->ImportQNC(&in2, onePair, 1), 1);
+    moved = third->GetPage(third->GetPageNum() - 2)->GetMsg(0);
+    EXPECT_EQ(GetLE16(moved->m_pHead + 1), 5);  // 0 + 3 - 1 = 2 -> 5
+    EXPECT_EQ(GetLE16(moved->m_pHead + 8), 0);  // 1 + 2 = 3: its pair is not the host's
+}
+
+TEST_F(DocStreamTest, ImportedOssiaLinesPointIntoThisScore) {
+    auto doc = Score(2, 2);
+    Bytes file;
+    {
+        auto other = std::make_unique<CQNDoc>();
+        ASSERT_EQ(LoadBytes(*other, GoldenStream()), 1);
+        file = ScoreFile(*other);
+    }
+    CMemFile in(file.data(), static_cast<UINT>(file.size()));
+    ASSERT_EQ(doc->ImportQNC(&in, nullptr, 0), 1);
+    CQNSystem* score = ScoreOf(*doc);
+    ASSERT_EQ(score->m_arrOssiaStaff.GetSize(), 1);
+    bool found = false;
+    for (short p = 0; p < doc->GetPageNum(); ++p) {
+        for (int b = 0; b < doc->GetPage(p)->m_arrOssiaBlock.GetSize(); ++b) {
+            const CQNBlock* line = doc->GetPage(p)->m_arrOssiaBlock.GetAt(b);
+            EXPECT_EQ(line->m_pSystem, score);
+            EXPECT_EQ(line->GetStaff(0), score->m_arrOssiaStaff.GetAt(0));
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(Loaded(SaveBytes(*doc)));
+}

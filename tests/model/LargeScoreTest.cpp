@@ -1,0 +1,128 @@
+// The generated score of the stream benchmark is a sound score: the benchmark's
+// numbers mean something only if what it saves and loads is what a user would write.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "LargeScore.h"
+#include "File.h"
+#include "Host.h"
+#include "model/QNMeas.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+class LargeScoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { platform::ResetPlatformState(); }
+    void TearDown() override { platform::ResetPlatformState(); }
+};
+
+TEST_F(LargeScoreTest, SmallScoreHasTheIntendedShape) {
+    LargeScoreCounts counts;
+    auto doc = MakeLargeScore(2, 3, counts);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(counts.notes, 2 * 3 * 28);
+    EXPECT_EQ(counts.rests, 2 * 3 * 4);
+    EXPECT_EQ(counts.beams, 2 * 3 * 8);
+    EXPECT_EQ(counts.ties, 2 * 2);  // over each bar of each staff
+    EXPECT_EQ(counts.lyrics, 2 * 3 * 4);
+
+    CQNSystem* score = doc->m_arrSystem.GetAt(0);
+    CQNMeas* first = score->GetMeas(0, 0);
+    CQNMeas* second = score->GetMeas(0, 1);
+    ASSERT_EQ(first->GetMsgNum(), 8);  // the beams alone
+    CQNMsg* beam = first->GetMsg(0);
+    ASSERT_EQ(beam->m_byKind, QNMSG_BEAM);
+    ASSERT_EQ(beam->GetMsgNum(), 4);
+    CQNMsg* note = beam->GetMsg(1);
+    EXPECT_EQ(note->m_pParent, first);
+    EXPECT_EQ(note->m_wHeadLen, MidiNoteData::kSize);
+    EXPECT_EQ(note->m_nStartTime, 60);
+    EXPECT_EQ(first->GetMsg(7)->GetMsg(3)->m_nStartTime, 900);  // the last sixteenth
+
+    // The tie hangs on the last upper-voice note of measure 1 and names both notes.
+    CQNMsg* from = nullptr;
+    for (short i = 0; i < first->GetMsgNum(); ++i) {
+        CQNMsg* b = first->GetMsg(i);
+        if (b->m_byVoice == 1 && b->m_nX == 12 * 16) from = b->GetMsg(3);
+    }
+    ASSERT_NE(from, nullptr);
+    CQNMsg* tie = nullptr;
+    for (short i = 0; i < from->GetMsgNum(); ++i)
+        if (from->GetMsg(i)->m_byKind == QNMSG_TIE) tie = from->GetMsg(i);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(tie->m_lValue), from->m_dwKey);
+    CQNMsg* to = score->GetMsgFromMap(static_cast<DWORD>(tie->m_lNoteHeight));
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->m_pParent, second);
+    EXPECT_EQ(to->m_nX, 0);
+    EXPECT_TRUE(to->m_wFlags & QNFLAG_TIE_LAST);
+    EXPECT_TRUE(from->m_wFlags & QNFLAG_TIE_FIRST);
+}
+
+std::vector<BYTE> SaveToMemory(CQNDoc& doc) {
+    CMemFile file;
+    EXPECT_EQ(doc.Save(&file), 1);
+    const DWORD n = file.GetLength();
+    BYTE* p = file.Detach();
+    std::vector<BYTE> bytes(p, p + n);
+    std::free(p);
+    return bytes;
+}
+
+std::unique_ptr<CQNDoc> LoadFromMemory(std::vector<BYTE>& bytes) {
+    auto doc = std::make_unique<CQNDoc>();
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    EXPECT_EQ(doc->Load(&file, 0), 1);
+    return doc;
+}
+
+TEST_F(LargeScoreTest, GeneratedScoreSavesLoadsAndSavesTheSame) {
+    LargeScoreCounts counts;
+    auto doc = MakeLargeScore(2, 3, counts);
+    ASSERT_NE(doc, nullptr);
+    std::vector<BYTE> first = SaveToMemory(*doc);
+    auto back = std::make_unique<CQNDoc>();
+    CMemFile file(first.data(), static_cast<UINT>(first.size()));
+    ASSERT_EQ(back->Load(&file, 0), 1);
+    // A load names the staves and numbers the keys in stream order; from then on a
+    // save and a load change nothing.
+    std::vector<BYTE> second = SaveToMemory(*back);
+    std::vector<BYTE> third = SaveToMemory(*LoadFromMemory(second));
+    EXPECT_EQ(SaveToMemory(*LoadFromMemory(third)), third);
+
+    // The tie over the first bar still joins the two notes in the loaded score.
+    CQNSystem* score = back->m_arrSystem.GetAt(0);
+    CQNMeas* firstMeas = score->GetMeas(0, 0);
+    CQNMsg* from = nullptr;
+    for (short i = 0; i < firstMeas->GetMsgNum(); ++i) {
+        CQNMsg* b = firstMeas->GetMsg(i);
+        if (b->m_byVoice == 1 && b->m_nX == 12 * 16) from = b->GetMsg(3);
+    }
+    ASSERT_NE(from, nullptr);
+    CQNMsg* tie = nullptr;
+    for (short i = 0; i < from->GetMsgNum(); ++i)
+        if (from->GetMsg(i)->m_byKind == QNMSG_TIE) tie = from->GetMsg(i);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(tie->m_lValue), from->m_dwKey);
+    CQNMsg* to = score->GetMsgFromMap(static_cast<DWORD>(tie->m_lNoteHeight));
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->m_pParent, score->GetMeas(0, 1));
+    bool listed = false;
+    for (short i = 0; i < to->GetMsgNum(); ++i) listed |= to->GetMsg(i) == tie;
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(LargeScoreTest, FullSizeReachesFiftyThousandSymbols) {
+    LargeScoreCounts counts;
+    auto doc = MakeLargeScore(4, 400, counts);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_GE(counts.notes + counts.rests, 50000);
+    EXPECT_EQ(counts.ties, 4 * 399);
+    EXPECT_GT(doc->GetPageNum(), 10);
+}
+
+}  // namespace
