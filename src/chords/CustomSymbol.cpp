@@ -22,7 +22,6 @@ constexpr int kStrokeSize = 40;
 constexpr int kPointSize = 16;
 constexpr int kTextObjectSize = 4;
 constexpr int kTextItemSize = 112;  // without the text bytes
-constexpr int kLogFontSize = 60;
 constexpr int kFaceOffset = 28;
 constexpr long kMaxBlock = 32767;
 

@@ -109,7 +109,6 @@ constexpr SHORT kTieSlur[4] = {14, -4, 10, 5};
 constexpr BYTE kLevels[8] = {48, 64, 76, 84, 96, 110, 120, 127};
 constexpr BYTE kSetting48[5] = {40, 20, 95, 75, 50};
 
-constexpr int kLogFontSize = 60;
 constexpr int kFaceOffset = 28;  // lfFaceName within a stored LOGFONTA
 
 // Record offsets of the nine fonts, in the order the face names are carried over.

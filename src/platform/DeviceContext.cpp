@@ -240,7 +240,7 @@ GdiObject* DeviceContext::Select(GdiObject* obj) {
 
 // ---- drawing contexts for the fonts module ---------------------------------------------------
 
-DrawingContext::DrawingContext(DeviceContext& dc, Space space) : dc_(dc) {
+DrawingContext::DrawingContext(DeviceContext& dc, Space space) {
     cairo_surface_t* target = nullptr;
     if (dc.vector) {
         target = dc.vector;

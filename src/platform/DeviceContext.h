@@ -153,7 +153,6 @@ public:
     explicit operator bool() const { return cr_ != nullptr; }
 
 private:
-    DeviceContext& dc_;
     cairo_t* cr_ = nullptr;
 };
 
