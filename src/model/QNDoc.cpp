@@ -3,6 +3,7 @@
 #include "model/QNDoc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -117,7 +118,7 @@ void CQNDoc::OpenBackupFile() {
     // process took is skipped and counting goes on after the one used.
     char szDir[MAX_PATH] = {};
     if (szTempDirPath[0]) {
-        std::strncpy(szDir, szTempDirPath, MAX_PATH - 1);
+        std::snprintf(szDir, sizeof szDir, "%s", szTempDirPath);
     } else {
         // Before start-up: the system's temporary folder, never the current directory.
         const DWORD n = GetTempPathA(MAX_PATH, szDir);
