@@ -234,6 +234,10 @@ short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
 
 int CQNMsg::IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem) {
     if (!pMsg || LiveMsgs().count(pMsg) == 0) return 0;
+    return IsValidFields(pMsg, pSystem);
+}
+
+int CQNMsg::IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem) {
     if (pMsg->m_pSystem != pSystem) return 0;
     if (pMsg->m_byObjectType > 10) return 0;
     if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;

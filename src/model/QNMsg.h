@@ -144,6 +144,8 @@ public:
     // Whether a pointer is a live symbol of that system (never reads freed memory).
     int IsValidMsg(CQNSystem* pSystem) const;
     static int IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem);
+    // The same check on a symbol known to be alive (its fields are read directly).
+    static int IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem);
 
     // ---- attribute accessors (other kinds: no change, getters -1) ---------------
     void SetNoteHeight(short h);

@@ -1,6 +1,7 @@
 #include "model/QNSystem.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <vector>
 
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -10,8 +11,10 @@
 namespace {
 
 // Systems alive in the process: a symbol whose system is gone must not reach it.
-std::unordered_set<const CQNSystem*>& LiveSystems() {
-    static std::unordered_set<const CQNSystem*> systems;
+// A process holds a handful of systems (the scores of its documents, a clipboard or
+// import system for a moment): a short list is the fastest look-up.
+std::vector<const CQNSystem*>& LiveSystems() {
+    static std::vector<const CQNSystem*> systems;
     return systems;
 }
 
@@ -20,11 +23,15 @@ constexpr int kInitialKeyTableSize = 65000;
 
 }  // namespace
 
-bool CQNSystem::IsLive(const CQNSystem* pSystem) { return pSystem && LiveSystems().count(pSystem) != 0; }
+bool CQNSystem::IsLive(const CQNSystem* pSystem) {
+    if (!pSystem) return false;
+    const auto& systems = LiveSystems();
+    return std::find(systems.begin(), systems.end(), pSystem) != systems.end();
+}
 
 CQNSystem::CQNSystem() : m_pDoc(nullptr), TimeBase(240) {
     m_arrMsgMap.Add(nullptr);  // slot 0: key 0 means no key
-    LiveSystems().insert(this);
+    LiveSystems().push_back(this);
 }
 
 CQNSystem::~CQNSystem() {
@@ -36,7 +43,8 @@ CQNSystem::~CQNSystem() {
     m_arrKeyTable.RemoveAll();
     // The slots are freed, not the symbols: deletion is driven by the owning entries.
     m_arrMsgMap.RemoveAll();
-    LiveSystems().erase(this);
+    auto& systems = LiveSystems();
+    systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
     if (g_pCurSystem == this) g_pCurSystem = nullptr;
 }
 
@@ -62,8 +70,7 @@ DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
         pMsg->m_dwKey = static_cast<DWORD>(m_arrMsgMap.Add(pMsg));
     }
     pMsg->m_pSystem = this;
-    pMsg->m_pSlotSystem = this;
-    pMsg->m_dwSlot = pMsg->m_dwKey;
+    NoteSlot(pMsg, pMsg->m_dwKey);
     pMsg->MakeMsgCtrlPoint();
     if (m_pDoc) m_pDoc->m_bModified = 1;
     return pMsg->m_dwKey;
@@ -78,10 +85,22 @@ DWORD CQNSystem::AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild) {
     m_arrMsgMap.SetAt(key, pMsg);
     pMsg->m_dwKey = dwKey;
     pMsg->m_pSystem = this;
-    pMsg->m_pSlotSystem = this;
-    pMsg->m_dwSlot = dwKey;
+    NoteSlot(pMsg, dwKey);
     if (bRebuild) pMsg->MakeMsgCtrlPoint();
     return dwKey;
+}
+
+void CQNSystem::NoteSlot(CQNMsg* pMsg, DWORD dwKey) {
+    // A symbol sits in one slot: placing it elsewhere empties the slot it held, so no
+    // slot ever names a symbol that is deleted later (its destructor empties only the
+    // slot it was last placed in).
+    CQNSystem* pOld = pMsg->m_pSlotSystem;
+    const LONG oldKey = static_cast<LONG>(pMsg->m_dwSlot);
+    if (pOld && (pOld != this || pMsg->m_dwSlot != dwKey) && IsLive(pOld) && oldKey > 0 &&
+        oldKey <= pOld->m_arrMsgMap.GetUpperBound() && pOld->m_arrMsgMap.GetAt(oldKey) == pMsg)
+        pOld->m_arrMsgMap.SetAt(oldKey, nullptr);
+    pMsg->m_pSlotSystem = this;
+    pMsg->m_dwSlot = dwKey;
 }
 
 CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
@@ -89,8 +108,11 @@ CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
     const LONG key = static_cast<LONG>(dwKey);
     if (key < 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
     CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
-    if (pMsg && (!CQNMsg::IsValidMsg(pMsg, this) || pMsg->m_pSlotSystem != this ||
-                 pMsg->m_dwSlot != static_cast<DWORD>(key))) {
+    // A slot only ever names a live symbol (see NoteSlot and the symbol's destructor),
+    // so its fields can be read; it is a valid one of this map when it was placed in
+    // this very slot and passes the symbol check.
+    if (pMsg && (pMsg->m_pSlotSystem != this || pMsg->m_dwSlot != static_cast<DWORD>(key) ||
+                 !CQNMsg::IsValidFields(pMsg, this))) {
         m_arrMsgMap.SetAt(key, nullptr);  // forgotten, not freed
         pMsg = nullptr;
     }

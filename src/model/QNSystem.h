@@ -81,6 +81,12 @@ public:
     // Whether a system is alive (symbols outlive no system they point to).
     static bool IsLive(const CQNSystem* pSystem);
 
+private:
+    // Records the slot a symbol is placed in, emptying the one it held before.
+    void NoteSlot(CQNMsg* pMsg, DWORD dwKey);
+
+public:
+
     CTypedPtrArray<CPtrArray, CQNStaff*> m_arrStaff;
     CTypedPtrArray<CPtrArray, CQNStaff*> m_arrOssiaStaff;
     CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgMap;
