@@ -1,11 +1,11 @@
 #include "model/QNMsg.h"
 
 #include <cstring>
-#include <unordered_set>
 
 #include "File.h"
 #include "model/ByteOrder.h"
 #include "model/QNDoc.h"
+#include "model/PointerSet.h"
 #include "model/QNMeas.h"
 #include "model/QNSystem.h"
 
@@ -14,8 +14,8 @@ namespace {
 // Symbols alive in the process. The map keeps its slots cleared when a symbol is
 // deleted; this set also guards against a symbol deleted behind the map's back, so
 // that a stale slot is recognised without ever reading freed memory.
-std::unordered_set<const CQNMsg*>& LiveMsgs() {
-    static std::unordered_set<const CQNMsg*> msgs;
+PointerSet& LiveMsgs() {
+    static PointerSet msgs;
     return msgs;
 }
 
@@ -78,7 +78,7 @@ CQNMsg::CQNMsg()
       m_dwHostData(0) {
     m_lValue = 0;
     m_nValue = 0;
-    LiveMsgs().insert(this);
+    LiveMsgs().Insert(this);
 }
 
 CQNMsg::CQNMsg(CQNObject* pParent) : CQNMsg() {
@@ -164,7 +164,7 @@ CQNMsg::~CQNMsg() {
             m_pSlotSystem->m_arrMsgMap.GetAt(key) == this)
             m_pSlotSystem->m_arrMsgMap.SetAt(key, nullptr);
     }
-    LiveMsgs().erase(this);
+    LiveMsgs().Erase(this);
 }
 
 CQNMsg& CQNMsg::operator=(const CQNMsg& other) {
@@ -233,7 +233,7 @@ short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
 // ---- validity ----------------------------------------------------------------------
 
 int CQNMsg::IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem) {
-    if (!pMsg || LiveMsgs().count(pMsg) == 0) return 0;
+    if (!pMsg || !LiveMsgs().Contains(pMsg)) return 0;
     return IsValidFields(pMsg, pSystem);
 }
 
