@@ -22,7 +22,6 @@ constexpr int kStrokeSize = 40;
 constexpr int kPointSize = 16;
 constexpr int kTextObjectSize = 4;
 constexpr int kTextItemSize = 112;  // without the text bytes
-constexpr int kFaceOffset = 28;
 constexpr long kMaxBlock = 32767;
 
 LONG ClampCoord(double v) {
@@ -52,40 +51,7 @@ double GetDouble(const BYTE* p) {
     return v;
 }
 
-void PutLogFont(BYTE* p, const LOGFONTA& lf) {
-    PutLE32(p + 0, static_cast<DWORD>(lf.lfHeight));
-    PutLE32(p + 4, static_cast<DWORD>(lf.lfWidth));
-    PutLE32(p + 8, static_cast<DWORD>(lf.lfEscapement));
-    PutLE32(p + 12, static_cast<DWORD>(lf.lfOrientation));
-    PutLE32(p + 16, static_cast<DWORD>(lf.lfWeight));
-    p[20] = lf.lfItalic;
-    p[21] = lf.lfUnderline;
-    p[22] = lf.lfStrikeOut;
-    p[23] = lf.lfCharSet;
-    p[24] = lf.lfOutPrecision;
-    p[25] = lf.lfClipPrecision;
-    p[26] = lf.lfQuality;
-    p[27] = lf.lfPitchAndFamily;
-    std::memcpy(p + kFaceOffset, lf.lfFaceName, LF_FACESIZE);
-}
 
-void GetLogFont(const BYTE* p, LOGFONTA& lf) {
-    lf.lfHeight = static_cast<LONG>(GetLE32(p + 0));
-    lf.lfWidth = static_cast<LONG>(GetLE32(p + 4));
-    lf.lfEscapement = static_cast<LONG>(GetLE32(p + 8));
-    lf.lfOrientation = static_cast<LONG>(GetLE32(p + 12));
-    lf.lfWeight = static_cast<LONG>(GetLE32(p + 16));
-    lf.lfItalic = p[20];
-    lf.lfUnderline = p[21];
-    lf.lfStrikeOut = p[22];
-    lf.lfCharSet = p[23];
-    lf.lfOutPrecision = p[24];
-    lf.lfClipPrecision = p[25];
-    lf.lfQuality = p[26];
-    lf.lfPitchAndFamily = p[27];
-    std::memcpy(lf.lfFaceName, p + kFaceOffset, LF_FACESIZE);
-    lf.lfFaceName[LF_FACESIZE - 1] = '\0';
-}
 
 // ---- text measures ------------------------------------------------------------------------
 
@@ -843,7 +809,7 @@ int CCustomSymbol::ReadDataBlock(const BYTE* pBlock, int nLength) {
             tagCUSTOM_TEXT item;
             item.dX = GetDouble(q);
             item.dY = GetDouble(q + 8);
-            GetLogFont(q + 16, item.lf);
+            GetLogFontRecord(q + 16, item.lf);
             item.dWidth = GetDouble(q + 76);
             item.dHeight = GetDouble(q + 84);
             item.dInkLeft = GetDouble(q + 92);
@@ -987,7 +953,7 @@ int CCustomSymbol::WriteDataBlock(CByteArray& out) const {
                 const int len = item.strText.GetLength();
                 PutDouble(q, item.dX);
                 PutDouble(q + 8, item.dY);
-                PutLogFont(q + 16, item.lf);
+                PutLogFontRecord(q + 16, item.lf);
                 PutDouble(q + 76, item.dWidth);
                 PutDouble(q + 84, item.dHeight);
                 PutDouble(q + 92, item.dInkLeft);

@@ -19,3 +19,45 @@ inline DWORD GetLE32(const BYTE* p) {
     return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
            (static_cast<DWORD>(p[3]) << 24);
 }
+
+// A LOGFONTA as stored in records: 60 bytes, five 32-bit fields, eight bytes, then the
+// 32-byte face name.
+constexpr int kLogFontRecordSize = 60;
+constexpr int kLogFontFaceOffset = 28;
+
+inline void PutLogFontRecord(BYTE* p, const LOGFONTA& lf) {
+    PutLE32(p + 0, static_cast<DWORD>(lf.lfHeight));
+    PutLE32(p + 4, static_cast<DWORD>(lf.lfWidth));
+    PutLE32(p + 8, static_cast<DWORD>(lf.lfEscapement));
+    PutLE32(p + 12, static_cast<DWORD>(lf.lfOrientation));
+    PutLE32(p + 16, static_cast<DWORD>(lf.lfWeight));
+    p[20] = lf.lfItalic;
+    p[21] = lf.lfUnderline;
+    p[22] = lf.lfStrikeOut;
+    p[23] = lf.lfCharSet;
+    p[24] = lf.lfOutPrecision;
+    p[25] = lf.lfClipPrecision;
+    p[26] = lf.lfQuality;
+    p[27] = lf.lfPitchAndFamily;
+    for (int i = 0; i < LF_FACESIZE; ++i) p[kLogFontFaceOffset + i] = static_cast<BYTE>(lf.lfFaceName[i]);
+}
+
+// Reads a stored LOGFONTA. A face of 32 bytes from a file has no terminator: the field
+// is always made a C string (the stored bytes stay wherever the record is kept).
+inline void GetLogFontRecord(const BYTE* p, LOGFONTA& lf) {
+    lf.lfHeight = static_cast<LONG>(GetLE32(p + 0));
+    lf.lfWidth = static_cast<LONG>(GetLE32(p + 4));
+    lf.lfEscapement = static_cast<LONG>(GetLE32(p + 8));
+    lf.lfOrientation = static_cast<LONG>(GetLE32(p + 12));
+    lf.lfWeight = static_cast<LONG>(GetLE32(p + 16));
+    lf.lfItalic = p[20];
+    lf.lfUnderline = p[21];
+    lf.lfStrikeOut = p[22];
+    lf.lfCharSet = p[23];
+    lf.lfOutPrecision = p[24];
+    lf.lfClipPrecision = p[25];
+    lf.lfQuality = p[26];
+    lf.lfPitchAndFamily = p[27];
+    for (int i = 0; i < LF_FACESIZE; ++i) lf.lfFaceName[i] = static_cast<CHAR>(p[kLogFontFaceOffset + i]);
+    lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+}

@@ -109,7 +109,6 @@ constexpr SHORT kTieSlur[4] = {14, -4, 10, 5};
 constexpr BYTE kLevels[8] = {48, 64, 76, 84, 96, 110, 120, 127};
 constexpr BYTE kSetting48[5] = {40, 20, 95, 75, 50};
 
-constexpr int kFaceOffset = 28;  // lfFaceName within a stored LOGFONTA
 
 // Record offsets of the nine fonts, in the order the face names are carried over.
 constexpr int kFont2At = 0, kFont1At = 60, kFont4At = 120, kFont5At = 180, kFont6At = 240, kFont7At = 300,
@@ -117,42 +116,7 @@ constexpr int kFont2At = 0, kFont1At = 60, kFont4At = 120, kFont5At = 180, kFont
 constexpr int kFontOffsets[9] = {kFont2At, kFont1At, kFont4At, kFont5At, kFont6At,
                                  kFont7At, kFont8At, kFont9At, kFont3At};
 
-void PutFont(BYTE* p, const LOGFONTA& lf) {
-    PutLE32(p + 0, static_cast<DWORD>(lf.lfHeight));
-    PutLE32(p + 4, static_cast<DWORD>(lf.lfWidth));
-    PutLE32(p + 8, static_cast<DWORD>(lf.lfEscapement));
-    PutLE32(p + 12, static_cast<DWORD>(lf.lfOrientation));
-    PutLE32(p + 16, static_cast<DWORD>(lf.lfWeight));
-    p[20] = lf.lfItalic;
-    p[21] = lf.lfUnderline;
-    p[22] = lf.lfStrikeOut;
-    p[23] = lf.lfCharSet;
-    p[24] = lf.lfOutPrecision;
-    p[25] = lf.lfClipPrecision;
-    p[26] = lf.lfQuality;
-    p[27] = lf.lfPitchAndFamily;
-    std::memcpy(p + kFaceOffset, lf.lfFaceName, LF_FACESIZE);
-}
 
-void GetFont(const BYTE* p, LOGFONTA& lf) {
-    lf.lfHeight = static_cast<LONG>(GetLE32(p + 0));
-    lf.lfWidth = static_cast<LONG>(GetLE32(p + 4));
-    lf.lfEscapement = static_cast<LONG>(GetLE32(p + 8));
-    lf.lfOrientation = static_cast<LONG>(GetLE32(p + 12));
-    lf.lfWeight = static_cast<LONG>(GetLE32(p + 16));
-    lf.lfItalic = p[20];
-    lf.lfUnderline = p[21];
-    lf.lfStrikeOut = p[22];
-    lf.lfCharSet = p[23];
-    lf.lfOutPrecision = p[24];
-    lf.lfClipPrecision = p[25];
-    lf.lfQuality = p[26];
-    lf.lfPitchAndFamily = p[27];
-    std::memcpy(lf.lfFaceName, p + kFaceOffset, LF_FACESIZE);
-    // A face of 32 bytes from a file has no terminator; the stored bytes stay in the
-    // record image (and are written back from there), the field is always a C string.
-    lf.lfFaceName[LF_FACESIZE - 1] = '\0';
-}
 
 void Put16(BYTE* rec, int at, SHORT v) { PutLE16(rec + at, static_cast<WORD>(v)); }
 void Put32(BYTE* rec, int at, LONG v) { PutLE32(rec + at, static_cast<DWORD>(v)); }
@@ -209,14 +173,14 @@ CQNCtrlTool::~CQNCtrlTool() = default;
 
 void CQNCtrlTool::BuildRecord(BYTE* rec) const {
     std::memset(rec, 0, kRecordSize);
-    PutFont(rec + kFont2At, m_lfFont2);
-    PutFont(rec + kFont1At, m_lfFont1);
-    PutFont(rec + kFont4At, m_lfFont4);
-    PutFont(rec + kFont5At, m_lfFont5);
-    PutFont(rec + kFont6At, m_lfFont6);
-    PutFont(rec + kFont7At, m_lfFont7);
-    PutFont(rec + kFont8At, m_lfFont8);
-    PutFont(rec + kFont9At, m_lfFont9);
+    PutLogFontRecord(rec + kFont2At, m_lfFont2);
+    PutLogFontRecord(rec + kFont1At, m_lfFont1);
+    PutLogFontRecord(rec + kFont4At, m_lfFont4);
+    PutLogFontRecord(rec + kFont5At, m_lfFont5);
+    PutLogFontRecord(rec + kFont6At, m_lfFont6);
+    PutLogFontRecord(rec + kFont7At, m_lfFont7);
+    PutLogFontRecord(rec + kFont8At, m_lfFont8);
+    PutLogFontRecord(rec + kFont9At, m_lfFont9);
     for (int i = 0; i < 9; ++i) PutLE32(rec + 480 + 4 * i, m_crVoice[i]);
     PutLE32(rec + 516, m_crPaper);
     for (int i = 0; i < 64; ++i) Put32(rec, 520 + 4 * i, m_lTable[i]);
@@ -270,7 +234,7 @@ void CQNCtrlTool::BuildRecord(BYTE* rec) const {
     Put32(rec, 1020, m_lDpiX);
     Put32(rec, 1024, m_lDpiY);
     Put16(rec, 1028, m_wSetting11);
-    PutFont(rec + kFont3At, m_lfFont3);
+    PutLogFontRecord(rec + kFont3At, m_lfFont3);
     PutLE32(rec + 1092, m_crColor4);
     rec[1096] = m_bySetting38;
     rec[1097] = m_bySetting39;
@@ -296,14 +260,14 @@ void CQNCtrlTool::BuildRecord(BYTE* rec) const {
 }
 
 void CQNCtrlTool::TakeRecord(const BYTE* rec) {
-    GetFont(rec + kFont2At, m_lfFont2);
-    GetFont(rec + kFont1At, m_lfFont1);
-    GetFont(rec + kFont4At, m_lfFont4);
-    GetFont(rec + kFont5At, m_lfFont5);
-    GetFont(rec + kFont6At, m_lfFont6);
-    GetFont(rec + kFont7At, m_lfFont7);
-    GetFont(rec + kFont8At, m_lfFont8);
-    GetFont(rec + kFont9At, m_lfFont9);
+    GetLogFontRecord(rec + kFont2At, m_lfFont2);
+    GetLogFontRecord(rec + kFont1At, m_lfFont1);
+    GetLogFontRecord(rec + kFont4At, m_lfFont4);
+    GetLogFontRecord(rec + kFont5At, m_lfFont5);
+    GetLogFontRecord(rec + kFont6At, m_lfFont6);
+    GetLogFontRecord(rec + kFont7At, m_lfFont7);
+    GetLogFontRecord(rec + kFont8At, m_lfFont8);
+    GetLogFontRecord(rec + kFont9At, m_lfFont9);
     for (int i = 0; i < 9; ++i) m_crVoice[i] = GetLE32(rec + 480 + 4 * i);
     m_crPaper = GetLE32(rec + 516);
     for (int i = 0; i < 64; ++i) m_lTable[i] = Get32(rec, 520 + 4 * i);
@@ -360,7 +324,7 @@ void CQNCtrlTool::TakeRecord(const BYTE* rec) {
     m_lDpiX = Get32(rec, 1020);
     m_lDpiY = Get32(rec, 1024);
     m_wSetting11 = Get16(rec, 1028);
-    GetFont(rec + kFont3At, m_lfFont3);
+    GetLogFontRecord(rec + kFont3At, m_lfFont3);
     m_crColor4 = GetLE32(rec + 1092);
     m_bySetting38 = rec[1096];
     m_bySetting39 = 0;
@@ -392,7 +356,7 @@ int CQNCtrlTool::Write(CFile* pFile) {
     BuildRecord(rec);
     if (m_bRecordRead && !m_bWriteCurrentFaces) {
         for (const int at : kFontOffsets)
-            std::memcpy(rec + at + kFaceOffset, m_byLastRecord + at + kFaceOffset, LF_FACESIZE);
+            std::memcpy(rec + at + kLogFontFaceOffset, m_byLastRecord + at + kLogFontFaceOffset, LF_FACESIZE);
     }
     const BOOL hadError = pFile->HasError();
     pFile->Write(out, sizeof out);
