@@ -312,16 +312,7 @@ void CQNMsg::NoteCtrlOffset(short dx) {
 
 void CQNMsg::MakeNoteMarkCtrl() {
     if (m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD) {
-        const ChildWalkDepth depth;
-        if (ChildWalkDepth::TooDeep()) return;
-        for (short i = 0; i < GetMsgNum(); ++i) {
-            CQNMsg* pChild = GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
-            pChild->MakeNoteMarkCtrl();
-        }
+        ForEachMsg(this, [](CQNMsg* pChild) { pChild->MakeNoteMarkCtrl(); });
         return;
     }
     if (m_byKind != QNMSG_NOTE || m_arrCtrlPoint.GetSize() == 0) return;

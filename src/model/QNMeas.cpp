@@ -306,14 +306,7 @@ short CQNMeas::GetStaffIndex() const {
 
 void CQNMeas::GetMemorySize(DWORD& n) {
     n += sizeof(CQNMeas) + 12 * static_cast<DWORD>(GetMsgNum()) + (m_pHead ? m_wHeadLen : 0);
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        pChild->GetMemorySize(n);
-    }
+    ForEachMsg(this, [&n](CQNMsg* pChild) { pChild->GetMemorySize(n); });
 }
 
 void CQNMeas::ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags) {

@@ -280,16 +280,7 @@ void CQNMsg::SetNoteHeadType(short t) {
     if (m_byKind == QNMSG_NOTE) {
         m_nHeadType = t == 7 ? 26 : t;
     } else if (m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD) {
-        const ChildWalkDepth depth;
-        if (ChildWalkDepth::TooDeep()) return;
-        for (short i = 0; i < GetMsgNum(); ++i) {
-            CQNMsg* pChild = GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
-            pChild->SetNoteHeadType(t);
-        }
+        ForEachMsg(this, [t](CQNMsg* pChild) { pChild->SetNoteHeadType(t); });
     }
 }
 
@@ -302,18 +293,8 @@ void CQNMsg::SetTail(int bOn) {
         else
             m_wFlags &= static_cast<WORD>(~QNFLAG_TAIL);
     }
-    if (m_byKind == QNMSG_CHORD || m_byKind == QNMSG_BEAM) {
-        const ChildWalkDepth depth;
-        if (ChildWalkDepth::TooDeep()) return;
-        for (short i = 0; i < GetMsgNum(); ++i) {
-            CQNMsg* pChild = GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
-            pChild->SetTail(bOn);
-        }
-    }
+    if (m_byKind == QNMSG_CHORD || m_byKind == QNMSG_BEAM)
+        ForEachMsg(this, [bOn](CQNMsg* pChild) { pChild->SetTail(bOn); });
 }
 
 void CQNMsg::SetRestType(short t) {
@@ -332,16 +313,7 @@ short CQNMsg::GetToilThick() const { return m_byKind == QNMSG_BEAM ? m_nValue : 
 
 void CQNMsg::GetMemorySize(DWORD& n) {
     n += 144 + 12 * static_cast<DWORD>(GetMsgNum()) + (m_pHead ? m_wHeadLen : 0);
-    const ChildWalkDepth depth;
-    if (ChildWalkDepth::TooDeep()) return;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        pChild->GetMemorySize(n);
-    }
+    ForEachMsg(this, [&n](CQNMsg* pChild) { pChild->GetMemorySize(n); });
 }
 
 // ---- drawing -------------------------------------------------------------------------

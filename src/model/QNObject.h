@@ -150,3 +150,20 @@ protected:
     // Sorts the child list by CompareMsgEntry (stable, so equal entries keep their order).
     void SortMsgEntries();
 };
+
+// Visits every child of an object that resolves, in list order: a child that no
+// longer resolves is dropped from the list by GetMsg, and the walk stays at its index.
+// Nested walks go no deeper than kMaxChildDepth.
+template <class F>
+void ForEachMsg(CQNObject* pOwner, F visit) {
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return;
+    for (short i = 0; i < pOwner->GetMsgNum(); ++i) {
+        CQNMsg* pChild = pOwner->GetMsg(i);
+        if (!pChild) {
+            --i;
+            continue;
+        }
+        visit(pChild);
+    }
+}

@@ -52,16 +52,7 @@ LONG DottedTicks(int code, int dots, LONG timeBase) {
 
 template <class F>
 void ForEachChild(CQNObject* pObject, F f) {
-    const ChildWalkDepth depth;
-    if (ChildWalkDepth::TooDeep()) return;
-    for (short i = 0; i < pObject->GetMsgNum(); ++i) {
-        CQNMsg* pChild = pObject->GetMsg(i);
-        if (!pChild) {  // dropped from the list: the next child moved to this index
-            --i;
-            continue;
-        }
-        f(pChild);
-    }
+    ForEachMsg(pObject, f);
 }
 
 CQNMsg* Resolve(CQNSystem* pSystem, DWORD dwKey) {
