@@ -42,8 +42,12 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
     (void)bBackup;
     if (GetStaffNum() == 0) return;
     DeleteHandles();
-    if (m_arrMeasX.GetSize() < m_nMeasCount + 1) return;
     const int ls = LineSpace();
+    // The line reaches down to its last staff (an ossia line 4 spaces further).
+    if (m_arrStaffY.GetSize() > 0)
+        m_rcBlock.bottom = m_rcBlock.top + LastOf(m_arrStaffY) +
+                           (m_byBlockKind == QNBLOCK_OSSIA ? 4 * ls : 0);
+    if (m_arrMeasX.GetSize() < m_nMeasCount + 1) return;
     const int h = StaffGap() / 2;
     const CQNStaff* pFirstStaff = m_arrStaff.GetAt(0);
     const int t0 = At(m_arrStaffY, 0) - ls * ((pFirstStaff ? pFirstStaff->m_byLines : 5) - 1);

@@ -173,9 +173,10 @@ void CQNObject::DeleteAllCtrlPoints() {
 CQNMsg* CQNObject::GetMsg(short nIndex) {
     if (nIndex < 0 || nIndex >= m_arrMsgEntry.GetSize()) return nullptr;
     tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(nIndex);
-    // Without a system nothing resolves, and nothing is known to be stale either.
-    if (!m_pSystem || !CQNSystem::IsLive(m_pSystem)) return nullptr;
-    CQNMsg* pMsg = pEntry ? m_pSystem->GetMsgFromMap(pEntry->dwKey) : nullptr;
+    // Without a system nothing resolves: the entry goes like any stale one, so that a
+    // walk that steps back after a null always moves on.
+    CQNMsg* pMsg = nullptr;
+    if (pEntry && m_pSystem && CQNSystem::IsLive(m_pSystem)) pMsg = m_pSystem->GetMsgFromMap(pEntry->dwKey);
     if (pMsg) return pMsg;
     m_arrMsgEntry.RemoveAt(nIndex);
     delete pEntry;

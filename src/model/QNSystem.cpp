@@ -139,19 +139,30 @@ void CQNSystem::RemoveMsgAll() {
 }
 
 DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
-    if (dwStreamKey > kMaxStreamKey) return 0;
+    if (dwStreamKey > kMaxStreamKey) {
+        const auto it = m_mapFarKeys.find(dwStreamKey);
+        if (it != m_mapFarKeys.end()) return it->second;
+        if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
+        const DWORD key = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
+        m_mapFarKeys.emplace(dwStreamKey, key);
+        return key;
+    }
     if (m_arrKeyTable.GetSize() == 0) m_arrKeyTable.SetSize(kInitialKeyTableSize);
     const int stream = static_cast<int>(dwStreamKey);
     const int upper = m_arrKeyTable.GetUpperBound();
     if (stream > upper) m_arrKeyTable.SetSize(m_arrKeyTable.GetSize() + (stream - upper + 10));
     const DWORD known = m_arrKeyTable.GetAt(stream);
     if (known != 0) return known;
+    if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
     const DWORD key = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
     m_arrKeyTable.SetAt(stream, key);
     return key;
 }
 
-void CQNSystem::ReleaseKey() { m_arrKeyTable.RemoveAll(); }
+void CQNSystem::ReleaseKey() {
+    m_arrKeyTable.RemoveAll();
+    m_mapFarKeys.clear();
+}
 
 void CQNSystem::GetMemorySize(DWORD& n) {
     n += 164;

@@ -2,14 +2,17 @@
 // owns every symbol.
 #pragma once
 
+#include <unordered_map>
+
 #include "model/QNObject.h"
 
 class CQNDoc;
 class CQNStaff;
 class CQNMeas;
 
-// Stream keys above this are refused by the key table: a real score never numbers its
-// symbols that high, and a hostile key must not make the table absurdly large.
+// The key table is an array up to this stream key; keys above it (a score edited for
+// a long time, or a hostile stream) are kept in a sparse table instead, so that no key
+// makes the array absurdly large.
 constexpr DWORD kMaxStreamKey = 0x003FFFFF;
 // Keys of this map are capped the same way when a symbol is placed under a given key.
 constexpr DWORD kMaxMapKey = 0x003FFFFF;
@@ -71,8 +74,8 @@ public:
     void RemoveMsgFromMap(DWORD dwKey);
     void RemoveMsgAll();
 
-    // Stream key -> key of this map, reserving a slot for an unseen one; 0 when the
-    // stream key is beyond kMaxStreamKey.
+    // Stream key -> key of this map, reserving a slot for an unseen one; 0 only when the
+    // map cannot take another slot.
     DWORD GetKey(DWORD dwStreamKey);
     void ReleaseKey();
 
@@ -91,6 +94,7 @@ public:
     CTypedPtrArray<CPtrArray, CQNStaff*> m_arrOssiaStaff;
     CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgMap;
     CDWordArray m_arrKeyTable;
+    std::unordered_map<DWORD, DWORD> m_mapFarKeys;  // stream keys beyond kMaxStreamKey
     CQNDoc* m_pDoc;
     LONG TimeBase;
 };

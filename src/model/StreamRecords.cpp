@@ -121,7 +121,7 @@ int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead,
     // Owned entries whose symbol is gone are dropped: there is no record to write.
     for (int i = 0; i < entries.GetSize(); ++i) {
         tagMSGENTRY* e = entries.GetAt(i);
-        if (e && (e->byOwned != 1 || (pSystem && pSystem->GetMsgFromMap(e->dwKey)))) continue;
+        if (e && (!e->byOwned || (pSystem && pSystem->GetMsgFromMap(e->dwKey)))) continue;
         entries.RemoveAt(i);
         delete e;
         --i;
@@ -145,10 +145,10 @@ int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead,
         const tagMSGENTRY* e = entries.GetAt(static_cast<int>(i));
         BYTE raw[kEntrySize];
         PutLE32(raw, e->dwKey);
-        raw[4] = e->byOwned;
+        raw[4] = e->byOwned ? 1 : 0;  // a record follows exactly the owning entries
         std::memcpy(raw + 5, e->byReserved, 3);
         if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, raw, sizeof raw)) return 0;
-        if (e->byOwned != 1) continue;
+        if (!e->byOwned) continue;
         CQNMsg* pChild = pSystem->GetMsgFromMap(e->dwKey);
         if (!pChild || !pChild->Write(pBuffer, pUsed, pCapacity, 0)) return 0;
         if (pChild->m_byKind == QNMSG_CHORDSYMBOL && !WriteChordRecord(pChild, pBuffer, pUsed, pCapacity)) return 0;
@@ -269,9 +269,8 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
         tagMSGENTRY entry;
         const DWORD streamKey = GetLE32(raw);
         entry.dwKey = pSystem ? pSystem->GetKey(streamKey) : streamKey;
-        // Only 1 owns; any other value is a reference, kept as 0 so that no part of the
-        // model takes it for ownership.
-        entry.byOwned = raw[4] == 1 ? 1 : 0;
+        // Any non-zero flag owns (and a record follows); it is kept as 1.
+        entry.byOwned = raw[4] != 0 ? 1 : 0;
         std::memcpy(entry.byReserved, raw + 5, 3);
         bool bPending = false;
         if (entry.byOwned == 1) {
@@ -357,8 +356,8 @@ int CQNMsg::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag)
 }
 
 int CQNMsg::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
-    RecordNesting nesting;
-    if (!nesting.Ok() || !pBuffer || !CanReadStream(pPos, pEnd, kMsgHeaderSize)) return 0;
+    // The nesting is counted once a level, by the object record, as the writer counts it.
+    if (!pBuffer || !CanReadStream(pPos, pEnd, kMsgHeaderSize)) return 0;
     const BYTE* h = pBuffer + *pPos;
     *pPos += kMsgHeaderSize;
     m_byKind = h[0] == QNMSG_OLDMARK ? static_cast<BYTE>(QNMSG_MARK) : h[0];
@@ -409,7 +408,7 @@ int CQNMsg::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     if (pSystem) {
         CQNMsg* pThere = pSystem->GetMsgFromMap(m_dwKey);
         if (pThere && pThere != this) return 0;
-        pSystem->AddMsgToMap(m_dwKey, this, m_byKind != QNMSG_CHORDSYMBOL);
+        if (pSystem->AddMsgToMap(m_dwKey, this, m_byKind != QNMSG_CHORDSYMBOL) == 0) return 0;
     } else if (m_pPage) {
         MakeMsgCtrlPoint();
     }

@@ -287,3 +287,52 @@ TEST_F(DocStreamTest, ImportedOssiaLinesPointIntoThisScore) {
     EXPECT_TRUE(found);
     EXPECT_TRUE(Loaded(SaveBytes(*doc)));
 }
+
+// Whatever the engine writes it must read back: a chain of symbols nested deep, an
+// owning entry whose flag is another non-zero value, and keys past the key table's
+// array (a long-edited score).
+TEST_F(DocStreamTest, WhatSaveWritesLoadReads) {
+    for (int depth : {8, 16, 20, 28, 40}) {
+        auto doc = Score(1, 1);
+        CQNMsg* parent = ScoreOf(*doc)->GetMeas(0, 0)->GetMsg(0);
+        for (int d = 0; d < depth; ++d) {
+            auto* mark = new CQNMsg;
+            mark->m_byKind = QNMSG_MARK;
+            mark->m_byVoice = 1;
+            ASSERT_EQ(parent->CQNObject::AddMsg(mark, 1, 1), 1);
+            parent = mark;
+        }
+        short saved = 0;
+        const Bytes bytes = SaveBytes(*doc, &saved);
+        if (saved == 1) {
+            EXPECT_TRUE(Loaded(bytes)) << depth;  // or Save refused the tree
+        }
+    }
+
+    auto doc = Score(1, 2);
+    CQNMsg* note = ScoreOf(*doc)->GetMeas(0, 1)->GetMsg(0);
+    auto* mark = new CQNMsg;
+    mark->m_byKind = QNMSG_MARK;
+    mark->m_byVoice = 1;
+    ASSERT_EQ(note->CQNObject::AddMsg(mark, 2, 1), 1);  // owned, flag 2
+    // Keys far past the array part of the key table.
+    ScoreOf(*doc)->m_arrMsgMap.SetSize(static_cast<int>(kMaxStreamKey) + 5);
+    auto* late = new CQNMsg;
+    late->m_byKind = QNMSG_NOTE;
+    late->m_wLengthCode = 2;
+    late->m_nX = 200;
+    late->SetHead(12, nullptr);
+    ASSERT_EQ(ScoreOf(*doc)->GetMeas(0, 0)->AddMsg(late, 1), 1);
+    ASSERT_GT(late->m_dwKey, kMaxStreamKey);
+    short saved = 0;
+    const Bytes bytes = SaveBytes(*doc, &saved);
+    ASSERT_EQ(saved, 1);
+    auto back = Loaded(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(ScoreOf(*back)->GetMeas(0, 0)->GetMsgNum(), 2);
+    CQNMsg* backNote = ScoreOf(*back)->GetMeas(0, 1)->GetMsg(0);
+    ASSERT_NE(backNote, nullptr);
+    ASSERT_EQ(backNote->GetMsgNum(), 1);
+    EXPECT_EQ(backNote->m_arrMsgEntry.GetAt(0)->byOwned, 1);
+    EXPECT_EQ(backNote->GetMsg(0)->m_byKind, QNMSG_MARK);
+}

@@ -177,3 +177,19 @@ TEST_F(DocTest, ARightEndDragAlignsTheFollowingLines) {
     for (short i = 0; i < 3; ++i)
         EXPECT_EQ(Line(0, i)->m_rcBlock.left + Xs(Line(0, i)).back(), Line(0, 0)->m_rcBlock.left + 500) << i;
 }
+
+TEST_F(DocTest, RelayoutGivesEveryLineTheHeightOfItsStaves) {
+    ASSERT_EQ(doc->CreateDocument(2, 8, 1, 4, 4), 1);
+    CQNBlock* line = Line(0, 0);
+    ASSERT_EQ(Ys(line), (std::vector<int>{40, 140}));
+    EXPECT_EQ(line->m_rcBlock.top, 100);
+    EXPECT_EQ(line->m_rcBlock.bottom, 240);
+    POINT in{};
+    EXPECT_EQ(Page(0)->GetBlockFromPoint(POINT{51, 120}, &in), line);
+    EXPECT_EQ(in.x, 50);
+    EXPECT_EQ(in.y, 20);
+    EXPECT_EQ(Page(0)->GetBlockFromPoint(POINT{51, 240}, &in), nullptr);  // bottom edge excluded
+    line->m_byBlockKind = QNBLOCK_OSSIA;  // an ossia line reaches four spaces further
+    line->UpdateMeasXY(1, 0, 0);
+    EXPECT_EQ(line->m_rcBlock.bottom, 280);
+}

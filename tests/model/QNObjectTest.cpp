@@ -135,3 +135,27 @@ TEST_F(ObjectTest, OldRecordRoundTripsAndAShortOneChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnboundSymbols, WalksOverChildrenOfASymbolWithoutSystemEnd) {
+    // A page-level symbol read from a file may list children but has no map to find
+    // them in: every walk must drop what does not resolve and come to an end.
+    for (BYTE kind : {QNMSG_BEAM, QNMSG_CHORD, QNMSG_RICHTEXT}) {
+        CQNMsg loose;
+        loose.m_byKind = kind;
+        for (int i = 0; i < 3; ++i) {
+            auto* e = new tagMSGENTRY;
+            e->dwKey = static_cast<DWORD>(7 + i);
+            loose.m_arrMsgEntry.Add(e);
+        }
+        loose.MakeMsgCtrlPoint();
+        loose.SetTail(1);
+        DWORD n = 0;
+        loose.GetMemorySize(n);
+        loose.GetCtrlPointedMsg(POINT{0, 0}, 0, POINT{0, 0});
+        EXPECT_EQ(loose.GetMsgNum(), 0) << int(kind);
+    }
+}
+
+}  // namespace

@@ -31,13 +31,21 @@ TEST_F(SystemTest, KeyTableReservesOneSlotPerStreamKey) {
     EXPECT_EQ(system.m_arrKeyTable.GetSize(), 0);
 }
 
-TEST_F(SystemTest, HostileKeysAreRefusedWithoutGrowingAnything) {
+TEST_F(SystemTest, FarKeysTakeOneSlotEachWithoutGrowingAnyTable) {
+    // A stream key far above the table (a long-edited score, or a hostile stream) still
+    // gets a slot of its own, without an array that reaches up to it.
     const int slots = system.m_arrMsgMap.GetSize();
-    EXPECT_EQ(system.GetKey(0xFFFFFFF0u), 0u);
+    const DWORD far = system.GetKey(0xFFFFFFF0u);
+    EXPECT_EQ(far, static_cast<DWORD>(slots));
+    EXPECT_EQ(system.GetKey(0xFFFFFFF0u), far);
+    EXPECT_EQ(system.GetKey(kMaxStreamKey + 1), far + 1);
     EXPECT_EQ(system.m_arrKeyTable.GetSize(), 0);
+    EXPECT_EQ(system.m_arrMsgMap.GetSize(), slots + 2);
+    system.ReleaseKey();
+    EXPECT_NE(system.GetKey(0xFFFFFFF0u), far);  // a new read starts afresh
     CQNMsg* m = Make(QNMSG_REST);
-    EXPECT_EQ(system.AddMsgToMap(0x7FFFFFF0u, m, 0), 0u);
-    EXPECT_EQ(system.m_arrMsgMap.GetSize(), slots);
+    EXPECT_EQ(system.AddMsgToMap(0x7FFFFFF0u, m, 0), 0u);  // placing: refused
+    EXPECT_EQ(system.m_arrMsgMap.GetSize(), slots + 3);
     delete m;
     EXPECT_EQ(system.GetMsgFromMap(0xFFFFFFFFu), nullptr);  // reads as -1: absent
     EXPECT_EQ(system.GetMsgFromMap(12345), nullptr);

@@ -149,6 +149,7 @@ inline std::vector<Page> GoldenPages() {
     Page first;
     Line line;
     line.staves = {{0, 40, -20}, {1, 110, 25}};
+    line.rect[3] = 210;  // the top + the last staff offset, as the layout makes it
     line.xs = {0, 600};
     line.points = {{10, 40}, {0, 0}};
     first.lines = {line};
@@ -157,7 +158,7 @@ inline std::vector<Page> GoldenPages() {
     ossiaLine.rect[0] = 400;
     ossiaLine.rect[1] = 20;
     ossiaLine.rect[2] = 600;  // left edge + the last bar line
-    ossiaLine.rect[3] = 60;
+    ossiaLine.rect[3] = 90;  // the top + the last staff offset + four spaces
     ossiaLine.staves = {{0, 30, -20}};
     ossiaLine.xs = {0, 200};
     first.ossiaLines = {ossiaLine};
@@ -166,6 +167,7 @@ inline std::vector<Page> GoldenPages() {
     Line next;
     next.first = 1;
     next.staves = {{0, 40, -20}, {1, 110, -20}};
+    next.rect[3] = 210;
     next.xs = {0, 600};
     second.lines = {next};
     return {first, second};

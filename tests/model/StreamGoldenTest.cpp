@@ -128,6 +128,7 @@ TEST_F(GoldenStreamTest, ReferenceMetBeforeItsTieResolves) {
     Page page;
     Line line;
     line.staves = {{0, 40, -20}};
+    line.rect[3] = 140;  // the top + the staff offset
     line.xs = {0, 300, 600};
     page.lines = {line};
     const Bytes bytes = Stream(SystemRecord({staff}, {}), {page});
