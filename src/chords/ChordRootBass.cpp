@@ -92,15 +92,18 @@ short CChordRtBsInfoProc::GetBaseNoFromStr(CString& strText) const {
     if (found < 0) return 0;
     int result = found;
     strText.Delete(0);
+    bool accidental = false;
     if (!strText.IsEmpty() && strText[0] == '#') {
         ++result;
+        accidental = true;
         strText.Delete(0);
     } else if (!strText.IsEmpty() && strText[0] == 'b') {
         --result;
+        accidental = true;
         strText.Delete(0);
     }
-    // An 'X' names the none entry whatever follows it.
-    if (found == 0) return 0;
+    // An 'X' without accidental is the none entry (the wrap below would make it Cb).
+    if (found == 0 && !accidental) return 0;
     if (result < 1) result = 18;
     else if (result > 17) result = 1;
     return static_cast<short>(result);

@@ -186,8 +186,9 @@ int CChordSurfix::WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     // Only what the record reader gives back is written, so a long name reads back as
     // it was stored; the interval count is one byte.
     const int nName = std::min(m_strRealName.GetLength(), kMaxMemString);
-    const int nInfo = m_Info.GetSize();
-    if (nInfo > 255) return 0;
+    // A suffix cannot hold more intervals than a chord has notes; a longer list is
+    // stored cut rather than failing the whole score's save.
+    const int nInfo = std::min(m_Info.GetSize(), 255);
     const DWORD need = static_cast<DWORD>(nName + nInfo + 3);
     if (!GrowChordRecordBuffer(pBuffer, pUsed, pCapacity, need)) return 0;
     BYTE* p = pBuffer + *pUsed;

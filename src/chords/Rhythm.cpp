@@ -155,10 +155,12 @@ int CRtmData::ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     const DWORD nEvents = GetLE32(base + 10);
     const DWORD nEventSize = GetLE16(base + 14);
     uint64_t at = kRtmHeadSize;
-    // Every count must fit the bytes that remain before anything is allocated; a
-    // zero-sized element cannot carry a count.
+    // Every count must fit the bytes that remain before anything is allocated. An
+    // element shorter than half its known size is refused: each element becomes an
+    // object of its own, and tiny elements would let a small file ask for a great deal
+    // of memory.
     const uint64_t eventBytes = static_cast<uint64_t>(nEvents) * nEventSize;
-    if ((nEvents > 0 && nEventSize == 0) || eventBytes + kRtmPartHeadSize > left - at) return 0;
+    if ((nEvents > 0 && nEventSize < RTM_EVENT::kSize / 2) || eventBytes + kRtmPartHeadSize > left - at) return 0;
     const BYTE* pEvents = base + at;
     at += eventBytes;
     const short nParts = static_cast<short>(GetLE16(base + at));
@@ -166,7 +168,7 @@ int CRtmData::ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     at += kRtmPartHeadSize;
     if (nParts < 0) return 0;
     const uint64_t partBytes = static_cast<uint64_t>(nParts) * nPartSize;
-    if ((nParts > 0 && nPartSize == 0) || partBytes > left - at) return 0;
+    if ((nParts > 0 && nPartSize < RTM_PART::kSize / 2) || partBytes > left - at) return 0;
     const BYTE* pParts = base + at;
     at += partBytes;
 

@@ -33,7 +33,10 @@ int ReadCStringFromMem(BYTE* pBuffer, DWORD* pOffset, DWORD* pEnd, CString& str)
     if (pEnd && at + 2 > *pEnd) return 0;
     const WORD n = GetLE16(pBuffer + at);
     if (pEnd && at + 2 + n > *pEnd) return 0;
-    str = CString(reinterpret_cast<const char*>(pBuffer + at + 2), std::min<int>(n, kMaxMemString));
+    // The text ends at its first zero byte, as it would in a terminated work buffer.
+    const char* text = reinterpret_cast<const char*>(pBuffer + at + 2);
+    const int kept = std::min<int>(n, kMaxMemString);
+    str = CString(text, static_cast<int>(strnlen(text, static_cast<size_t>(kept))));
     *pOffset = static_cast<DWORD>(at + 2 + n);
     return 1;
 }

@@ -196,7 +196,7 @@ TEST(ChordRootBass, ParsesNamesFromTheStartOfAText) {
         const char* rest;
     } cases[] = {
         {"Cb7", 18, "7"}, {"B#", 1, ""}, {"E#", 8, ""}, {"Fb", 7, ""}, {"Am7/G", 14, "m7/G"},
-        {"cm", 0, "cm"},  {"", 0, ""},   {"X", 0, ""},  {"Dbb", 3, "b"},
+        {"cm", 0, "cm"},  {"", 0, ""},   {"X", 0, ""},  {"Dbb", 3, "b"}, {"X#", 1, ""}, {"Xb9", 18, "9"},
     };
     for (const Case& c : cases) {
         CString text(c.text);

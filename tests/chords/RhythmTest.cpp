@@ -123,6 +123,7 @@ TEST(RtmData, DamagedRecordsFailWithoutMovingOrAllocating) {
     } patches[] = {
         {10, 0xFFFFFFFF, 4},  // an absurd event count
         {14, 0, 2},           // events of no size
+        {14, 1, 2},           // one-byte events: an object per byte of the file
         {48, 0x8000, 2},      // a negative part count
         {50, 0, 2},           // parts of no size
         {50, 600, 2},         // parts longer than the record

@@ -47,6 +47,15 @@ TEST_F(SharedHelpersTest, MemoryStringWrittenAndReadBack) {
     EXPECT_EQ(at, 17u);
     EXPECT_EQ(ReadCStringFromMem(buf.data(), &at, &end, s), 0);  // nothing left
     EXPECT_EQ(at, 17u);
+
+    // The text ends at a zero byte inside it; the offset passes the stored length.
+    const BYTE zero[] = {3, 0, 'm', 0, 'x'};
+    at = 0;
+    end = sizeof zero;
+    ASSERT_EQ(ReadCStringFromMem(const_cast<BYTE*>(zero), &at, &end, s), 1);
+    EXPECT_EQ(s.GetLength(), 1);
+    EXPECT_STREQ(s, "m");
+    EXPECT_EQ(at, 5u);
 }
 
 TEST_F(SharedHelpersTest, MemoryStringThatDoesNotFitIsNotWritten) {
