@@ -173,7 +173,9 @@ PenSetup SetupPen(const DeviceContext& dc) {
     const UINT style = pen->LineStyle();
     if (pen->extended && pen->Geometric()) {
         s.cosmetic = false;
-        s.width = std::max(pen->width * scale, 0.0);
+        // A line never vanishes: a geometric pen thinner than a device pixel (width 0,
+        // or a thin pen under a fine mapping) draws one pixel wide.
+        s.width = std::max(pen->width * scale, 1.0);
         switch (pen->style & PS_ENDCAP_MASK) {
             case PS_ENDCAP_SQUARE: s.cap = CAIRO_LINE_CAP_SQUARE; break;
             case PS_ENDCAP_FLAT: s.cap = CAIRO_LINE_CAP_BUTT; break;
@@ -288,15 +290,17 @@ struct Scratch {
 
 // Marks the cells whose pixels cairo covers (aliased) with `value`.
 //
-// The mask is a few pixels larger than the grid on every side: cairo 1.16's aliased
-// rectilinear stroker fills the inside of a wide rectangle outline when the surface
-// is much smaller than the pen (a 1x1 hit-test bitmap far inside a rectangle turned
-// black). With room around the grid the outline is stroked correctly; only the grid's
-// own cells are read back.
+// The mask is larger than the grid on every side by more than the pen's width: cairo
+// 1.16's aliased stroker fills the inside of a wide rectangle outline, and culls dashes
+// wrongly, when the surface is much smaller than the pen (a 1x1 hit-test bitmap far
+// inside a rectangle turned black, one on a dashed edge stayed white). With room around
+// the grid the outline is stroked as on a large surface; only the grid's own cells are
+// read back.
 void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rule_t rule, const PenSetup* pen,
                         uint8_t value) {
     if (grid.w <= 0 || grid.h <= 0) return;
-    constexpr int kPad = 4;
+    // Room for everything a pen can reach around the grid (dashes and caps included).
+    const int kPad = 4 + (pen ? static_cast<int>(std::ceil(std::min(pen->width, 4096.0))) : 0);
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, grid.w + 2 * kPad, grid.h + 2 * kPad);
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(mask);

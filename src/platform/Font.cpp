@@ -468,8 +468,11 @@ int FontObject::Describe(int size, void* out) const {
 ScaledFont FontObject::Scale(double sx, double sy) const {
     ScaledFont s;
     const FontFace& f = *face_;
-    s.ppemY = ppem_ * std::fabs(sy);
-    s.ppemX = ppem_ * widthScale_ * std::fabs(sx);
+    // No device glyph is bigger than this: an absurd mapping must not overflow the
+    // integer metrics.
+    constexpr double kMaxDevicePpem = 1.0e6;
+    s.ppemY = std::min(ppem_ * std::fabs(sy), kMaxDevicePpem);
+    s.ppemX = std::min(ppem_ * widthScale_ * std::fabs(sx), kMaxDevicePpem);
     const double k = s.ppemY / f.unitsPerEm;
     const int cell = static_cast<int>(std::lround((f.winAscent + f.winDescent) * k));
     s.ascent = static_cast<int>(std::lround(f.winAscent * k));

@@ -152,7 +152,11 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
                        dc.OutputColour(dc.bkColour));
 
     const COLORREF ink = dc.OutputColour(dc.textColour);
-    if (cairo_font_face_t* cf = face.CairoFace(font.SyntheticBold()); cf && count > 0 && l.scaled.ppemY > 0) {
+    // Glyphs larger than any surface are not handed to cairo, which loses memory on
+    // the error path of such sizes; they would cover the whole surface anyway.
+    constexpr double kMaxDrawnPpem = 65536.0;
+    if (cairo_font_face_t* cf = face.CairoFace(font.SyntheticBold());
+        cf && count > 0 && l.scaled.ppemY > 0 && l.scaled.ppemY <= kMaxDrawnPpem && l.scaled.ppemX <= kMaxDrawnPpem) {
         cairo_set_font_face(cr, cf);
         cairo_matrix_t m;
         cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "Font.h"
 #include "GdiTestSupport.h"
 
 namespace {
@@ -320,6 +321,71 @@ TEST_F(Drawing, WideOutlinesFarFromAOnePixelBitmapLeaveItWhite) {
         EXPECT_EQ(::GetPixel(mem, 0, 0), kBlack) << width;
         ::SelectObject(mem, ::GetStockObject(BLACK_PEN));
     }
+}
+
+TEST_F(Drawing, ThinGeometricPensStillDrawAnUnbrokenLine) {
+    // A geometric pen thinner than a device pixel (width 0, or a thin pen on the
+    // quarter-pixel grid) draws a line one pixel wide, never a broken one or none.
+    for (DWORD width : {0u, 1u, 2u, 3u}) {
+        HDC dc = Raster(120, 120);
+        ::PatBlt(dc, 0, 0, 120, 120, WHITENESS);
+        ::SetMapMode(dc, MM_ANISOTROPIC);
+        ::SetWindowExtEx(dc, 4, 4, nullptr);
+        ::SetViewportExtEx(dc, 1, 1, nullptr);
+        LOGBRUSH lb{BS_SOLID, kBlack, 0};
+        HPEN pen = Own(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, width, &lb, 0, nullptr));
+        ::SelectObject(dc, pen);
+        ::MoveToEx(dc, 40, 40, nullptr);
+        ::LineTo(dc, 440, 240);  // device (10, 10) to (110, 60)
+        for (int x = 11; x < 109; ++x) EXPECT_GT(Count(dc, kBlack, x, 0, x + 1, 120), 0) << width << " at x " << x;
+        ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+    }
+}
+
+TEST_F(Drawing, DashedWidePensReachAOnePixelBitmapAsALargeSurface) {
+    // The hit test draws into a 1x1 bitmap placed at the point: each of its answers
+    // must be the pixel the same drawing gives on a large surface.
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    const DWORD dashes[] = {26, 16};
+    HPEN pen = Own(::ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 8, &lb, 2, dashes));
+    const POINT poly[] = {{10, 10}, {120, 90}, {20, 110}};
+    HDC big = Raster(140, 140);
+    ::PatBlt(big, 0, 0, 140, 140, WHITENESS);
+    ::SelectObject(big, pen);
+    ::SelectObject(big, ::GetStockObject(NULL_BRUSH));
+    ::Polygon(big, poly, 3);
+    ::SelectObject(big, ::GetStockObject(BLACK_PEN));
+    HDC mem = Keep(::CreateCompatibleDC(nullptr));
+    ::SelectObject(mem, ::GetStockObject(NULL_BRUSH));
+    int differ = 0;
+    for (int y = 40; y < 65; ++y) {
+        for (int x = 50; x < 75; ++x) {
+            ::SetPixel(mem, 0, 0, kWhite);
+            ::SetViewportOrgEx(mem, -x, -y, nullptr);
+            ::SelectObject(mem, pen);
+            ::Polygon(mem, poly, 3);
+            ::SelectObject(mem, ::GetStockObject(BLACK_PEN));
+            ::SetViewportOrgEx(mem, 0, 0, nullptr);
+            differ += (::GetPixel(mem, 0, 0) == kBlack) != (::GetPixel(big, x, y) == kBlack);
+        }
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Drawing, AbsurdMappingsMeasureTextWithoutOverflow) {
+    HDC dc = Raster(50, 50);
+    ::SetMapMode(dc, MM_ANISOTROPIC);
+    ::SetWindowExtEx(dc, 1, 1, nullptr);
+    ::SetViewportExtEx(dc, 2000000000, 2000000000, nullptr);
+    LOGFONTA lf{};
+    lf.lfHeight = -100;
+    HFONT font = Own(::CreateFontIndirectA(&lf));
+    ::SelectObject(dc, font);
+    TEXTMETRICA tm{};
+    ::GetTextMetricsA(dc, &tm);
+    EXPECT_GE(tm.tmHeight, 0);
+    ::TextOutA(dc, 0, 0, "A", 1);  // draws or refuses; the sanitizer watches for overflow
+    ::SelectObject(dc, ::GetStockObject(SYSTEM_FONT));
 }
 
 }  // namespace
