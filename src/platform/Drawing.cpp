@@ -367,34 +367,6 @@ std::vector<Polyline> Flatten(const Geometry& g) {
     return out;
 }
 
-// Clips a segment to a box (Liang-Barsky); false when nothing is left.
-bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double lo_x, double lo_y, double hi_x,
-                 double hi_y) {
-    double t0 = 0, t1 = 1;
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {x0 - lo_x, hi_x - x0, y0 - lo_y, hi_y - y0};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double r = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, r);
-        } else {
-            t1 = std::min(t1, r);
-        }
-        if (t0 > t1) return false;
-    }
-    const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
-    x1 = x0 + t1 * dx;
-    y1 = y0 + t1 * dy;
-    x0 = nx0;
-    y0 = ny0;
-    return true;
-}
-
 // One-pixel outline: each segment from pixel floor(start) to floor(end), end left out,
 // so joined segments set each joint once. A dash pattern runs on across segments; with
 // `gaps` the off pixels are marked for the background colour.
@@ -426,32 +398,67 @@ void RasteriseCosmetic(Grid& grid, const std::vector<Polyline>& figures, const P
             *c = kGap;
         }
     };
-    // Segments reaching far outside are cut a little outside the surface, so that
-    // enormous coordinates cost nothing.
+    // Each segment's pixels are a function of its own end points only: pixel t (t steps
+    // along the major axis from the start, the last pixel left out) sits at the minor
+    // position rounded from the exact line. Only the steps that can reach the surface
+    // are walked, and the dash pattern is advanced over the others, so that a line
+    // gives the same pixels and dashes on a large surface and on a small bitmap over
+    // part of it, and enormous coordinates cost nothing.
+    auto floorDiv = [](int64_t a, int64_t b) {  // b > 0
+        const int64_t q = a / b;
+        return (a % b != 0 && a < 0) ? q - 1 : q;
+    };
+    auto skip = [&](int64_t n) {
+        if (patternTotal == 0 || n <= 0) return;
+        for (int64_t k = n % patternTotal; k > 0; --k) advance();
+    };
     const double lo = -4, hiX = surfaceW + 4.0, hiY = surfaceH + 4.0;
     for (const Polyline& fig : figures) {
         std::vector<DevPoint> pts = fig.pts;
         if (fig.closed && !pts.empty()) pts.push_back(pts.front());
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
-            double ax = pts[i].x, ay = pts[i].y, bx = pts[i + 1].x, by = pts[i + 1].y;
-            if (!ClipSegment(ax, ay, bx, by, lo, lo, hiX, hiY)) continue;
-            int64_t x0 = static_cast<int64_t>(std::floor(ax)), y0 = static_cast<int64_t>(std::floor(ay));
-            const int64_t x1 = static_cast<int64_t>(std::floor(bx)), y1 = static_cast<int64_t>(std::floor(by));
-            const int64_t dx = std::llabs(x1 - x0), dy = -std::llabs(y1 - y0);
-            const int64_t sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-            int64_t err = dx + dy;
-            while (x0 != x1 || y0 != y1) {
-                plot(x0, y0);
-                const int64_t e2 = 2 * err;
-                if (e2 >= dy) {
-                    err += dy;
-                    x0 += sx;
+            const int64_t x0 = static_cast<int64_t>(std::floor(pts[i].x));
+            const int64_t y0 = static_cast<int64_t>(std::floor(pts[i].y));
+            const int64_t x1 = static_cast<int64_t>(std::floor(pts[i + 1].x));
+            const int64_t y1 = static_cast<int64_t>(std::floor(pts[i + 1].y));
+            const int64_t dx = x1 - x0, dy = y1 - y0;
+            const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+            const int64_t steps = xMajor ? std::llabs(dx) : std::llabs(dy);
+            if (steps == 0) continue;
+            const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
+            const int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+            const int64_t sMajor = dMajor > 0 ? 1 : -1;
+            // Steps whose pixel can lie in the clip box, from both axes, one step wider.
+            double tLo = 0, tHi = static_cast<double>(steps - 1);
+            auto limit = [&](double start, double delta, double boxLo, double boxHi) {
+                if (delta == 0) {
+                    if (start < boxLo - 1 || start > boxHi + 1) tHi = -1;
+                    return;
                 }
-                if (e2 <= dx) {
-                    err += dx;
-                    y0 += sy;
-                }
+                double a = (boxLo - 1 - start) / delta * static_cast<double>(steps);
+                double b = (boxHi + 1 - start) / delta * static_cast<double>(steps);
+                if (a > b) std::swap(a, b);
+                tLo = std::max(tLo, std::floor(a));
+                tHi = std::min(tHi, std::ceil(b));
+            };
+            limit(static_cast<double>(x0), static_cast<double>(dx), lo, hiX);
+            limit(static_cast<double>(y0), static_cast<double>(dy), lo, hiY);
+            if (tHi < tLo) {
+                skip(steps);
+                continue;
             }
+            const int64_t tFirst = static_cast<int64_t>(tLo), tLast = static_cast<int64_t>(tHi);
+            skip(tFirst);
+            for (int64_t t = tFirst; t <= tLast; ++t) {
+                const int64_t major = major0 + sMajor * t;
+                // Round half up: floor((2 t dMinor + steps) / (2 steps)).
+                const int64_t minor = minor0 + floorDiv(2 * t * dMinor + steps, 2 * steps);
+                if (xMajor)
+                    plot(major, minor);
+                else
+                    plot(minor, major);
+            }
+            skip(steps - 1 - tLast);
         }
     }
 }

@@ -388,4 +388,33 @@ TEST_F(Drawing, AbsurdMappingsMeasureTextWithoutOverflow) {
     ::SelectObject(dc, ::GetStockObject(SYSTEM_FONT));
 }
 
+TEST_F(Drawing, OnePixelLinesAreTheSameOnAnySurface) {
+    // An off-screen bitmap over part of the screen must get the screen's pixels, and
+    // the dots of a dotted pen, whatever it cuts off of a long line.
+    for (UINT style : {PS_SOLID, PS_DOT}) {
+        HPEN pen = Own(::CreatePen(static_cast<int>(style), 0, kBlack));
+        HDC big = Raster(200, 60);
+        ::PatBlt(big, 0, 0, 200, 60, WHITENESS);
+        ::SetBkMode(big, TRANSPARENT);
+        ::SelectObject(big, pen);
+        ::MoveToEx(big, -500, 0, nullptr);
+        ::LineTo(big, 700, 61);
+        ::SelectObject(big, ::GetStockObject(BLACK_PEN));
+        for (int left : {0, 95, 103, 180}) {
+            HDC small = Raster(20, 20);
+            ::PatBlt(small, 0, 0, 20, 20, WHITENESS);
+            ::SetBkMode(small, TRANSPARENT);
+            ::SetViewportOrgEx(small, -left, -20, nullptr);
+            ::SelectObject(small, pen);
+            ::MoveToEx(small, -500, 0, nullptr);
+            ::LineTo(small, 700, 61);
+            ::SelectObject(small, ::GetStockObject(BLACK_PEN));
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x)
+                    EXPECT_EQ(::GetPixel(small, left + x, 20 + y) == kBlack, ::GetPixel(big, left + x, 20 + y) == kBlack)
+                        << style << " at " << left + x << "," << 20 + y;
+        }
+    }
+}
+
 }  // namespace
