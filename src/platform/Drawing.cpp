@@ -374,6 +374,8 @@ void RasteriseCosmetic(Grid& grid, const std::vector<Polyline>& figures, const P
                        int surfaceW, int surfaceH) {
     std::vector<int> pattern;
     for (double d : pen.dashes) pattern.push_back(std::max(0, static_cast<int>(std::lround(d))));
+    // An odd-length style repeats with on and off swapped: written out twice it is even.
+    if (pattern.size() % 2 == 1) pattern.insert(pattern.end(), pattern.begin(), pattern.end());
     int patternTotal = 0;
     for (int v : pattern) patternTotal += v;
     size_t patternIndex = 0;

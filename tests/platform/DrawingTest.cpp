@@ -417,4 +417,19 @@ TEST_F(Drawing, OnePixelLinesAreTheSameOnAnySurface) {
     }
 }
 
+TEST_F(Drawing, OddUserStylesRepeatWithOnAndOffSwapped) {
+    HDC dc = Raster(40, 3);
+    ::PatBlt(dc, 0, 0, 40, 3, WHITENESS);
+    ::SetBkMode(dc, TRANSPARENT);
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    const DWORD style[] = {6, 0, 6};
+    HPEN pen = Own(::ExtCreatePen(PS_COSMETIC | PS_USERSTYLE, 1, &lb, 3, style));
+    ::SelectObject(dc, pen);
+    ::MoveToEx(dc, 0, 1, nullptr);
+    ::LineTo(dc, 36, 1);
+    ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+    // 6 on, 0 off, 6 on, then swapped: 6 off, 0 on, 6 off.
+    EXPECT_EQ(Picture(dc, 0, 1, 36, 2), "############............############\n");
+}
+
 }  // namespace
