@@ -14,6 +14,18 @@
 
 namespace {
 
+// The last upper-voice note of a measure and the tie it starts (null when missing).
+void TieOverTheBar(CQNMeas* meas, CQNMsg*& from, CQNMsg*& tie) {
+    from = tie = nullptr;
+    for (short i = 0; i < meas->GetMsgNum(); ++i) {
+        CQNMsg* b = meas->GetMsg(i);
+        if (b->m_byVoice == 1 && b->m_nX == 12 * 16) from = b->GetMsg(3);
+    }
+    if (!from) return;
+    for (short i = 0; i < from->GetMsgNum(); ++i)
+        if (from->GetMsg(i)->m_byKind == QNMSG_TIE) tie = from->GetMsg(i);
+}
+
 class LargeScoreTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::ResetPlatformState(); }
@@ -45,14 +57,9 @@ TEST_F(LargeScoreTest, SmallScoreHasTheIntendedShape) {
 
     // The tie hangs on the last upper-voice note of measure 1 and names both notes.
     CQNMsg* from = nullptr;
-    for (short i = 0; i < first->GetMsgNum(); ++i) {
-        CQNMsg* b = first->GetMsg(i);
-        if (b->m_byVoice == 1 && b->m_nX == 12 * 16) from = b->GetMsg(3);
-    }
-    ASSERT_NE(from, nullptr);
     CQNMsg* tie = nullptr;
-    for (short i = 0; i < from->GetMsgNum(); ++i)
-        if (from->GetMsg(i)->m_byKind == QNMSG_TIE) tie = from->GetMsg(i);
+    TieOverTheBar(first, from, tie);
+    ASSERT_NE(from, nullptr);
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(static_cast<DWORD>(tie->m_lValue), from->m_dwKey);
     CQNMsg* to = score->GetMsgFromMap(static_cast<DWORD>(tie->m_lNoteHeight));
@@ -98,14 +105,9 @@ TEST_F(LargeScoreTest, GeneratedScoreSavesLoadsAndSavesTheSame) {
     CQNSystem* score = back->m_arrSystem.GetAt(0);
     CQNMeas* firstMeas = score->GetMeas(0, 0);
     CQNMsg* from = nullptr;
-    for (short i = 0; i < firstMeas->GetMsgNum(); ++i) {
-        CQNMsg* b = firstMeas->GetMsg(i);
-        if (b->m_byVoice == 1 && b->m_nX == 12 * 16) from = b->GetMsg(3);
-    }
-    ASSERT_NE(from, nullptr);
     CQNMsg* tie = nullptr;
-    for (short i = 0; i < from->GetMsgNum(); ++i)
-        if (from->GetMsg(i)->m_byKind == QNMSG_TIE) tie = from->GetMsg(i);
+    TieOverTheBar(firstMeas, from, tie);
+    ASSERT_NE(from, nullptr);
     ASSERT_NE(tie, nullptr);
     EXPECT_EQ(static_cast<DWORD>(tie->m_lValue), from->m_dwKey);
     CQNMsg* to = score->GetMsgFromMap(static_cast<DWORD>(tie->m_lNoteHeight));
