@@ -232,6 +232,8 @@ short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
 
 // ---- validity ----------------------------------------------------------------------
 
+size_t CQNMsg::LiveCount() { return LiveMsgs().Size(); }
+
 int CQNMsg::IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem) {
     if (!pMsg || !LiveMsgs().Contains(pMsg)) return 0;
     return IsValidFields(pMsg, pSystem);

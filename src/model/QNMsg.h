@@ -146,6 +146,9 @@ public:
     static int IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem);
     // The same check on a symbol known to be alive (its fields are read directly).
     static int IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem);
+    // How many symbols are alive in the process: tests and fuzz targets compare it
+    // around an operation to find symbols that nothing owns or frees.
+    static size_t LiveCount();
 
     // ---- attribute accessors (other kinds: no change, getters -1) ---------------
     void SetNoteHeight(short h);
