@@ -44,15 +44,10 @@ struct Collector {
     // A chord's selected notes, the container's key before the first of them.
     void Container(CQNMsg* pContainer, CQNMsg* pChord, bool& bWritten, const CQNMeas* pMeas, const CQNBlock* pBlock,
                    int nCol, int nStaff, const RECT& area) {
-        for (short k = 0; k < pChord->GetMsgNum(); ++k) {
-            CQNMsg* pNote = pChord->GetMsg(k);
-            if (!pNote) {
-                --k;
-                continue;
-            }
+        ForEachMsg(pChord, [&](CQNMsg* pNote) {
             POINT pt;
             if (pNote->m_byKind != QNMSG_NOTE || !HitPoint(pNote, pMeas, pBlock, nCol, nStaff, pt) || !In(area, pt))
-                continue;
+                return;
             if (!bWritten) {
                 if (pContainer != pChord) Write(pContainer);
                 Write(pChord);
@@ -60,16 +55,11 @@ struct Collector {
             }
             if (bPerEntry) pNote->m_wFlags |= QNFLAG_CHORD_MEMBER;
             Write(pNote);
-        }
+        });
     }
 
     void Measure(CQNMeas* pMeas, const CQNBlock* pBlock, int nCol, int nStaff, const RECT& area) {
-        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
-            CQNMsg* pMsg = pMeas->GetMsg(i);
-            if (!pMsg) {
-                --i;
-                continue;
-            }
+        ForEachMsg(pMeas, [&](CQNMsg* pMsg) {
             POINT pt;
             switch (pMsg->m_byKind) {
                 case QNMSG_NOTE:
@@ -78,24 +68,19 @@ struct Collector {
                     break;
                 case QNMSG_BEAM: {
                     bool bWritten = false;
-                    for (short c = 0; c < pMsg->GetMsgNum(); ++c) {
-                        CQNMsg* pMember = pMsg->GetMsg(c);
-                        if (!pMember) {
-                            --c;
-                            continue;
-                        }
+                    ForEachMsg(pMsg, [&](CQNMsg* pMember) {
                         if (pMember->m_byKind == QNMSG_CHORD) {
                             bWritten = false;
                             Container(pMsg, pMember, bWritten, pMeas, pBlock, nCol, nStaff, area);
                         } else if (pMember->m_byKind == QNMSG_NOTE || pMember->m_byKind == QNMSG_REST) {
-                            if (!HitPoint(pMember, pMeas, pBlock, nCol, nStaff, pt) || !In(area, pt)) continue;
+                            if (!HitPoint(pMember, pMeas, pBlock, nCol, nStaff, pt) || !In(area, pt)) return;
                             if (!bWritten) {
                                 Write(pMsg);
                                 bWritten = true;
                             }
                             Write(pMember);
                         }
-                    }
+                    });
                     break;
                 }
                 case QNMSG_CHORD: {
@@ -108,7 +93,7 @@ struct Collector {
                     if (HitPoint(pMsg, pMeas, pBlock, nCol, nStaff, pt) && In(area, pt)) Write(pMsg);
                     break;
             }
-        }
+        });
     }
 
     // The area the entry selects in one measure of a line.

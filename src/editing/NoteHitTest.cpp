@@ -35,21 +35,16 @@ bool HiddenVoice(const CQNDoc* pDoc, const CQNMsg& msg) {
 
 CQNMsg* CQNMeas::GetCtrlPointedMsg(tagPOINT pt, BYTE byVoice, int bRhythmicOnly, tagPOINT pt2) {
     CQNDoc* pDoc = DocOf(*this);
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
+    CQNMsg* pHit = nullptr;
+    ForEachMsgAt(this, [&](CQNMsg* pChild, short) {
         if (pDoc) {
             pDoc->m_pPointedBeam = nullptr;
             pDoc->m_pPointedChord = nullptr;
         }
-        if (byVoice != 0 && pChild->m_byVoice != byVoice) continue;
-        if (pChild->m_byKind == QNMSG_MIDIEVENT && !CQNCtrlTool::m_bShowMidiEvent) continue;
-        if (bRhythmicOnly && !IsRhythmic(pChild->m_byKind)) continue;
-        if (pChild->m_byVoice != byVoice && HiddenVoice(pDoc, *pChild)) continue;
-        CQNMsg* pHit = nullptr;
+        if (byVoice != 0 && pChild->m_byVoice != byVoice) return MsgWalk::Next;
+        if (pChild->m_byKind == QNMSG_MIDIEVENT && !CQNCtrlTool::m_bShowMidiEvent) return MsgWalk::Next;
+        if (bRhythmicOnly && !IsRhythmic(pChild->m_byKind)) return MsgWalk::Next;
+        if (pChild->m_byVoice != byVoice && HiddenVoice(pDoc, *pChild)) return MsgWalk::Next;
         if (pChild->m_byKind == QNMSG_CHORD || pChild->m_byKind == QNMSG_BEAM) {
             pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly);
         } else {
@@ -60,9 +55,9 @@ CQNMsg* CQNMeas::GetCtrlPointedMsg(tagPOINT pt, BYTE byVoice, int bRhythmicOnly,
             const POINT p{pt.x - nRef, pt.y - pChild->ConvertYbyZoom(pChild->m_nY)};
             pHit = pChild->GetCtrlPointedMsg(p, bRhythmicOnly, pt2);
         }
-        if (pHit) return pHit;
-    }
-    return nullptr;
+        return pHit ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    return pHit;
 }
 
 CQNMsg* CQNMeas::GetPointedNoteMsg(tagPOINT pt, BYTE byVoice) {

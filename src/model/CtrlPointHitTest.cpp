@@ -385,18 +385,16 @@ CQNMsg* CQNObject::GetCtrlPointedMsg(tagPOINT pt, int bRhythmicOnly, tagPOINT pt
     auto* self = dynamic_cast<CQNMsg*>(this);
     if (!self || self->m_byKind == QNMSG_CHORD || self->m_byKind == QNMSG_BEAM) return nullptr;
     if (bRhythmicOnly == 0) {
-        for (short i = 0; i < GetMsgNum(); ++i) {
-            CQNMsg* pChild = GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
+        CQNMsg* pHit = nullptr;
+        ForEachMsgAt(this, [&](CQNMsg* pChild, short i) {
             const tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(i);
             const bool tieOrSlur = pChild->m_byKind == QNMSG_TIE || pChild->m_byKind == QNMSG_SLUR;
-            if (!tieOrSlur && !(pEntry && pEntry->byOwned)) continue;
+            if (!tieOrSlur && !(pEntry && pEntry->byOwned)) return MsgWalk::Next;
             const POINT p{pt.x - pChild->m_nX, pt.y - pChild->ConvertYbyZoom(pChild->m_nY)};
-            if (CQNMsg* pHit = pChild->GetCtrlPointedMsg(p, 0, POINT{0, 0})) return pHit;
-        }
+            pHit = pChild->GetCtrlPointedMsg(p, 0, POINT{0, 0});
+            return pHit ? MsgWalk::Stop : MsgWalk::Next;
+        });
+        if (pHit) return pHit;
     }
     return GetCtrlPoint(pt, pt2, bRhythmicOnly) ? self : nullptr;
 }
@@ -410,47 +408,38 @@ CQNMsg* CQNObject::GetCtrlPointedChordBeamMsg(tagPOINT pt, int bRhythmicOnly) {
         const POINT o = MemberOrigin(*self);
         if (GetCtrlPoint(POINT{pt.x - o.x, pt.y - o.y}, POINT{0, 0}, 0)) return self;
     }
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
+    CQNMsg* pHit = nullptr;
+    ForEachMsgAt(this, [&](CQNMsg* pChild, short) {
         if (pChild->m_byKind == QNMSG_CHORD) {
-            if (CQNMsg* pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly)) {
-                if (pDoc) {
-                    pDoc->m_pPointedBeam = self;
-                    pDoc->m_pPointedChord = pChild;
-                }
-                return pHit;
+            pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly);
+            if (pHit && pDoc) {
+                pDoc->m_pPointedBeam = self;
+                pDoc->m_pPointedChord = pChild;
             }
-            continue;
-        }
-        const POINT o = MemberOrigin(*pChild);
-        if (CQNMsg* pHit = pChild->GetCtrlPointedMsg(POINT{pt.x - o.x, pt.y - o.y}, bRhythmicOnly, POINT{0, 0})) {
-            if (pDoc) {
+        } else {
+            const POINT o = MemberOrigin(*pChild);
+            pHit = pChild->GetCtrlPointedMsg(POINT{pt.x - o.x, pt.y - o.y}, bRhythmicOnly, POINT{0, 0});
+            if (pHit && pDoc) {
                 if (beam)
                     pDoc->m_pPointedBeam = self;
                 else
                     pDoc->m_pPointedChord = self;
             }
-            return pHit;
         }
-    }
-    return nullptr;
+        return pHit ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    return pHit;
 }
 
 CQNMsg* CQNObject::GetPointedNoteMsg(tagRECT rect) {
     auto* self = dynamic_cast<CQNMsg*>(this);
     if (!self || !m_pParent || m_pParent->m_byObjectType != QNOBJ_MEAS) return nullptr;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        if (CQNMsg* pHit = pChild->GetPointedNoteMsg(rect)) return pHit;
-    }
+    CQNMsg* pHit = nullptr;
+    ForEachMsgAt(this, [&](CQNMsg* pChild, short) {
+        pHit = pChild->GetPointedNoteMsg(rect);
+        return pHit ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    if (pHit) return pHit;
     if (self->m_byKind != QNMSG_NOTE && self->m_byKind != QNMSG_REST) return nullptr;
     CRect area(rect);
     area.InflateRect(0, 3, 2, 2);

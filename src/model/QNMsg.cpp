@@ -202,20 +202,16 @@ CQNMsg& CQNMsg::operator=(const CQNMsg& other) {
 
 short CQNMsg::GetSortedIndex(CQNMsg* pMsg) {
     if (!pMsg || pMsg->m_byVoice != m_byVoice) return -1;
-    short n = GetMsgNum();
-    for (short i = 0; i < n; ++i) {
-        CQNMsg* pMember = GetMsg(i);
-        if (!pMember) {  // dropped from the list: same index, one fewer
-            --i;
-            n = GetMsgNum();
-            continue;
-        }
-        if (pMember->m_byKind == QNMSG_NOTE && pMsg->m_byKind == QNMSG_NOTE && pMember->m_nX == pMsg->m_nX &&
-            pMember->m_nY == pMsg->m_nY)
-            return -1;
-        if (pMember->m_nX > pMsg->m_nX || (pMember->m_nX == pMsg->m_nX && pMember->m_nY < pMsg->m_nY)) return i;
-    }
-    return n;
+    bool bSameNote = false;
+    const short nAt = ForEachMsgAt(this, [pMsg, &bSameNote](const CQNMsg* pMember, short) {
+        bSameNote = pMember->m_byKind == QNMSG_NOTE && pMsg->m_byKind == QNMSG_NOTE && pMember->m_nX == pMsg->m_nX &&
+                    pMember->m_nY == pMsg->m_nY;
+        const bool bAfter =
+            pMember->m_nX > pMsg->m_nX || (pMember->m_nX == pMsg->m_nX && pMember->m_nY < pMsg->m_nY);
+        return bSameNote || bAfter ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    if (bSameNote) return -1;
+    return nAt >= 0 ? nAt : GetMsgNum();
 }
 
 void CQNMsg::RemoveAt(short nIndex) {

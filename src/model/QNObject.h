@@ -151,19 +151,51 @@ protected:
     void SortMsgEntries();
 };
 
-// Visits every child of an object that resolves, in list order: a child that no
-// longer resolves is dropped from the list by GetMsg, and the walk stays at its index.
-// Nested walks go no deeper than kMaxChildDepth.
+// What a visitor of ForEachMsgAt tells the walk after it has seen a child.
+enum class MsgWalk {
+    Next,     // go on with the next entry
+    Removed,  // the visitor took this entry out of the list; the next one moved into its place
+    Stop,     // end the walk here
+};
+
+// Visits every child of an object that resolves, in list order, with its list index.
+// A child that no longer resolves is dropped from the list by GetMsg, and the walk
+// stays at its index, as it does after a visitor that answers Removed. Nested walks
+// go no deeper than kMaxChildDepth. The index at which the visitor answered Stop, or
+// -1 when the walk ran to the end (or went too deep).
+template <class F>
+short ForEachMsgAt(CQNObject* pOwner, F visit) {
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return -1;
+    for (short i = 0; i < pOwner->GetMsgNum();) {
+        CQNMsg* pChild = pOwner->GetMsg(i);
+        if (!pChild) continue;
+        switch (visit(pChild, i)) {
+            case MsgWalk::Next: ++i; break;
+            case MsgWalk::Removed: break;
+            case MsgWalk::Stop: return i;
+        }
+    }
+    return -1;
+}
+
+// Visits every child of an object that resolves, in list order (see ForEachMsgAt).
 template <class F>
 void ForEachMsg(CQNObject* pOwner, F visit) {
-    const ChildWalkDepth depth;
-    if (ChildWalkDepth::TooDeep()) return;
-    for (short i = 0; i < pOwner->GetMsgNum(); ++i) {
-        CQNMsg* pChild = pOwner->GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
+    ForEachMsgAt(pOwner, [&visit](CQNMsg* pChild, short) {
         visit(pChild);
-    }
+        return MsgWalk::Next;
+    });
+}
+
+// The first child, in list order, for which the test holds; null when none does.
+template <class F>
+CQNMsg* FindMsg(CQNObject* pOwner, F test) {
+    CQNMsg* pFound = nullptr;
+    ForEachMsgAt(pOwner, [&](CQNMsg* pChild, short) {
+        if (!test(pChild)) return MsgWalk::Next;
+        pFound = pChild;
+        return MsgWalk::Stop;
+    });
+    return pFound;
 }
