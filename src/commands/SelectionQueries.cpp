@@ -118,30 +118,14 @@ struct Collector {
         }
     }
 
-    void Lines(const CTypedPtrArray<CPtrArray, CQNBlock*>& blocks, bool bOssia) {
-        for (int b = 0; b < blocks.GetSize(); ++b) {
-            const CQNBlock* pBlock = blocks.GetAt(b);
-            if (!pBlock) continue;
-            const int nStaves = pBlock->GetStaffNum() < pBlock->m_arrStaffY.GetSize() ? pBlock->GetStaffNum()
-                                                                                     : pBlock->m_arrStaffY.GetSize();
-            for (int s = 0; s < nStaves; ++s) {
-                CQNStaff* pStaff = pBlock->GetStaff(static_cast<short>(s));
-                if (!pStaff) continue;
-                for (int j = 0; j < pBlock->m_nMeasCount && j < pBlock->m_arrMeasX.GetSize(); ++j) {
-                    CQNMeas* pMeas = pStaff->GetMeas(pBlock->m_nFirstMeas + j);
-                    if (!pMeas) break;
-                    Measure(pMeas, pBlock, j, s, Area(pBlock, pStaff, pMeas, bOssia));
-                }
-            }
-        }
-    }
-
     void Run() {
         for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
             const CQNPage* pPage = doc.m_arrPage.GetAt(p);
             if (!pPage || (sel.m_pPage && sel.m_pPage != pPage)) continue;
-            Lines(pPage->m_arrBlock, false);
-            Lines(pPage->m_arrOssiaBlock, true);
+            ForEachShownMeas(*pPage, [this](const tagSHOWNMEAS& m) {
+                Measure(m.pMeas, m.pBlock, m.nCol, m.nStaff, Area(m.pBlock, m.pStaff, m.pMeas, m.bOssia));
+                return false;
+            });
         }
     }
 };

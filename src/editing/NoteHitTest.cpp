@@ -70,40 +70,26 @@ CQNMsg* CQNDoc::GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice) {
     if (m_nCurPage < 0 || m_nCurPage >= m_arrPage.GetSize()) return nullptr;
     m_pCurPage = m_arrPage.GetAt(m_nCurPage);
     if (!m_pCurPage) return nullptr;
-    for (int pass = 0; pass < 2; ++pass) {
-        const bool bOssia = pass == 1;
-        const auto& blocks = bOssia ? m_pCurPage->m_arrOssiaBlock : m_pCurPage->m_arrBlock;
-        for (int b = 0; b < blocks.GetSize(); ++b) {
-            CQNBlock* pBlock = blocks.GetAt(b);
-            if (!pBlock) continue;
-            const int nStaves = pBlock->GetStaffNum() < pBlock->m_arrStaffY.GetSize() ? pBlock->GetStaffNum()
-                                                                                     : pBlock->m_arrStaffY.GetSize();
-            for (int s = 0; s < nStaves; ++s) {
-                CQNStaff* pStaff = pBlock->GetStaff(static_cast<short>(s));
-                if (!pStaff) continue;
-                const LONG top = pBlock->m_rcBlock.top + static_cast<short>(pBlock->m_arrStaffY[s]);
-                for (int j = 0; j < pBlock->m_nMeasCount && j < pBlock->m_arrMeasX.GetSize(); ++j) {
-                    CQNMeas* pMeas = pStaff->GetMeas(pBlock->m_nFirstMeas + j);
-                    if (!pMeas) break;
-                    const LONG left = pBlock->m_rcBlock.left + static_cast<short>(pBlock->m_arrMeasX[j]);
-                    CQNMsg* pHit = pMeas->GetPointedNoteMsg(POINT{pt.x - left, pt.y - top}, byVoice);
-                    if (!pHit) continue;
-                    if (!bOssia) {
-                        const CQNDoc* pOwner = DocOf(*pMeas);
-                        m_pPointedBeam = pOwner ? pOwner->m_pPointedBeam : nullptr;
-                        m_pPointedChord = pOwner ? pOwner->m_pPointedChord : nullptr;
-                    }
-                    m_pCurMeas = pMeas;
-                    m_pCurBlock = pBlock;
-                    m_nCurBlock = static_cast<short>(b);
-                    m_nCurStaff = static_cast<short>(s);
-                    m_pCurStaff = pStaff;
-                    m_nCurMeas = static_cast<short>(j);
-                    m_nCaretMeasNo = static_cast<short>(pBlock->m_nFirstMeas + j + 1);
-                    return pHit;
-                }
-            }
+    CQNMsg* pHit = nullptr;
+    ForEachShownMeas(*m_pCurPage, [&](const tagSHOWNMEAS& m) {
+        const CQNBlock* pBlock = m.pBlock;
+        const LONG top = pBlock->m_rcBlock.top + static_cast<short>(pBlock->m_arrStaffY[m.nStaff]);
+        const LONG left = pBlock->m_rcBlock.left + static_cast<short>(pBlock->m_arrMeasX[m.nCol]);
+        pHit = m.pMeas->GetPointedNoteMsg(POINT{pt.x - left, pt.y - top}, byVoice);
+        if (!pHit) return false;
+        if (!m.bOssia) {
+            const CQNDoc* pOwner = DocOf(*m.pMeas);
+            m_pPointedBeam = pOwner ? pOwner->m_pPointedBeam : nullptr;
+            m_pPointedChord = pOwner ? pOwner->m_pPointedChord : nullptr;
         }
-    }
-    return nullptr;
+        m_pCurMeas = m.pMeas;
+        m_pCurBlock = m.pBlock;
+        m_nCurBlock = m.nBlock;
+        m_nCurStaff = m.nStaff;
+        m_pCurStaff = m.pStaff;
+        m_nCurMeas = m.nCol;
+        m_nCaretMeasNo = static_cast<short>(pBlock->m_nFirstMeas + m.nCol + 1);
+        return true;
+    });
+    return pHit;
 }

@@ -4,6 +4,8 @@
 // symbols are placed relative to the top-left corner of the page rectangle.
 #pragma once
 
+#include <functional>
+
 #include "platform.h"
 
 class CFile;
@@ -12,6 +14,7 @@ class CQNDoc;
 class CQNFileInfo;
 class CQNMeas;
 class CQNMsg;
+class CQNStaff;
 class CQNSystem;
 
 // Size of the page's old record (the line count and 22 bytes that carry nothing).
@@ -106,3 +109,20 @@ private:
     // Re-spaces the lines for an edge that moved by d (positive: the area got narrower).
     void RespaceLines(short d);
 };
+
+// One measure as a line of a page shows it.
+struct tagSHOWNMEAS {
+    CQNBlock* pBlock;
+    short nBlock;  // the line's index in its page's list of lines, or of ossia lines
+    bool bOssia;   // the line is an ossia line
+    short nStaff;  // the staff's index in the line
+    CQNStaff* pStaff;
+    short nCol;  // the measure's offset in the line
+    CQNMeas* pMeas;
+};
+
+// The walk page -> line -> staff -> measure over what a page shows: its lines, then
+// its ossia lines; in each line staff by staff (as many as the line has offsets for)
+// and measure by measure (as many as it has bar lines for), a staff ending at its
+// first missing measure. The visitor answers true to end the walk; true when it did.
+bool ForEachShownMeas(const CQNPage& page, const std::function<bool(const tagSHOWNMEAS&)>& visit);
