@@ -25,22 +25,6 @@ void FillCounts(const CQNSystem& s, BYTE out[kSystemCountsSize]) {
 
 bool CountsFit(const CQNSystem& s) { return s.m_arrStaff.GetSize() <= 32767 && s.m_arrOssiaStaff.GetSize() <= 32767; }
 
-// A reference entry (not owned) is kept only when it names a tie, slur or tuplet that
-// holds nothing itself: references then never lead back into the tree, whatever a
-// damaged stream said, and every walk over children ends.
-void DropStrayReferences(CQNObject& object, CQNSystem& system) {
-    auto& entries = object.m_arrMsgEntry;
-    for (int i = 0; i < entries.GetSize(); ++i) {
-        tagMSGENTRY* e = entries.GetAt(i);
-        if (e->byOwned == 1) continue;
-        const CQNMsg* pTarget = system.GetMsgFromMap(e->dwKey);
-        if (pTarget && IsLinkKind(pTarget->m_byKind) && pTarget->m_arrMsgEntry.GetSize() == 0) continue;
-        entries.RemoveAt(i);
-        delete e;
-        --i;
-    }
-}
-
 // Marks the keys the object's owned entries hold.
 void MarkOwned(const CQNObject& object, std::vector<bool>& owned) {
     for (int i = 0; i < object.m_arrMsgEntry.GetSize(); ++i) {
@@ -161,11 +145,11 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
         if (pMsg->m_byKind == QNMSG_MEASREPEAT && pMsg->m_wLengthCode == 3 && pMsg->m_pParent &&
             pMsg->m_pParent->m_byObjectType == QNOBJ_MEAS)
             static_cast<CQNMeas*>(pMsg->m_pParent)->m_bNoAutoRest = 1;
-        DropStrayReferences(*pMsg, *this);
+        DropStrayReferences(*pMsg, *this, false);
     }
-    DropStrayReferences(*this, *this);
+    DropStrayReferences(*this, *this, false);
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff})
-        for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this);
+        for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this, false);
 
     DeleteUnownedSymbols(*this);
     ReleaseKey();
