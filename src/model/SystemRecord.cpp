@@ -33,9 +33,8 @@ void MarkOwned(const CQNObject& object, std::vector<bool>& owned) {
     }
 }
 
-// Symbols of the map that no entry owns any more are deleted. A damaged stream can
-// nest symbols where the time-order walk unlinks them (a note inside a note, a beam
-// inside a beam); the map does not own its symbols, so nothing else would free them.
+}  // namespace
+
 void DeleteUnownedSymbols(CQNSystem& system) {
     const int slots = system.m_arrMsgMap.GetSize();
     std::vector<bool> owned(static_cast<size_t>(slots), false);
@@ -53,7 +52,6 @@ void DeleteUnownedSymbols(CQNSystem& system) {
         if (!owned[static_cast<size_t>(i)]) system.RemoveMsgFromMap(static_cast<DWORD>(i));
 }
 
-}  // namespace
 
 int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     if (!CountsFit(*this) || !CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
