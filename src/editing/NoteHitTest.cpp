@@ -17,8 +17,6 @@ CQNDoc* DocOf(const CQNObject& obj) {
 
 bool IsNoteLike(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_CHORD || kind == QNMSG_BEAM; }
 
-bool IsRhythmic(BYTE kind) { return IsNoteLike(kind) || kind == QNMSG_REST; }
-
 // Whether the settings hide a symbol of another voice than the one asked for: notes,
 // chords and beams of a voice whose bit is set in the high byte, rests of a voice
 // whose bit is clear in the low byte.
@@ -43,7 +41,7 @@ CQNMsg* CQNMeas::GetCtrlPointedMsg(tagPOINT pt, BYTE byVoice, int bRhythmicOnly,
         }
         if (byVoice != 0 && pChild->m_byVoice != byVoice) return MsgWalk::Next;
         if (pChild->m_byKind == QNMSG_MIDIEVENT && !CQNCtrlTool::m_bShowMidiEvent) return MsgWalk::Next;
-        if (bRhythmicOnly && !IsRhythmic(pChild->m_byKind)) return MsgWalk::Next;
+        if (bRhythmicOnly && !IsRhythmicKind(pChild->m_byKind)) return MsgWalk::Next;
         if (pChild->m_byVoice != byVoice && HiddenVoice(pDoc, *pChild)) return MsgWalk::Next;
         if (pChild->m_byKind == QNMSG_CHORD || pChild->m_byKind == QNMSG_BEAM) {
             pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly);

@@ -220,6 +220,24 @@ void CQNMsg::RemoveAt(short nIndex) {
     m_arrMsgEntry.RemoveAt(nIndex);
 }
 
+void CQNMsg::ChangeParent(CQNObject* pParent) {
+    m_pParent = pParent;
+    if (m_byKind != QNMSG_BEAM && m_byKind != QNMSG_CHORD) return;
+    // Members nest two levels in a score; a container listed inside itself (damaged
+    // data) is not followed, and the walk's depth bound ends any longer circle.
+    ForEachMsgAt(this, [this, pParent](CQNMsg* pMember, short i) {
+        if (pMember == this) return MsgWalk::Next;
+        if (pMember->m_byKind == QNMSG_CHORD && pMember->GetMsgNum() == 0) {
+            RemoveMsgAt(i);
+            return MsgWalk::Removed;
+        }
+        if (!IsRhythmicKind(pMember->m_byKind)) return MsgWalk::Next;
+        pMember->m_byParentType = QNOBJ_MEAS;
+        pMember->ChangeParent(pParent);
+        return MsgWalk::Next;
+    });
+}
+
 short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
     const short index = GetSortedIndex(pMsg);
     if (index < 0) return -1;

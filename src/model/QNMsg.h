@@ -64,6 +64,12 @@ enum QNMsgKind : BYTE {
     QNMSG_CUSTOM = 80,
 };
 
+// The kinds that take time in a measure's tree: notes and rests, and the chords and
+// beams that hold them.
+constexpr bool IsRhythmicKind(BYTE kind) {
+    return kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD || kind == QNMSG_BEAM;
+}
+
 // Bits of m_wFlags.
 enum : WORD {
     QNFLAG_TIE_FIRST = 0x0001,

@@ -26,10 +26,6 @@ bool IsListedKind(BYTE kind) {
 // A note mark or slide mark comes before the note it is attached to.
 bool IsLeadingMark(BYTE kind) { return kind == QNMSG_MARK || (kind >= 55 && kind <= 58); }
 
-bool IsRhythmic(BYTE kind) {
-    return kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD || kind == QNMSG_BEAM;
-}
-
 CQNMsg* Resolve(CQNSystem* pSystem, DWORD dwKey) {
     return pSystem && CQNSystem::IsLive(pSystem) ? pSystem->GetMsgFromMap(dwKey) : nullptr;
 }
@@ -79,7 +75,7 @@ void Visit(CQNMsg* pMsg, int nMode, int bCross, int nDepth) {
             if (bCross && (pMsg->m_wFlags & (QNFLAG_ON_STAFF_ABOVE | QNFLAG_ON_STAFF_BELOW))) return;
         }
         Append(pMsg);
-        WalkChildren(pMsg, nMode, bCross, nDepth, IsRhythmic, nothing, nothing);
+        WalkChildren(pMsg, nMode, bCross, nDepth, IsRhythmicKind, nothing, nothing);
     } else if (kind == QNMSG_BEAM) {
         auto isBeam = [](BYTE k) { return k == QNMSG_BEAM; };
         auto beamed = [](CQNMsg* pChild) { pChild->m_wFlags |= QNFLAG_BEAMED; };
