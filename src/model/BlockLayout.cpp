@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "import/ImportState.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
@@ -18,6 +17,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/Switches.h"
 
 namespace {
 

@@ -7,10 +7,9 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "model/Switches.h"
 
 namespace {
-
-int g_bMidiFileRead = 0;
 
 // The largest value the 16-bit time fields hold.
 constexpr LONG kMaxTicks = 32767;
@@ -99,13 +98,6 @@ bool IsValidTimeSignature(LONG nNumerator, LONG nDenominator, LONG nTimeBase) {
 bool IsValidStoredTimeSignature(BYTE byTimeSigKind, LONG nNumerator, LONG nDenominator) {
     if (byTimeSigKind == 3 && nNumerator == -1) return nDenominator > 0;
     return IsValidTimeSignature(nNumerator, nDenominator);
-}
-
-int GetMidiFileRead() { return g_bMidiFileRead; }
-
-int SetMidiFileRead(int bRead) {
-    g_bMidiFileRead = bRead;
-    return g_bMidiFileRead;
 }
 
 // ---- play time of a symbol ------------------------------------------------------------------
