@@ -1,6 +1,5 @@
 // The selection as a list of symbol keys: the commands on selected notes walk that
 // list instead of the selection entries.
-#include "editing/SelRect.h"
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -9,6 +8,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SelRect.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Editing services of the document used by the model: load progress, the line of a
-// measure, page-level symbols, the clef command and symbol removal.
+// Editing services of the document: the line of a measure, page-level symbols, the
+// clef command and symbol removal.
 #include <new>
 #include <vector>
 
@@ -11,12 +11,6 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
-
-void CQNDoc::SetLoadPosInfo(int nValue) {
-    if (!m_hProgressWnd) return;
-    nValue = nValue < 0 ? 0 : (nValue > 100 ? 100 : nValue);
-    SendMessageA(m_hProgressWnd, WM_QN_LOADPROGRESS, static_cast<WPARAM>(nValue), 0);
-}
 
 CQNBlock* CQNDoc::GetBlockByMeas(CQNMeas* pMeas) {
     if (!pMeas) return nullptr;

@@ -62,6 +62,11 @@ public:
     short DeleteStaff(short nIndex, short nCount);
     short GetStaffNum() const { return static_cast<short>(m_arrStaff.GetSize()); }
     CQNStaff* GetStaff(short nIndex) const { return m_arrStaff[nIndex]; }
+    // Bar line i's x and staff i's offset as stored (signed); the last staff's offset,
+    // 0 without staves.
+    short MeasX(int i) const { return static_cast<short>(m_arrMeasX[i]); }
+    short StaffY(int i) const { return static_cast<short>(m_arrStaffY[i]); }
+    short LastStaffY() const { return m_arrStaffY.GetSize() > 0 ? StaffY(m_arrStaffY.GetSize() - 1) : 0; }
 
     // ---- measures -------------------------------------------------------------------------
     // n more measures spread evenly: the number of x positions; a line left without

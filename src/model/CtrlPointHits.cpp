@@ -1,16 +1,19 @@
 // Which symbol, and which of its handles, lies under a point: the staff size-percent
 // conversions, the handle tests, and the shape test that draws a line or shape into a
-// one-pixel bitmap placed at the point and looks whether that pixel turned black.
+// one-pixel bitmap placed at the point and looks whether that pixel turned black;
+// and which staff or bar-line handle of a line lies under a point.
 #include <algorithm>
 
 #include "chords/ChordSymbol.h"
 #include "chords/CustomSymbol.h"
 #include "model/ByteOrder.h"
+#include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
+#include "model/QNStaff.h"
 #include "model/QNSystem.h"
 
 POINT g_ptTieSlurHit = {0, 0};
@@ -444,4 +447,56 @@ CQNMsg* CQNObject::GetPointedNoteMsg(tagRECT rect) {
     CRect area(rect);
     area.InflateRect(0, 3, 2, 2);
     return area.PtInRect(CPoint(self->m_nX, self->m_nY)) ? self : nullptr;
+}
+
+// ---- handles of a line ----------------------------------------------------------------------
+
+namespace {
+
+// How much shorter a staff is drawn at its size than at full size.
+int ShrinkOf(const CQNStaff* pStaff, int ls) {
+    if (!pStaff) return 0;
+    const int full = ls * (pStaff->m_byLines - 1);
+    return full - MulDiv(full, pStaff->m_nValue, 100);
+}
+
+}  // namespace
+
+short CQNBlock::GetCtrlPointedStaff(POINT p) {
+    const CQNDoc* pDoc = m_pSystem ? m_pSystem->m_pDoc : nullptr;
+    const int ls = pDoc ? pDoc->m_nLineSpace : 0;
+    for (int i = 0; i < m_arrStaffCtrl.GetSize(); ++i) {
+        const CQNCtrlPoint* pCtrl = m_arrStaffCtrl.GetAt(i);
+        if (!pCtrl) continue;
+        RECT r = pCtrl->m_rect;
+        r.top += ShrinkOf(i < GetStaffNum() ? m_arrStaff.GetAt(i) : nullptr, ls);
+        if (PtInRect(&r, p)) return static_cast<short>(i);
+    }
+    return -1;
+}
+
+short CQNBlock::GetCtrlPointedMeas(POINT p, short* pStaff) {
+    if (pStaff) *pStaff = -1;
+    const CQNDoc* pDoc = m_pSystem ? m_pSystem->m_pDoc : nullptr;
+    const int ls = pDoc ? pDoc->m_nLineSpace : 0;
+    const int nStaves = std::min<int>(GetStaffNum(), m_arrStaffY.GetSize());
+    if (nStaves == 0) return -1;
+    auto top = [&](int j) {
+        const CQNStaff* s = m_arrStaff.GetAt(j);
+        return StaffY(j) - ls * ((s ? s->m_byLines : 5) - 1);
+    };
+    for (int k = 0; k < m_arrBarCtrl.GetSize(); ++k) {
+        const CQNCtrlPoint* pCtrl = m_arrBarCtrl.GetAt(k);
+        if (!pCtrl) continue;
+        for (int j = 0; j < nStaves; ++j) {
+            RECT r = pCtrl->m_rect;
+            r.top += ShrinkOf(m_arrStaff.GetAt(j), ls);
+            OffsetRect(&r, 0, top(j) - top(0));
+            if (PtInRect(&r, p)) {
+                if (pStaff) *pStaff = static_cast<short>(j);
+                return static_cast<short>(k);
+            }
+        }
+    }
+    return -1;
 }
