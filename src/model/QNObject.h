@@ -64,6 +64,7 @@ extern POINT g_ptTieSlurHit;
 
 class CQNObject {
 public:
+    // ---- the object and its children (model/QNObject.cpp) --------------------------------
     CQNObject();
     virtual ~CQNObject();
     CQNObject(const CQNObject&) = delete;
@@ -101,7 +102,8 @@ public:
     // The handles as a list (owned).
     void DeleteAllCtrlPoints();
 
-    // ---- score stream record (write buffer: pointer by reference, used, capacity) -----
+    // ---- score stream record (model/StreamRecords.cpp) -------------------------------------
+    // A write buffer comes as its pointer (by reference), the bytes used and its capacity.
     // Appends the object record and the message records of the owned children: 1, or 0
     // when memory runs out, the list holds more than 255 children or nests too deep.
     // Owned entries whose symbol is gone are dropped from the list first.
@@ -112,7 +114,7 @@ public:
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
     void SetObjectType(short nType) { m_byObjectType = static_cast<BYTE>(nType & 0xFF); }
 
-    // ---- staff size percent and hit tests -----------------------------------------------
+    // ---- staff size percent and hit tests (model/CtrlPointHits.cpp) -----------------------
     // y scaled by the size percent of the staff the object sits on, and back; y
     // unchanged for an object without such a staff.
     short ConvertYbyZoom(short y);
@@ -145,6 +147,7 @@ public:
     CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrCtrlPoint;
 
 protected:
+    // model/QNObject.cpp
     // Sets a symbol's parent as AddMsg and InsertMsg do.
     void AdoptMsg(CQNMsg* pMsg, int bParent);
     // Sorts the child list by CompareMsgEntry (stable, so equal entries keep their order).
