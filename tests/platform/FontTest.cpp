@@ -20,6 +20,7 @@
 #include "Gdi.h"
 #include "Host.h"
 #include "Path.h"
+#include "detail/FontObjects.h"
 
 namespace {
 
