@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"

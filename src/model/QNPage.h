@@ -4,7 +4,8 @@
 // symbols are placed relative to the top-left corner of the page rectangle.
 #pragma once
 
-#include "platform.h"
+#include "Collections.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNBlock;

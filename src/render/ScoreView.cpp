@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "Font.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"

@@ -4,7 +4,8 @@
 // to the drawing passes and are added with them.
 #pragma once
 
-#include "platform.h"
+#include "Afxgdi.h"
+#include "wintypes.h"
 
 class CDC;
 class CQNDoc;
