@@ -11,6 +11,7 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "render/detail/ViewInternals.h"
 
 CScoreView::CScoreView() {
     m_penSelect.CreatePen(PS_SOLID, 1, RGB(0, 0, 0xFF));

@@ -17,11 +17,8 @@ class CQNMsg;
 constexpr const char* kMusicFontFile = "ZelkovaA.ttf";
 constexpr const char* kMusicFontFace = "ZelkovaA";
 
-// One cached music font: a percentage of the staff height and the font made for it.
-struct tagFONTCACHE {
-    short nPercent;
-    HFONT hFont;
-};
+// One cached music font (render/detail/ViewInternals.h).
+struct tagFONTCACHE;
 
 class CScoreView {
 public:
