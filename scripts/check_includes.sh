@@ -59,11 +59,22 @@ def forbidden(path):
     return None
 
 
+SOURCE = re.compile(r"\.(cpp|cc|cxx|c)$")
+
+
 def parse_depfile(text):
-    """The prerequisites of a make-style depfile: the source first, then its includes."""
+    """The prerequisites of a make-style depfile."""
     text = text.replace("\\\n", " ")
     _, _, deps = text.partition(": ")
     return [d.replace("\\ ", " ") for d in re.split(r"(?<!\\)\s+", deps.strip()) if d]
+
+
+def add_dependencies(lists, deps):
+    # The compiled source is the first source file among them (a sanitizer's ignore
+    # list may come before it).
+    source = next((d for d in deps if SOURCE.search(d)), None)
+    if source:
+        lists[source] = [d for d in deps if d != source]
 
 
 def dependency_lists():
@@ -71,22 +82,13 @@ def dependency_lists():
     lists = {}
     for path in glob.glob(os.path.join(build, "**", "*.o.d"), recursive=True):
         with open(path, encoding="utf-8", errors="replace") as f:
-            deps = parse_depfile(f.read())
-        if deps:
-            lists[os.path.realpath(deps[0])] = [os.path.realpath(d) for d in deps[1:]]
+            add_dependencies(lists, [os.path.realpath(os.path.join(build, d)) for d in parse_depfile(f.read())])
     if lists or not os.path.exists(os.path.join(build, "build.ninja")):
         return lists
     out = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True, check=True).stdout
-    current = None
-    for line in out.splitlines():
-        if line and not line[0].isspace():
-            current = None
-        elif line.strip():
-            path = os.path.realpath(os.path.join(build, line.strip()))
-            if current is None:
-                current = lists.setdefault(path, [])
-            else:
-                current.append(path)
+    for block in re.split(r"\n(?=\S)", out):
+        lines = block.splitlines()
+        add_dependencies(lists, [os.path.realpath(os.path.join(build, l.strip())) for l in lines[1:] if l.strip()])
     return lists
 
 
