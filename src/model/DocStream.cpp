@@ -6,6 +6,7 @@
 #include <new>
 
 #include "File.h"
+#include "Window.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"

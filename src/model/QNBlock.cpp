@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"

@@ -5,7 +5,8 @@
 // in the page frame, and the handles with which staves and bar lines are dragged.
 #pragma once
 
-#include "platform.h"
+#include "Collections.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNCtrlPoint;

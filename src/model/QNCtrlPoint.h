@@ -1,7 +1,8 @@
 // A drag handle of a symbol: a rectangle relative to the symbol's origin and a kind.
 #pragma once
 
-#include "platform.h"
+#include "Geometry.h"
+#include "Object.h"
 
 class CQNCtrlPoint : public CObject {
     DECLARE_DYNAMIC(CQNCtrlPoint)

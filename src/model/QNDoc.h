@@ -11,7 +11,8 @@
 #include "model/FileInfo.h"
 #include "model/FontDatas.h"
 #include "model/QNMsg.h"
-#include "platform.h"
+#include "Collections.h"
+#include "wintypes.h"
 #include "render/ScoreView.h"
 
 class CQNSystem;

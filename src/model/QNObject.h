@@ -5,7 +5,9 @@
 // can be found, checked and deleted in one place.
 #pragma once
 
-#include "platform.h"
+#include "Collections.h"
+#include "Geometry.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNMsg;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"

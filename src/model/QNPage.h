@@ -6,7 +6,8 @@
 
 #include <functional>
 
-#include "platform.h"
+#include "Collections.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNBlock;

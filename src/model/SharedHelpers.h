@@ -6,7 +6,8 @@
 // the host's own paths on this system use it.
 #pragma once
 
-#include "platform.h"
+#include "String.h"
+#include "wintypes.h"
 
 class CDC;
 class CWnd;

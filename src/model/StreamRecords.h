@@ -7,8 +7,9 @@
 // the read position (advanced) and the end, and never reads at or past the end.
 #pragma once
 
-#include "platform.h"
+#include "wintypes.h"
 
+class CFile;
 class CQNDoc;
 class CQNMeas;
 class CQNObject;

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Gdi.h"
-#include "Raster.h"
+#include "detail/Raster.h"
 
 using platform::DeviceContext;
 using platform::SurfaceKind;

@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Gdi.h"
-#include "Raster.h"
+#include "detail/Raster.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,7 @@
 // Font faces (read from their files with FreeType), face look-up, the font object behind
 // an HFONT, font creation, the stock fonts and the CFont members.
 #include "Font.h"
+#include "detail/FontObjects.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -20,7 +21,7 @@
 #include <mutex>
 
 #include "Afxgdi.h"
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Host.h"
 #include "Path.h"
 
@@ -532,6 +533,11 @@ void FontObject::Metrics(double sx, double sy, int dpiX, int dpiY, TEXTMETRICA& 
 FontObject* FontFromHandle(const void* hfont) {
     GdiObject* obj = GdiObject::FromHandle(hfont);
     return (obj && obj->Kind() == GdiKind::Font) ? static_cast<FontObject*>(obj) : nullptr;
+}
+
+uint32_t GlyphIndex(HFONT font, BYTE b) {
+    const FontObject* f = FontFromHandle(font);
+    return f ? f->Glyph(b) : 0;
 }
 
 // The stock fonts: the system font is the default sans, bold, 16 pixels high (cell).

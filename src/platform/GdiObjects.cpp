@@ -1,11 +1,11 @@
-#include "GdiObjects.h"
+#include "detail/GdiObjects.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <unordered_set>
 
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Gdi.h"
 
 namespace platform {

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "Afxgdi.h"
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Font.h"
+#include "detail/FontObjects.h"
 
 namespace platform {
 namespace {

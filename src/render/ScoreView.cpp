@@ -4,12 +4,14 @@
 
 #include <new>
 
+#include "Font.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "render/detail/ViewInternals.h"
 
 CScoreView::CScoreView() {
     m_penSelect.CreatePen(PS_SOLID, 1, RGB(0, 0, 0xFF));

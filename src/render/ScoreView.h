@@ -4,7 +4,8 @@
 // to the drawing passes and are added with them.
 #pragma once
 
-#include "platform.h"
+#include "Afxgdi.h"
+#include "wintypes.h"
 
 class CDC;
 class CQNDoc;
@@ -16,11 +17,8 @@ class CQNMsg;
 constexpr const char* kMusicFontFile = "ZelkovaA.ttf";
 constexpr const char* kMusicFontFace = "ZelkovaA";
 
-// One cached music font: a percentage of the staff height and the font made for it.
-struct tagFONTCACHE {
-    short nPercent;
-    HFONT hFont;
-};
+// One cached music font (render/detail/ViewInternals.h).
+struct tagFONTCACHE;
 
 class CScoreView {
 public:

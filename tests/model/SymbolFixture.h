@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Host.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"

@@ -15,10 +15,17 @@
 
 namespace {
 
+// The music font is found only while a document has it registered: no font folder of
+// the system holds it.
 int MusicFaces() {
     int n = 0;
-    for (const auto& face : platform::RegisteredFaces())
-        if (face && face->family == kMusicFontFace) ++n;
+    EnumFontFamiliesA(
+        nullptr, kMusicFontFace,
+        [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM count) {
+            ++*reinterpret_cast<int*>(count);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&n));
     return n;
 }
 

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "Gdi.h"
-#include "GdiObjects.h"
+#include "detail/GdiObjects.h"
 #include "wintypes.h"
 
 namespace platform {
