@@ -20,6 +20,20 @@ inline DWORD GetLE32(const BYTE* p) {
            (static_cast<DWORD>(p[3]) << 24);
 }
 
+// A RECT as stored in records: left, top, right, bottom, 32 bits each.
+constexpr int kRectRecordSize = 16;
+
+inline void PutRectRecord(BYTE* p, const RECT& r) {
+    PutLE32(p, static_cast<DWORD>(r.left));
+    PutLE32(p + 4, static_cast<DWORD>(r.top));
+    PutLE32(p + 8, static_cast<DWORD>(r.right));
+    PutLE32(p + 12, static_cast<DWORD>(r.bottom));
+}
+inline RECT GetRectRecord(const BYTE* p) {
+    return RECT{static_cast<LONG>(GetLE32(p)), static_cast<LONG>(GetLE32(p + 4)), static_cast<LONG>(GetLE32(p + 8)),
+                static_cast<LONG>(GetLE32(p + 12))};
+}
+
 // A LOGFONTA as stored in records: 60 bytes, five 32-bit fields, eight bytes, then the
 // 32-byte face name.
 constexpr int kLogFontRecordSize = 60;

@@ -5,6 +5,7 @@
 // in the page frame, and the handles with which staves and bar lines are dragged.
 #pragma once
 
+#include "model/RecordLayout.h"
 #include "platform.h"
 
 class CFile;
@@ -35,7 +36,7 @@ struct tagCHORDPOS {
 };
 
 // Size of the fixed header of the line's old record.
-constexpr int kOldBlockHeaderSize = 28;
+constexpr int kOldBlockHeaderSize = LineHeaderLayout::kRecordSize;
 // The head width AdjustMeasWidth gives the first measure.
 constexpr int kAdjustHeadWidth = 29;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/QNObject.h"
+#include "model/RecordLayout.h"
 
 class CDC;
 class CQNCtrlTool;
@@ -97,7 +98,7 @@ struct MidiNoteData {
 };
 
 // Size of the old symbol record that follows the old object record.
-constexpr int kOldMsgRecordSize = 44;
+constexpr int kOldMsgRecordSize = MsgHeaderLayout::kRecordSize;
 
 class CQNMsg : public CQNObject {
 public:
@@ -271,8 +272,6 @@ private:
     LONG TimeBase() const;
     // The document's line spacing, 0 when the symbol reaches no document.
     short DocLineSpace() const;
-    // Writes the 44-byte old symbol record.
-    void WriteOldRecord(BYTE out[kOldMsgRecordSize]) const;
 
     // The map slot the symbol was last placed in. The map answers a slot only for the
     // symbol placed there, so a slot left behind by a symbol deleted elsewhere never

@@ -4,6 +4,7 @@
 // symbols are placed relative to the top-left corner of the page rectangle.
 #pragma once
 
+#include "model/RecordLayout.h"
 #include "platform.h"
 
 class CFile;
@@ -15,7 +16,7 @@ class CQNMsg;
 class CQNSystem;
 
 // Size of the page's old record (the line count and 22 bytes that carry nothing).
-constexpr int kOldPageRecordSize = 24;
+constexpr int kOldPageRecordSize = PageHeaderLayout::kRecordSize;
 
 class CQNPage {
 public:
