@@ -2,6 +2,8 @@
 // and settings: every record is written field by field, never by copying a struct.
 #pragma once
 
+#include <cstddef>
+
 #include "wintypes.h"
 
 inline void PutLE16(BYTE* p, WORD v) {
@@ -74,4 +76,35 @@ inline void GetLogFontRecord(const BYTE* p, LOGFONTA& lf) {
     lf.lfPitchAndFamily = p[27];
     for (int i = 0; i < LF_FACESIZE; ++i) lf.lfFaceName[i] = static_cast<CHAR>(p[kLogFontFaceOffset + i]);
     lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+}
+
+// ---- field tables --------------------------------------------------------------------------
+// One field of a record that a class holds: its offset and the member. A table of these,
+// walked by the writer and by the reader alike, describes a record once.
+template <typename Class, typename T>
+struct RecordField {
+    int at;
+    T Class::*member;
+};
+
+inline void PutRecordValue(BYTE* p, BYTE v) { *p = v; }
+inline void PutRecordValue(BYTE* p, WORD v) { PutLE16(p, v); }
+inline void PutRecordValue(BYTE* p, SHORT v) { PutLE16(p, static_cast<WORD>(v)); }
+inline void PutRecordValue(BYTE* p, DWORD v) { PutLE32(p, v); }
+inline void PutRecordValue(BYTE* p, LONG v) { PutLE32(p, static_cast<DWORD>(v)); }
+inline void PutRecordValue(BYTE* p, const LOGFONTA& v) { PutLogFontRecord(p, v); }
+inline void GetRecordValue(const BYTE* p, BYTE& v) { v = *p; }
+inline void GetRecordValue(const BYTE* p, WORD& v) { v = GetLE16(p); }
+inline void GetRecordValue(const BYTE* p, SHORT& v) { v = static_cast<SHORT>(GetLE16(p)); }
+inline void GetRecordValue(const BYTE* p, DWORD& v) { v = GetLE32(p); }
+inline void GetRecordValue(const BYTE* p, LONG& v) { v = static_cast<LONG>(GetLE32(p)); }
+inline void GetRecordValue(const BYTE* p, LOGFONTA& v) { GetLogFontRecord(p, v); }
+
+template <typename Class, typename T, size_t N>
+void PutRecordFields(BYTE* rec, const Class& object, const RecordField<Class, T> (&fields)[N]) {
+    for (const auto& f : fields) PutRecordValue(rec + f.at, object.*f.member);
+}
+template <typename Class, typename T, size_t N>
+void GetRecordFields(const BYTE* rec, Class& object, const RecordField<Class, T> (&fields)[N]) {
+    for (const auto& f : fields) GetRecordValue(rec + f.at, object.*f.member);
 }
