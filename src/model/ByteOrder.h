@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 
 #include "wintypes.h"
 
@@ -99,6 +100,17 @@ inline void GetRecordValue(const BYTE* p, SHORT& v) { v = static_cast<SHORT>(Get
 inline void GetRecordValue(const BYTE* p, DWORD& v) { v = GetLE32(p); }
 inline void GetRecordValue(const BYTE* p, LONG& v) { v = static_cast<LONG>(GetLE32(p)); }
 inline void GetRecordValue(const BYTE* p, LOGFONTA& v) { GetLogFontRecord(p, v); }
+// An array of numbers: its elements one after the other, each as wide as its type.
+template <typename T, size_t N>
+void PutRecordValue(BYTE* p, const T (&v)[N]) {
+    static_assert(std::is_arithmetic_v<T>);
+    for (size_t i = 0; i < N; ++i) PutRecordValue(p + i * sizeof(T), v[i]);
+}
+template <typename T, size_t N>
+void GetRecordValue(const BYTE* p, T (&v)[N]) {
+    static_assert(std::is_arithmetic_v<T>);
+    for (size_t i = 0; i < N; ++i) GetRecordValue(p + i * sizeof(T), v[i]);
+}
 
 template <typename Class, typename T, size_t N>
 void PutRecordFields(BYTE* rec, const Class& object, const RecordField<Class, T> (&fields)[N]) {

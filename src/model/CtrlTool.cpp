@@ -181,9 +181,7 @@ constexpr BYTE kSetting46Default = 40;
 constexpr BYTE kSetting48Default = 40;
 
 void Put16(BYTE* rec, int at, SHORT v) { PutLE16(rec + at, static_cast<WORD>(v)); }
-void Put32(BYTE* rec, int at, LONG v) { PutLE32(rec + at, static_cast<DWORD>(v)); }
 SHORT Get16(const BYTE* rec, int at) { return static_cast<SHORT>(GetLE16(rec + at)); }
-LONG Get32(const BYTE* rec, int at) { return static_cast<LONG>(GetLE32(rec + at)); }
 
 SHORT Clamp16(SHORT v, SHORT lo, SHORT hi) { return std::clamp(v, lo, hi); }
 
@@ -243,16 +241,16 @@ void CQNCtrlTool::BuildRecord(BYTE* rec) const {
     PutRecordFields(rec, *this, kByteFields);
     for (const auto& f : kLongIn16Fields) Put16(rec, f.at, static_cast<SHORT>(this->*f.member & 0xFFFF));
 
-    for (int i = 0; i < 9; ++i) PutLE32(rec + kVoiceColoursAt + 4 * i, m_crVoice[i]);
-    for (int i = 0; i < 64; ++i) Put32(rec, kTableAt + 4 * i, m_lTable[i]);
-    for (int i = 0; i < 16; ++i) PutLE32(rec + kColourTableAt + 4 * i, m_crTable[i]);
-    for (int i = 0; i < 11; ++i) Put16(rec, kBraceAt + 2 * i, m_wBrace[i]);
-    for (int i = 0; i < 4; ++i) Put16(rec, kTieSlurAt + 2 * i, m_wTieSlur[i]);
-    std::memcpy(rec + kNoteDirectionAt, m_byNoteDirection, sizeof m_byNoteDirection);
-    std::memcpy(rec + kLevelsAt, m_byLevel, sizeof m_byLevel);
-    std::memcpy(rec + kSetting48At, m_bySetting48, sizeof m_bySetting48);
-    Put32(rec, kPaperSizeAt, m_sizePaper.cx);
-    Put32(rec, kPaperSizeAt + 4, m_sizePaper.cy);
+    PutRecordValue(rec + kVoiceColoursAt, m_crVoice);
+    PutRecordValue(rec + kTableAt, m_lTable);
+    PutRecordValue(rec + kColourTableAt, m_crTable);
+    PutRecordValue(rec + kBraceAt, m_wBrace);
+    PutRecordValue(rec + kTieSlurAt, m_wTieSlur);
+    PutRecordValue(rec + kNoteDirectionAt, m_byNoteDirection);
+    PutRecordValue(rec + kLevelsAt, m_byLevel);
+    PutRecordValue(rec + kSetting48At, m_bySetting48);
+    PutRecordValue(rec + kPaperSizeAt, m_sizePaper.cx);
+    PutRecordValue(rec + kPaperSizeAt + 4, m_sizePaper.cy);
     PutRectRecord(rec + kMarginAt, m_rcMargin);
 
     rec[kSetting39At] = m_bySetting39;
@@ -273,19 +271,19 @@ void CQNCtrlTool::TakeRecord(const BYTE* rec) {
     GetRecordFields(rec, *this, kByteFields);
     for (const auto& f : kLongIn16Fields) this->*f.member = Get16(rec, f.at);
 
-    for (int i = 0; i < 9; ++i) m_crVoice[i] = GetLE32(rec + kVoiceColoursAt + 4 * i);
-    for (int i = 0; i < 64; ++i) m_lTable[i] = Get32(rec, kTableAt + 4 * i);
-    for (int i = 0; i < 16; ++i) m_crTable[i] = GetLE32(rec + kColourTableAt + 4 * i);
-    for (int i = 0; i < 11; ++i) m_wBrace[i] = Get16(rec, kBraceAt + 2 * i);
+    GetRecordValue(rec + kVoiceColoursAt, m_crVoice);
+    GetRecordValue(rec + kTableAt, m_lTable);
+    GetRecordValue(rec + kColourTableAt, m_crTable);
+    GetRecordValue(rec + kBraceAt, m_wBrace);
     m_wTieSlur[0] = Clamp16(Get16(rec, kTieSlurAt), -99, 99);
     m_wTieSlur[1] = Clamp16(Get16(rec, kTieSlurAt + 2), -99, 99);
     m_wTieSlur[2] = Clamp16(Get16(rec, kTieSlurAt + 4), 1, 48);
     m_wTieSlur[3] = Clamp16(Get16(rec, kTieSlurAt + 6), 0, 16);
-    std::memcpy(m_byNoteDirection, rec + kNoteDirectionAt, sizeof m_byNoteDirection);
+    GetRecordValue(rec + kNoteDirectionAt, m_byNoteDirection);
     for (int i = 0; i < 8; ++i) m_byLevel[i] = rec[kLevelsAt + i] ? rec[kLevelsAt + i] : kLevels[i];
     for (int i = 0; i < 5; ++i) m_bySetting48[i] = rec[kSetting48At + i] ? rec[kSetting48At + i] : kSetting48Default;
-    m_sizePaper.cx = Get32(rec, kPaperSizeAt);
-    m_sizePaper.cy = Get32(rec, kPaperSizeAt + 4);
+    GetRecordValue(rec + kPaperSizeAt, m_sizePaper.cx);
+    GetRecordValue(rec + kPaperSizeAt + 4, m_sizePaper.cy);
     m_rcMargin = GetRectRecord(rec + kMarginAt);
 
     m_bySetting39 = 0;
