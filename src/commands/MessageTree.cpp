@@ -38,6 +38,8 @@ bool DropWhenEmpty(CQNObject* pHolder, short nIndex, CQNMsg* pContainer) {
 // Searches a beam's or chord's members (and the notes of a beam's chords) for the
 // symbol; true when it was taken out.
 bool TakeOutOfContainer(CQNMsg* pContainer, CQNMsg* pMsg, int bDelete) {
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return false;
     for (short j = 0; j < pContainer->GetMsgNum(); ++j) {
         CQNMsg* pMember = pContainer->GetMsg(j);
         if (!pMember) {
@@ -48,7 +50,8 @@ bool TakeOutOfContainer(CQNMsg* pContainer, CQNMsg* pMsg, int bDelete) {
             TakeOut(pContainer, j, bDelete);
             return true;
         }
-        if (pContainer->m_byKind != QNMSG_BEAM || pMember->m_byKind != QNMSG_CHORD) continue;
+        if (pMember == pContainer || pContainer->m_byKind != QNMSG_BEAM || pMember->m_byKind != QNMSG_CHORD)
+            continue;
         if (!TakeOutOfContainer(pMember, pMsg, bDelete)) continue;
         DropWhenEmpty(pContainer, j, pMember);
         return true;
@@ -81,12 +84,17 @@ int CQNMeas::DeleteMsg(CQNMsg* pMsg, int bDelete) {
 void CQNMsg::ChangeParent(CQNObject* pParent) {
     m_pParent = pParent;
     if (m_byKind != QNMSG_BEAM && m_byKind != QNMSG_CHORD) return;
+    // Members nest two levels in a score; a container listed inside itself (damaged
+    // data) is neither followed nor walked without end.
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return;
     for (short i = 0; i < GetMsgNum(); ++i) {
         CQNMsg* pMember = GetMsg(i);
         if (!pMember) {
             --i;
             continue;
         }
+        if (pMember == this) continue;
         if (pMember->m_byKind == QNMSG_CHORD && pMember->GetMsgNum() == 0) {
             RemoveMsgAt(i);
             --i;
@@ -105,12 +113,14 @@ void CQNMsg::MakeSubBeam(int bSet) {
     else
         m_wFlags &= static_cast<WORD>(~QNFLAG_SUBBEAM_BREAK);
     if (m_byKind != QNMSG_CHORD) return;
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return;
     for (short i = 0; i < GetMsgNum(); ++i) {
         CQNMsg* pNote = GetMsg(i);
         if (!pNote) {
             --i;
             continue;
         }
-        pNote->MakeSubBeam(bSet);
+        if (pNote != this) pNote->MakeSubBeam(bSet);
     }
 }

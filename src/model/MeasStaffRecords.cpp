@@ -68,7 +68,29 @@ int ReadMeasRecord(CQNMeas& meas, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd)
     return 1;
 }
 
+namespace {
+
+// Drops the stray references of every symbol in a measure's tree before anything walks
+// it: re-parenting follows members, and a member that leads back up the tree (or into
+// another measure's tree) would be walked without end or re-parented wrongly.
+// The walk follows owned entries only and resolves them without dropping anything, so
+// that a reference to a symbol a later staff holds survives until the end of the read.
+void DropStrayReferencesInTree(CQNObject& object, CQNSystem& system) {
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return;
+    DropStrayReferences(object, system, true);
+    for (int i = 0; i < object.m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* e = object.m_arrMsgEntry.GetAt(i);
+        if (e->byOwned != 1) continue;
+        if (CQNMsg* pChild = system.GetMsgFromMap(e->dwKey); pChild && pChild != &object)
+            DropStrayReferencesInTree(*pChild, system);
+    }
+}
+
+}  // namespace
+
 void FinishMeasRead(CQNMeas& meas) {
+    if (meas.m_pSystem && CQNSystem::IsLive(meas.m_pSystem)) DropStrayReferencesInTree(meas, *meas.m_pSystem);
     for (short i = 0; i < meas.GetMsgNum(); ++i) {
         CQNMsg* pMsg = meas.GetMsg(i);
         if (!pMsg) {  // a stale entry was dropped; the next one moved into its place

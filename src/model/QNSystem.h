@@ -85,6 +85,8 @@ public:
     static bool IsLive(const CQNSystem* pSystem);
 
 private:
+    // Puts back slot 0 (always empty) when the map has no slots at all.
+    void KeepSlotZero();
     // Records the slot a symbol is placed in, emptying the one it held before.
     void NoteSlot(CQNMsg* pMsg, DWORD dwKey);
 

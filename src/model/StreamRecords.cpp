@@ -256,6 +256,21 @@ CQNMsg* ReadOwnedChild(CQNObject& owner, ChildListMode mode, const BYTE* pBuffer
 
 }  // namespace
 
+void DropStrayReferences(CQNObject& object, CQNSystem& system, bool bKeepUnresolved) {
+    auto& entries = object.m_arrMsgEntry;
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        tagMSGENTRY* e = entries.GetAt(i);
+        if (e->byOwned == 1) continue;
+        const CQNMsg* pTarget = system.GetMsgFromMap(e->dwKey);
+        if (!pTarget && bKeepUnresolved) continue;
+        if (pTarget && pTarget != &object && IsLinkKind(pTarget->m_byKind) && pTarget->m_arrMsgEntry.GetSize() == 0)
+            continue;
+        entries.RemoveAt(i);
+        delete e;
+        --i;
+    }
+}
+
 int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BYTE* pBuffer, DWORD* pPos,
                      DWORD* pEnd) {
     if (nCount <= 0) return 1;

@@ -93,6 +93,18 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
 int ReadMeasRecord(CQNMeas& meas, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 void FinishMeasRead(CQNMeas& meas);
 
+// A reference entry (not owned) is kept only when it names a tie, slur or tuplet that
+// holds nothing itself: references then never lead back into the tree (a beam that
+// lists itself, two chords that list each other), whatever a damaged stream said, and
+// every walk over children ends. With bKeepUnresolved an entry whose symbol is not
+// read yet stays (a later staff may hold it); the end of the read drops what is left.
+void DropStrayReferences(CQNObject& object, CQNSystem& system, bool bKeepUnresolved);
+
+// Symbols of the map that no entry owns any more are deleted. A damaged record can
+// nest symbols where the time-order walk unlinks them (a note inside a note, a beam
+// inside a beam); the map does not own its symbols, so nothing else would free them.
+void DeleteUnownedSymbols(CQNSystem& system);
+
 // Progress of a read: the document's load position becomes pos + 1 and its percentage
 // of the load size goes to the host.
 void ReportLoadProgress(CQNDoc* pDoc, DWORD dwPos);

@@ -13,6 +13,7 @@
 #include "model/CopyIdMap.h"
 #include "model/QNDoc.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/DrumKit.h"
 #include "notation/TimeModel.h"
 
@@ -397,6 +398,21 @@ int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char n
     // The symbols belong to this map now.
     pOther->m_arrMsgMap.RemoveAll();
     pOther->m_arrMsgMap.Add(nullptr);
+    // So do the other system's own children: its entries come here with the shifted
+    // keys, as far as the list has room; an owned symbol beyond that goes.
+    for (int i = 0; i < pOther->m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* e = pOther->m_arrMsgEntry.GetAt(i);
+        if (!e || e->dwKey == 0) continue;
+        const DWORD key = e->dwKey + offset;
+        auto* pEntry = m_arrMsgEntry.GetSize() < kMaxMsgEntries ? new (std::nothrow) tagMSGENTRY(*e) : nullptr;
+        if (pEntry) {
+            pEntry->dwKey = key;
+            m_arrMsgEntry.Add(pEntry);
+        } else if (e->byOwned) {
+            RemoveMsgFromMap(key);
+        }
+    }
+    pOther->RemoveAllMsg();
 
     const short staves = std::min(GetStaffNum(), pOther->GetStaffNum());
     for (short s = 0; s < staves; ++s) {
@@ -490,7 +506,10 @@ short CQNSystem::Load(CFile* pFile) {
         }
         const short n = pMsg->Load(pFile);
         const DWORD key = pMsg->m_dwKey;
-        if (n <= 0 || key == 0 || key > kMaxMapKey) {
+        // The map answers only for symbols of the kinds and types it holds: one it
+        // would not answer for could never be freed through it again.
+        pMsg->m_pSystem = this;
+        if (n <= 0 || key == 0 || key > kMaxMapKey || !CQNMsg::IsValidFields(pMsg, this)) {
             delete pMsg;
             return fail();
         }
@@ -511,9 +530,11 @@ short CQNSystem::Load(CFile* pFile) {
     TimeBase = timeBase;
     for (WORD s = 0; s < staves; ++s) {
         CQNStaff* pStaff = NewStaff(this);
-        if (!pStaff) return -1;
+        if (!pStaff) return fail();
         m_arrStaff.Add(pStaff);
-        if (pStaff->Load(pFile) < 0) return -1;
+        if (pStaff->Load(pFile) < 0) return fail();
     }
+    // As after a stream read: a symbol no entry owns would never be freed.
+    DeleteUnownedSymbols(*this);
     return static_cast<short>(n + kOldSystemTrailer);
 }

@@ -99,8 +99,36 @@ TEST_F(SystemTest, RemoveMsgAllEmptiesTheMapAndFreesEverySymbol) {
     beam->AddMsg(Make(QNMSG_NOTE, 1), 1, 0);
     beam->AddMsg(Make(QNMSG_NOTE, 2), 1, 0);
     system.RemoveMsgAll();
-    EXPECT_EQ(system.m_arrMsgMap.GetSize(), 0);
+    EXPECT_EQ(system.m_arrMsgMap.GetSize(), 1);  // only slot 0, empty
+    EXPECT_EQ(system.m_arrMsgMap.GetAt(0), nullptr);
     EXPECT_EQ(system.GetMsg(0), nullptr);  // the system's own entry is now stale
+}
+
+TEST_F(SystemTest, KeyZeroIsNeverHandedOutNorFilled) {
+    // After the map is emptied, by RemoveMsgAll or by hand, a registered symbol, a
+    // stream key and a placed symbol all get keys from 1; a look-up of key 0 names
+    // nothing even after the symbol there is deleted (it once read freed memory).
+    for (int emptied = 0; emptied < 2; ++emptied) {
+        if (emptied == 0) {
+            system.AddMsg(Make(QNMSG_NOTE), 1, 1);
+            system.RemoveMsgAll();
+        } else {
+            system.m_arrMsgMap.RemoveAll();
+        }
+        CQNMsg* a = Make(QNMSG_NOTE);
+        EXPECT_GE(system.AddMsgToMap(a), 1u) << emptied;
+        EXPECT_EQ(system.AddMsgToMap(a), a->m_dwKey) << emptied;
+        EXPECT_NE(system.GetKey(5), 0u) << emptied;
+        EXPECT_EQ(system.m_arrMsgMap.GetAt(0), nullptr) << emptied;
+        system.RemoveMsgFromMap(a->m_dwKey);
+        EXPECT_EQ(system.GetMsgFromMap(0), nullptr) << emptied;
+        system.ReleaseKey();
+    }
+    CQNMsg b;
+    b.m_byKind = QNMSG_NOTE;
+    EXPECT_EQ(system.AddMsgToMap(0, &b, 0), 0u);
+    EXPECT_EQ(system.m_arrMsgMap.GetAt(0), nullptr);
+    EXPECT_EQ(system.GetMsgFromMap(0), nullptr);
 }
 
 TEST_F(SystemTest, MemorySizeCountsSlotsAndStaves) {

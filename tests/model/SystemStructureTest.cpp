@@ -239,4 +239,80 @@ TEST_F(SystemStructureTest, OldSystemRecordRoundTripsAndRefusesHostileCounts) {
     }
 }
 
+TEST_F(SystemStructureTest, OldSystemRecordLeavesNoSymbolUnownedOrUnfreed) {
+    // The old record: a symbol count, the symbols, the system's own record and staves.
+    Build(1, 2);
+    Add(Meas(0, 1), QNMSG_NOTE, 33, -8)->m_wLengthCode = 4;
+    CMemFile body;
+    system.Save(&body);
+    auto symbol = [](BYTE kind, DWORD key) {
+        CQNMsg m;
+        m.m_byKind = kind;
+        m.m_dwKey = key;
+        CMemFile f;
+        m.Save(&f);
+        std::vector<BYTE> b(f.GetLength());
+        f.SeekToBegin();
+        f.Read(b.data(), static_cast<UINT>(b.size()));
+        return b;
+    };
+    auto record = [&](std::vector<std::vector<BYTE>> extra, size_t cut) {
+        std::vector<BYTE> b(4);
+        PutLE32(b.data(), static_cast<DWORD>(extra.size() + 1));
+        for (const auto& e : extra) b.insert(b.end(), e.begin(), e.end());
+        std::vector<BYTE> rest(body.GetLength());
+        body.SeekToBegin();
+        body.Read(rest.data(), static_cast<UINT>(rest.size()));
+        b.insert(b.end(), rest.begin(), rest.end());
+        b.resize(b.size() - cut);
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<BYTE> bytes;
+        short result;  // 1 loaded, -1 refused
+    };
+    const Case cases[] = {
+        {"a symbol of a kind the map does not hold", record({symbol(0, 60)}, 0), -1},
+        {"a symbol of kind 150", record({symbol(150, 60)}, 0), -1},
+        {"a staff that cannot be read", record({symbol(QNMSG_NOTE, 60)}, 6), -1},
+        {"a symbol no entry owns", record({symbol(QNMSG_NOTE, 60)}, 0), 1},
+    };
+    for (const Case& c : cases) {
+        const size_t live = CQNMsg::LiveCount();
+        {
+            CMemFile in;
+            in.Write(c.bytes.data(), static_cast<UINT>(c.bytes.size()));
+            in.SeekToBegin();
+            CQNSystem copy;
+            copy.Initialize(&copy, QNOBJ_SYSTEM);
+            const short r = copy.Load(&in);
+            EXPECT_EQ(r > 0 ? 1 : r, c.result) << c.what;
+            if (r > 0) {
+                EXPECT_EQ(copy.GetMsgFromMap(60), nullptr) << c.what;
+            }
+        }
+        EXPECT_EQ(CQNMsg::LiveCount(), live) << c.what;
+    }
+}
+
+TEST_F(SystemStructureTest, ImportTakesOverTheOtherSystemsOwnChildren) {
+    Build(1, 2);
+    CQNSystem other;
+    other.Initialize(&other, QNOBJ_SYSTEM);
+    ASSERT_EQ(other.Create(1, 1, 1, 4, 4), 1);
+    CQNMsg* text = new CQNMsg;
+    text->m_byKind = QNMSG_RICHTEXT;
+    ASSERT_EQ(other.AddMsg(text, 1, 1), 1);
+    const size_t live = CQNMsg::LiveCount();
+    ASSERT_EQ(system.Import(&other, nullptr, 0), 1);
+    EXPECT_EQ(CQNMsg::LiveCount(), live);
+    EXPECT_EQ(other.GetMsgNum(), 0);
+    // The symbol is this system's child now, and goes with it.
+    bool found = false;
+    ForEachMsg(&system, [&](CQNMsg* p) { found = found || p == text; });
+    EXPECT_TRUE(found);
+    EXPECT_EQ(text->m_pSystem, &system);
+}
+
 }  // namespace
