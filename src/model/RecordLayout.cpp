@@ -6,6 +6,7 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
+#include "model/QNSystem.h"
 
 // ---- object header ---------------------------------------------------------------------------
 
@@ -220,4 +221,14 @@ void GetStaffSettings(const BYTE* in, CQNStaff& s, RecordForm form) {
     s.m_byVisible = in[kVisible];
     std::memcpy(s.m_byBracket, in + kBracket, kBracketSize);
     s.m_nKey = static_cast<short>(GetLE16(in + kKey));
+}
+
+// ---- system counts ---------------------------------------------------------------------------
+
+void PutSystemCounts(BYTE* out, const CQNSystem& s, RecordForm form) {
+    using namespace SystemCountsLayout;
+    std::memset(out, 0, kRecordSize);
+    PutLE16(out + kStaves, static_cast<WORD>(s.m_arrStaff.GetSize()));
+    if (form == RecordForm::Stream) PutLE16(out + kOssiaStaves, static_cast<WORD>(s.m_arrOssiaStaff.GetSize()));
+    PutLE32(out + kTimeBase, static_cast<DWORD>(s.TimeBase));
 }

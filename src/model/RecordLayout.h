@@ -10,6 +10,7 @@
 class CQNMeas;
 class CQNMsg;
 class CQNStaff;
+class CQNSystem;
 struct tagMSGENTRY;
 
 // Which record a shared layout is filled for or read from. The offsets are the same
@@ -191,10 +192,14 @@ constexpr int kOldRecordSize = 3;
 constexpr int kRecordSize = 5;
 }  // namespace LineStaffLayout
 
-// The counts after the system's object record. The old record keeps no ossia count.
+// ---- system counts ---------------------------------------------------------------------------
+// Follow the system's object record; the staff records follow them.
 namespace SystemCountsLayout {
 constexpr int kStaves = 0;       // 16-bit
-constexpr int kOssiaStaves = 2;  // 16-bit
+constexpr int kOssiaStaves = 2;  // 16-bit, stream only
 constexpr int kTimeBase = 4;     // 32-bit
 constexpr int kRecordSize = 8;
 }  // namespace SystemCountsLayout
+
+// The readers take the counts by the offsets above: each checks them its own way.
+void PutSystemCounts(BYTE* out, const CQNSystem& system, RecordForm form);
