@@ -1,6 +1,6 @@
-#include "editing/SelRect.h"
 #include "DocFixture.h"
 #include "SymbolBuilders.h"
+#include "model/SelRect.h"
 
 class StructureCommandsTest : public DocTest {
 protected:
