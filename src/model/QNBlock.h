@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Collections.h"
+#include "model/RecordLayout.h"
 #include "wintypes.h"
 
 class CFile;
@@ -36,7 +37,7 @@ struct tagCHORDPOS {
 };
 
 // Size of the fixed header of the line's old record.
-constexpr int kOldBlockHeaderSize = 28;
+constexpr int kOldBlockHeaderSize = LineHeaderLayout::kRecordSize;
 // The head width AdjustMeasWidth gives the first measure.
 constexpr int kAdjustHeadWidth = 29;
 

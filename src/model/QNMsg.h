@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/QNObject.h"
+#include "model/RecordLayout.h"
 
 class CDC;
 class CQNCtrlTool;
@@ -103,7 +104,7 @@ struct MidiNoteData {
 };
 
 // Size of the old symbol record that follows the old object record.
-constexpr int kOldMsgRecordSize = 44;
+constexpr int kOldMsgRecordSize = MsgHeaderLayout::kRecordSize;
 
 class CQNMsg : public CQNObject {
 public:
@@ -284,8 +285,6 @@ private:
     // model/QNMsg.cpp
     // The document's line spacing, 0 when the symbol reaches no document.
     short DocLineSpace() const;
-    // Writes the 44-byte old symbol record.
-    void WriteOldRecord(BYTE out[kOldMsgRecordSize]) const;
     // model/MsgCtrlPoint.cpp
     void UpdateMsgCtrlPointers(const short* pTemplate);
     // notation/TimeModel.cpp

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "Collections.h"
+#include "model/RecordLayout.h"
 #include "wintypes.h"
 
 class CFile;
@@ -19,7 +20,7 @@ class CQNStaff;
 class CQNSystem;
 
 // Size of the page's old record (the line count and 22 bytes that carry nothing).
-constexpr int kOldPageRecordSize = 24;
+constexpr int kOldPageRecordSize = PageHeaderLayout::kRecordSize;
 
 class CQNPage {
 public:

@@ -21,16 +21,13 @@
 #include "Host.h"
 #include "Path.h"
 #include "detail/FontObjects.h"
+#include "PlatformFixture.h"
 
 namespace {
 
 constexpr const char* kSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class FontTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class FontTest : public PlatformTest {};
 
 HFONT MakeFont(const char* face, LONG height, LONG weight = FW_NORMAL, BYTE charset = DEFAULT_CHARSET,
                BYTE italic = 0) {
