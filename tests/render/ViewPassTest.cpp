@@ -150,6 +150,18 @@ TEST_F(ViewPassTest, OpenMakesTheFiveStandardFontsAndCloseRestoresTheContext) {
     DeleteObject(hHostFont);
 }
 
+TEST_F(ViewPassTest, ADocumentClosedDuringAPassFreesItsFonts) {
+    CDC* dc = Recording();
+    const int live = platform::LiveGdiObjectCount();
+    ASSERT_EQ(View().QNOpen(dc, doc.get(), 0), 1);
+    ScoreViewTestAccess::SelectFont(View(), 33);
+    doc.reset();  // the view goes with its document, its pen too
+    // The font still selected lives until the context lets it go.
+    dc->SelectObject(GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(platform::LiveGdiObjectCount(), live - 1);
+    doc = std::make_unique<CQNDoc>();
+}
+
 TEST_F(ViewPassTest, TheFontCacheKeepsTenEntriesAndItsStandardFonts) {
     CDC* dc = Recording();
     ASSERT_EQ(View().QNOpen(dc, doc.get(), 0), 1);
