@@ -190,6 +190,12 @@ public:
     // content start and width, so that it keeps its device position.
     void MinusPosCorrect(short nNewLeft, short nNewWidth);
 
+    // ---- drawn positions across a print pass (model/PositionBackup.cpp) --------------------
+    // Saves the drawn position (x, y, extents, stem length, accidental and dot gaps) of
+    // the symbol and of everything under it, and puts the saved values back.
+    void BackupPosition();
+    void FeedBackPosition();
+
     // ---- head blocks of chord texts, fret boards, rich texts, custom symbols
     //      (model/SymbolData.cpp) ---------------------------------------------------------
     // Parses a chord name such as F#m7(9,11)/A into an old-form chord text (kind 23):

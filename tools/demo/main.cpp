@@ -9,6 +9,7 @@
 #include "GlyphSheet.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "ViewDemo.h"
 #include "kestrune.h"
 #include "model/Library.h"
 #include "platform.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     ReportDocument();
+    ReportViewPasses();
     ReportStreamDemo(outDir);
     std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();
