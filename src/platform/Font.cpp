@@ -579,6 +579,7 @@ using platform::FontObject;
 
 HFONT CreateFontIndirectA(const LOGFONTA* lplf) {
     if (!lplf) return nullptr;
+    platform::NoteFontCreated(*lplf);
     return platform::ToHandle(new FontObject(*lplf));
 }
 

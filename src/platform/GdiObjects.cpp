@@ -7,6 +7,7 @@
 
 #include "DeviceContext.h"
 #include "Gdi.h"
+#include "RecordingDC.h"
 
 namespace platform {
 namespace {
@@ -54,6 +55,12 @@ BOOL GdiObject::Delete() {
     deleted_ = true;
     Release();
     return TRUE;
+}
+
+int LiveGdiObjectCount() {
+    int n = 0;
+    for (const GdiObject* obj : Registry()) n += obj->IsStock() ? 0 : 1;
+    return n;
 }
 
 void GdiObject::AddFreedHook(FreedHook hook) {
