@@ -7,6 +7,7 @@
 
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
+#include "HandlesDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
 #include "kestrune.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     ReportPlatform();
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
+    WriteHandlesPicture(outDir);
     ReportDocument();
     ReportStreamDemo(outDir);
     std::printf("output folder: %s\n", outDir.c_str());
