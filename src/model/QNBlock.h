@@ -113,6 +113,11 @@ public:
     void MakeStaffNameRect();
     // Moves the left edge right by the indent and spreads the remaining width evenly.
     void UpdateStaffLeftIndent(int nIndent, int);
+    // Re-spaces the staves with a gap of that many device units between a staff's
+    // bottom line and the next staff's top line, then lays the line out again.
+    void StaffSpaceOrder(short nGapPixels);
+    // Rescales the line's geometry from one resolution to another.
+    void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
 
     // The document of the line's page, null without one.
     CQNDoc* GetDoc() const;

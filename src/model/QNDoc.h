@@ -89,9 +89,11 @@ public:
     // without a screen.
     void SetSymbolSize();
     // Fills the glyph-size tables from a width measure (the width of one character of
-    // the music font at the staff height); SetSymbolSize measures on the screen.
+    // the music font at the staff height); SetSymbolSize measures on the screen. The
+    // view's fill (bViewRecords) measures the mark and clef records from 1 on instead
+    // of from 0, and counts the wide mark of entry 13 twice.
     template <class Measure>
-    void FillSymbolSize(Measure measure);
+    void FillSymbolSize(Measure measure, bool bViewRecords = false);
     // Builds a new score of staves x measures and lays it out; 1, 0 when memory runs
     // out (or the system refuses the staves).
     int CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
@@ -177,6 +179,22 @@ public:
     // Rebuilds the handles of every symbol of the score system's message map.
     void UpdateMsgCtrlRect();
 
+    // ---- resolution and spacing -------------------------------------------------------------
+    // Rescales every stored position from one resolution to another and recomputes the
+    // staff metrics at the new one.
+    void UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi);
+    // Stores the gap between lines (in line spacings) and re-spaces the lines of every
+    // page below the first.
+    void UpdateBlockSpace(short nGap);
+    // Stores the gap between staves (in line spacings) and re-spaces the staves of every
+    // line, moving the following lines of a page by what a line grew.
+    void UpdateStaffSpace(short nGap);
+    // Saves the drawn positions of the whole score (symbols of the staves, measure and
+    // page geometry, page symbols, line rectangles, indents and bar x positions), and
+    // puts the saved values back.
+    void BackupPoisition();
+    void FeedBackPosition();
+
     // The entry of glyph table n (1 to 9), entry k.
     SIZE& GlyphSize(int nTable, int nEntry) { return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry]; }
     const SIZE& GlyphSize(int nTable, int nEntry) const {
@@ -251,17 +269,26 @@ private:
     void DeleteSystemsAndPages();
 };
 
-// The line spacing of the document last created, loaded or rescaled.
+// The line spacing of the document last created, loaded or rescaled, and the one it
+// had before the last change of resolution.
 extern short g_nLineSpacing;
+extern short g_nPrevLineSpacing;
+
+// Staff height in pixels for a size in points at a vertical resolution: the nearest
+// multiple of 8 (halves up), never below 8.
+short StaffPixels(short nPoints, LONG lDpiY);
 
 template <class Measure>
-void CQNDoc::FillSymbolSize(Measure measure) {
-    // Character codes of the music font, table by table.
-    static const BYTE kTable1[48] = {0,   93,  94,  95,  96,  97,  98,  86,  87,  88,  89,  92,
-                                     101, 85,  78,  43,  77,  90,  91,  81,  82,  80,  79,  84,
-                                     83,  115, 117, 116, 118, 99,  100, 125, 124, 119, 121, 120,
-                                     104, 112, 111, 113, 122, 208, 209, 210, 211, 212, 213, 75};
-    static const BYTE kTable2[8] = {0, 38, 36, 37, 37, 38, 38, 36};
+void CQNDoc::FillSymbolSize(Measure measure, bool bViewRecords) {
+    // Character codes of the music font, table by table. Tables 1 and 2 list the mark
+    // and clef records from record 0; a fill starts at record 0 or 1.
+    static const BYTE kMarks[49] = {0,   93,  94,  95,  96,  97,  98,  86,  87,  88,  89,  92,  101,
+                                    85,  78,  43,  77,  90,  91,  81,  82,  80,  79,  84,  83,  115,
+                                    117, 116, 118, 99,  100, 125, 124, 119, 121, 120, 104, 112, 111,
+                                    113, 122, 208, 209, 210, 211, 212, 213, 75,  74};
+    static const BYTE kClefs[9] = {0, 38, 36, 37, 37, 38, 38, 36, 35};
+    const BYTE* const kTable1 = kMarks + (bViewRecords ? 1 : 0);
+    const BYTE* const kTable2 = kClefs + (bViewRecords ? 1 : 0);
     static const BYTE kTable3[13] = {240, 241, 242, 243, 244, 245, 246, 247, 249, 250, 251, 252, 253};
     static const BYTE kTable4[11] = {106, 109, 102, 103, 104, 105, 108, 107, 47, 46, 39};
     static const BYTE kTable5[2] = {140, 141};
@@ -274,7 +301,8 @@ void CQNDoc::FillSymbolSize(Measure measure) {
         GlyphSize(t, k).cy = cy;
     };
     for (int k = 0; k < 48; ++k) {
-        const LONG w = measure(kTable1[k]);
+        LONG w = measure(kTable1[k]);
+        if (bViewRecords && k == 13) w *= 2;
         LONG h = w;
         if (k >= 28 && k <= 34) h = w >> 1;
         if (k >= 40 && k <= 45) h = w + (w >> 1);

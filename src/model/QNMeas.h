@@ -99,6 +99,10 @@ public:
     short GetLeftNoteIndex(short nIndex, CQNMsg* pMsg);
     // Ticks of a time signature; 0 for one that cannot be timed.
     short GetPakTime(short nDenominator, short nNumerator);
+    // Summed play time of a voice's children that take time (grace notes not), those
+    // at or left of x when x is not negative; and the longest voice of 1 to 8.
+    short GetCurWholeCount(BYTE byVoice, short nX);
+    short GetCurWholeCount();
 
     // ---- time order --------------------------------------------------------------------
     // Rebuilds NextMsgArray; returns its length.

@@ -190,6 +190,11 @@ public:
     // content start and width, so that it keeps its device position.
     void MinusPosCorrect(short nNewLeft, short nNewWidth);
 
+    // Saves the drawn position (x, y, extents, stem length, accidental and dot gaps) of
+    // the symbol and of everything under it, and puts the saved values back.
+    void BackupPosition();
+    void FeedBackPosition();
+
     // ---- handles ----------------------------------------------------------------
     void MakeMsgCtrlPoint();
     void MakeNoteCtrlPoint();

@@ -49,6 +49,9 @@ public:
     int MoveBlock(CQNBlock* pBlock, int nStaff, POINT d);
     // Lays out every line, then every ossia line, again.
     void UpdateMeasXY();
+    // Rescales the page rectangle, its lines and its ossia lines from one resolution to
+    // another.
+    void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
 
     // ---- page-level symbols ------------------------------------------------------------------
     short AddMsg(CQNMsg* pMsg);

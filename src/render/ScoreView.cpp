@@ -17,6 +17,8 @@ CScoreView::CScoreView() {
 }
 
 CScoreView::~CScoreView() {
+    // A pass the host never closed still holds the cache fonts.
+    FreeFontCache();
     m_penSelect.DeleteObject();
     // Only a registration this view holds is given up: another document's must stay.
     if (m_bFontAdded) RemoveFontResourceA(kMusicFontFile);

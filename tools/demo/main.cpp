@@ -10,6 +10,7 @@
 #include "HandlesDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "ViewDemo.h"
 #include "kestrune.h"
 #include "model/Library.h"
 #include "platform.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
     ReportDocument();
+    ReportViewPasses();
     ReportStreamDemo(outDir);
     std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();
