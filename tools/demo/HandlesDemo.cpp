@@ -207,25 +207,13 @@ void WriteHandlesPicture(const std::string& outDir) {
     const LONG visible = CQNCtrlTool::m_fControlVisible;
     CQNCtrlTool::m_fControlVisible = 1;  // the host's "show handles" switch
 
+    // A screen pass: the view selects its music font and refills the glyph sizes the
+    // handles are built from.
     CScoreView& view = doc->m_View;
-    view.m_pDC = &dc;
-    view.m_pDoc = doc.get();
-    view.m_pCtrlTool = &doc->m_CtrlTool;
-    view.m_bPrint = 0;
-    LOGFONTA lf{};
-    lf.lfHeight = -doc->m_nStaffHeight;
-    std::strcpy(lf.lfFaceName, kMusicFontFace);
-    CFont music;
-    music.CreateFontIndirect(&lf);
-    CFont* oldFont = dc.SelectObject(&music);
-    dc.SetBkMode(TRANSPARENT);
-    doc->SetSymbolSize();
-
-    HandlesPicture(*doc, dc).Draw();
-
-    dc.SelectObject(oldFont);
-    music.DeleteObject();
-    view.m_pDC = nullptr;
+    if (view.QNOpen(&dc, doc.get(), 0) == 1) {
+        HandlesPicture(*doc, dc).Draw();
+        view.QNClose();
+    }
     CQNCtrlTool::m_fControlVisible = visible;
     const bool written = platform::WritePng(hdc, path);
     dc.Detach();
