@@ -34,7 +34,7 @@ void AddHandles(CQNObject& obj, int n) {
     obj.m_byCtrlPointNum = static_cast<BYTE>(n);
 }
 
-// The view of a document bound to a recording DC (zoom 100 %, origin 0, screen pass).
+// The view of a document in a drawing pass on a recording DC (zoom 100 %, origin 0).
 class ViewHandlesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,17 +45,21 @@ protected:
         ASSERT_NE(hdc, nullptr);
         ASSERT_TRUE(dc.Attach(hdc));
         rec = platform::RecordingOf(hdc);
-        view.m_pDC = &dc;
-        view.m_pDoc = &doc;
-        view.m_pCtrlTool = &doc.m_CtrlTool;
-        view.m_bPrint = 0;
+        Open(0);
     }
     void TearDown() override {
-        view.m_pDC = nullptr;
+        view.QNClose();
         dc.Detach();
         ::DeleteDC(hdc);
         CQNCtrlTool::m_fControlVisible = savedVisible;
         platform::ResetPlatformState();
+    }
+
+    // A screen pass, or a print pass, on the recording; what opening drew is cleared.
+    void Open(int bPrint) {
+        view.QNClose();
+        ASSERT_EQ(view.QNOpen(&dc, &doc, bPrint), 1);
+        rec->Clear();
     }
 
     // The handles outlined, told by the first corner of each outline (four lines each)
@@ -167,7 +171,7 @@ TEST_F(ViewHandlesTest, NothingWhenPrintingHiddenUnboundOrOfAnotherVoice) {
         {"voice filter 2", 0, 1, 2, false},
     };
     for (const auto& c : cases) {
-        view.m_bPrint = c.print;
+        Open(c.print);
         CQNCtrlTool::m_fControlVisible = c.visible;
         doc.m_CtrlTool.m_wCurVoice = static_cast<SHORT>(c.filter);
         rec->Clear();
@@ -175,15 +179,15 @@ TEST_F(ViewHandlesTest, NothingWhenPrintingHiddenUnboundOrOfAnotherVoice) {
         EXPECT_EQ(rec->calls.empty(), !c.drawn) << c.name;
     }
     // Outside a drawing pass there is nothing to draw on.
-    view.m_bPrint = 0;
     CQNCtrlTool::m_fControlVisible = 1;
     doc.m_CtrlTool.m_wCurVoice = 0;
-    view.m_pDC = nullptr;
+    Open(0);
+    view.DrawCtrlRectOfMsg(nullptr, 0, 0);
+    view.DrawCtrlRect(nullptr, 0, 0, 0);
+    view.QNClose();
+    rec->Clear();
     view.DrawCtrlRectOfMsg(&note, 0, 0);
     view.DrawCtrlPoint(note.m_arrCtrlPoint[0], 0, 0);
-    view.DrawCtrlRectOfMsg(nullptr, 0, 0);
-    view.m_pDC = &dc;
-    view.DrawCtrlRect(nullptr, 0, 0, 0);
     EXPECT_TRUE(rec->calls.empty());
 }
 
@@ -210,9 +214,6 @@ TEST_F(ViewHandlesTest, ABezierCurveShowsItsControlArmsBetweenHandleCentres) {
 }
 
 TEST_F(ViewHandlesTest, MeasureHandlesFollowTheHandleModeAboveTheOrigin) {
-    doc.m_nLineSpace = 8;
-    view.m_lOrgX = 300;
-    view.m_lOrgY = 200;
     CQNMeas meas;
     AddHandles(meas, 3);
     const struct {
@@ -228,8 +229,9 @@ TEST_F(ViewHandlesTest, MeasureHandlesFollowTheHandleModeAboveTheOrigin) {
     };
     for (const auto& c : cases) {
         doc.m_CtrlTool.m_wCtrlRectMode = c.mode;
-        view.m_bPrint = c.print;
-        rec->Clear();
+        Open(c.print);
+        view.QNSetOrgXY(300, 200);
+        doc.m_nLineSpace = 8;
         CScoreViewProbe::DrawCtrlRectOfMeas(view, &meas);
         EXPECT_EQ(Outlined(300), c.shown) << c.name;
         for (const auto* line : rec->Of(RecordedOp::Line)) {
@@ -237,7 +239,7 @@ TEST_F(ViewHandlesTest, MeasureHandlesFollowTheHandleModeAboveTheOrigin) {
             EXPECT_LE(line->points[0].y, 200 - 32 + 6);
         }
     }
-    view.m_bPrint = 0;
+    Open(0);
     doc.m_CtrlTool.m_wCtrlRectMode = 0;
     CQNCtrlTool::m_fControlVisible = 0;
     rec->Clear();
@@ -283,7 +285,7 @@ TEST_F(ViewHandlesTest, BeamHandlesAtSpacingEightAreEightPixelSquares) {
 
 TEST_F(ViewHandlesTest, AOneNoteBeamHasItsThreeHandlesOnTheNote) {
     CQNMsg* beam = Beam({64});
-    view.m_lOrgX = 10;
+    view.QNSetOrgXY(10, 0);
     int x = 0, y = 0;
     view.MakeControlPointOfBeam(beam, &x, &y, 74, 74);
     EXPECT_EQ(x, 64);
@@ -324,8 +326,7 @@ TEST(ViewHandlesPixels, AHandleIsAOnePixelBlueOutline) {
         HDC hdc = platform::CreateRasterDC(40, 40, 96);
         CDC dc;
         ASSERT_TRUE(dc.Attach(hdc));
-        doc.m_View.m_pDC = &dc;
-        doc.m_View.m_pCtrlTool = &doc.m_CtrlTool;
+        ASSERT_EQ(doc.m_View.QNOpen(&dc, &doc, 0), 1);
         CQNMsg note;
         note.m_byKind = QNMSG_NOTE;
         note.m_byVoice = 1;
@@ -338,7 +339,7 @@ TEST(ViewHandlesPixels, AHandleIsAOnePixelBlueOutline) {
                 EXPECT_EQ(platform::ReadPixel(hdc, x, y), edge ? kBlue : RGB(255, 255, 255)) << x << "," << y;
             }
         }
-        doc.m_View.m_pDC = nullptr;
+        doc.m_View.QNClose();
         dc.Detach();
         ::DeleteDC(hdc);
     }
