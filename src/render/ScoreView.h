@@ -49,7 +49,8 @@ public:
     // the beam's x and end x are taken from its first and last member. *pX receives
     // the beam's x in device units and *pY its y. A beam without members is left as
     // it is; when its first or last member does not resolve, the handles are only
-    // created.
+    // created. A beam that came with fewer than three handles keeps its list and gets
+    // those it has placed.
     void MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nStartX, int nEndX);
 
     // ---- Drawing pass: binding, metrics, zoom and origin (render/ViewOpen.cpp) ----------
