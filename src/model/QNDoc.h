@@ -12,6 +12,7 @@
 #include "model/FontDatas.h"
 #include "model/QNMsg.h"
 #include "Collections.h"
+#include "render/GlyphTables.h"
 #include "wintypes.h"
 #include "render/ScoreView.h"
 
@@ -290,28 +291,19 @@ short StaffPixels(short nPoints, LONG lDpiY);
 
 template <class Measure>
 void CQNDoc::FillSymbolSize(Measure measure, bool bViewRecords) {
-    // Character codes of the music font, table by table. Tables 1 and 2 list the mark
-    // and clef records from record 0; a fill starts at record 0 or 1.
-    static const BYTE kMarks[49] = {0,   93,  94,  95,  96,  97,  98,  86,  87,  88,  89,  92,  101,
-                                    85,  78,  43,  77,  90,  91,  81,  82,  80,  79,  84,  83,  115,
-                                    117, 116, 118, 99,  100, 125, 124, 119, 121, 120, 104, 112, 111,
-                                    113, 122, 208, 209, 210, 211, 212, 213, 75,  74};
-    static const BYTE kClefs[9] = {0, 38, 36, 37, 37, 38, 38, 36, 35};
-    const BYTE* const kTable1 = kMarks + (bViewRecords ? 1 : 0);
-    const BYTE* const kTable2 = kClefs + (bViewRecords ? 1 : 0);
-    static const BYTE kTable3[13] = {240, 241, 242, 243, 244, 245, 246, 247, 249, 250, 251, 252, 253};
-    static const BYTE kTable4[11] = {106, 109, 102, 103, 104, 105, 108, 107, 47, 46, 39};
-    static const BYTE kTable5[2] = {140, 141};
-    static const BYTE kTable6[9] = {214, 215, 216, 217, 217, 217, 217, 217, 217};
-    static const BYTE kTable7[9] = {179, 180, 181, 182, 183, 184, 185, 186, 187};
-    static const BYTE kTable8[5] = {169, 170, 171, 172, 173};
-    static const BYTE kTable9[2] = {144, 143};
+    // The glyphs measured, table by table. Tables 1 and 2 take the mark and clef records
+    // from record 0 or, for the view, from record 1.
+    const int nFirst = bViewRecords ? 1 : 0;
+    const BYTE kTable4[11] = {codeCesura,  codeBreath,     codeSlid[0],  codeSlid[1],  codeSlid[2],
+                              codeSlid[3], codeFlowerMark, codePedal[3], codeCircleUp, codeCircleDown,
+                              codeBigCircleDown};
+    const BYTE kTable9[2] = {codeMeasOneRepeat, codeMeasRepeat};
     auto set = [this](int t, int k, LONG cx, LONG cy) {
         GlyphSize(t, k).cx = cx;
         GlyphSize(t, k).cy = cy;
     };
     for (int k = 0; k < 48; ++k) {
-        LONG w = measure(kTable1[k]);
+        LONG w = measure(MarkTB[nFirst + k].byCode);
         if (bViewRecords && k == 13) w *= 2;
         LONG h = w;
         if (k >= 28 && k <= 34) h = w >> 1;
@@ -319,11 +311,11 @@ void CQNDoc::FillSymbolSize(Measure measure, bool bViewRecords) {
         set(1, k, w, h);
     }
     for (int k = 0; k < 8; ++k) {
-        const LONG w = measure(kTable2[k]);
+        const LONG w = measure(ClefTB[nFirst + k].byCode);
         set(2, k, w * 3 / 4, w * 5 / 4);
     }
     for (int k = 0; k < 13; ++k) {
-        const LONG w = measure(kTable3[k]);
+        const LONG w = measure(CodeDyn[1 + k]);
         LONG h = w >> 1;
         if (k == 1 || k == 3) h = MulDiv(w, 2, 3);
         if (k == 2 || k == 5) h = w;
@@ -337,22 +329,22 @@ void CQNDoc::FillSymbolSize(Measure measure, bool bViewRecords) {
         set(4, k, w, h);
     }
     for (int k = 0; k < 2; ++k) {
-        const LONG w = measure(kTable5[k]);
+        const LONG w = measure(codePedal[1 + k]);
         set(5, k, w, w);
     }
     for (int k = 0; k < 9; ++k) {
-        const LONG w = measure(kTable6[k]);
+        const LONG w = measure(codeStdHead[k]);
         set(6, k, w, k == 0 ? (w >> 1) : w);
     }
     for (int k = 0; k < 9; ++k) {
-        const LONG w = measure(kTable7[k]);
+        const LONG w = measure(codeRest[k]);
         LONG h = w;
         if (k == 3) h = 3 * w;
         if (k >= 6) h = 2 * w;
         set(7, k, w, h);
     }
     for (int k = 0; k < 5; ++k) {  // entry 5 keeps its value
-        const LONG w = measure(kTable8[k]);
+        const LONG w = measure(codeAcci[1 + k]);
         set(8, k, w, w);
     }
     for (int k = 0; k < 2; ++k) {

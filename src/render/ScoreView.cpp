@@ -47,7 +47,6 @@ void CScoreView::MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nSt
         }
         pBeam->m_byCtrlPointNum = 3;
     }
-    if (pBeam->m_arrCtrlPoint.GetSize() < 3) return;
     CQNMsg* pFirst = pBeam->GetMsg(0);
     CQNMsg* pLast = pBeam->GetMsgNum() > 0 ? pBeam->GetMsg(static_cast<short>(pBeam->GetMsgNum() - 1)) : nullptr;
     if (!pFirst || !pLast) return;
@@ -66,8 +65,10 @@ void CScoreView::MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nSt
     const int dy = pBeam->m_nCy - pBeam->m_nY;
     const int hx = dx >> 1, hy = dy >> 1;
     const int sx = nStartX - x0;
+    // A beam read with fewer handles keeps them as they are.
     auto place = [&](int index, int cx, int cy) {
-        pBeam->m_arrCtrlPoint.GetAt(index)->m_rect = RECT{cx - h, cy - h, cx + h, cy + h};
+        if (index >= pBeam->m_arrCtrlPoint.GetSize()) return;
+        if (CQNCtrlPoint* p = pBeam->m_arrCtrlPoint.GetAt(index)) p->m_rect = RECT{cx - h, cy - h, cx + h, cy + h};
     };
     place(1, sx, 0);
     place(0, sx + hx, hy);

@@ -16,6 +16,8 @@ class CQNCtrlTool;
 class CQNPage;
 class CQNMsg;
 class CQNMeas;
+class CQNBlock;
+class CQNCtrlPoint;
 
 // The music font file the view registers; its face is "ZelkovaA".
 constexpr const char* kMusicFontFile = "ZelkovaA.ttf";
@@ -47,7 +49,8 @@ public:
     // the beam's x and end x are taken from its first and last member. *pX receives
     // the beam's x in device units and *pY its y. A beam without members is left as
     // it is; when its first or last member does not resolve, the handles are only
-    // created.
+    // created. A beam that came with fewer than three handles keeps its list and gets
+    // those it has placed.
     void MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nStartX, int nEndX);
 
     // ---- Drawing pass: binding, metrics, zoom and origin (render/ViewOpen.cpp) ----------
@@ -91,6 +94,24 @@ public:
     // The colour a symbol is drawn in: the other-voice colour under a voice filter, red
     // for a note in a measure whose length is wrong while that check is on, else its own.
     COLORREF GetColorByVoice(CQNMsg& msg);
+
+    // ---- Selection handles (render/ViewHandles.cpp) -----------------------------------------
+    // Handles are a screen aid: nothing is drawn when printing, while
+    // CQNCtrlTool::m_fControlVisible is off, or outside a drawing pass. They are drawn
+    // with the selection pen, and the pen found is selected back.
+    //
+    // A symbol's handles, offset by (dx, dy), the origin of its reference point. Rests,
+    // marks, dynamics, clefs, free slurs and the glyph symbols show none, nor does a
+    // symbol of another voice than the settings' voice filter. A tie or slur shows the
+    // handles of the piece the current line draws; a note its mark and accidental
+    // handles only when it has those; a Bezier curve also its two control arms.
+    void DrawCtrlRectOfMsg(CQNMsg* pMsg, int dx, int dy);
+    // The outline of a handle's rectangle offset by (dx, dy), in the pen selected; the
+    // last argument has no effect.
+    void DrawCtrlRect(CQNCtrlPoint* pCtrl, int dx, int dy, int nUnused);
+    void DrawCtrlPoint(CQNCtrlPoint* pCtrl, int dx, int dy);
+    // A line has no handles of its own to draw.
+    void DrawCtrlRectOfBlock(CQNBlock& block);
 
     // ---- state of a drawing pass (bound by the pass; unset between passes) --------------
     CDC* m_pDC = nullptr;
@@ -180,4 +201,11 @@ private:
     bool m_bPositionSaved = false;
     // Cache fonts dropped while still selected: deleted at QNClose.
     std::vector<HFONT> m_arrDroppedFonts;
+
+    // ---- Selection handles (render/ViewHandles.cpp) -----------------------------------------
+    // A measure's handles, raised four document line spacings above its origin, as the
+    // settings' measure-handle mode says: 0 all, 1 the first only, 2 none.
+    void DrawCtrlRectOfMeas(CQNMeas* pMeas);
+    // Tests reach the private drawing routines through this class.
+    friend class CScoreViewProbe;
 };

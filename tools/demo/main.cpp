@@ -7,6 +7,7 @@
 
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
+#include "HandlesDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
 #include "ViewDemo.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     ReportPlatform();
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
+    WriteHandlesPicture(outDir);
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
