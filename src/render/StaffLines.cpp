@@ -93,7 +93,11 @@ void CScoreView::DrawThickDash(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF cr, 
     // A grid four times finer on screen; coordinates stay 32-bit, so tall stacks of
     // pages keep their dashes.
     const int f = m_bPrint ? 1 : 4;
+    const int mapMode = m_pDC->GetMapMode();
+    const bool bScaled = mapMode == MM_ANISOTROPIC || mapMode == MM_ISOTROPIC;
     if (f != 1) {
+        // Extents only count in a scaled mapping; an unzoomed context gets one for the call.
+        if (!bScaled) m_pDC->SetMapMode(MM_ANISOTROPIC);
         m_pDC->SetWindowExt(windowExt.cx * f, windowExt.cy * f);
         m_pDC->SetViewportExt(viewportExt.cx, viewportExt.cy);
         x1 *= f, y1 *= f, x2 *= f, y2 *= f;
@@ -130,6 +134,7 @@ void CScoreView::DrawThickDash(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF cr, 
     if (f != 1) {
         m_pDC->SetWindowExt(windowExt.cx, windowExt.cy);
         m_pDC->SetViewportExt(viewportExt.cx, viewportExt.cy);
+        if (!bScaled) m_pDC->SetMapMode(mapMode);
     }
 }
 

@@ -76,6 +76,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
 
     LONG ox = 0, oy = 0;
     QNGetOrgXY(ox, oy);
+    const COLORREF crText = m_pDC->GetTextColor();
     const LONG Lx = ox + block.m_rcBlock.left, Ly = oy + block.m_rcBlock.top;
     QNSetOrgXY(Lx, Ly);
 
@@ -438,6 +439,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
     courtesy.clear();
 
     DrawCtrlRectOfBlock(block);
+    m_pDC->SetTextColor(crText);
     QNSetOrgXY(ox, oy);
     return 1;
 }
