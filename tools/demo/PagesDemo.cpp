@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "Afxgdi.h"
 #include "File.h"
 #include "Gdi.h"
+#include "Host.h"
 #include "model/FileInfo.h"
 #include "model/QNDoc.h"
 #include "model/QNPage.h"
@@ -18,11 +21,34 @@ namespace {
 constexpr int kScreenDpi = 96;
 constexpr int kPrintDpi = 300;
 
-// The paper at the document's current resolution.
+// The paper at the document's current resolution. A score stream carries no page
+// setup (its file container does), so a read score falls back on the settings' paper,
+// and the paper always holds the pages' printable areas.
 SIZE PaperPixels(const CQNDoc& doc) {
     const CQNFileInfo& fi = doc.m_FileInfo;
-    return SIZE{fi.m_nLeftMargin + fi.m_lPrintWidth + fi.m_nRightMargin,
-                fi.m_nTopMargin + fi.m_lPrintHeight + fi.m_nBottomMargin};
+    SIZE paper{fi.m_nLeftMargin + fi.m_lPrintWidth + fi.m_nRightMargin,
+               fi.m_nTopMargin + fi.m_lPrintHeight + fi.m_nBottomMargin};
+    const CQNCtrlTool& settings = doc.m_CtrlTool;
+    if (paper.cx <= 0 || paper.cy <= 0)
+        paper = SIZE{MulDiv(settings.m_sizePaper.cx, settings.m_lDpiX, 254),
+                     MulDiv(settings.m_sizePaper.cy, settings.m_lDpiY, 254)};
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        const RECT& r = doc.GetPage(p)->m_rcPage;
+        paper.cx = std::max<LONG>(paper.cx, r.right + std::max<LONG>(r.left, 0));
+        paper.cy = std::max<LONG>(paper.cy, r.bottom + std::max<LONG>(r.top, 0));
+    }
+    return paper;
+}
+
+// The view registers the music font file when its document is made: let it find the
+// one the build made.
+void FindBuiltMusicFont() {
+#ifdef KESTRUNE_MUSIC_FONT_PATH
+    const std::string built = KESTRUNE_MUSIC_FONT_PATH;
+    const std::string folder = built.substr(0, built.find_last_of('/'));
+    std::vector<std::string>& folders = platform::Settings().fontFolders;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+#endif
 }
 
 // A screen pass that draws nothing: the document takes the screen's resolution.
@@ -48,7 +74,11 @@ int WritePngPages(CQNDoc& doc, const std::string& outDir) {
 
         const SIZE paper = PaperPixels(doc);
         HDC raster = platform::CreateRasterDC(paper.cx, paper.cy, kScreenDpi);
-        if (!raster) break;
+        if (!raster) {
+            std::printf("pages: no %ld x %ld px surface for page %d\n", static_cast<long>(paper.cx),
+                        static_cast<long>(paper.cy), p + 1);
+            break;
+        }
         CDC dc;
         dc.Attach(raster);
         if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
@@ -116,6 +146,7 @@ void DrawDocument(CQNDoc& doc, const std::string& outDir) {
 }  // namespace
 
 void WritePages(const std::string& outDir) {
+    FindBuiltMusicFont();
     auto doc = std::make_unique<CQNDoc>();
     const CQNCtrlTool& settings = doc->m_CtrlTool;
     // 9 mm staves: 32 px high at 96 dpi, lines 8 px apart.
@@ -131,6 +162,7 @@ void WritePages(const std::string& outDir) {
 }
 
 int RenderScoreFile(const std::string& path, const std::string& outDir) {
+    FindBuiltMusicFont();
     auto doc = std::make_unique<CQNDoc>();
     CFile file;
     if (!file.Open(path.c_str(), CFile::modeRead)) {
