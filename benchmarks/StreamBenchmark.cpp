@@ -10,7 +10,7 @@
 // lyric under the first note of each upper-voice beam (LargeScore.h).
 //
 // After the benchmarks a summary gives the ratios of the targets and the scaling table,
-// from the minimum and the median of the repetitions (--benchmark_repetitions=5).
+// from the minimum and the median CPU time of the repetitions (--benchmark_repetitions=5).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -63,6 +63,19 @@ void* operator new[](size_t n) { return operator new(n); }
 void* operator new(size_t n, const std::nothrow_t&) noexcept { return Take(n); }
 void* operator new[](size_t n, const std::nothrow_t&) noexcept { return Take(n); }
 void operator delete(void* p) noexcept { Give(p); }
+// Aligned blocks (the engine's block pools take their slabs so) are counted alike.
+void* operator new(size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    void* p = nullptr;
+    const size_t align = std::max(static_cast<size_t>(a), sizeof(void*));
+    return posix_memalign(&p, align, n ? n : 1) == 0 ? Counted(p) : nullptr;
+}
+void* operator new(size_t n, std::align_val_t a) {
+    if (void* p = operator new(n, a, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p, std::align_val_t) noexcept { Give(p); }
+void operator delete(void* p, size_t, std::align_val_t) noexcept { Give(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { Give(p); }
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, size_t) noexcept { operator delete(p); }
@@ -267,7 +280,8 @@ MemoryFigures MeasureMemory() {
 
 // ---- summary ---------------------------------------------------------------------------------
 
-// Keeps the real time of every repetition, by benchmark name, beside the console output.
+// Keeps the CPU time of every repetition, by benchmark name, beside the console output.
+// The machine is shared: CPU time leaves out the time the process waits for a core.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(OO_None) {}
@@ -275,7 +289,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            m_seconds[r.benchmark_name()].push_back(r.GetAdjustedRealTime() /
+            m_seconds[r.benchmark_name()].push_back(r.GetAdjustedCPUTime() /
                                                     benchmark::GetTimeUnitMultiplier(r.time_unit));
         }
         ConsoleReporter::ReportRuns(runs);
@@ -320,6 +334,11 @@ void PrintSummary(const SummaryReporter& rep, const MemoryFigures& mem) {
     std::printf("  %-28s %10.1f   target <= 250\n", "bytes held per symbol", mem.heldPerSymbol);
     std::printf("  %-28s %10.1f\n", "peak bytes per symbol (load)", mem.peakPerSymbol);
     std::printf("  %-28s %10.1f\n", "stream bytes per symbol", mem.streamPerSymbol);
+    // The saved bytes must not change with the speed of the code: compare across builds.
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (BYTE b : Score().stream) hash = (hash ^ b) * 0x100000001b3ULL;
+    std::printf("  %-28s %016llx (%zu bytes)\n", "stream FNV-1a", static_cast<unsigned long long>(hash),
+                Score().stream.size());
 
     std::printf("\nScaling: ns per symbol, min / median\n");
     std::printf("  %8s %9s %17s %17s %17s\n", "measures", "symbols", "Load", "Save", "Delete");
