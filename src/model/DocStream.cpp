@@ -118,6 +118,12 @@ short CQNDoc::Save(CFile* pFile) {
     return 1;
 }
 
+void CQNDoc::SetLoadPosInfo(int nValue) {
+    if (!m_hProgressWnd) return;
+    nValue = nValue < 0 ? 0 : (nValue > 100 ? 100 : nValue);
+    SendMessageA(m_hProgressWnd, WM_QN_LOADPROGRESS, static_cast<WPARAM>(nValue), 0);
+}
+
 short CQNDoc::Load(CFile* pFile, int) {
     SetLoadPosInfo(kProgressStart);
     // The stream goes into a fresh document only.

@@ -186,23 +186,18 @@ void DropStrayReferencesInTree(CQNObject& object, CQNSystem& system) {
 
 void FinishMeasRead(CQNMeas& meas) {
     if (meas.m_pSystem && CQNSystem::IsLive(meas.m_pSystem)) DropStrayReferencesInTree(meas, *meas.m_pSystem);
-    for (short i = 0; i < meas.GetMsgNum(); ++i) {
-        CQNMsg* pMsg = meas.GetMsg(i);
-        if (!pMsg) {  // a stale entry was dropped; the next one moved into its place
-            --i;
-            continue;
-        }
+    ForEachMsgAt(&meas, [&meas](CQNMsg* pMsg, short i) {
         const BYTE kind = pMsg->m_byKind;
         if (IsContainer(kind) && pMsg->GetMsgNum() == 0) {
             meas.RemoveMsgAt(i);
-            --i;
-            continue;
+            return MsgWalk::Removed;
         }
-        if (IsContainer(kind) || kind == QNMSG_NOTE || kind == QNMSG_REST) {
+        if (IsRhythmicKind(kind)) {
             pMsg->ChangeParent(&meas);
             meas.AddUpDownMsgArray(pMsg);
         }
-    }
+        return MsgWalk::Next;
+    });
     meas.CalcWholeCount();
     // Voice 0 times every voice. A voice's own pass repeats it with the same inputs,
     // unless the time-order walk just unlinked symbols (a beam inside a beam, a note

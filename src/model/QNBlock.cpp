@@ -1,6 +1,6 @@
 // A line: its staves and offsets, the spreading of its measures, hit tests, the
-// staff-name points and the old record. The relayout and the drags are in
-// BlockLayout.cpp.
+// staff-name points and the old record. The relayout is in BlockLayout.cpp, the
+// handle hit tests in CtrlPointHits.cpp, the drags in editing/LineDrags.cpp.
 #include "model/QNBlock.h"
 
 #include <algorithm>

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "editing/SelRect.h"
 #include "model/ErrorHandling.h"
 #include "model/Library.h"
 #include "model/QNBlock.h"
@@ -15,6 +14,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SelRect.h"
 #include "model/SharedHelpers.h"
 
 short g_nLineSpacing = 0;

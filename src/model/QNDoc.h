@@ -57,26 +57,12 @@ constexpr UINT WM_QN_LOADPROGRESS = 0x401;
 
 class CQNDoc {
 public:
+    // ---- life of a score, pages and layout (model/QNDoc.cpp) -------------------------
     CQNDoc();
     virtual ~CQNDoc();
     CQNDoc(const CQNDoc&) = delete;
     CQNDoc& operator=(const CQNDoc&) = delete;
 
-    // ---- native score stream ---------------------------------------------------------
-    // Writes the stream (length, score system, document header and symbols, pages,
-    // length again) where the file stands: 1, or -1. Clears the modified flag.
-    short Save(CFile* pFile);
-    // Reads a stream into this fresh document (no system, no page yet): 1, or -1 for a
-    // stream that is short, damaged or too large for the memory; the host then discards
-    // the document. Progress goes to m_hProgressWnd.
-    short Load(CFile* pFile, int nUnused);
-    // Appends the score of another file (positioned at its page-setup record) to this
-    // one: measures after this score's, pages after this document's pages. pFontPairs
-    // holds nPairs {old, new} font numbers. 1, or -1 with nothing merged when the other
-    // stream cannot be read.
-    short ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPairs);
-
-    // ---- life of a score --------------------------------------------------------------
     // Empties the document before another score comes in; afterwards it has no
     // backup work file.
     void Initialize();
@@ -90,13 +76,13 @@ public:
     void SetSymbolSize();
     // Fills the glyph-size tables from a width measure (the width of one character of
     // the music font at the staff height); SetSymbolSize measures on the screen.
+    // Defined below.
     template <class Measure>
     void FillSymbolSize(Measure measure);
     // Builds a new score of staves x measures and lays it out; 1, 0 when memory runs
     // out (or the system refuses the staves).
     int CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
 
-    // ---- pages and layout ---------------------------------------------------------------
     int AddMeas(LONG n, short nSystem);
     int AddStaff(short nCount, short nSystem);
     int MakeAddPage(int nLaidOut, int bFlag);
@@ -106,14 +92,38 @@ public:
     short GetPageNum() const { return static_cast<short>(m_arrPage.GetSize()); }
     void UpdateMeasXY(short nPage);
 
-    // ---- line drags carried on to the following lines ---------------------------------
-    int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
-    int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
+    // The entry of glyph table n (1 to 9), entry k.
+    SIZE& GlyphSize(int nTable, int nEntry) { return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry]; }
+    const SIZE& GlyphSize(int nTable, int nEntry) const {
+        return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry];
+    }
 
-    // ---- editing services ----------------------------------------------------------------
+    // ---- native score stream (model/DocStream.cpp) -----------------------------------
+    // Writes the stream (length, score system, document header and symbols, pages,
+    // length again) where the file stands: 1, or -1. Clears the modified flag.
+    short Save(CFile* pFile);
+    // Reads a stream into this fresh document (no system, no page yet): 1, or -1 for a
+    // stream that is short, damaged or too large for the memory; the host then discards
+    // the document. Progress goes to m_hProgressWnd.
+    short Load(CFile* pFile, int nUnused);
+    // Appends the score of another file (positioned at its page-setup record) to this
+    // one: measures after this score's, pages after this document's pages. pFontPairs
+    // holds nPairs {old, new} font numbers. 1, or -1 with nothing merged when the other
+    // stream cannot be read.
+    short ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPairs);
     // Load progress to the host's progress window, clamped to 0..100; nothing
     // without a window.
     void SetLoadPosInfo(int nValue);
+
+    // ---- structure queries (model/DocQueries.cpp) --------------------------------------
+    int GetStavesCount(int);
+    CQNStaff* GetStaff(int nStaff, int nSystem);
+    int GetMeasCount(int nSystem, int bRestAsMeasures);
+    int GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas);
+    // Rebuilds the handles of every symbol of the score system's message map.
+    void UpdateMsgCtrlRect();
+
+    // ---- editing services (editing/DocEditing.cpp) -------------------------------------
     // The first normal line, in page order, whose range holds the measure; null.
     CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
     // A page-level copy of the symbol on the page, with its handles; the caller keeps
@@ -135,11 +145,14 @@ public:
     // tuplet bracket, whose removal must re-time its notes (not available yet).
     int DeleteMsg(CQNMsg* pMsg, int bRespace);
 
+    // ---- note hit test (editing/NoteHits.cpp) ------------------------------------------
     // The note or rest of the voice (0: any) whose head is under a page point of the
     // current page: normal lines first, then ossia lines. The hit's line, staff and
     // measure become current; on a normal line its enclosing beam and chord become the
     // hit beam and hit chord. Null when nothing is hit.
     CQNMsg* GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice);
+
+    // ---- note entry (editing/NoteEntry.cpp) --------------------------------------------
     // Puts a copy of the prototype into a measure of the score system at the x it
     // carries, re-times the voice and moves the caret x behind it (see the .cpp for
     // what this form does not do yet). Null for a bad staff or measure, a
@@ -149,17 +162,25 @@ public:
     // A plain copy of the prototype into a measure of the score system; null as above.
     CQNMsg* InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto);
 
-    // ---- structure commands ------------------------------------------------------------------
+    // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
+    int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
+    int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
+
+    // ---- structure commands (commands/StaffCommands.cpp) -------------------------------
     // Inserts staves into a system (negative: the current one) before the staff of that
     // index, or after it, and into every line showing them; 1, or 0 (see the .cpp).
     int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2);
+
+    // ---- page flow (commands/PageFlow.cpp) ---------------------------------------------
     // Redistributes every line over the pages, n to a page; 1, 0 when a page cannot
     // be allocated.
     int SetAllPageBlockCount(short n);
+
+    // ---- ossia lines (commands/Ossia.cpp) ----------------------------------------------
     // 1 when the current line is an ossia line or the current page has a selected one.
     int IsOssiaSelected();
 
-    // ---- the selection as symbols ------------------------------------------------------------
+    // ---- the selection as symbols (commands/SelectionQueries.cpp) ----------------------
     // Fills m_arrSelKey with the keys of the selected symbols: the count, -1 for none;
     // in select-all mode the score map's slot count, the list untouched.
     int GetSelMsgCount();
@@ -168,20 +189,6 @@ public:
     int GetSelMsgCount(short nIndex);
     // The symbol of key list entry i in that system; null for a bad index or stale key.
     CQNMsg* GetSelNote(int i, int nSystem);
-
-    // ---- structure queries ----------------------------------------------------------------
-    int GetStavesCount(int);
-    CQNStaff* GetStaff(int nStaff, int nSystem);
-    int GetMeasCount(int nSystem, int bRestAsMeasures);
-    int GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas);
-    // Rebuilds the handles of every symbol of the score system's message map.
-    void UpdateMsgCtrlRect();
-
-    // The entry of glyph table n (1 to 9), entry k.
-    SIZE& GlyphSize(int nTable, int nEntry) { return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry]; }
-    const SIZE& GlyphSize(int nTable, int nEntry) const {
-        return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry];
-    }
 
     // ---- fields, in declared order ------------------------------------------------------------
     short m_nStaffPoint;   // staff height in points
@@ -242,6 +249,7 @@ public:
     CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectSnap;
 
 private:
+    // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;
     // null after the out-of-memory message.
     CQNPage* NewPage();

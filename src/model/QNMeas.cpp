@@ -163,12 +163,7 @@ void CQNMsg::MinusPosCorrect(short nNewLeft, short nNewWidth) {
 
 void CQNMeas::MsgPosCorrect(short nNewLeft, short nNewWidth) {
     if ((nNewWidth == m_nWidth && nNewLeft == m_nContentX) || m_nWidth == 0) return;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    ForEachMsg(this, [&](CQNMsg* pMsg) {
         if (KeepsDevicePlace(pMsg->m_byKind)) {
             pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
             pMsg->MakeMsgCtrlPoint();
@@ -185,35 +180,31 @@ void CQNMeas::MsgPosCorrect(short nNewLeft, short nNewWidth) {
             if (nOldWidth != 0) pMsg->m_nValue = static_cast<short>(MulDiv(pMsg->m_nValue, nWidth, nOldWidth));
             pMsg->MakeMsgCtrlPoint();
         }
-    }
+    });
 }
 
 // ---- queries ------------------------------------------------------------------------------
 
 WORD CQNMeas::IsRestCompMeas(CQNMsg* pOut) {
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    // The first rhythmic symbol or multi-measure rest decides.
+    const CQNMsg* pFirst = FindMsg(this, [](const CQNMsg* pMsg) {
         switch (pMsg->m_byKind) {
             case QNMSG_NOTE:
             case QNMSG_REST:
             case QNMSG_BEAM:
             case QNMSG_CHORD:
-                return 0;
             case QNMSG_LONGREST:
-                if (pOut) {
-                    *pOut = *pMsg;
-                    pOut->m_dwKey = 0;
-                }
-                return static_cast<WORD>(pMsg->m_nValue);
+                return true;
             default:
-                break;
+                return false;
         }
+    });
+    if (!pFirst || pFirst->m_byKind != QNMSG_LONGREST) return 0;
+    if (pOut) {
+        *pOut = *pFirst;
+        pOut->m_dwKey = 0;
     }
-    return 0;
+    return static_cast<WORD>(pFirst->m_nValue);
 }
 
 void CQNMeas::DeleteEnding() {
@@ -268,15 +259,10 @@ BYTE CQNMeas::GetClefType() {
         CQNMeas* pMeas = pStaff->GetMeas(j);
         if (!pMeas) continue;
         CQNMsg* pBest = nullptr;
-        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
-            CQNMsg* pMsg = pMeas->GetMsg(i);
-            if (!pMsg) {
-                --i;
-                continue;
-            }
+        ForEachMsg(pMeas, [&pBest](CQNMsg* pMsg) {
             // At equal x the earlier change in the list wins.
             if (pMsg->m_byKind == QNMSG_CLEF && pMsg->m_nX >= 0 && (!pBest || pMsg->m_nX > pBest->m_nX)) pBest = pMsg;
-        }
+        });
         if (pBest) return ClefCode(pBest);
     }
     return m_byClef;
@@ -284,15 +270,10 @@ BYTE CQNMeas::GetClefType() {
 
 BYTE CQNMeas::GetLastClefType() {
     CQNMsg* pBest = nullptr;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    ForEachMsg(this, [&pBest](CQNMsg* pMsg) {
         // At equal x the later change in the list wins.
         if (pMsg->m_byKind == QNMSG_CLEF && pMsg->m_nX >= 0 && (!pBest || pMsg->m_nX >= pBest->m_nX)) pBest = pMsg;
-    }
+    });
     return pBest ? ClefCode(pBest) : m_byClef;
 }
 

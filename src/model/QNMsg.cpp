@@ -228,26 +228,40 @@ CQNMsg& CQNMsg::operator=(const CQNMsg& other) {
 
 short CQNMsg::GetSortedIndex(CQNMsg* pMsg) {
     if (!pMsg || pMsg->m_byVoice != m_byVoice) return -1;
-    short n = GetMsgNum();
-    for (short i = 0; i < n; ++i) {
-        CQNMsg* pMember = GetMsg(i);
-        if (!pMember) {  // dropped from the list: same index, one fewer
-            --i;
-            n = GetMsgNum();
-            continue;
-        }
-        if (pMember->m_byKind == QNMSG_NOTE && pMsg->m_byKind == QNMSG_NOTE && pMember->m_nX == pMsg->m_nX &&
-            pMember->m_nY == pMsg->m_nY)
-            return -1;
-        if (pMember->m_nX > pMsg->m_nX || (pMember->m_nX == pMsg->m_nX && pMember->m_nY < pMsg->m_nY)) return i;
-    }
-    return n;
+    bool bSameNote = false;
+    const short nAt = ForEachMsgAt(this, [pMsg, &bSameNote](const CQNMsg* pMember, short) {
+        bSameNote = pMember->m_byKind == QNMSG_NOTE && pMsg->m_byKind == QNMSG_NOTE && pMember->m_nX == pMsg->m_nX &&
+                    pMember->m_nY == pMsg->m_nY;
+        const bool bAfter =
+            pMember->m_nX > pMsg->m_nX || (pMember->m_nX == pMsg->m_nX && pMember->m_nY < pMsg->m_nY);
+        return bSameNote || bAfter ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    if (bSameNote) return -1;
+    return nAt >= 0 ? nAt : GetMsgNum();
 }
 
 void CQNMsg::RemoveAt(short nIndex) {
     if (nIndex < 0 || nIndex >= m_arrMsgEntry.GetSize()) return;
     delete m_arrMsgEntry.GetAt(nIndex);
     m_arrMsgEntry.RemoveAt(nIndex);
+}
+
+void CQNMsg::ChangeParent(CQNObject* pParent) {
+    m_pParent = pParent;
+    if (m_byKind != QNMSG_BEAM && m_byKind != QNMSG_CHORD) return;
+    // Members nest two levels in a score; a container listed inside itself (damaged
+    // data) is not followed, and the walk's depth bound ends any longer circle.
+    ForEachMsgAt(this, [this, pParent](CQNMsg* pMember, short i) {
+        if (pMember == this) return MsgWalk::Next;
+        if (pMember->m_byKind == QNMSG_CHORD && pMember->GetMsgNum() == 0) {
+            RemoveMsgAt(i);
+            return MsgWalk::Removed;
+        }
+        if (!IsRhythmicKind(pMember->m_byKind)) return MsgWalk::Next;
+        pMember->m_byParentType = QNOBJ_MEAS;
+        pMember->ChangeParent(pParent);
+        return MsgWalk::Next;
+    });
 }
 
 short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {

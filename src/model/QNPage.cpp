@@ -1,6 +1,7 @@
 // A page: its lines, ossia lines and page-level symbols, margins and hit tests.
 #include "model/QNPage.h"
 
+#include <algorithm>
 #include <new>
 
 #include "model/ByteOrder.h"
@@ -8,6 +9,7 @@
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
+#include "model/QNStaff.h"
 #include "model/QNSystem.h"
 
 CQNPage::CQNPage() : m_rcPage{0, 0, 0, 0}, m_rcSavePage{0, 0, 0, 0}, m_pDoc(nullptr), m_rcPageShadow{0, 0, 0, 0} {}
@@ -119,6 +121,29 @@ int CQNPage::MoveBlock(CQNBlock* pBlock, int nStaff, POINT d) {
 void CQNPage::UpdateMeasXY() {
     for (int i = 0; i < m_arrBlock.GetSize(); ++i) m_arrBlock.GetAt(i)->UpdateMeasXY(1, 0, 1);
     for (int i = 0; i < m_arrOssiaBlock.GetSize(); ++i) m_arrOssiaBlock.GetAt(i)->UpdateMeasXY(1, 0, 1);
+}
+
+bool ForEachShownMeas(const CQNPage& page, const std::function<bool(const tagSHOWNMEAS&)>& visit) {
+    for (const bool bOssia : {false, true}) {
+        const auto& blocks = bOssia ? page.m_arrOssiaBlock : page.m_arrBlock;
+        for (int b = 0; b < blocks.GetSize(); ++b) {
+            CQNBlock* pBlock = blocks.GetAt(b);
+            if (!pBlock) continue;
+            const int nStaves = std::min<int>(pBlock->GetStaffNum(), pBlock->m_arrStaffY.GetSize());
+            for (int s = 0; s < nStaves; ++s) {
+                CQNStaff* pStaff = pBlock->GetStaff(static_cast<short>(s));
+                if (!pStaff) continue;
+                for (int j = 0; j < pBlock->m_nMeasCount && j < pBlock->m_arrMeasX.GetSize(); ++j) {
+                    CQNMeas* pMeas = pStaff->GetMeas(pBlock->m_nFirstMeas + j);
+                    if (!pMeas) break;
+                    const tagSHOWNMEAS shown{pBlock,  static_cast<short>(b), bOssia, static_cast<short>(s),
+                                             pStaff, static_cast<short>(j), pMeas};
+                    if (visit(shown)) return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 // ---- page-level symbols ------------------------------------------------------------------------

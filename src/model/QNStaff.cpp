@@ -336,32 +336,18 @@ void CQNStaff::DelMsg(short nVoice) {
             pMeas->RemoveAllMsg();
             continue;
         }
-        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
-            CQNMsg* pMsg = pMeas->GetMsg(i);
-            if (!pMsg) {
-                --i;
-                continue;
-            }
-            if (pMsg->m_byVoice == nVoice) {
-                pMeas->RemoveMsgAt(i);
-                --i;
-            }
-        }
+        ForEachMsgAt(pMeas, [pMeas, nVoice](CQNMsg* pMsg, short i) {
+            if (pMsg->m_byVoice != nVoice) return MsgWalk::Next;
+            pMeas->RemoveMsgAt(i);
+            return MsgWalk::Removed;
+        });
     }
 }
 
 // ---- staff names ---------------------------------------------------------------------------------------
 
 CQNMsg* CQNStaff::GetStaffNameMsg() {
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
-        if (pMsg->m_byKind == QNMSG_STAFFNAME) return pMsg;
-    }
-    return nullptr;
+    return FindMsg(this, [](const CQNMsg* pMsg) { return pMsg->m_byKind == QNMSG_STAFFNAME; });
 }
 
 void CQNStaff::GetStaffNameFromMsg(char* pszName1, char* pszName2, char* pszName3, char* pszName4, int& nValue1,

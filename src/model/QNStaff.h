@@ -28,6 +28,7 @@ constexpr BYTE kBraceBit = 4;
 
 class CQNStaff : public CQNObject {
 public:
+    // ---- the staff, its measures and its names (model/QNStaff.cpp) ----------------------
     CQNStaff();
     ~CQNStaff() override;
 
@@ -79,12 +80,12 @@ public:
     void GetMemorySize(DWORD& n);
     CQNStaff& operator=(const CQNStaff& other);
 
-    // ---- old file record, kept for the host ---------------------------------------------
+    // The old file record, kept for the host.
     short Save(CFile* pFile);
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
-    // ---- score stream record -------------------------------------------------------------
+    // ---- score stream record (model/MeasStaffRecords.cpp) --------------------------------
     // Appends the staff record (object record, 112 settings bytes, measure records): 1, 0.
     int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // The same bytes straight to the file, measure by measure through one reused buffer;

@@ -8,10 +8,9 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "model/Switches.h"
 
 namespace {
-
-int g_bMidiFileRead = 0;
 
 // The largest value the 16-bit time fields hold.
 constexpr LONG kMaxTicks = 32767;
@@ -49,11 +48,6 @@ LONG DottedTicks(int code, int dots, LONG timeBase) {
     else if (dots == 2)
         t += h + h / 2;
     return t;
-}
-
-template <class F>
-void ForEachChild(CQNObject* pObject, F f) {
-    ForEachMsg(pObject, f);
 }
 
 CQNMsg* Resolve(CQNSystem* pSystem, DWORD dwKey) {
@@ -107,13 +101,6 @@ bool IsValidStoredTimeSignature(BYTE byTimeSigKind, LONG nNumerator, LONG nDenom
     return IsValidTimeSignature(nNumerator, nDenominator);
 }
 
-int GetMidiFileRead() { return g_bMidiFileRead; }
-
-int SetMidiFileRead(int bRead) {
-    g_bMidiFileRead = bRead;
-    return g_bMidiFileRead;
-}
-
 // ---- play time of a symbol ------------------------------------------------------------------
 
 LONG CQNMsg::TimeBase() const { return SystemTimeBase(m_pSystem); }
@@ -135,11 +122,11 @@ void CQNMsg::CalcPlayTime() {
             break;
         case QNMSG_CHORD:
             m_nPlayTime = NominalPlayTime();
-            ForEachChild(this, [](CQNMsg* p) { p->CalcPlayTime(); });
+            ForEachMsg(this, [](CQNMsg* p) { p->CalcPlayTime(); });
             break;
         case QNMSG_BEAM: {
             LONG sum = 0;
-            ForEachChild(this, [&sum](CQNMsg* p) {
+            ForEachMsg(this, [&sum](CQNMsg* p) {
                 p->CalcPlayTime();
                 sum += p->GetPlayTime();
             });
@@ -159,7 +146,7 @@ short CQNMsg::GetPlayTime() {
             return (m_wFlags & QNFLAG_GRACE) ? static_cast<short>(0) : m_nPlayTime;
         case QNMSG_BEAM: {
             LONG sum = 0;
-            ForEachChild(this, [&sum](CQNMsg* p) { sum += p->GetPlayTime(); });
+            ForEachMsg(this, [&sum](CQNMsg* p) { sum += p->GetPlayTime(); });
             m_nPlayTime = static_cast<short>(sum);
             return m_nPlayTime;
         }
@@ -185,7 +172,7 @@ double CQNMsg::GetPlayTimeDouble() {
         }
         case QNMSG_BEAM: {
             double sum = 0.0;
-            ForEachChild(this, [&sum](CQNMsg* p) { sum += p->GetPlayTimeDouble(); });
+            ForEachMsg(this, [&sum](CQNMsg* p) { sum += p->GetPlayTimeDouble(); });
             m_nPlayTime = static_cast<short>(static_cast<int32_t>(sum));
             return sum;
         }
@@ -196,7 +183,7 @@ double CQNMsg::GetPlayTimeDouble() {
 
 void CQNMsg::SetPlayTime() {
     if (m_byKind == QNMSG_CHORD) {
-        ForEachChild(this, [this](CQNMsg* p) {
+        ForEachMsg(this, [this](CQNMsg* p) {
             p->m_nValue = m_nValue;
             p->m_byDots = m_byDots;
             p->SetPlayTime();
@@ -222,7 +209,7 @@ short CQNMsg::GetStartTime() {
     if (IsTimed(m_byKind)) return m_nStartTime;
     if (m_byKind != QNMSG_BEAM) return static_cast<short>(kMaxTicks);
     short earliest = static_cast<short>(kMaxTicks);
-    ForEachChild(this, [&earliest](CQNMsg* p) {
+    ForEachMsg(this, [&earliest](CQNMsg* p) {
         const short t = p->GetStartTime();
         if (t >= 0 && t < earliest) earliest = t;
     });
@@ -254,13 +241,13 @@ void CQNMsg::UpdateStartTime(short nStart, int nMode, int bKeepOffset) {
         case QNMSG_CHORD:
             m_nStartTime = nStart;
             if (nMode == 0) m_nSecondTime = nStart;
-            ForEachChild(this, [&](CQNMsg* p) { p->UpdateStartTime(nStart, nMode, 0); });
+            ForEachMsg(this, [&](CQNMsg* p) { p->UpdateStartTime(nStart, nMode, 0); });
             break;
         case QNMSG_BEAM: {
             m_nStartTime = nStart;
             if (nMode == 0) m_nSecondTime = nStart;
             LONG running = nStart;
-            ForEachChild(this, [&](CQNMsg* p) {
+            ForEachMsg(this, [&](CQNMsg* p) {
                 if (!IsTimed(p->m_byKind)) return;
                 p->UpdateStartTime(static_cast<short>(running), nMode, 0);
                 // A grace member starts together with the next regular one.
@@ -291,10 +278,10 @@ void CQNMsg::SetStartTimeByXPos() {
             break;
         case QNMSG_CHORD:
             fromX(this);
-            ForEachChild(this, [](CQNMsg* p) { p->SetStartTimeByXPos(); });
+            ForEachMsg(this, [](CQNMsg* p) { p->SetStartTimeByXPos(); });
             break;
         case QNMSG_BEAM:
-            ForEachChild(this, [](CQNMsg* p) { p->SetStartTimeByXPos(); });
+            ForEachMsg(this, [](CQNMsg* p) { p->SetStartTimeByXPos(); });
             break;
         default:
             break;
@@ -414,13 +401,13 @@ void CQNMeas::UpdateStartTimeOnMove(unsigned char byVoice) {
 }
 
 void CQNMeas::UpdatePlayTime(unsigned char byVoice) {
-    ForEachChild(this, [byVoice](CQNMsg* p) {
+    ForEachMsg(this, [byVoice](CQNMsg* p) {
         if (byVoice == 0 || p->m_byVoice == byVoice) p->CalcPlayTime();
     });
 }
 
 void CQNMeas::UpdateMsgTime(unsigned char byVoice) {
-    ForEachChild(this, [byVoice](CQNMsg* p) {
+    ForEachMsg(this, [byVoice](CQNMsg* p) {
         if (byVoice != 0 && p->m_byVoice != byVoice) return;
         if (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_CHORD || p->m_byKind == QNMSG_BEAM) p->SetPlayTime();
     });
@@ -428,15 +415,10 @@ void CQNMeas::UpdateMsgTime(unsigned char byVoice) {
 
 short CQNMeas::GetSortedIndex(CQNMsg* pMsg) {
     if (!pMsg) return GetMsgNum();
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        if (pChild->m_nX >= pMsg->m_nX) return i;
-    }
-    return GetMsgNum();
+    const short nAt = ForEachMsgAt(this, [pMsg](const CQNMsg* pChild, short) {
+        return pChild->m_nX >= pMsg->m_nX ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    return nAt >= 0 ? nAt : GetMsgNum();
 }
 
 short CQNMeas::GetLeftNoteIndex(short nIndex, CQNMsg* pMsg) {

@@ -30,10 +30,6 @@ bool IsListedKind(BYTE kind) {
 // A note mark or slide mark comes before the note it is attached to.
 bool IsLeadingMark(BYTE kind) { return kind == QNMSG_MARK || (kind >= 55 && kind <= 58); }
 
-bool IsRhythmic(BYTE kind) {
-    return kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD || kind == QNMSG_BEAM;
-}
-
 CQNMsg* Resolve(CQNSystem* pSystem, DWORD dwKey) {
     return pSystem && CQNSystem::IsLive(pSystem) ? pSystem->GetMsgFromMap(dwKey) : nullptr;
 }
@@ -56,25 +52,22 @@ void Append(CQNMsg* pMsg) {
 
 void Visit(CQNMsg* pMsg, int nMode, int bCross, int nDepth);
 
-// Walks a symbol's children: rhythmic ones of the given kinds are unlinked (they
-// belong elsewhere and are listed from there), the others visited.
-template <class Unlink, class Each>
-void WalkChildren(CQNMsg* pMsg, int nMode, int bCross, int nDepth, Unlink unlink, Each each) {
-    for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
-        CQNMsg* pChild = pMsg->GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
+// Walks a symbol's children: each is first shown to before(); rhythmic ones of the
+// kinds unlink() names are unlinked (they belong elsewhere and are listed from there),
+// the others visited and then shown to after().
+template <class Unlink, class Before, class After>
+void WalkChildren(CQNMsg* pMsg, int nMode, int bCross, int nDepth, Unlink unlink, Before before, After after) {
+    ForEachMsgAt(pMsg, [&](CQNMsg* pChild, short i) {
+        before(pChild);
         if (unlink(pChild->m_byKind)) {
             pMsg->RemoveAt(i);
             ++g_nUnlinked;
-            --i;
-            continue;
+            return MsgWalk::Removed;
         }
-        each(pChild);
         Visit(pChild, nMode, bCross, nDepth + 1);
-    }
+        after(pChild);
+        return MsgWalk::Next;
+    });
 }
 
 void Visit(CQNMsg* pMsg, int nMode, int bCross, int nDepth) {
@@ -87,43 +80,19 @@ void Visit(CQNMsg* pMsg, int nMode, int bCross, int nDepth) {
             if (bCross && (pMsg->m_wFlags & (QNFLAG_ON_STAFF_ABOVE | QNFLAG_ON_STAFF_BELOW))) return;
         }
         Append(pMsg);
-        WalkChildren(pMsg, nMode, bCross, nDepth, IsRhythmic, nothing);
+        WalkChildren(pMsg, nMode, bCross, nDepth, IsRhythmicKind, nothing, nothing);
     } else if (kind == QNMSG_BEAM) {
-        for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
-            CQNMsg* pChild = pMsg->GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
-            pChild->m_wFlags |= QNFLAG_BEAMED;
-            if (pChild->m_byKind == QNMSG_BEAM) {
-                pMsg->RemoveAt(i);
-                ++g_nUnlinked;
-                --i;
-                continue;
-            }
-            Visit(pChild, nMode, bCross, nDepth + 1);
-        }
+        auto isBeam = [](BYTE k) { return k == QNMSG_BEAM; };
+        auto beamed = [](CQNMsg* pChild) { pChild->m_wFlags |= QNFLAG_BEAMED; };
+        WalkChildren(pMsg, nMode, bCross, nDepth, isBeam, beamed, nothing);
     } else if (kind == QNMSG_CHORD) {
         if (nMode != 0) {
             Append(pMsg);
             return;
         }
-        for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
-            CQNMsg* pChild = pMsg->GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
-            if (pChild->m_byKind == QNMSG_CHORD || pChild->m_byKind == QNMSG_BEAM) {
-                pMsg->RemoveAt(i);
-                ++g_nUnlinked;
-                --i;
-                continue;
-            }
-            Visit(pChild, nMode, bCross, nDepth + 1);
-            pChild->m_wFlags |= QNFLAG_CHORD_MEMBER;
-        }
+        auto isContainer = [](BYTE k) { return k == QNMSG_CHORD || k == QNMSG_BEAM; };
+        auto member = [](CQNMsg* pChild) { pChild->m_wFlags |= QNFLAG_CHORD_MEMBER; };
+        WalkChildren(pMsg, nMode, bCross, nDepth, isContainer, nothing, member);
     }
 }
 
@@ -204,22 +173,17 @@ void CQNMsg::ResetGetNextMsg(int nMode, int bCross) { Visit(this, nMode, bCross,
 int CQNMeas::ResetGetNextMsg(int nMode, int bSort, int bCross) {
     NextMsgArray.RemoveAll();
     g_pCurSystem = m_pSystem;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    ForEachMsgAt(this, [this, nMode, bCross](CQNMsg* pMsg, short i) {
         if (pMsg->m_byKind == QNMSG_BEAM && pMsg->GetMsgNum() == 0) {
             RemoveMsgAt(i);  // an empty beam goes; deleted when this measure owns it
             ++g_nUnlinked;
-            --i;
-            continue;
+            return MsgWalk::Removed;
         }
         if (pMsg->m_byKind == QNMSG_NOTE || pMsg->m_byKind == QNMSG_CHORD)
             pMsg->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
         pMsg->ResetGetNextMsg(nMode, bCross);
-    }
+        return MsgWalk::Next;
+    });
     if (bCross) {
         if (CQNMeas* pUp = GetUpMeas()) TakeCrossKeys(*this, pUp->DownMsgArray, m_pSystem);
         if (CQNMeas* pDown = GetDownMeas()) TakeCrossKeys(*this, pDown->UpMsgArray, m_pSystem);

@@ -24,6 +24,7 @@ struct tagFONTCACHE {
 
 class CScoreView {
 public:
+    // ---- the view's lifetime and a beam's handles (render/ScoreView.cpp) ----------------
     // Registers the music font file (a refusal is not reported: drawing then uses
     // whatever face the font mapper gives for "ZelkovaA") and makes the blue
     // selection pen.
@@ -74,6 +75,7 @@ public:
     int m_bBeam = 0;
 
 protected:
+    // render/ScoreView.cpp
     // 1 when the system accepted the music font file, -1 when it did not.
     int CreateCustomFont();
 

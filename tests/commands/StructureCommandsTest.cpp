@@ -1,5 +1,5 @@
-#include "editing/SelRect.h"
 #include "model/DocFixture.h"
+#include "model/SelRect.h"
 
 class StructureCommandsTest : public DocTest {
 protected:

@@ -293,4 +293,19 @@ TEST_F(CtrlPointTest, ChordMembersAndSubSymbols) {
     EXPECT_EQ(lyric->GetCtrlPoint(onLyric, POINT{0, 0}, 0), 0);
 }
 
+// A chord that lists itself (a damaged tree built in memory) ends every walk that hit
+// tests and extents make through its members, instead of recursing until the stack
+// runs out.
+TEST_F(CtrlPointTest, WalksThroughAChordThatListsItselfEnd) {
+    CQNMsg* chord = Add(meas, QNMSG_CHORD, 100, 0);
+    ASSERT_GT(chord->TemporaryMsg(chord), 0);
+    EXPECT_EQ(chord->GetCtrlPointedChordBeamMsg(POINT{5000, 5000}, 0), nullptr);
+    EXPECT_EQ(chord->GetPointedNoteMsg(RECT{0, 0, 10, 10}), nullptr);
+    EXPECT_EQ(meas->GetCtrlPointedMsg(POINT{5000, 5000}, 0, 0, POINT{0, 0}), nullptr);
+    int nTop = 0, nBottom = 0;
+    chord->GetTopBottom(nTop, nBottom, 0);
+    EXPECT_EQ(nTop, 0);
+    EXPECT_EQ(nBottom, 0);
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 #include "model/ScoreFixture.h"
-#include "notation/TieSlur.h"
+#include "model/Switches.h"
 
 class SpacingTest : public ScoreTest {
 protected:

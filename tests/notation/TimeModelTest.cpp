@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "model/ScoreFixture.h"
+#include "model/Switches.h"
 #include "notation/TimeModel.h"
 
 namespace {
