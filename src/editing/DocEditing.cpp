@@ -3,6 +3,8 @@
 #include <new>
 #include <vector>
 
+#include "User.h"
+#include "Window.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"

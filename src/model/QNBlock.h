@@ -5,7 +5,9 @@
 // in the page frame, and the handles with which staves and bar lines are dragged.
 #pragma once
 
-#include "platform.h"
+#include "Collections.h"
+#include "model/RecordLayout.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNCtrlPoint;
@@ -35,7 +37,7 @@ struct tagCHORDPOS {
 };
 
 // Size of the fixed header of the line's old record.
-constexpr int kOldBlockHeaderSize = 28;
+constexpr int kOldBlockHeaderSize = LineHeaderLayout::kRecordSize;
 // The head width AdjustMeasWidth gives the first measure.
 constexpr int kAdjustHeadWidth = 29;
 
@@ -95,6 +97,12 @@ public:
     void MakeStaffNameRect();
     // Moves the left edge right by the indent and spreads the remaining width evenly.
     void UpdateStaffLeftIndent(int nIndent, int);
+    // Re-spaces the staves with a gap of that many device units between a staff's
+    // bottom line and the next staff's top line, then lays the line out again
+    // (commands/LineSpacing.cpp).
+    void StaffSpaceOrder(short nGapPixels);
+    // Rescales the line's geometry from one resolution to another (commands/Rescale.cpp).
+    void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
 
     void GetMemorySize(DWORD& n);
 

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <new>
 
-#include "platform.h"
+#include "Geometry.h"
+#include "Object.h"
 
 class CQNCtrlPoint : public CObject {
     DECLARE_DYNAMIC(CQNCtrlPoint)

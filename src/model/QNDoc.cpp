@@ -170,18 +170,12 @@ int CQNDoc::Open() {
 
 // ---- staff metrics and glyph sizes ------------------------------------------------------
 
-namespace {
-
-// Staff height in pixels for a size in points at a vertical resolution: the nearest
-// multiple of 8 (halves up), never below 8.
 short StaffPixels(short nPoints, LONG lDpiY) {
     int px = MulDiv(nPoints, lDpiY, 72);
     px = ((px + 4) / 8) * 8;
     if (px <= 0) px = 8;
     return static_cast<short>(px);
 }
-
-}  // namespace
 
 void CQNDoc::SetScoreFontSize(short nSizeMm) {
     m_nStaffPoint = static_cast<short>(MulDiv(720, nSizeMm, 254));

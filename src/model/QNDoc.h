@@ -11,7 +11,9 @@
 #include "model/FileInfo.h"
 #include "model/FontDatas.h"
 #include "model/QNMsg.h"
-#include "platform.h"
+#include "Collections.h"
+#include "render/GlyphTables.h"
+#include "wintypes.h"
 #include "render/ScoreView.h"
 
 class CQNSystem;
@@ -75,10 +77,12 @@ public:
     // without a screen.
     void SetSymbolSize();
     // Fills the glyph-size tables from a width measure (the width of one character of
-    // the music font at the staff height); SetSymbolSize measures on the screen.
+    // the music font at the staff height); SetSymbolSize measures on the screen. The
+    // view's fill (bViewRecords) measures the mark and clef records from 1 on instead
+    // of from 0, and counts the wide mark of entry 13 twice.
     // Defined below.
     template <class Measure>
-    void FillSymbolSize(Measure measure);
+    void FillSymbolSize(Measure measure, bool bViewRecords = false);
     // Builds a new score of staves x measures and lays it out; 1, 0 when memory runs
     // out (or the system refuses the staves).
     int CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
@@ -122,6 +126,23 @@ public:
     int GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas);
     // Rebuilds the handles of every symbol of the score system's message map.
     void UpdateMsgCtrlRect();
+
+    // ---- resolution and spacing (commands/Rescale.cpp, commands/LineSpacing.cpp,
+    // model/PositionBackup.cpp) -------------------------------------------------------------
+    // Rescales every stored position from one resolution to another and recomputes the
+    // staff metrics at the new one.
+    void UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi);
+    // Stores the gap between lines (in line spacings) and re-spaces the lines of every
+    // page below the first.
+    void UpdateBlockSpace(short nGap);
+    // Stores the gap between staves (in line spacings) and re-spaces the staves of every
+    // line, moving the following lines of a page by what a line grew.
+    void UpdateStaffSpace(short nGap);
+    // Saves the drawn positions of the whole score (symbols of the staves, measure and
+    // page geometry, page symbols, line rectangles, indents and bar x positions), and
+    // puts the saved values back.
+    void BackupPoisition();
+    void FeedBackPosition();
 
     // ---- editing services (editing/DocEditing.cpp) -------------------------------------
     // The first normal line, in page order, whose range holds the measure; null.
@@ -259,41 +280,42 @@ private:
     void DeleteSystemsAndPages();
 };
 
-// The line spacing of the document last created, loaded or rescaled.
+// The line spacing of the document last created, loaded or rescaled, and the one it
+// had before the last change of resolution.
 extern short g_nLineSpacing;
+extern short g_nPrevLineSpacing;
+
+// Staff height in pixels for a size in points at a vertical resolution: the nearest
+// multiple of 8 (halves up), never below 8.
+short StaffPixels(short nPoints, LONG lDpiY);
 
 template <class Measure>
-void CQNDoc::FillSymbolSize(Measure measure) {
-    // Character codes of the music font, table by table.
-    static const BYTE kTable1[48] = {0,   93,  94,  95,  96,  97,  98,  86,  87,  88,  89,  92,
-                                     101, 85,  78,  43,  77,  90,  91,  81,  82,  80,  79,  84,
-                                     83,  115, 117, 116, 118, 99,  100, 125, 124, 119, 121, 120,
-                                     104, 112, 111, 113, 122, 208, 209, 210, 211, 212, 213, 75};
-    static const BYTE kTable2[8] = {0, 38, 36, 37, 37, 38, 38, 36};
-    static const BYTE kTable3[13] = {240, 241, 242, 243, 244, 245, 246, 247, 249, 250, 251, 252, 253};
-    static const BYTE kTable4[11] = {106, 109, 102, 103, 104, 105, 108, 107, 47, 46, 39};
-    static const BYTE kTable5[2] = {140, 141};
-    static const BYTE kTable6[9] = {214, 215, 216, 217, 217, 217, 217, 217, 217};
-    static const BYTE kTable7[9] = {179, 180, 181, 182, 183, 184, 185, 186, 187};
-    static const BYTE kTable8[5] = {169, 170, 171, 172, 173};
-    static const BYTE kTable9[2] = {144, 143};
+void CQNDoc::FillSymbolSize(Measure measure, bool bViewRecords) {
+    // The glyphs measured, table by table. Tables 1 and 2 take the mark and clef records
+    // from record 0 or, for the view, from record 1.
+    const int nFirst = bViewRecords ? 1 : 0;
+    const BYTE kTable4[11] = {codeCesura,  codeBreath,     codeSlid[0],  codeSlid[1],  codeSlid[2],
+                              codeSlid[3], codeFlowerMark, codePedal[3], codeCircleUp, codeCircleDown,
+                              codeBigCircleDown};
+    const BYTE kTable9[2] = {codeMeasOneRepeat, codeMeasRepeat};
     auto set = [this](int t, int k, LONG cx, LONG cy) {
         GlyphSize(t, k).cx = cx;
         GlyphSize(t, k).cy = cy;
     };
     for (int k = 0; k < 48; ++k) {
-        const LONG w = measure(kTable1[k]);
+        LONG w = measure(MarkTB[nFirst + k].byCode);
+        if (bViewRecords && k == 13) w *= 2;
         LONG h = w;
         if (k >= 28 && k <= 34) h = w >> 1;
         if (k >= 40 && k <= 45) h = w + (w >> 1);
         set(1, k, w, h);
     }
     for (int k = 0; k < 8; ++k) {
-        const LONG w = measure(kTable2[k]);
+        const LONG w = measure(ClefTB[nFirst + k].byCode);
         set(2, k, w * 3 / 4, w * 5 / 4);
     }
     for (int k = 0; k < 13; ++k) {
-        const LONG w = measure(kTable3[k]);
+        const LONG w = measure(CodeDyn[1 + k]);
         LONG h = w >> 1;
         if (k == 1 || k == 3) h = MulDiv(w, 2, 3);
         if (k == 2 || k == 5) h = w;
@@ -307,22 +329,22 @@ void CQNDoc::FillSymbolSize(Measure measure) {
         set(4, k, w, h);
     }
     for (int k = 0; k < 2; ++k) {
-        const LONG w = measure(kTable5[k]);
+        const LONG w = measure(codePedal[1 + k]);
         set(5, k, w, w);
     }
     for (int k = 0; k < 9; ++k) {
-        const LONG w = measure(kTable6[k]);
+        const LONG w = measure(codeStdHead[k]);
         set(6, k, w, k == 0 ? (w >> 1) : w);
     }
     for (int k = 0; k < 9; ++k) {
-        const LONG w = measure(kTable7[k]);
+        const LONG w = measure(codeRest[k]);
         LONG h = w;
         if (k == 3) h = 3 * w;
         if (k >= 6) h = 2 * w;
         set(7, k, w, h);
     }
     for (int k = 0; k < 5; ++k) {  // entry 5 keeps its value
-        const LONG w = measure(kTable8[k]);
+        const LONG w = measure(codeAcci[1 + k]);
         set(8, k, w, w);
     }
     for (int k = 0; k < 2; ++k) {

@@ -304,30 +304,12 @@ void CQNMeas::ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags) {
 
 // ---- old file record --------------------------------------------------------------------
 
-void CQNMeas::WriteOldRecord(BYTE out[kOldMeasRecordSize], bool bFull) const {
-    std::memset(out, 0, kOldMeasRecordSize);
-    std::memcpy(out + 19, TimeSigText, sizeof TimeSigText);
-    out[67] = 0x40;
-    out[68] = m_byStartBar;
-    out[69] = m_byEndBar;
-    out[70] = m_byClef;
-    PutLE16(out + 82, static_cast<WORD>(m_nTempo));
-    PutLE16(out + 86, static_cast<WORD>(m_nNumerator));
-    PutLE16(out + 88, static_cast<WORD>(m_nDenominator));
-    if (!bFull) return;
-    out[0] = m_byTimeSigKind;
-    out[72] = m_bySpare;
-    out[73] = m_byViewAttr;
-    PutLE16(out + 90, m_byKeyKind);
-    PutLE16(out + 92, m_byKeyCount);
-}
-
 short CQNMeas::Save(CFile* pFile) {
     if (!pFile) return -1;
     const short n = CQNObject::Save(pFile);
     if (n < 0) return -1;
     BYTE record[kOldMeasRecordSize];
-    WriteOldRecord(record, true);
+    PutMeasSettings(record, *this, RecordForm::Old);
     pFile->Write(record, sizeof record);
     return static_cast<short>(n + kOldMeasRecordSize);
 }
@@ -340,22 +322,10 @@ short CQNMeas::Load(CFile* pFile) {
     // A record cut short, or one whose time signature cannot be timed, sets nothing
     // of the measure part.
     if (pFile->Read(in, sizeof in) != sizeof in) return -1;
-    const short nNumerator = static_cast<short>(GetLE16(in + 86));
-    const short nDenominator = static_cast<short>(GetLE16(in + 88));
-    if (!IsValidStoredTimeSignature(in[0], nNumerator, nDenominator)) return -1;
-    m_byTimeSigKind = in[0];
-    std::memcpy(TimeSigText, in + 19, sizeof TimeSigText);
-    TimeSigText[sizeof TimeSigText - 1] = 0;
-    m_byStartBar = in[68];
-    m_byEndBar = in[69];
-    m_byClef = in[70];
-    m_bySpare = in[72];
-    m_byViewAttr = in[73];
-    m_nTempo = static_cast<short>(GetLE16(in + 82));
-    m_nNumerator = nNumerator;
-    m_nDenominator = nDenominator;
-    m_byKeyKind = in[90];
-    m_byKeyCount = in[92];
+    const short nNumerator = static_cast<short>(GetLE16(in + MeasSettingsLayout::kNumerator));
+    const short nDenominator = static_cast<short>(GetLE16(in + MeasSettingsLayout::kDenominator));
+    if (!IsValidStoredTimeSignature(in[MeasSettingsLayout::kTimeSigKind], nNumerator, nDenominator)) return -1;
+    GetMeasSettings(in, *this, RecordForm::Old);
     return static_cast<short>(n + kOldMeasRecordSize);
 }
 
@@ -363,7 +333,7 @@ short CQNMeas::CopyToBuff(unsigned char* pBuff) {
     if (!pBuff) return -1;
     const short n = CQNObject::CopyToBuff(pBuff);
     if (n < 0) return -1;
-    WriteOldRecord(pBuff + n, false);
+    PutMeasSettings(pBuff + n, *this, RecordForm::OldCopy);
     // A copy in a buffer carries no undo state; the shadow is owned, so free it
     // rather than lose it.
     delete m_pShadow;

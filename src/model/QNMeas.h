@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/QNObject.h"
+#include "model/RecordLayout.h"
 
 class CQNMsg;
 class CQNStaff;
@@ -16,7 +17,7 @@ constexpr int kLyricVerses = 8;
 // A lyric offset that has not been set.
 constexpr short kLyricYUnset = static_cast<short>(0x8000);
 // Size of the old measure record that follows the old object record.
-constexpr int kOldMeasRecordSize = 96;
+constexpr int kOldMeasRecordSize = MeasSettingsLayout::kRecordSize;
 
 // Bits of a measure's flag word (m_nValue).
 enum : short {
@@ -98,6 +99,10 @@ public:
     short GetLeftNoteIndex(short nIndex, CQNMsg* pMsg);
     // Ticks of a time signature; 0 for one that cannot be timed.
     short GetPakTime(short nDenominator, short nNumerator);
+    // Summed play time of a voice's children that take time (grace notes not), those
+    // at or left of x when x is not negative; and the longest voice of 1 to 8.
+    short GetCurWholeCount(BYTE byVoice, short nX);
+    short GetCurWholeCount();
 
     // ---- time order (notation/TimeOrder.cpp) -------------------------------------------
     // Rebuilds NextMsgArray; returns its length.
@@ -191,7 +196,6 @@ private:
     // model/QNMeas.cpp
     // The time-signature fields and the lengths, shared by operator= and Copy.
     void CopySettings(const CQNMeas& other);
-    void WriteOldRecord(BYTE out[kOldMeasRecordSize], bool bFull) const;
     // notation/TimeModel.cpp
     // The length of one tick unit: the system's, 240 without a system.
     LONG TimeBase() const;

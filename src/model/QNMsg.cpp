@@ -9,6 +9,7 @@
 #include "model/PointerSet.h"
 #include "model/QNMeas.h"
 #include "model/QNSystem.h"
+#include "model/RecordLayout.h"
 
 namespace {
 
@@ -361,29 +362,11 @@ short CQNMsg::Load(CFile* pFile) { return m_byObjectType == QNOBJ_MSG ? LoadMsg(
 short CQNMsg::SaveMask(CFile*) { return -1; }
 short CQNMsg::LoadMask(CFile*) { return -1; }
 
-void CQNMsg::WriteOldRecord(BYTE out[kOldMsgRecordSize]) const {
-    std::memset(out, 0, kOldMsgRecordSize);
-    out[0] = m_byKind;
-    out[1] = static_cast<BYTE>(((m_byParen & 0x0F) << 4) | (m_byVoice & 0x0F));
-    out[2] = static_cast<BYTE>(m_wSize & 0xFF);
-    PutLE16(out + 6, static_cast<WORD>(m_nHeadType));
-    PutLE16(out + 8, m_wLengthCode);
-    PutLE16(out + 10, m_wFlags);
-    PutLE16(out + 20, static_cast<WORD>(m_nSecondTime));
-    PutLE16(out + 22, static_cast<WORD>(m_nX));
-    PutLE16(out + 24, static_cast<WORD>(m_nY));
-    PutLE16(out + 26, static_cast<WORD>(m_nCx));
-    PutLE16(out + 28, static_cast<WORD>(m_nCy));
-    PutLE32(out + 32, static_cast<DWORD>(m_lNoteHeight));
-    PutLE32(out + 36, m_dwKey);
-    PutLE32(out + 40, m_dwColor);
-}
-
 short CQNMsg::SaveMsg(CFile* pFile) {
     if (!pFile) return 0;
     const short n = CQNObject::Save(pFile);
     BYTE record[kOldMsgRecordSize];
-    WriteOldRecord(record);
+    PutMsgHeader(record, *this, RecordForm::Old);
     pFile->Write(record, sizeof record);
     return static_cast<short>(n + kOldMsgRecordSize);
 }
@@ -395,21 +378,8 @@ short CQNMsg::LoadMsg(CFile* pFile) {
     BYTE in[kOldMsgRecordSize];
     // A record cut short sets nothing of the symbol part.
     if (pFile->Read(in, sizeof in) != sizeof in) return 0;
-    m_byKind = in[0];
-    m_byParen = static_cast<BYTE>(in[1] >> 4);
-    m_byVoice = static_cast<BYTE>(in[1] & 0x0F);
-    m_wSize = in[2];
-    m_nHeadType = static_cast<short>(GetLE16(in + 6));
-    m_wLengthCode = GetLE16(in + 8);
-    m_wFlags = GetLE16(in + 10);
-    m_nSecondTime = static_cast<short>(GetLE16(in + 20));
-    m_nX = static_cast<short>(GetLE16(in + 22));
-    m_nY = static_cast<short>(GetLE16(in + 24));
-    m_nCx = static_cast<short>(GetLE16(in + 26));
-    m_nCy = static_cast<short>(GetLE16(in + 28));
-    m_lNoteHeight = static_cast<LONG>(GetLE32(in + 32));
-    m_dwKey = GetLE32(in + 36);
-    m_dwColor = GetLE32(in + 40);
+    GetMsgHeader(in, *this, RecordForm::Old);
+    m_dwKey = GetLE32(in + MsgHeaderLayout::kKey);
     return static_cast<short>(n + kOldMsgRecordSize);
 }
 
@@ -417,6 +387,6 @@ short CQNMsg::CopyToBuff(unsigned char* pBuff) {
     if (!pBuff) return 0;
     const short n = CQNObject::CopyToBuff(pBuff);
     if (n <= 0) return 0;
-    WriteOldRecord(pBuff + n);
+    PutMsgHeader(pBuff + n, *this, RecordForm::OldCopy);
     return static_cast<short>(n + kOldMsgRecordSize);
 }

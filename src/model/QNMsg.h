@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/QNObject.h"
+#include "model/RecordLayout.h"
 
 class CDC;
 class CQNCtrlTool;
@@ -103,7 +104,7 @@ struct MidiNoteData {
 };
 
 // Size of the old symbol record that follows the old object record.
-constexpr int kOldMsgRecordSize = 44;
+constexpr int kOldMsgRecordSize = MsgHeaderLayout::kRecordSize;
 
 class CQNMsg : public CQNObject {
 public:
@@ -202,6 +203,12 @@ public:
     // content start and width, so that it keeps its device position.
     void MinusPosCorrect(short nNewLeft, short nNewWidth);
 
+    // ---- drawn positions across a print pass (model/PositionBackup.cpp) --------------------
+    // Saves the drawn position (x, y, extents, stem length, accidental and dot gaps) of
+    // the symbol and of everything under it, and puts the saved values back.
+    void BackupPosition();
+    void FeedBackPosition();
+
     // ---- head blocks of chord texts, fret boards, rich texts, custom symbols
     //      (model/SymbolData.cpp) ---------------------------------------------------------
     // Parses a chord name such as F#m7(9,11)/A into an old-form chord text (kind 23):
@@ -297,8 +304,6 @@ private:
     // model/QNMsg.cpp
     // The document's line spacing, 0 when the symbol reaches no document.
     short DocLineSpace() const;
-    // Writes the 44-byte old symbol record.
-    void WriteOldRecord(BYTE out[kOldMsgRecordSize]) const;
     // model/MsgCtrlPoint.cpp
     void UpdateMsgCtrlPointers(const short* pTemplate);
     // notation/TimeModel.cpp

@@ -5,11 +5,11 @@
 
 #include "File.h"
 #include "model/BlockPool.h"
-#include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "model/RecordLayout.h"
 
 CQNSystem* g_pCurSystem = nullptr;
 
@@ -19,9 +19,6 @@ int& ChildWalkDepth::Level() {
 }
 
 namespace {
-
-// The old object record's fixed header.
-constexpr int kOldObjectHeaderSize = 12;
 
 BlockPool& EntryPool() {
     static BlockPool* pool = new BlockPool(sizeof(tagMSGENTRY));
@@ -300,64 +297,60 @@ void CQNObject::Copy(CQNObject& other) {
 }
 
 int CQNObject::GetOldRecordSize() const {
-    return kOldObjectHeaderSize + m_wHeadLen + 8 * m_arrMsgEntry.GetSize();
+    return ObjectHeaderLayout::kRecordSize + m_wHeadLen + EntryLayout::kRecordSize * m_arrMsgEntry.GetSize();
 }
 
 namespace {
 
 void WriteOldObjectHeader(const CQNObject& o, BYTE* out) {
-    const WORD n = o.m_pHead ? o.m_wHeadLen : 0;
-    out[0] = static_cast<BYTE>(o.m_arrMsgEntry.GetSize() & 0xFF);
-    out[1] = 0;
-    PutLE16(out + 2, static_cast<WORD>(o.m_nValue));
-    PutLE16(out + 4, n);
-    PutLE16(out + 6, static_cast<WORD>(n + kOldObjectHeaderSize));
-    PutLE32(out + 8, static_cast<DWORD>(o.m_lValue));
+    ObjectHeaderFields f;
+    f.byCount = static_cast<BYTE>(o.m_arrMsgEntry.GetSize() & 0xFF);
+    f.nValue = o.m_nValue;
+    f.wHeadLen = o.m_pHead ? o.m_wHeadLen : 0;
+    f.dwHeaderValue = static_cast<DWORD>(o.m_lValue);
+    PutObjectHeader(out, f);
 }
 
-void WriteEntry(const tagMSGENTRY* e, BYTE* out) {
-    PutLE32(out, e ? e->dwKey : 0);
-    out[4] = e ? e->byOwned : 0;
-    out[5] = out[6] = out[7] = 0;
-}
+void WriteEntry(const tagMSGENTRY* e, BYTE* out) { PutEntry(out, e ? *e : tagMSGENTRY{}, RecordForm::Old); }
 
 }  // namespace
 
 short CQNObject::Save(CFile* pFile) {
     if (!pFile) return 0;
-    BYTE header[kOldObjectHeaderSize];
+    BYTE header[ObjectHeaderLayout::kRecordSize];
     WriteOldObjectHeader(*this, header);
     pFile->Write(header, sizeof header);
     const WORD n = m_pHead ? m_wHeadLen : 0;
     if (n) pFile->Write(m_pHead, n);
     for (int i = 0; i < m_arrMsgEntry.GetSize(); ++i) {
-        BYTE entry[8];
+        BYTE entry[EntryLayout::kRecordSize];
         WriteEntry(m_arrMsgEntry.GetAt(i), entry);
         pFile->Write(entry, sizeof entry);
     }
-    return static_cast<short>(n + kOldObjectHeaderSize);
+    return static_cast<short>(n + ObjectHeaderLayout::kRecordSize);
 }
 
 short CQNObject::CopyToBuff(unsigned char* pBuff) {
     if (!pBuff) return 0;
     WriteOldObjectHeader(*this, pBuff);
-    int at = kOldObjectHeaderSize;
+    int at = ObjectHeaderLayout::kRecordSize;
     const WORD n = m_pHead ? m_wHeadLen : 0;
     if (n) std::memcpy(pBuff + at, m_pHead, n);
     at += n;
-    for (int i = 0; i < m_arrMsgEntry.GetSize(); ++i, at += 8) WriteEntry(m_arrMsgEntry.GetAt(i), pBuff + at);
+    for (int i = 0; i < m_arrMsgEntry.GetSize(); ++i, at += EntryLayout::kRecordSize)
+        WriteEntry(m_arrMsgEntry.GetAt(i), pBuff + at);
     return static_cast<short>(at);
 }
 
 short CQNObject::Load(CFile* pFile) {
     if (!pFile) return 0;
-    BYTE header[kOldObjectHeaderSize];
-    if (pFile->Read(header, sizeof header) != sizeof header) return 0;
-    const int count = header[0];
-    const WORD n = GetLE16(header + 4);
+    BYTE raw[ObjectHeaderLayout::kRecordSize];
+    if (pFile->Read(raw, sizeof raw) != sizeof raw) return 0;
+    const ObjectHeaderFields header = GetObjectHeader(raw);
+    const int count = header.byCount;
+    const WORD n = header.wHeadLen;
     // Head lengths are 16-bit signed wherever they are handed on.
     if (n > 0x7FFF) return 0;
-    const WORD stored = GetLE16(header + 6);
     // Read everything first, so that a short record changes nothing.
     BYTE* pHead = nullptr;
     if (n) {
@@ -370,20 +363,19 @@ short CQNObject::Load(CFile* pFile) {
     }
     std::vector<tagMSGENTRY> entries(static_cast<size_t>(count));
     for (tagMSGENTRY& e : entries) {
-        BYTE raw[8];
-        if (pFile->Read(raw, sizeof raw) != sizeof raw) {
+        BYTE entry[EntryLayout::kRecordSize];
+        if (pFile->Read(entry, sizeof entry) != sizeof entry) {
             FreeHead(pHead);
             return 0;
         }
-        e.dwKey = GetLE32(raw);
-        e.byOwned = raw[4];
+        GetEntry(entry, e, RecordForm::Old);
     }
     if (m_arrMsgEntry.GetSize() + count > kMaxMsgEntries) {
         FreeHead(pHead);
         return 0;
     }
-    m_nValue = static_cast<short>(GetLE16(header + 2));
-    m_lValue = static_cast<LONG>(GetLE32(header + 8));
+    m_nValue = header.nValue;
+    m_lValue = static_cast<LONG>(header.dwHeaderValue);
     FreeHead(m_pHead);
     m_pHead = pHead;
     m_wHeadLen = n;
@@ -395,5 +387,5 @@ short CQNObject::Load(CFile* pFile) {
         }
         m_arrMsgEntry.Add(pEntry);
     }
-    return static_cast<short>(stored);
+    return static_cast<short>(header.wRecordLen);
 }

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <new>
 
-#include "platform.h"
+#include "Collections.h"
+#include "Geometry.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNMsg;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
@@ -293,7 +294,7 @@ void CQNPage::GetMemorySize(DWORD& n) {
 int CQNPage::Save(CFile* pFile) {
     if (!pFile) return -1;
     BYTE record[kOldPageRecordSize] = {};
-    PutLE16(record, static_cast<WORD>(GetBlockNum()));
+    PutLE16(record + PageHeaderLayout::kLines, static_cast<WORD>(GetBlockNum()));
     pFile->Write(record, kOldPageRecordSize);
     for (int i = 0; i < m_arrBlock.GetSize(); ++i)
         if (m_arrBlock.GetAt(i)->Save(pFile) < 0) return -1;
@@ -304,7 +305,7 @@ int CQNPage::Load(CFile* pFile, CQNSystem* pSystem) {
     if (!pFile) return -1;
     BYTE record[kOldPageRecordSize];
     if (pFile->Read(record, kOldPageRecordSize) != static_cast<UINT>(kOldPageRecordSize)) return -1;
-    const short nBlocks = static_cast<short>(GetLE16(record));
+    const short nBlocks = static_cast<short>(GetLE16(record + PageHeaderLayout::kLines));
     if (nBlocks < 0) return -1;
     if (!pSystem && m_pDoc && m_pDoc->m_arrSystem.GetSize() > 0) pSystem = m_pDoc->m_arrSystem.GetAt(0);
     for (short i = 0; i < nBlocks; ++i) {

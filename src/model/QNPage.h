@@ -6,7 +6,9 @@
 
 #include <functional>
 
-#include "platform.h"
+#include "Collections.h"
+#include "model/RecordLayout.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNBlock;
@@ -18,7 +20,7 @@ class CQNStaff;
 class CQNSystem;
 
 // Size of the page's old record (the line count and 22 bytes that carry nothing).
-constexpr int kOldPageRecordSize = 24;
+constexpr int kOldPageRecordSize = PageHeaderLayout::kRecordSize;
 
 class CQNPage {
 public:
@@ -53,6 +55,9 @@ public:
     int MoveBlock(CQNBlock* pBlock, int nStaff, POINT d);
     // Lays out every line, then every ossia line, again.
     void UpdateMeasXY();
+    // Rescales the page rectangle, its lines and its ossia lines from one resolution to
+    // another.
+    void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
 
     // Page-level symbols.
     short AddMsg(CQNMsg* pMsg);

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "model/QNObject.h"
+#include "model/RecordLayout.h"
 
 class CQNMeas;
 class CQNMsg;
 
 // Size of the old staff record that follows the old object record.
-constexpr int kOldStaffRecordSize = 112;
+constexpr int kOldStaffRecordSize = StaffSettingsLayout::kRecordSize;
 // A staff name holds at most this many characters.
 constexpr int kMaxStaffName = 31;
 // Voices of a staff.
@@ -115,7 +116,6 @@ private:
     // A new measure of this staff (bound, parented), or null after the error message.
     CQNMeas* NewMeas();
     void SetVisibleBit(BYTE bit, int bOn);
-    void WriteOldRecord(BYTE out[kOldStaffRecordSize]) const;
     // The end bar of measure i on this staff alone (an ossia staff) or on every staff.
     void SetColumnEndBar(LONG nIndex, BYTE byBar);
     void DeleteAllMeas();

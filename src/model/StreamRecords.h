@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform.h"
+#include "model/RecordLayout.h"
+#include "wintypes.h"
 
+class CFile;
 class CQNDoc;
 class CQNMeas;
 class CQNObject;
@@ -51,15 +53,15 @@ inline DWORD StreamBytesLeft(const DWORD* pPos, const DWORD* pEnd) {
     return pPos && pEnd && *pPos <= *pEnd ? *pEnd - *pPos : 0;
 }
 
-// Record sizes fixed by the stream.
-constexpr DWORD kObjectHeaderSize = 12;
-constexpr DWORD kMsgHeaderSize = 44;
-constexpr DWORD kEntrySize = 8;
-constexpr DWORD kMeasSettingsSize = 96;
-constexpr DWORD kStaffSettingsSize = 112;
-constexpr DWORD kSystemCountsSize = 8;
-constexpr DWORD kPageHeaderSize = 24;
-constexpr DWORD kLineHeaderSize = 28;
+// Record sizes fixed by the stream (the layouts are in RecordLayout.h).
+constexpr DWORD kObjectHeaderSize = ObjectHeaderLayout::kRecordSize;
+constexpr DWORD kMsgHeaderSize = MsgHeaderLayout::kRecordSize;
+constexpr DWORD kEntrySize = EntryLayout::kRecordSize;
+constexpr DWORD kMeasSettingsSize = MeasSettingsLayout::kRecordSize;
+constexpr DWORD kStaffSettingsSize = StaffSettingsLayout::kRecordSize;
+constexpr DWORD kSystemCountsSize = SystemCountsLayout::kRecordSize;
+constexpr DWORD kPageHeaderSize = PageHeaderLayout::kRecordSize;
+constexpr DWORD kLineHeaderSize = LineHeaderLayout::kRecordSize;
 constexpr DWORD kDocHeaderSize = 10;
 // The largest head block a symbol can hold (its length is set as a short).
 constexpr DWORD kMaxHeadLen = 0x7FFF;

@@ -1,6 +1,7 @@
 // Play, start and measure times in ticks.
 #include "notation/TimeModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -348,6 +349,22 @@ short CQNMeas::GetPakTime(short nDenominator, short nNumerator) {
     const LONG tb = TimeBase();
     if (!IsValidTimeSignature(nNumerator, nDenominator, tb)) return 0;
     return static_cast<short>(static_cast<LONG>(nNumerator) * 4 * tb / nDenominator);
+}
+
+short CQNMeas::GetCurWholeCount(BYTE byVoice, short nX) {
+    LONG sum = 0;
+    ForEachMsg(this, [&](CQNMsg* p) {
+        if (p->m_byVoice != byVoice || (p->m_wFlags & QNFLAG_GRACE)) return;
+        if (nX >= 0 && p->m_nX > nX) return;
+        sum += p->GetPlayTime();
+    });
+    return static_cast<short>(sum);
+}
+
+short CQNMeas::GetCurWholeCount() {
+    short longest = 0;
+    for (BYTE v = 1; v <= 8; ++v) longest = std::max(longest, GetCurWholeCount(v, -1));
+    return longest;
 }
 
 // ---- start times of a measure ------------------------------------------------------------------
