@@ -154,7 +154,8 @@ void WritePages(const std::string& outDir) {
     doc->SetSymbolSize();
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
                                      200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
-    if (!doc->CreateDocument(2, 16, 1, 4, 4) || doc->GetPageNum() < 1) {
+    // Four lines of two staves a page fit the page on screen and in print.
+    if (!doc->CreateDocument(2, 16, 1, 4, 4) || !doc->SetAllPageBlockCount(4) || doc->GetPageNum() < 1) {
         std::printf("pages: the score could not be created\n");
         return;
     }
