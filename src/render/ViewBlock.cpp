@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "model/CtrlTool.h"
@@ -382,8 +381,9 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
         const int p = static_cast<WORD>(pStaff->m_nValue);
         m_nLineSpace = static_cast<short>(MulDiv(saveLine, p, 100));
         m_nStaffHeight = static_cast<short>(MulDiv(saveHeight, p, 100));
-        std::optional<ScopedStaffFont> font;
-        if (p != 100 && m_nLogPixelsY > 0) font.emplace(m_pDC, MulDiv(saveLine, p * 2880, m_nLogPixelsY * 100));
+        std::unique_ptr<ScopedStaffFont> font;
+        if (p != 100 && m_nLogPixelsY > 0)
+            font = std::make_unique<ScopedStaffFont>(m_pDC, MulDiv(saveLine, p * 2880, m_nLogPixelsY * 100));
         m_nCurStaffIndex = pStaff->GetIndexInSystem();
 
         // Symbols of the staff itself are placed from the line's last staff.
