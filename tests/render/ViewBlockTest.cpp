@@ -188,4 +188,17 @@ TEST_F(ViewBlockTest, StaffLinesTakeTheColourOfTheirStaffsIndex) {
     EXPECT_EQ(colours.back(), RGB(0, 200, 0));
 }
 
+TEST_F(ViewBlockTest, StavesPastTheColourTableAreDrawnBlack) {
+    ASSERT_EQ(doc->CreateDocument(66, 1, 1, 4, 4), 1);
+    for (LONG& c : doc->m_CtrlTool.m_lTable) c = RGB(200, 0, 0);
+    CQNBlock* b = Line(0, 0);
+    ASSERT_EQ(b->GetStaffNum(), 66);
+    Open();
+    ASSERT_EQ(View().QNDrawBlock(*b), 1);
+    const auto glyphs = Glyphs(code5Line);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_EQ(glyphs.front()->state.textColour, RGB(200, 0, 0));
+    EXPECT_EQ(glyphs.back()->state.textColour, RGB(0, 0, 0));
+}
+
 }  // namespace

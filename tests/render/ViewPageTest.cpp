@@ -91,6 +91,39 @@ TEST_F(ViewPageTest, WhilePlayingLinesOutsideTheUpdateAndItsMarginAreSkipped) {
     EXPECT_EQ(LinesDrawn().size(), 10u) << "not playing: all five lines of two staves";
 }
 
+TEST_F(ViewPageTest, OssiaLinesAreCulledWithoutMarginEvenWhenPrinting) {
+    CQNCtrlTool::m_fPlaying = 1;
+    doc->m_CtrlTool.m_crOssia = RGB(1, 2, 3);
+    auto* ossia = new CQNBlock;
+    ASSERT_EQ(ossia->Create(Page(0), POINT{1, 1500}, doc->m_arrSystem.GetAt(0), 0, 3), 1);
+    ossia->m_byBlockKind = QNBLOCK_OSSIA;
+    Page(0)->m_arrOssiaBlock.Add(ossia);
+    Open(0);
+    const LONG oy = Page(0)->m_rcPage.top;
+    const LONG top = oy + ossia->m_rcBlock.top, bottom = oy + ossia->m_rcBlock.bottom;
+    ASSERT_GT(bottom, top);
+    const auto ossiaDrawn = [&] {
+        for (const auto* c : Glyphs(code5Line))
+            if (c->state.textColour == RGB(1, 2, 3)) return true;
+        return false;
+    };
+    struct Case {
+        LONG updateTop, updateBottom;
+        int print;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, top, 0, true}, {0, top - 1, 0, false}, {bottom, 9000, 0, true},
+        {bottom + 1, 9000, 0, false}, {0, top - 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.updateTop << ".." << c.updateBottom << " print " << c.print);
+        Open(c.print);
+        ASSERT_EQ(Draw(CRect(0, c.updateTop, 9000, c.updateBottom)), 1);
+        EXPECT_EQ(ossiaDrawn(), c.drawn);
+    }
+}
+
 TEST_F(ViewPageTest, TheOriginIsTheSameAfterThePage) {
     Open(0);
     View().QNSetOrgXY(5, 7);
