@@ -2,11 +2,14 @@
 // loads it back into a second document and says what it got. Build it against an
 // installed engine (see CMakeLists.txt here, or `pkg-config --cflags --libs kestrune`).
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "File.h"
 #include "Font.h"
+#include "Host.h"
+#include "Window.h"
 #include "kestrune.h"
 #include "model/Library.h"
 #include "model/QNDoc.h"
@@ -22,6 +25,20 @@ public:
     }
 };
 
+// Where the music font comes from: the first font folder that holds the file.
+std::string MusicFontFile() {
+    for (const std::string& folder : platform::Settings().fontFolders) {
+        const std::filesystem::path file = std::filesystem::path(folder) / kMusicFontFile;
+        if (std::filesystem::is_regular_file(file)) return file.string();
+    }
+    return "NOT FOUND";
+}
+
+int CountFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM count) {
+    ++*reinterpret_cast<int*>(count);
+    return 1;
+}
+
 int main(int argc, char** argv) {
     const std::string path = argc > 1 ? argv[1] : "example.stream";
     if (!KestruneInitialize()) return std::fprintf(stderr, "the engine could not start\n"), 1;
@@ -31,9 +48,10 @@ int main(int argc, char** argv) {
         // A document registers the music font for its lifetime; the library finds the
         // font beside itself.
         auto doc = std::make_unique<CQNDoc>();
-        const std::string font = platform::ResolveFontFile(kMusicFontFile);
-        std::printf("music font: %s\n", font.empty() ? "NOT FOUND" : font.c_str());
-        failed |= font.empty();
+        int faces = 0;
+        EnumFontFamiliesA(nullptr, kMusicFontFace, CountFace, reinterpret_cast<LPARAM>(&faces));
+        std::printf("music font: %s%s\n", MusicFontFile().c_str(), faces > 0 ? "" : " (not registered)");
+        failed |= faces == 0;
 
         // Staff size, page setup, then a score of 2 staves x 8 measures in 4/4.
         const CQNCtrlTool& settings = doc->m_CtrlTool;
