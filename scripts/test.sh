@@ -73,10 +73,10 @@ else
   failed=$((failed + bad))
   echo "tests: $((total - bad)) passed, $bad failed ($((SECONDS - start)) s)"
   if [ "$bad" -gt 0 ]; then
-    sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$log" | sed '$d'
+    # The failed tests again, one at a time, so that their output is not interleaved.
     (cd build/test && ctest --rerun-failed --output-on-failure) > "$logs/ctest-failed.log" 2>&1
-    echo "  the failed tests run again, one at a time:"
-    tail -n 60 "$logs/ctest-failed.log"
+    sed '/% tests passed/,$d' "$logs/ctest-failed.log" | grep -v '^Test project' | tail -n 60
+    sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$log" | sed '$d'
     echo "  (the whole log: $log)"
   fi
 fi
