@@ -40,10 +40,14 @@ public:
 
 private:
     static constexpr uintptr_t kEmpty = 0;
-    static constexpr uintptr_t kTomb = 1;  // pointers to objects are never 1
+    static constexpr uintptr_t kTomb = 1;
     static constexpr size_t kNone = ~size_t{0};
 
-    static uintptr_t Key(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+    // Pointers are stored inverted, so that the leak checker does not take the set for
+    // an owner: a symbol nothing else holds is reported as leaked. An inverted object
+    // address is never 0 or 1.
+    static uintptr_t Key(const void* p) { return ~reinterpret_cast<uintptr_t>(p); }
+    static const void* Pointer(uintptr_t v) { return reinterpret_cast<const void*>(~v); }
     size_t Mask() const { return m_slots.size() - 1; }
     size_t Home(const void* p) const {
         // Objects are aligned: mix the bits so neighbours spread over the table.
@@ -72,7 +76,7 @@ private:
         m_used = 0;
         m_count = 0;
         for (uintptr_t v : old)
-            if (v != kEmpty && v != kTomb) Insert(reinterpret_cast<const void*>(v));
+            if (v != kEmpty && v != kTomb) Insert(Pointer(v));
     }
 
     std::vector<uintptr_t> m_slots;

@@ -23,10 +23,13 @@ constexpr int kInitialKeyTableSize = 65000;
 
 }  // namespace
 
-bool CQNSystem::IsLive(const CQNSystem* pSystem) {
-    if (!pSystem) return false;
+const CQNSystem* CQNSystem::s_pLastLive = nullptr;
+
+bool CQNSystem::FindLive(const CQNSystem* pSystem) {
     const auto& systems = LiveSystems();
-    return std::find(systems.begin(), systems.end(), pSystem) != systems.end();
+    if (std::find(systems.begin(), systems.end(), pSystem) == systems.end()) return false;
+    s_pLastLive = pSystem;
+    return true;
 }
 
 CQNSystem::CQNSystem() : m_pDoc(nullptr), TimeBase(240) {
@@ -45,6 +48,7 @@ CQNSystem::~CQNSystem() {
     m_arrMsgMap.RemoveAll();
     auto& systems = LiveSystems();
     systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
+    if (s_pLastLive == this) s_pLastLive = nullptr;
     if (g_pCurSystem == this) g_pCurSystem = nullptr;
 }
 
@@ -65,6 +69,7 @@ short CQNSystem::GetMeasNum() const {
 
 DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
     if (!pMsg) return 0;
+    KeepSlotZero();
     const DWORD key = pMsg->m_dwKey;
     if (!(key != 0 && key < static_cast<DWORD>(m_arrMsgMap.GetSize()) && m_arrMsgMap.GetAt(static_cast<int>(key)) == pMsg)) {
         pMsg->m_dwKey = static_cast<DWORD>(m_arrMsgMap.Add(pMsg));
@@ -77,7 +82,8 @@ DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
 }
 
 DWORD CQNSystem::AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild) {
-    if (!pMsg || dwKey > kMaxMapKey) return 0;
+    // Key 0 means no key: nothing is ever placed there.
+    if (!pMsg || dwKey == 0 || dwKey > kMaxMapKey) return 0;
     const int key = static_cast<int>(dwKey);
     if (m_arrMsgMap.GetSize() <= key) m_arrMsgMap.SetSize(key + 1);
     CQNMsg* pOld = m_arrMsgMap.GetAt(key);
@@ -104,9 +110,10 @@ void CQNSystem::NoteSlot(CQNMsg* pMsg, DWORD dwKey) {
 }
 
 CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
-    // Keys compare as signed: a "negative" key is as absent as one past the end.
+    // Keys compare as signed: a "negative" key is as absent as one past the end; key 0
+    // names nothing.
     const LONG key = static_cast<LONG>(dwKey);
-    if (key < 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
+    if (key <= 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
     CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
     // A slot only ever names a live symbol (see NoteSlot and the symbol's destructor),
     // so its fields can be read; it is a valid one of this map when it was placed in
@@ -132,13 +139,21 @@ void CQNSystem::RemoveMsgAll() {
     CTypedPtrArray<CPtrArray, CQNMsg*> slots;
     slots.Copy(m_arrMsgMap);
     m_arrMsgMap.RemoveAll();
+    m_arrMsgMap.Add(nullptr);  // slot 0 stays: key 0 means no key
     for (int i = 0; i < slots.GetSize(); ++i) {
         CQNMsg* pMsg = slots.GetAt(i);
         if (pMsg && CQNMsg::IsValidMsg(pMsg, this)) delete pMsg;
     }
 }
 
+void CQNSystem::KeepSlotZero() {
+    // The map is public and may have been emptied by hand; slot 0 must exist before a
+    // key is handed out, or the first symbol would get key 0.
+    if (m_arrMsgMap.GetSize() == 0) m_arrMsgMap.Add(nullptr);
+}
+
 DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
+    KeepSlotZero();
     if (dwStreamKey > kMaxStreamKey) {
         const auto it = m_mapFarKeys.find(dwStreamKey);
         if (it != m_mapFarKeys.end()) return it->second;

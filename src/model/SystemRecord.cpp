@@ -17,29 +17,7 @@ namespace {
 
 bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
 
-void FillCounts(const CQNSystem& s, BYTE out[kSystemCountsSize]) {
-    PutLE16(out, static_cast<WORD>(s.m_arrStaff.GetSize()));
-    PutLE16(out + 2, static_cast<WORD>(s.m_arrOssiaStaff.GetSize()));
-    PutLE32(out + 4, static_cast<DWORD>(s.TimeBase));
-}
-
 bool CountsFit(const CQNSystem& s) { return s.m_arrStaff.GetSize() <= 32767 && s.m_arrOssiaStaff.GetSize() <= 32767; }
-
-// A reference entry (not owned) is kept only when it names a tie, slur or tuplet that
-// holds nothing itself: references then never lead back into the tree, whatever a
-// damaged stream said, and every walk over children ends.
-void DropStrayReferences(CQNObject& object, CQNSystem& system) {
-    auto& entries = object.m_arrMsgEntry;
-    for (int i = 0; i < entries.GetSize(); ++i) {
-        tagMSGENTRY* e = entries.GetAt(i);
-        if (e->byOwned == 1) continue;
-        const CQNMsg* pTarget = system.GetMsgFromMap(e->dwKey);
-        if (pTarget && IsLinkKind(pTarget->m_byKind) && pTarget->m_arrMsgEntry.GetSize() == 0) continue;
-        entries.RemoveAt(i);
-        delete e;
-        --i;
-    }
-}
 
 // Marks the keys the object's owned entries hold.
 void MarkOwned(const CQNObject& object, std::vector<bool>& owned) {
@@ -49,9 +27,8 @@ void MarkOwned(const CQNObject& object, std::vector<bool>& owned) {
     }
 }
 
-// Symbols of the map that no entry owns any more are deleted. A damaged stream can
-// nest symbols where the time-order walk unlinks them (a note inside a note, a beam
-// inside a beam); the map does not own its symbols, so nothing else would free them.
+}  // namespace
+
 void DeleteUnownedSymbols(CQNSystem& system) {
     const int slots = system.m_arrMsgMap.GetSize();
     std::vector<bool> owned(static_cast<size_t>(slots), false);
@@ -69,12 +46,11 @@ void DeleteUnownedSymbols(CQNSystem& system) {
         if (!owned[static_cast<size_t>(i)]) system.RemoveMsgFromMap(static_cast<DWORD>(i));
 }
 
-}  // namespace
 
 int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     if (!CountsFit(*this) || !CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
     BYTE counts[kSystemCountsSize];
-    FillCounts(*this, counts);
+    PutSystemCounts(counts, *this, RecordForm::Stream);
     if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, counts, sizeof counts)) return 0;
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
@@ -93,7 +69,7 @@ int CQNSystem::Write(CFile* pFile, DWORD& dwTotal) {
         if (!WriteStreamToFile(pFile, head.m_pData, head.m_dwUsed, dwTotal)) return 0;
     }
     BYTE counts[kSystemCountsSize];
-    FillCounts(*this, counts);
+    PutSystemCounts(counts, *this, RecordForm::Stream);
     if (!WriteStreamToFile(pFile, counts, sizeof counts, dwTotal)) return 0;
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
@@ -120,8 +96,8 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     if (!CanReadStream(pPos, pEnd, kSystemCountsSize)) return fail();
     const BYTE* counts = pBuffer + *pPos;
     *pPos += kSystemCountsSize;  // the stored TimeBase is not taken: a read system keeps 240
-    const int nStaves = static_cast<short>(GetLE16(counts));
-    const int nOssia = static_cast<short>(GetLE16(counts + 2));
+    const int nStaves = static_cast<short>(GetLE16(counts + SystemCountsLayout::kStaves));
+    const int nOssia = static_cast<short>(GetLE16(counts + SystemCountsLayout::kOssiaStaves));
     constexpr DWORD kSmallestStaffRecord = kObjectHeaderSize + kStaffSettingsSize;
     if (nStaves < 0 || nOssia < 0 ||
         static_cast<DWORD>(nStaves + nOssia) > StreamBytesLeft(pPos, pEnd) / kSmallestStaffRecord)
@@ -161,11 +137,11 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
         if (pMsg->m_byKind == QNMSG_MEASREPEAT && pMsg->m_wLengthCode == 3 && pMsg->m_pParent &&
             pMsg->m_pParent->m_byObjectType == QNOBJ_MEAS)
             static_cast<CQNMeas*>(pMsg->m_pParent)->m_bNoAutoRest = 1;
-        DropStrayReferences(*pMsg, *this);
+        DropStrayReferences(*pMsg, *this, false);
     }
-    DropStrayReferences(*this, *this);
+    DropStrayReferences(*this, *this, false);
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff})
-        for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this);
+        for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this, false);
 
     DeleteUnownedSymbols(*this);
     ReleaseKey();

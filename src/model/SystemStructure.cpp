@@ -13,6 +13,7 @@
 #include "model/CopyIdMap.h"
 #include "model/QNDoc.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/DrumKit.h"
 #include "notation/TimeModel.h"
 
@@ -31,9 +32,9 @@ constexpr BYTE kClefPercussion = 8;
 constexpr BYTE kDrumChannel = 9;
 
 // Smallest records of the old system record, to check counts read from a file.
-constexpr DWORD kMinOldMsgRecord = 12 + kOldMsgRecordSize;
-constexpr DWORD kMinOldStaffRecord = 12 + kOldStaffRecordSize;
-constexpr int kOldSystemTrailer = 8;
+constexpr DWORD kMinOldMsgRecord = ObjectHeaderLayout::kRecordSize + kOldMsgRecordSize;
+constexpr DWORD kMinOldStaffRecord = ObjectHeaderLayout::kRecordSize + kOldStaffRecordSize;
+constexpr int kOldSystemTrailer = SystemCountsLayout::kRecordSize;
 
 DWORD BytesLeft(const CFile* pFile) {
     const DWORD length = pFile->GetLength();
@@ -397,6 +398,21 @@ int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char n
     // The symbols belong to this map now.
     pOther->m_arrMsgMap.RemoveAll();
     pOther->m_arrMsgMap.Add(nullptr);
+    // So do the other system's own children: its entries come here with the shifted
+    // keys, as far as the list has room; an owned symbol beyond that goes.
+    for (int i = 0; i < pOther->m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* e = pOther->m_arrMsgEntry.GetAt(i);
+        if (!e || e->dwKey == 0) continue;
+        const DWORD key = e->dwKey + offset;
+        auto* pEntry = m_arrMsgEntry.GetSize() < kMaxMsgEntries ? new (std::nothrow) tagMSGENTRY(*e) : nullptr;
+        if (pEntry) {
+            pEntry->dwKey = key;
+            m_arrMsgEntry.Add(pEntry);
+        } else if (e->byOwned) {
+            RemoveMsgFromMap(key);
+        }
+    }
+    pOther->RemoveAllMsg();
 
     const short staves = std::min(GetStaffNum(), pOther->GetStaffNum());
     for (short s = 0; s < staves; ++s) {
@@ -440,9 +456,8 @@ short CQNSystem::Save(CFile* pFile) {
         if (CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i))) pMsg->Save(pFile);
     const short n = CQNObject::Save(pFile);
     if (n < 0) return -1;
-    BYTE trailer[kOldSystemTrailer] = {};
-    PutLE16(trailer, static_cast<WORD>(GetStaffNum()));
-    PutLE32(trailer + 4, static_cast<DWORD>(TimeBase));
+    BYTE trailer[kOldSystemTrailer];
+    PutSystemCounts(trailer, *this, RecordForm::Old);
     pFile->Write(trailer, sizeof trailer);
     for (short s = 0; s < GetStaffNum(); ++s)
         if (GetStaff(s)->Save(pFile) < 0) return -1;
@@ -457,10 +472,7 @@ short CQNSystem::CopyToBuff(unsigned char* pBuff) {
     const short n = CQNObject::CopyToBuff(pBuff + total);
     if (n < 0) return -1;
     total += n;
-    BYTE* trailer = pBuff + total;
-    std::fill(trailer, trailer + kOldSystemTrailer, BYTE{0});
-    PutLE16(trailer, static_cast<WORD>(GetStaffNum()));
-    PutLE32(trailer + 4, static_cast<DWORD>(TimeBase));
+    PutSystemCounts(pBuff + total, *this, RecordForm::OldCopy);
     total += kOldSystemTrailer;
     for (short s = 0; s < GetStaffNum(); ++s) {
         const short m = GetStaff(s)->CopyToBuff(pBuff + total);
@@ -490,7 +502,10 @@ short CQNSystem::Load(CFile* pFile) {
         }
         const short n = pMsg->Load(pFile);
         const DWORD key = pMsg->m_dwKey;
-        if (n <= 0 || key == 0 || key > kMaxMapKey) {
+        // The map answers only for symbols of the kinds and types it holds: one it
+        // would not answer for could never be freed through it again.
+        pMsg->m_pSystem = this;
+        if (n <= 0 || key == 0 || key > kMaxMapKey || !CQNMsg::IsValidFields(pMsg, this)) {
             delete pMsg;
             return fail();
         }
@@ -503,17 +518,19 @@ short CQNSystem::Load(CFile* pFile) {
     if (n <= 0) return fail();
     BYTE trailer[kOldSystemTrailer];
     if (pFile->Read(trailer, sizeof trailer) != sizeof trailer) return fail();
-    const WORD staves = GetLE16(trailer);
-    const auto timeBase = static_cast<LONG>(GetLE32(trailer + 4));
+    const WORD staves = GetLE16(trailer + SystemCountsLayout::kStaves);
+    const auto timeBase = static_cast<LONG>(GetLE32(trailer + SystemCountsLayout::kTimeBase));
     // Every duration is a multiple of this unit: it must be a sensible positive tick count.
     if (timeBase <= 0 || timeBase > 32767) return fail();
     if (staves > BytesLeft(pFile) / kMinOldStaffRecord) return fail();
     TimeBase = timeBase;
     for (WORD s = 0; s < staves; ++s) {
         CQNStaff* pStaff = NewStaff(this);
-        if (!pStaff) return -1;
+        if (!pStaff) return fail();
         m_arrStaff.Add(pStaff);
-        if (pStaff->Load(pFile) < 0) return -1;
+        if (pStaff->Load(pFile) < 0) return fail();
     }
+    // As after a stream read: a symbol no entry owns would never be freed.
+    DeleteUnownedSymbols(*this);
     return static_cast<short>(n + kOldSystemTrailer);
 }

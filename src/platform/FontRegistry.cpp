@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Font.h"
+#include "detail/FontObjects.h"
 #include "Host.h"
 #include "Path.h"
 

@@ -11,8 +11,10 @@
 
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
+#include "HandlesDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "ViewDemo.h"
 #include "Written.h"
 #include "kestrune.h"
 #include "model/Library.h"
@@ -57,7 +59,9 @@ int main(int argc, char** argv) {
     ReportPlatform();
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
+    WriteHandlesPicture(outDir);
     ReportDocument();
+    ReportViewPasses();
     ReportStreamDemo(outDir);
     KestruneShutdown();
 
