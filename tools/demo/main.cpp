@@ -1,9 +1,13 @@
 // The demo host: loads the engine as an application would and shows what it can do
-// today. It writes its pictures and files into the folder named on the command line.
+// today. It writes its pictures and files into the folder named on the command line and
+// ends with one line per file saying what it shows.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
@@ -12,11 +16,17 @@
 #include "StreamDemo.h"
 #include "TestSheet.h"
 #include "ViewDemo.h"
+#include "Written.h"
 #include "kestrune.h"
 #include "model/Library.h"
 #include "platform.h"
 
 namespace {
+
+std::vector<std::pair<std::string, std::string>>& Files() {
+    static std::vector<std::pair<std::string, std::string>> files;
+    return files;
+}
 
 void ReportPlatform() {
     const platform::LayerSettings& settings = platform::Settings();
@@ -37,6 +47,8 @@ void ReportPlatform() {
 }
 
 }  // namespace
+
+void Wrote(const std::string& path, const std::string& what) { Files().emplace_back(path, what); }
 
 int main(int argc, char** argv) {
     // demo [OUT] or demo --render FILE [OUT]: the second draws a saved score stream.
@@ -66,7 +78,12 @@ int main(int argc, char** argv) {
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
-    std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();
-    return 0;
+
+    std::printf("\nfiles written:\n");
+    size_t width = 0;
+    for (const auto& [path, what] : Files()) width = std::max(width, path.size());
+    for (const auto& [path, what] : Files())
+        std::printf("  %-*s  %s\n", static_cast<int>(width), path.c_str(), what.c_str());
+    return Files().empty() ? 1 : 0;
 }
