@@ -48,6 +48,15 @@ public:
     // Whether a system is alive (symbols outlive no system they point to).
     static bool IsLive(const CQNSystem* pSystem);
 
+    // ---- undo (model/Undo.cpp) -------------------------------------------------------------
+    // Registers an undo record with the system's document: 1, 0 refused.
+    int Backup(short nType, void* pObject);
+
+    // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
+    int GetSystemMemSize();
+    // Estimates of measure n of each staff, up to the first staff without one.
+    int GetSysMeasMemSize(LONG nMeas);
+
     // ---- staves and measures (model/SystemStructure.cpp) ---------------------------------
     // Builds the staves of a new score: 1, 0 when memory runs out or the signature
     // cannot be timed.
