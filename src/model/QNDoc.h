@@ -183,8 +183,8 @@ public:
     // The first normal line, in page order, whose range holds the measure; null.
     CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
     // A page-level copy of the symbol on the page, with its handles; the caller keeps
-    // its symbol, untouched. Null when memory runs out. (bBackup asks for the page's
-    // undo backup, which is not taken yet.)
+    // its symbol, untouched. Null when memory runs out. With bBackup the pending undo
+    // step is discarded and the page backed up first.
     CQNMsg* AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup);
     // Gives the measure's staff a clef from measure-relative x (pixels) on: the
     // measures from there that start with the same clef get the new one, up to and
