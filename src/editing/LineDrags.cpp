@@ -173,6 +173,16 @@ LONG FirstStaffY(const CQNBlock* b) {
     return (b->m_arrStaffY.GetSize() > 0 ? b->StaffY(0) : 0) + b->m_rcBlock.top;
 }
 
+// Backs up the line at `at` and every later line once, before any of them moves. A
+// line's second backup in a step replaces its shadow by the line as it is then; as the
+// carried drag moves a later line before that line's own drag, backing up inside each
+// drag would keep the already moved state and undo would not bring the line back.
+bool BackupLines(const std::vector<LineRef>& lines, size_t at) {
+    for (size_t i = at; i < lines.size(); ++i)
+        if (!BackupLine(lines[i].pBlock)) return false;
+    return true;
+}
+
 }  // namespace
 
 int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup) {
@@ -180,6 +190,10 @@ int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBa
     size_t at = 0;
     while (at < lines.size() && lines[at].pBlock != pBlock) ++at;
     if (at == lines.size()) return 1;
+    if (bBackup) {
+        if (!BackupLines(lines, at)) return 0;
+        bBackup = 0;
+    }
     const LineRef self = lines[at];
     const LONG x0 = FirstBarX(pBlock);
     const LONG y0 = FirstStaffY(pBlock);
@@ -222,6 +236,10 @@ int CQNDoc::SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup) {
     size_t at = 0;
     while (at < lines.size() && lines[at].pBlock != pBlock) ++at;
     if (at == lines.size()) return 1;
+    if (bBackup) {
+        if (!BackupLines(lines, at)) return 0;
+        bBackup = 0;
+    }
     pBlock->SetMeasPos(pBlock->m_nMeasCount, POINT{pt.x, 0}, bBackup);
     const LONG r = (pBlock->m_arrMeasX.GetSize() > pBlock->m_nMeasCount ? pBlock->MeasX(pBlock->m_nMeasCount) : 0) +
                    pBlock->m_rcBlock.left;
