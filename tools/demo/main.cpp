@@ -10,6 +10,7 @@
 #include "HandlesDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "kestrune.h"
 #include "model/Library.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
+    ReportUndoDemo();
     std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();
     return 0;
