@@ -534,15 +534,18 @@ int CQNDoc::Feedback() {
     }
     for (int i = 0; i < records.GetSize(); ++i) {
         UndoRecord* pRecord = records.GetAt(i);
+        bool bRestored = true;
         switch (pRecord->nType) {
             case 2: static_cast<CQNMeas*>(pRecord->pObject)->ObjectFeedback(); break;
             case 3: static_cast<CQNStaff*>(pRecord->pObject)->ObjectFeedback(); break;
             case 6: static_cast<CQNBlock*>(pRecord->pObject)->ObjectFeedback(); break;
-            case 5: MyFeedBack(); break;
+            // A work file that cannot be read leaves the document as it is, and so its
+            // modified flag: a changed score must not pass for a saved one.
+            case 5: bRestored = MyFeedBack() == 1; break;
             case 7: static_cast<CQNPage*>(pRecord->pObject)->Feedback(); break;
             default: break;
         }
-        m_bModified = pRecord->bModified;
+        if (bRestored) m_bModified = pRecord->bModified;
         delete pRecord;
     }
     records.RemoveAll();

@@ -381,6 +381,17 @@ TEST_F(UndoTest, ADamagedWorkFileLeavesTheDocumentAsItWas) {
         expectRefused(bytes, "L beyond the file: " + std::to_string(l));
     }
     expectRefused({}, "empty file");
+    {
+        // Through Feedback: nothing restored, and the score still counts as changed.
+        PutWorkFile(*doc, {});
+        doc->ResetBackup();
+        doc->m_bModified = 0;
+        ASSERT_EQ(doc->AddBackup(5, doc.get()), 1);
+        doc->m_bModified = 1;
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(doc->m_bModified, 1);
+        EXPECT_EQ(ExpectSaved(*doc), edited);
+    }
     expectRefused({1, 0}, "file shorter than L");
     // Every cut: the file ends early and L says so, or L still claims the whole.
     for (DWORD cut = 4; cut < L; cut += 1) {
@@ -549,4 +560,51 @@ TEST_F(UndoTest, EveryEditIsUndoneByOneFeedback) {
         EXPECT_EQ(doc->Feedback(), 1);
         EXPECT_EQ(Canonical(), after);
     }
+}
+
+TEST_F(UndoTest, AnOssiaMeasureWithALinkBitBacksUpItsWholeStaff) {
+    ExampleLine();
+    auto* ossia = new CQNStaff;
+    ossia->Initialize(Score(), QNOBJ_OSSIA);
+    ossia->m_byParentType = QNOBJ_SYSTEM;
+    ossia->m_pParent = Score();
+    Score()->m_arrOssiaStaff.Add(ossia);
+    ASSERT_EQ(ossia->AddMeas(2, Meas(0, 0), 1), 1);
+    CQNMeas* m = ossia->GetMeas(0);
+    CQNMsg* a = AddSymbol(m, QNMSG_NOTE, 10);
+    doc->ResetBackup();
+    EXPECT_EQ(m->ObjectBackup(), 1);
+    EXPECT_EQ(Types(), (std::vector<short>{2}));
+    Link(a, AddSymbol(m, QNMSG_NOTE, 100));  // a tie that stays in the measure
+    doc->ResetBackup();
+    EXPECT_EQ(m->ObjectBackup(), 1);
+    EXPECT_EQ(Objects(), (std::vector<void*>{ossia}));
+    AddSymbol(m, QNMSG_REST, 200);
+    doc->Feedback();
+    EXPECT_NE(Score()->m_arrOssiaStaff.GetAt(0), ossia);
+    EXPECT_EQ(Score()->m_arrOssiaStaff.GetAt(0)->GetMeas(0)->GetMsgNum(), 2);
+}
+
+TEST_F(UndoTest, SelectionBackupOfAnAreaAndOfAWholeStaff) {
+    ExampleLine();
+    CQNBlock* line = Line(0, 0);
+    // A small area on the bottom line of the second staff, in its second measure.
+    const CQNMeas* target = Meas(1, 1);
+    const LONG x = line->m_rcBlock.left + (target->m_rcMeas.left + target->m_rcMeas.right) / 2;
+    const LONG y = line->m_rcBlock.top + target->m_nStaffY;
+    const RECT area{x - 1, y - 1, x + 1, y + 1};
+    Select(SELRECT_AREA, Page(0), nullptr, nullptr, nullptr)->m_rect = area;
+    doc->ResetBackup();
+    EXPECT_EQ(doc->SelMeasBackup(1), 1);
+    // A measure's selection rectangle reaches half its width into its neighbours: the
+    // area meets all three measures of the second staff and none of the first.
+    EXPECT_EQ(Objects(), (std::vector<void*>{Meas(1, 0), Meas(1, 1), Meas(1, 2)}));
+
+    for (int i = 0; i < doc->m_arrSelRect.GetSize(); ++i) delete doc->m_arrSelRect.GetAt(i);
+    doc->m_arrSelRect.RemoveAll();
+    Select(SELRECT_STAFF, nullptr, nullptr, Staff(1), nullptr);
+    doc->ResetBackup();
+    EXPECT_EQ(doc->SelMeasBackup(1), 1);
+    EXPECT_EQ(Types(), (std::vector<short>{3}));
+    EXPECT_EQ(Objects(), (std::vector<void*>{Staff(1)}));
 }
