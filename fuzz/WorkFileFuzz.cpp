@@ -34,15 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DWORD written = 0;
     if (size && (!WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr) || written != size)) return 0;
     const std::vector<BYTE> before = Saved(*doc);
+    const int pages = doc->GetPageNum();
+    const int measures = doc->GetMeasCount(0, 0);
+    const int staves = doc->GetStavesCount(0);
     const int restored = doc->MyFeedBack();
     if (restored != 0 && restored != 1) std::abort();
     if (restored == 0) {
         if (Saved(*doc) != before) std::abort();
         return 0;
     }
-    Saved(*doc);
-    // The document that was replaced comes back.
-    if (doc->MyFeedBack() != 1) std::abort();
-    Saved(*doc);
+    // The document that was replaced comes back, or (should its backup be refused)
+    // the restored one stays as it is.
+    const std::vector<BYTE> restoredBytes = Saved(*doc);
+    const int back = doc->MyFeedBack();
+    if (back == 1) {
+        // The first score again (its symbols numbered afresh by the read).
+        Saved(*doc);
+        if (doc->GetPageNum() != pages || doc->GetMeasCount(0, 0) != measures || doc->GetStavesCount(0) != staves)
+            std::abort();
+    } else if (back != 0 || Saved(*doc) != restoredBytes) {
+        std::abort();
+    }
     return 0;
 }
