@@ -608,3 +608,20 @@ TEST_F(UndoTest, SelectionBackupOfAnAreaAndOfAWholeStaff) {
     EXPECT_EQ(Types(), (std::vector<short>{3}));
     EXPECT_EQ(Objects(), (std::vector<void*>{Staff(1)}));
 }
+
+TEST_F(UndoTest, CrossStaffNeighboursJoinStaffAndStaffDragBackups) {
+    ASSERT_EQ(doc->CreateDocument(3, 3, 1, 4, 4), 1);
+    Meas(0, 1)->DownMsgArray.Add(1);  // notes of staff 0 shown on staff 1
+    Meas(2, 2)->UpMsgArray.Add(1);    // and of staff 2 shown on staff 1
+    doc->ResetBackup();
+    ASSERT_EQ(Staff(1)->ObjectBackup(), 1);
+    // Each neighbour measure backs up its whole column; the staff's own are covered.
+    EXPECT_EQ(Objects(), (std::vector<void*>{Staff(1), Meas(0, 1), Meas(2, 1), Meas(0, 2), Meas(2, 2)}));
+
+    // A staff drag re-lays the line out: its cross-staff columns are backed up with it.
+    doc->ResetBackup();
+    CQNBlock* line = Line(0, 0);
+    ASSERT_EQ(line->SetStaffPos(2, POINT{0, line->StaffY(2) + 20}, 1), 1);
+    EXPECT_EQ(Objects(), (std::vector<void*>{line, Meas(0, 1), Meas(1, 1), Meas(2, 1), Meas(0, 2), Meas(1, 2),
+                                              Meas(2, 2)}));
+}
