@@ -8,6 +8,7 @@
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
+#include "PagesDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
 #include "UndoDemo.h"
@@ -39,16 +40,30 @@ void ReportPlatform() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string outDir = argc > 1 ? argv[1] : "out";
-    mkdir(outDir.c_str(), 0755);
+    // demo [OUT] or demo --render FILE [OUT]: the second draws a saved score stream.
+    const bool render = argc > 1 && std::string(argv[1]) == "--render";
+    if (render && argc < 3) {
+        std::fprintf(stderr, "usage: demo --render FILE [OUT]\n");
+        return 2;
+    }
+    const int outArg = render ? 3 : 1;
+    const std::string outDir = argc > outArg ? argv[outArg] : "out";
     if (!KestruneInitialize()) {
         std::fprintf(stderr, "the engine could not start: no temporary folder\n");
         return 1;
     }
+    if (render) {
+        // Nothing is written for a file that cannot be read: the folder is made after.
+        const int result = RenderScoreFile(argv[2], outDir);
+        KestruneShutdown();
+        return result;
+    }
+    mkdir(outDir.c_str(), 0755);
     ReportPlatform();
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
+    WritePages(outDir);
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
