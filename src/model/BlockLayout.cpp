@@ -27,8 +27,6 @@ CQNCtrlPoint* NewHandle(LONG l, LONG t, LONG r, LONG b, short nKind) {
 }  // namespace
 
 void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
-    (void)bCrossStaff;
-    (void)bBackup;
     if (GetStaffNum() == 0) return;
     DeleteHandles();
     const int ls = LineSpace();
@@ -90,6 +88,19 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
         m_arrBarCtrl.Add(p);
     }
     m_rcBlock.right = m_rcBlock.left + U.right;
+    if (m_byBlockKind == QNBLOCK_OSSIA || !bCrossStaff) return;
+    // A column whose notes cross staves changes with the staves' distance: its undo
+    // backup is taken first.
+    for (int k = 0; bBackup && k < m_nMeasCount; ++k) {
+        for (int i = 0; i < GetStaffNum(); ++i) {
+            CQNStaff* pStaff = m_arrStaff.GetAt(i);
+            CQNMeas* m = pStaff ? pStaff->GetMeas(m_nFirstMeas + k) : nullptr;
+            if (!m) break;
+            if (m->UpMsgArray.GetSize() == 0 && m->DownMsgArray.GetSize() == 0) continue;
+            m->ObjectBackup();
+            break;
+        }
+    }
     // Cross-staff notes follow the staves' new distance once cross-staff placement
     // exists; until then a staff move leaves them where they are.
 }

@@ -15,6 +15,7 @@
 #include "PagesDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
 #include "kestrune.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
+    ReportUndoDemo();
     KestruneShutdown();
 
     std::printf("\nfiles written:\n");
