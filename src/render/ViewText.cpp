@@ -92,13 +92,16 @@ int CScoreView::DrawTextOut(int x, int y, const char* pszText, int nCount, unsig
     if (cx <= 0 || cy <= 0) return 1;
     const CSize windowExt = m_pDC->GetWindowExt();
     const CSize viewportExt = m_pDC->GetViewportExt();
-    // The surface is used at the bound context's scale: 2cx x 2cy logical units.
+    // The surface is used at the bound context's scale: twice the text's extent, and a
+    // margin of one text height on every side, because a glyph's ink may reach past its
+    // advance width and cell (a flag, a slanted stroke) and must not be cut off there.
+    const int pad = cy;
+    const int w = 2 * cx + 2 * pad, h = 2 * cy + 2 * pad;
     const auto devicePixels = [](int logical, LONG window, LONG viewport) {
         if (window == 0) return logical + 2;
         return static_cast<int>(std::min<int64_t>(32767, std::llabs(int64_t{logical} * viewport / window) + 2));
     };
-    if (!PrepareTextSurface(devicePixels(2 * cx, windowExt.cx, viewportExt.cx),
-                            devicePixels(2 * cy, windowExt.cy, viewportExt.cy)))
+    if (!PrepareTextSurface(devicePixels(w, windowExt.cx, viewportExt.cx), devicePixels(h, windowExt.cy, viewportExt.cy)))
         return 0;
     HDC hMem = memTextDC.m_hDC;
     SetMapMode(hMem, MM_ANISOTROPIC);
@@ -111,16 +114,16 @@ int CScoreView::DrawTextOut(int x, int y, const char* pszText, int nCount, unsig
     HGDIOBJ hMemOldFont = SelectObject(hMem, hFont);
     SetTextColor(hMem, RGB(0, 0, 0));
     SetTextAlign(hMem, m_pDC->GetTextAlign());
-    const RECT rc{0, 0, 2 * cx, 2 * cy};
+    const RECT rc{0, 0, w, h};
     HBRUSH hWhite = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     FillRect(hMem, &rc, hWhite);
-    TextOutA(hMem, cx, cy, pszText, nCount);
+    TextOutA(hMem, cx + pad, cy + pad, pszText, nCount);
     SelectObject(hMem, hMemOldFont);
     SelectFontObject(static_cast<HFONT>(hFont));
 
     HBRUSH hBrush = CreateSolidBrush(m_pDC->GetTextColor());
     HGDIOBJ hOldBrush = SelectObject(m_pDC->m_hDC, hBrush);
-    BitBlt(m_pDC->m_hDC, x - cx, y - cy, 2 * cx, 2 * cy, hMem, 0, 0, kRopPaintGlyph);
+    BitBlt(m_pDC->m_hDC, x - cx - pad, y - cy - pad, w, h, hMem, 0, 0, kRopPaintGlyph);
     SelectObject(m_pDC->m_hDC, hOldBrush);
     DeleteObject(hBrush);
     return 1;

@@ -35,10 +35,6 @@ class ViewPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::ResetPlatformState();
-        // The music font file stays unregistered, as these tests were written: its face is
-        // substituted. (With the file registered, a glyph whose ink passes its advance loses
-        // its last column on the off-screen text surface.)
-        platform::Settings().fontFolders.clear();
         doc = std::make_unique<CQNDoc>();
         SetPoints(24);
         // The face the fake metrics know as the music font, whether or not the font
@@ -330,8 +326,10 @@ TEST_F(ViewPassTest, OffscreenGlyphsAreBlittedInTheTextColour) {
     EXPECT_NE(memTextDC.m_hDC, nullptr);
     const auto blits = Log(dc).Of(RecordedOp::BitBlt);
     ASSERT_EQ(blits.size(), 1u);
-    const int cx = Width(0x4E), cy = 32;
-    const std::vector<POINT> want{{100 - cx, 50 - cy}, {2 * cx, 2 * cy}, {0, 0}};
+    // Twice the extent around the reference point, with a margin of one text height so
+    // that ink past the advance width is not cut off.
+    const int cx = Width(0x4E), cy = 32, pad = cy;
+    const std::vector<POINT> want{{100 - cx - pad, 50 - cy - pad}, {2 * cx + 2 * pad, 2 * cy + 2 * pad}, {0, 0}};
     ASSERT_EQ(blits[0]->points.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(blits[0]->points[i].x, want[i].x);
