@@ -27,8 +27,7 @@ CQNCtrlPoint* NewHandle(LONG l, LONG t, LONG r, LONG b, short nKind) {
 }  // namespace
 
 void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
-    (void)bCrossStaff;
-    (void)bBackup;
+    (void)bBackup;  // the measure backup before the cross-staff step comes with undo
     if (GetStaffNum() == 0) return;
     DeleteHandles();
     const int ls = LineSpace();
@@ -90,6 +89,12 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
         m_arrBarCtrl.Add(p);
     }
     m_rcBlock.right = m_rcBlock.left + U.right;
-    // Cross-staff notes follow the staves' new distance once cross-staff placement
-    // exists; until then a staff move leaves them where they are.
+    if (m_byBlockKind == QNBLOCK_OSSIA || !bCrossStaff) return;
+    // Cross-staff notes follow the staves' new distance.
+    for (int k = 0; k < m_nMeasCount; ++k) {
+        for (int i = 0; i < nStaves; ++i) {
+            CQNStaff* pStaff = m_arrStaff.GetAt(i);
+            if (CQNMeas* m = pStaff ? pStaff->GetMeas(m_nFirstMeas + k) : nullptr) m->SetPosByUpDownStaff(1, 1, 0);
+        }
+    }
 }
