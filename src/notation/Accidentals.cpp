@@ -151,7 +151,7 @@ int StepOf(int clef, const CQNMsg& msg) {
 // ---- per-note repair ----------------------------------------------------------------------------
 
 int CQNMsg::UpdateNoteKeySignature(int bNormalise, int bMove) {
-    if (m_byKind != QNMSG_NOTE) return 0;
+    if (m_byKind != QNMSG_NOTE || !HasMidiBlock(*this)) return 0;
     short b = 0;
     short c = 0;
     const int written = GetMidiKeyFromPosY(&b, &c);
@@ -283,7 +283,7 @@ short CQNMeas::SetParamFromMidiKey() {
         if (p->m_byKind != QNMSG_NOTE) continue;
         const BYTE key = p->GetMidiKey();
         int changed = 0;
-        if ((p->GetMidiKeyFromPosY() & 0xFF) != key) {
+        if (HasMidiBlock(*p) && (p->GetMidiKeyFromPosY() & 0xFF) != key) {
             if (p->m_wFlags & (QNFLAG_ON_STAFF_ABOVE | QNFLAG_ON_STAFF_BELOW))
                 p->SetPosByUpDownStaff(1, 0);
             else
@@ -327,7 +327,7 @@ short CQNMeas::SetParamFromDrumTable(int nMode) {
     CQNStaff* pStaff = GetParentStaff();
     for (const DWORD k : TimeOrderCopy(*this, 0, 0)) {
         CQNMsg* p = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(k) : nullptr;
-        if (!p || p->m_byKind != QNMSG_NOTE) continue;
+        if (!p || p->m_byKind != QNMSG_NOTE || !HasMidiBlock(*p)) continue;
         p->SetParamFromMidiKey(8, p->GetMidiKey(), pStaff);
     }
     return 1;
@@ -366,7 +366,7 @@ short CQNMsg::WhatIsAccidental(short* pStep) {
 void CQNMeas::RegulAccidants() {
     for (const DWORD k : TimeOrderCopy(*this, 0, 0)) {
         CQNMsg* p = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(k) : nullptr;
-        if (!p || p->m_byKind != QNMSG_NOTE) continue;
+        if (!p || p->m_byKind != QNMSG_NOTE || !HasMidiBlock(*p)) continue;
         const BYTE old = p->m_byAccidental;
         if (p->GetMidiKeyFromOnlyPosY() == p->GetMidiKey())
             p->m_byAccidental = 0;

@@ -101,6 +101,8 @@ bool WalkHeads(CQNMsg& chord, std::vector<Walked>& out) {
         if (!p) return false;
         notes.push_back(p);
     }
+    // Lowest first, whatever order the list is in.
+    std::stable_sort(notes.begin(), notes.end(), [](const CQNMsg* a, const CQNMsg* b) { return a->m_nY > b->m_nY; });
     const bool bStemDown = chord.m_lNoteHeight > 0;
     if (bStemDown) std::reverse(notes.begin(), notes.end());
     const int h = LineSpace(chord) >> 1;

@@ -4,6 +4,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "notation/PitchContext.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ void CQNMsg::SetPosByUpDownStaff(int bApply, int bKeepOwnY) {
         m_nY = static_cast<short>(pTarget->m_nStaffY + m_nCy - pOwn->m_nStaffY);
         return;
     }
+    if (!pitch::HasMidiBlock(*this)) return;  // no stored key to place it from
     int clef = pTarget->m_byClef;
     ForEachMsg(pTarget, [this, &clef](CQNMsg* p) {
         if (p->m_byKind == QNMSG_CLEF && p->m_nX <= m_nX) clef = p->m_wLengthCode & 0xFF;

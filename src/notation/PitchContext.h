@@ -56,6 +56,10 @@ bool IsDrumMeas(const CQNMeas* pMeas, bool bWithType4);
 // Per step, the accidental code a measure's key signature gives it (0 none).
 void KeyTable(const CQNMeas* pMeas, BYTE table[7]);
 
+// Whether a note carries a MIDI block: without one it has no stored key to be placed
+// from, and the passes leave its position alone.
+inline bool HasMidiBlock(const CQNMsg& msg) { return msg.m_pHead && msg.m_wHeadLen >= 1; }
+
 // The clef of a clef-change symbol.
 inline int ClefOf(const CQNMsg& clefChange) { return clefChange.m_wLengthCode & 0xFF; }
 
