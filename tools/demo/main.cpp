@@ -8,6 +8,7 @@
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
+#include "PitchDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
 #include "ViewDemo.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
+    ReportPitches();
     std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();
     return 0;
