@@ -140,6 +140,8 @@ public:
     short SetParamFromMidiKey();
     // Drops accidentals the context makes redundant; adds naturals where it alters.
     void RegulAccidants();
+    // Tidies every chord and beam of the measure.
+    void UpdateChord();
     // Percussion staff: each note's head and place from its stored key (mode 0).
     short SetParamFromDrumTable(int nMode);
 

@@ -252,6 +252,11 @@ public:
     // accidental.
     int IsTieEndNoteInDiffMeas();
 
+    // ---- chords and beams tidied (model/ChordTidy.cpp) ------------------------------------
+    // A chord drops its rests (and becomes a rest when nothing else is left); a beam
+    // tidies its chords and hands its leading rests back to the measure.
+    void UpdateChord();
+
     // ---- pitch and MIDI keys (notation/Pitch.cpp) -----------------------------------------
     // Pitch of the note's position under a clef, its step (0 C .. 6 B) with bStep, its
     // own accidental applied with bAccidental; 255 for a non-note.

@@ -333,6 +333,12 @@ short CQNMeas::SetParamFromDrumTable(int nMode) {
     return 1;
 }
 
+void CQNMeas::UpdateChord() {
+    ForEachMsg(this, [](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_CHORD || p->m_byKind == QNMSG_BEAM) p->UpdateChord();
+    });
+}
+
 // ---- queries --------------------------------------------------------------------------------------
 
 short CQNMsg::WhatIsAccidental(short* pStep) {

@@ -302,3 +302,33 @@ TEST_F(AccidentalsTest, AccidentalInForceAndPositionOnlyPitch) {
 }
 
 }  // namespace
+
+namespace {
+
+using ChordTidyTest = ScoreTest;
+
+TEST_F(ChordTidyTest, ChordsDropRestsAndBeamsHandBackLeadingRests) {
+    Build(1, 1);
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* chord = AddSymbol(m, QNMSG_CHORD, 20);
+    AddSymbol(chord, QNMSG_NOTE, 20, 0);
+    AddSymbol(chord, QNMSG_REST, 20, -16);
+    CQNMsg* restChord = AddSymbol(m, QNMSG_CHORD, 60);
+    AddSymbol(restChord, QNMSG_REST, 60, 0, 2);
+    CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 100);
+    CQNMsg* r1 = AddSymbol(beam, QNMSG_REST, 100, 0, 4);
+    CQNMsg* r2 = AddSymbol(beam, QNMSG_REST, 120, 0, 4);
+    CQNMsg* n = AddSymbol(beam, QNMSG_NOTE, 140, 0, 4);
+    CQNMsg* r3 = AddSymbol(beam, QNMSG_REST, 160, 0, 4);
+    m->UpdateChord();
+    EXPECT_EQ(chord->GetMsgNum(), 1);
+    EXPECT_EQ(restChord->m_byKind, QNMSG_REST);
+    EXPECT_EQ(restChord->m_wLengthCode, 2);
+    ASSERT_EQ(beam->GetMsgNum(), 2);
+    EXPECT_EQ(beam->GetMsg(0), n);
+    EXPECT_EQ(beam->GetMsg(1), r3);  // only leading rests leave
+    for (CQNMsg* r : {r1, r2}) EXPECT_EQ(r->m_pParent, m);
+    EXPECT_NE(FindMsg(m, [r1](const CQNMsg* p) { return p == r1; }), nullptr);
+}
+
+}  // namespace
