@@ -10,7 +10,9 @@ void CQNMsg::UpdateChord() {
         const WORD wFirstCode = pFirst ? pFirst->m_wLengthCode : m_wLengthCode;
         ForEachMsgAt(this, [this](CQNMsg* pChild, short i) {
             if (pChild->m_byKind != QNMSG_REST) return MsgWalk::Next;
-            RemoveAt(i);  // the entry only; the map still holds the rest
+            // Nothing else refers to a rest inside a chord: it goes with its entry
+            // (deleted when the chord owns it) rather than being left unowned.
+            RemoveMsgAt(i);
             return MsgWalk::Removed;
         });
         if (GetMsgNum() > 0) return;
