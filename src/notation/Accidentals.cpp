@@ -159,9 +159,10 @@ int CQNMsg::UpdateNoteKeySignature(int bNormalise, int bMove) {
     const int d = written - key;
     const int l = m_byAccidental & 7;
     const int h = StaffSteps(LineSpaceOf(*this)).h;
-    if (d == 0) return 0;
     const int ad = std::abs(d);
-    if (ad <= 2) {
+    if (d == 0) {
+        // Already sounding the key; only the normalising below may respell it.
+    } else if (ad <= 2) {
         if (const Row* row = RepairRow(d, l, c)) Apply(*this, bMove ? row->moving : row->cell, b, h);
     } else if (ad <= 4) {
         if (bMove) {
@@ -191,7 +192,7 @@ int CQNMsg::UpdateNoteKeySignature(int bNormalise, int bMove) {
         }
     }
     MakeNoteMarkCtrl();
-    return 1;
+    return d == 0 ? 0 : 1;
 }
 
 // ---- measure passes -----------------------------------------------------------------------------

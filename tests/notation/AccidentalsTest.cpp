@@ -166,6 +166,13 @@ TEST_F(AccidentalsTest, NormaliseTakesTheSimplerSpelling) {
     EXPECT_EQ(n->m_nY, StepY(3));  // F sharp
     EXPECT_EQ(n->m_byAccidental, 1);
     EXPECT_EQ(n->GetMidiKeyFromPosY(), 66);
+    // A written pitch that already sounds the key is normalised all the same.
+    n->m_nY = StepY(6);
+    n->m_byAccidental = 1;  // B sharp
+    GiveKey(n, 72);
+    EXPECT_EQ(n->UpdateNoteKeySignature(1, 0), 0);
+    EXPECT_EQ(n->m_nY, StepY(7));
+    EXPECT_EQ(n->m_byAccidental, 0);
 }
 
 // Whatever the clef, key, spelling and context, a note moved to its stored key sounds
