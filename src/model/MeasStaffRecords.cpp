@@ -12,6 +12,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
+#include "notation/TimeOrder.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ bool KeepsEndingOffset(const CQNMeas& m) {
 }
 
 bool IsContainer(BYTE kind) { return kind == QNMSG_BEAM || kind == QNMSG_CHORD; }
+
+bool g_bRetimeEveryVoice = false;
 
 }  // namespace
 
@@ -104,12 +107,22 @@ void FinishMeasRead(CQNMeas& meas) {
         return MsgWalk::Next;
     });
     meas.CalcWholeCount();
-    for (BYTE voice = 0; voice <= 8; ++voice) {
-        meas.UpdatePlayTime(voice);
-        meas.UpdateStartTime(voice, 0, 0, 0);
+    // Voice 0 times every voice. A voice's own pass repeats it with the same inputs,
+    // unless the time-order walk just unlinked symbols (a beam inside a beam, a note
+    // under a note): the next walk then sees another tree.
+    const unsigned unlinked = TimeOrderUnlinkCount();
+    meas.UpdatePlayTime(0);
+    meas.UpdateStartTime(0, 0, 0, 0);
+    if (g_bRetimeEveryVoice || TimeOrderUnlinkCount() != unlinked) {
+        for (BYTE voice = 1; voice <= 8; ++voice) {
+            meas.UpdatePlayTime(voice);
+            meas.UpdateStartTime(voice, 0, 0, 0);
+        }
     }
     meas.DeleteAllCtrlPoints();
 }
+
+void SetRetimeEveryVoice(bool bEvery) { g_bRetimeEveryVoice = bEvery; }
 
 int CQNMeas::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     if (!ReadMeasRecord(*this, pBuffer, pPos, pEnd)) return 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "File.h"
+#include "model/BlockPool.h"
 #include "model/ByteOrder.h"
 #include "model/QNDoc.h"
 #include "model/PointerSet.h"
@@ -14,10 +15,17 @@ namespace {
 
 // Symbols alive in the process. The map keeps its slots cleared when a symbol is
 // deleted; this set also guards against a symbol deleted behind the map's back, so
-// that a stale slot is recognised without ever reading freed memory.
+// that a stale slot is recognised without ever reading freed memory. A symbol of the
+// pool is known alive by its block; the set holds the others (on the stack, of a
+// derived kind, or every symbol in a build without pools).
 PointerSet& LiveMsgs() {
     static PointerSet msgs;
     return msgs;
+}
+
+BlockPool& MsgPool() {
+    static BlockPool* pool = new BlockPool(sizeof(CQNMsg));
+    return *pool;
 }
 
 }  // namespace
@@ -79,7 +87,7 @@ CQNMsg::CQNMsg()
       m_dwHostData(0) {
     m_lValue = 0;
     m_nValue = 0;
-    LiveMsgs().Insert(this);
+    if (!MsgPool().IsInUse(this)) LiveMsgs().Insert(this);
 }
 
 CQNMsg::CQNMsg(CQNObject* pParent) : CQNMsg() {
@@ -165,8 +173,26 @@ CQNMsg::~CQNMsg() {
             m_pSlotSystem->m_arrMsgMap.GetAt(key) == this)
             m_pSlotSystem->m_arrMsgMap.SetAt(key, nullptr);
     }
-    LiveMsgs().Erase(this);
+    if (!MsgPool().IsInUse(this)) LiveMsgs().Erase(this);
 }
+
+void* CQNMsg::operator new(size_t n, const std::nothrow_t&) noexcept {
+    return n == sizeof(CQNMsg) ? MsgPool().Allocate() : ::operator new(n, std::nothrow);
+}
+
+void* CQNMsg::operator new(size_t n) {
+    if (void* p = operator new(n, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
+
+void CQNMsg::operator delete(void* p, size_t n) noexcept {
+    if (n == sizeof(CQNMsg))
+        MsgPool().Free(p);
+    else
+        ::operator delete(p);
+}
+
+void CQNMsg::operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p, sizeof(CQNMsg)); }
 
 CQNMsg& CQNMsg::operator=(const CQNMsg& other) {
     if (this == &other) return *this;
@@ -247,19 +273,11 @@ short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
 
 // ---- validity ----------------------------------------------------------------------
 
-size_t CQNMsg::LiveCount() { return LiveMsgs().Size(); }
+size_t CQNMsg::LiveCount() { return MsgPool().InUse() + LiveMsgs().Size(); }
 
 int CQNMsg::IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem) {
-    if (!pMsg || !LiveMsgs().Contains(pMsg)) return 0;
+    if (!pMsg || !(MsgPool().IsInUse(pMsg) || LiveMsgs().Contains(pMsg))) return 0;
     return IsValidFields(pMsg, pSystem);
-}
-
-int CQNMsg::IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem) {
-    if (pMsg->m_pSystem != pSystem) return 0;
-    if (pMsg->m_byObjectType > 10) return 0;
-    if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;
-    if (pMsg->m_arrCtrlPoint.GetSize() < 0) return 0;
-    return 1;
 }
 
 int CQNMsg::IsValidMsg(CQNSystem* pSystem) const { return IsValidMsg(this, pSystem); }

@@ -121,6 +121,13 @@ public:
     ~CQNMsg() override;
     CQNMsg& operator=(const CQNMsg& other);
 
+    // Symbols come from a pool of blocks of their size (see BlockPool.h), which also
+    // answers whether a pointer is a live symbol; kinds of another size use the heap.
+    static void* operator new(size_t n);
+    static void* operator new(size_t n, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, size_t n) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+
     // The sorted insert of a child (by x, then y).
     short AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) override;
     // Where a symbol goes among this chord's or beam's members: -1 for another voice or
@@ -140,7 +147,13 @@ public:
     int IsValidMsg(CQNSystem* pSystem) const;
     static int IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem);
     // The same check on a symbol known to be alive (its fields are read directly).
-    static int IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem);
+    static int IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem) {
+        if (pMsg->m_pSystem != pSystem) return 0;
+        if (pMsg->m_byObjectType > 10) return 0;
+        if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;
+        if (pMsg->m_arrCtrlPoint.GetSize() < 0) return 0;
+        return 1;
+    }
     // How many symbols are alive in the process: tests and fuzz targets compare it
     // around an operation to find symbols that nothing owns or frees.
     static size_t LiveCount();

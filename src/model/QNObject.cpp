@@ -4,6 +4,7 @@
 #include <new>
 
 #include "File.h"
+#include "model/BlockPool.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNMsg.h"
@@ -19,6 +20,36 @@ int& ChildWalkDepth::Level() {
 
 namespace {
 
+BlockPool& EntryPool() {
+    static BlockPool* pool = new BlockPool(sizeof(tagMSGENTRY));
+    return *pool;
+}
+
+// Head blocks: a note's 12-byte MIDI block and other short heads come from pools.
+constexpr size_t kSmallHead = 16;
+constexpr size_t kMediumHead = 32;
+BlockPool& HeadPool(size_t n) {
+    static BlockPool* small = new BlockPool(kSmallHead);
+    static BlockPool* medium = new BlockPool(kMediumHead);
+    return n <= kSmallHead ? *small : *medium;
+}
+
+// A head block of n bytes (n > 0); null after the out-of-memory message.
+BYTE* NewHead(size_t n) {
+    const bool pooled = KESTRUNE_BLOCK_POOLS && n <= kMediumHead;
+    BYTE* p = pooled ? static_cast<BYTE*>(HeadPool(n).Allocate()) : new (std::nothrow) BYTE[n];
+    if (!p) ShowErrorMessage(1);
+    return p;
+}
+
+// The block goes back where it came from, whatever length was recorded with it.
+void FreeHead(BYTE* p) {
+    if (BlockPool* pool = BlockPool::Of(p))
+        pool->Free(p);
+    else
+        delete[] p;
+}
+
 // Resolves an entry's key without dropping anything but what the map itself drops.
 CQNMsg* Resolve(const tagMSGENTRY* e) {
     if (!e || !g_pCurSystem || !CQNSystem::IsLive(g_pCurSystem)) return nullptr;
@@ -26,6 +57,18 @@ CQNMsg* Resolve(const tagMSGENTRY* e) {
 }
 
 }  // namespace
+
+void* tagMSGENTRY::operator new(size_t n, const std::nothrow_t&) noexcept {
+    return n == sizeof(tagMSGENTRY) ? EntryPool().Allocate() : ::operator new(n, std::nothrow);
+}
+
+void* tagMSGENTRY::operator new(size_t n) {
+    if (void* p = operator new(n, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
+
+void tagMSGENTRY::operator delete(void* p) noexcept { EntryPool().Free(p); }
+void tagMSGENTRY::operator delete(void* p, const std::nothrow_t&) noexcept { EntryPool().Free(p); }
 
 int CompareMsgEntry(const tagMSGENTRY* a, const tagMSGENTRY* b) {
     const CQNMsg* pa = Resolve(a);
@@ -51,7 +94,7 @@ CQNObject::CQNObject()
 
 CQNObject::~CQNObject() {
     RemoveAllMsg();
-    delete[] m_pHead;
+    FreeHead(m_pHead);
     m_pHead = nullptr;
     m_wHeadLen = 0;
 }
@@ -181,15 +224,12 @@ CQNMsg* CQNObject::GetMsg(short nIndex) {
 }
 
 short CQNObject::SetHead(short nLen, const BYTE* pHead) {
-    delete[] m_pHead;
+    FreeHead(m_pHead);
     m_pHead = nullptr;
     m_wHeadLen = 0;
     if (nLen <= 0) return nLen;
-    BYTE* p = new (std::nothrow) BYTE[static_cast<size_t>(nLen)];
-    if (!p) {
-        ShowErrorMessage(1);
-        return 0;
-    }
+    BYTE* p = NewHead(static_cast<size_t>(nLen));
+    if (!p) return 0;
     if (pHead)
         std::memcpy(p, pHead, static_cast<size_t>(nLen));
     else
@@ -314,13 +354,10 @@ short CQNObject::Load(CFile* pFile) {
     // Read everything first, so that a short record changes nothing.
     BYTE* pHead = nullptr;
     if (n) {
-        pHead = new (std::nothrow) BYTE[n];
-        if (!pHead) {
-            ShowErrorMessage(1);
-            return 0;
-        }
+        pHead = NewHead(n);
+        if (!pHead) return 0;
         if (pFile->Read(pHead, n) != n) {
-            delete[] pHead;
+            FreeHead(pHead);
             return 0;
         }
     }
@@ -328,18 +365,18 @@ short CQNObject::Load(CFile* pFile) {
     for (tagMSGENTRY& e : entries) {
         BYTE entry[EntryLayout::kRecordSize];
         if (pFile->Read(entry, sizeof entry) != sizeof entry) {
-            delete[] pHead;
+            FreeHead(pHead);
             return 0;
         }
         GetEntry(entry, e, RecordForm::Old);
     }
     if (m_arrMsgEntry.GetSize() + count > kMaxMsgEntries) {
-        delete[] pHead;
+        FreeHead(pHead);
         return 0;
     }
     m_nValue = header.nValue;
     m_lValue = static_cast<LONG>(header.dwHeaderValue);
-    delete[] m_pHead;
+    FreeHead(m_pHead);
     m_pHead = pHead;
     m_wHeadLen = n;
     for (const tagMSGENTRY& e : entries) {

@@ -5,6 +5,9 @@
 // can be found, checked and deleted in one place.
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 #include "Collections.h"
 #include "Geometry.h"
 #include "wintypes.h"
@@ -30,6 +33,12 @@ struct tagMSGENTRY {
     DWORD dwKey = 0;
     BYTE byOwned = 0;
     BYTE byReserved[3] = {0, 0, 0};
+
+    // Entries come from a pool of 8-byte blocks (see BlockPool.h).
+    static void* operator new(size_t n);
+    static void* operator new(size_t n, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 };
 using MSGENTRY = tagMSGENTRY;
 
@@ -144,7 +153,7 @@ public:
     LONG m_lValue;
     short m_nValue;
     WORD m_wHeadLen;
-    BYTE* m_pHead;
+    BYTE* m_pHead;  // made and freed by SetHead (short heads come from a pool)
     CTypedPtrArray<CPtrArray, tagMSGENTRY*> m_arrMsgEntry;
     CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrCtrlPoint;
 

@@ -45,8 +45,11 @@ public:
 
     void GetMemorySize(DWORD& n);
 
-    // Whether a system is alive (symbols outlive no system they point to).
-    static bool IsLive(const CQNSystem* pSystem);
+    // Whether a system is alive (symbols outlive no system they point to). Almost every
+    // look-up asks it about the same system, so the last one found answers first.
+    static bool IsLive(const CQNSystem* pSystem) {
+        return pSystem && (pSystem == s_pLastLive || FindLive(pSystem));
+    }
 
     // ---- staves and measures (model/SystemStructure.cpp) ---------------------------------
     // Builds the staves of a new score: 1, 0 when memory runs out or the signature
@@ -87,6 +90,8 @@ public:
 
 private:
     // model/QNSystem.cpp
+    static bool FindLive(const CQNSystem* pSystem);
+    static const CQNSystem* s_pLastLive;  // a live system or null
     // Puts back slot 0 (always empty) when the map has no slots at all.
     void KeepSlotZero();
     // Records the slot a symbol is placed in, emptying the one it held before.

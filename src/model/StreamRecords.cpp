@@ -21,7 +21,7 @@
 
 // ---- write buffer ---------------------------------------------------------------------------
 
-int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
+int GrowStreamBuffer(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
     if (!pUsed || !pCapacity) return 0;
     const uint64_t need = static_cast<uint64_t>(*pUsed) + n + 1;
     if (pBuffer && *pCapacity >= need) return 1;
@@ -35,13 +35,6 @@ int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) 
     delete[] pBuffer;
     pBuffer = pNew;
     *pCapacity = static_cast<DWORD>(need);
-    return 1;
-}
-
-int AppendStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, const void* pData, DWORD n) {
-    if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, n)) return 0;
-    if (n) std::memcpy(pBuffer + *pUsed, pData, n);
-    *pUsed += n;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
@@ -373,24 +374,32 @@ void CQNMeas::UpdateStartTime(unsigned char byVoice, int, int, int bKeepOffset) 
     ResetGetNextMsg(1, 1, 0);
     const int first = byVoice == 0 ? 1 : byVoice;
     const int last = byVoice == 0 ? 8 : byVoice;
+    // The list is looked up once. Play times depend on nothing a start time changes,
+    // and a symbol placed by the time of its x is placed alike in every voice's turn,
+    // so both are done once; then each voice takes its timed symbols in list order.
+    std::vector<CQNMsg*> timed;
+    timed.reserve(static_cast<size_t>(NextMsgArray.GetSize()));
+    for (int i = 0; i < NextMsgArray.GetSize(); ++i) {
+        CQNMsg* pMsg = Resolve(m_pSystem, NextMsgArray.GetAt(i));
+        if (!pMsg) continue;
+        if (IsTimed(pMsg->m_byKind)) {
+            pMsg->CalcPlayTime();
+            timed.push_back(pMsg);
+        } else if (pMsg->m_byKind == QNMSG_TIMED || pMsg->m_byKind == QNMSG_MIDIEVENT) {
+            pMsg->UpdateStartTime(static_cast<short>(MulDiv(WholeCount, pMsg->m_nX, 256)), mode, bKeepOffset);
+        }
+    }
     for (int voice = first; voice <= last; ++voice) {
         double sum = 0.0;
-        for (int i = 0; i < NextMsgArray.GetSize(); ++i) {
-            CQNMsg* pMsg = Resolve(m_pSystem, NextMsgArray.GetAt(i));
-            if (!pMsg) continue;
-            if (IsTimed(pMsg->m_byKind)) {
-                pMsg->CalcPlayTime();
-                if (pMsg->m_byVoice != voice) continue;
-                if (pMsg->m_wFlags & QNFLAG_GRACE) {
-                    pMsg->SetStartTimeByXPos();
-                } else {
-                    // Exact sums rounded up, so that tuplets land on whole ticks.
-                    const auto start = static_cast<int32_t>(std::ceil(sum));
-                    pMsg->UpdateStartTime(static_cast<short>(start), mode, 0);
-                    sum += pMsg->GetPlayTimeDouble();
-                }
-            } else if (pMsg->m_byKind == QNMSG_TIMED || pMsg->m_byKind == QNMSG_MIDIEVENT) {
-                pMsg->UpdateStartTime(static_cast<short>(MulDiv(WholeCount, pMsg->m_nX, 256)), mode, bKeepOffset);
+        for (CQNMsg* pMsg : timed) {
+            if (pMsg->m_byVoice != voice) continue;
+            if (pMsg->m_wFlags & QNFLAG_GRACE) {
+                pMsg->SetStartTimeByXPos();
+            } else {
+                // Exact sums rounded up, so that tuplets land on whole ticks.
+                const auto start = static_cast<int32_t>(std::ceil(sum));
+                pMsg->UpdateStartTime(static_cast<short>(start), mode, 0);
+                sum += pMsg->GetPlayTimeDouble();
             }
         }
     }

@@ -2,6 +2,8 @@
 // first at one x), the one iteration almost every notation pass uses.
 #include "notation/TimeOrder.h"
 
+#include <vector>
+
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
@@ -12,6 +14,8 @@ namespace {
 // Sub-symbols nest a few levels at most (a mark under a note under a chord); a deeper
 // chain can only come from a damaged score and must not exhaust the stack.
 constexpr int kMaxNesting = 16;
+
+unsigned g_nUnlinked = 0;
 
 bool IsListedKind(BYTE kind) {
     switch (kind) {
@@ -57,6 +61,7 @@ void WalkChildren(CQNMsg* pMsg, int nMode, int bCross, int nDepth, Unlink unlink
         before(pChild);
         if (unlink(pChild->m_byKind)) {
             pMsg->RemoveAt(i);
+            ++g_nUnlinked;
             return MsgWalk::Removed;
         }
         Visit(pChild, nMode, bCross, nDepth + 1);
@@ -124,20 +129,43 @@ bool OrderPosition(const CQNMsg* pMsg, short& x, short& y) {
 
 }  // namespace
 
-int CompareTimeOrder(const DWORD* pKeyA, const DWORD* pKeyB) {
-    if (!pKeyA || !pKeyB) return 0;
-    const CQNMsg* a = Resolve(g_pCurSystem, *pKeyA);
-    const CQNMsg* b = Resolve(g_pCurSystem, *pKeyB);
-    if (!a || !b) return 0;
-    short ax = 0, ay = 0, bx = 0, by = 0;
-    if (!OrderPosition(a, ax, ay) || !OrderPosition(b, bx, by)) return 0;
-    if (ax != bx) return ax < bx ? -1 : 1;
-    if (a->m_byKind == b->m_byKind) return static_cast<int>(by) - static_cast<int>(ay);
+unsigned TimeOrderUnlinkCount() { return g_nUnlinked; }
+
+namespace {
+
+// What the order of one key depends on, looked up once.
+struct OrderKey {
+    bool bOrdered = false;  // resolves and has a position
+    short x = 0;
+    short y = 0;
+    BYTE kind = 0;
+};
+
+OrderKey KeyOf(DWORD dwKey) {
+    OrderKey k;
+    const CQNMsg* p = Resolve(g_pCurSystem, dwKey);
+    if (!p) return k;
+    k.bOrdered = OrderPosition(p, k.x, k.y);
+    k.kind = p->m_byKind;
+    return k;
+}
+
+int CompareKeys(const OrderKey& a, const OrderKey& b) {
+    if (!a.bOrdered || !b.bOrdered) return 0;
+    if (a.x != b.x) return a.x < b.x ? -1 : 1;
+    if (a.kind == b.kind) return static_cast<int>(b.y) - static_cast<int>(a.y);
     // Marks go first at their x; every other pair keeps the order it was listed in.
-    const bool aMark = IsLeadingMark(a->m_byKind);
-    const bool bMark = IsLeadingMark(b->m_byKind);
+    const bool aMark = IsLeadingMark(a.kind);
+    const bool bMark = IsLeadingMark(b.kind);
     if (aMark != bMark) return aMark ? -1 : 1;
     return 0;
+}
+
+}  // namespace
+
+int CompareTimeOrder(const DWORD* pKeyA, const DWORD* pKeyB) {
+    if (!pKeyA || !pKeyB) return 0;
+    return CompareKeys(KeyOf(*pKeyA), KeyOf(*pKeyB));
 }
 
 void CQNMsg::ResetGetNextMsg(int nMode, int bCross) { Visit(this, nMode, bCross, 0); }
@@ -148,6 +176,7 @@ int CQNMeas::ResetGetNextMsg(int nMode, int bSort, int bCross) {
     ForEachMsgAt(this, [this, nMode, bCross](CQNMsg* pMsg, short i) {
         if (pMsg->m_byKind == QNMSG_BEAM && pMsg->GetMsgNum() == 0) {
             RemoveMsgAt(i);  // an empty beam goes; deleted when this measure owns it
+            ++g_nUnlinked;
             return MsgWalk::Removed;
         }
         if (pMsg->m_byKind == QNMSG_NOTE || pMsg->m_byKind == QNMSG_CHORD)
@@ -161,18 +190,24 @@ int CQNMeas::ResetGetNextMsg(int nMode, int bSort, int bCross) {
     }
     if (bSort && NextMsgArray.GetSize() > 0) {
         // A stable insertion sort: entries that compare equal keep the order in which
-        // they were listed, so every caller sees one deterministic order.
+        // they were listed, so every caller sees one deterministic order. Each key is
+        // looked up once; the comparisons use what the look-up found.
         g_pCurSystem = m_pSystem;
         DWORD* p = NextMsgArray.GetData();
         const int n = NextMsgArray.GetSize();
+        std::vector<OrderKey> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = KeyOf(p[i]);
         for (int i = 1; i < n; ++i) {
             const DWORD key = p[i];
+            const OrderKey k = order[static_cast<size_t>(i)];
             int j = i;
-            while (j > 0 && CompareTimeOrder(&key, &p[j - 1]) < 0) {
+            while (j > 0 && CompareKeys(k, order[static_cast<size_t>(j - 1)]) < 0) {
                 p[j] = p[j - 1];
+                order[static_cast<size_t>(j)] = order[static_cast<size_t>(j - 1)];
                 --j;
             }
             p[j] = key;
+            order[static_cast<size_t>(j)] = k;
         }
     }
     return NextMsgArray.GetSize();
