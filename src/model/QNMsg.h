@@ -265,10 +265,17 @@ public:
     // accidental.
     int IsTieEndNoteInDiffMeas();
 
-    // ---- chords and beams tidied (model/ChordTidy.cpp) ------------------------------------
+    // ---- symbol operations (model/SymbolOperations.cpp) -----------------------------------
     // A chord drops its rests (and becomes a rest when nothing else is left); a beam
     // tidies its chords and hands its leading rests back to the measure.
     void UpdateChord();
+    // Stem direction of a note or chord: 0 automatic, 1 up, 2 down, 3 the voice's
+    // default. Grace notes and chords only with bGrace.
+    void ChangeNoteDirection(int nMode, int bGrace);
+    // A note's stem length for a direction mode.
+    void CalcNoteHeight(short nMode);
+    // Moves a note's marks to the other side after its stem side changed.
+    void UpdateNoteMarkPos();
 
     // ---- pitch and MIDI keys (notation/Pitch.cpp) -----------------------------------------
     // Pitch of the note's position under a clef, its step (0 C .. 6 B) with bStep, its

@@ -1,5 +1,6 @@
 // Notes drawn on the staff above or below their own: the neighbour measures, the
 // lists a measure keeps of such notes, and their places on the staff they are shown on.
+#include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
@@ -124,6 +125,9 @@ void CQNMsg::SetPosByUpDownStaff(int bApply, int bKeepOwnY) {
         m_nY = static_cast<short>(pTarget->m_nStaffY + m_nCy - pOwn->m_nStaffY);
     }
     m_byAccidental = acc;
+    // The stem follows the voice's default for the new place.
+    const CQNDoc* pDoc = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->m_pDoc : nullptr;
+    ChangeNoteDirection(pDoc ? pDoc->m_CtrlTool.m_byNoteDirection[(m_byVoice - 1) & 7] & 0x0F : 0, 0);
 }
 
 namespace {

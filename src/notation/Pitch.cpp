@@ -472,6 +472,7 @@ void CQNMsg::MakeGraceNote() {
     } else if (m_byKind == QNMSG_CHORD) {
         m_wFlags ^= QNFLAG_GRACE;
     }
+    ChangeNoteDirection(1, 1);
 }
 
 int CQNMsg::IsGraceNote() {
