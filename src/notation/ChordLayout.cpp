@@ -89,17 +89,21 @@ short LineSpace(const CQNMsg& msg) {
 
 // The chord's notes in walk order with their sides: from the top with the stem down,
 // from the bottom otherwise; a note a second from the one walked before it goes to the
-// other side of the stem. False when a key of the chord no longer resolves.
+// other side of the stem. A key that no longer resolves is passed over; the result is
+// false when there was one.
 bool WalkHeads(CQNMsg& chord, std::vector<Walked>& out) {
     out.clear();
     CQNSystem* pSystem = chord.m_pSystem;
     if (!pSystem || !CQNSystem::IsLive(pSystem)) return false;
     std::vector<CQNMsg*> notes;  // lowest first
+    bool whole = true;
     for (int i = 0; i < chord.m_arrMsgEntry.GetSize(); ++i) {
         const tagMSGENTRY* e = chord.m_arrMsgEntry.GetAt(i);
         CQNMsg* p = e ? pSystem->GetMsgFromMap(e->dwKey) : nullptr;
-        if (!p) return false;
-        notes.push_back(p);
+        if (p)
+            notes.push_back(p);
+        else
+            whole = false;
     }
     // Lowest first, whatever order the list is in.
     std::stable_sort(notes.begin(), notes.end(), [](const CQNMsg* a, const CQNMsg* b) { return a->m_nY > b->m_nY; });
@@ -114,7 +118,7 @@ bool WalkHeads(CQNMsg& chord, std::vector<Walked>& out) {
         }
         out.push_back({notes[i], displaced});
     }
-    return true;
+    return whole;
 }
 
 }  // namespace

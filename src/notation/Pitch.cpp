@@ -330,6 +330,7 @@ void CQNMsg::OtherSetParamFromMidiKey(int bSharp) {
             m_nHeadType = head;
             m_nY = y;
         }
+        m_byAccidental = 0;
         MakeNoteMarkCtrl();
         return;
     }
