@@ -47,9 +47,8 @@ struct Row {
 
 constexpr BYTE S = kSharp, F = kFlat, N = kNatural, SS = kDoubleSharp, FF = kDoubleFlat;
 
-// Raising cells for d = -1 / -2 put C D F G A one step up, E B further.
+// Raising cells treat C D F G A apart from E B; lowering cells C F apart from the rest.
 constexpr int kCDFGA = kAll & ~kEB;
-constexpr int kDEGAB = kAll & ~kCF;
 
 const Row* RepairRow(int d, int own, int inForce) {
     static const Row kMinus1Force[6] = {

@@ -83,6 +83,40 @@ TEST_F(CrossStaffPitchTest, ANoteShownAboveIsReadAndPlacedThere) {
     EXPECT_EQ(n->m_nY, -60);
 }
 
+TEST_F(CrossStaffPitchTest, ANoteShownAboveReadsTheClefInForceThere) {
+    ExampleLine();
+    CQNMeas* treble = Meas(0, 0);
+    CQNMeas* bass = Meas(1, 0);
+    CQNMsg* clef = AddSymbol(treble, QNMSG_CLEF, 50);
+    clef->m_wLengthCode = 2;  // bass clef from x 50 on the upper staff
+    CQNMsg* n = AddKeyedNote(bass, 100, 0, 64);
+    n->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
+    bass->AddUpDownMsgArray(n);
+    n->SetPosByUpDownStaff(1, 0);
+    EXPECT_EQ(n->m_nCy, -60);  // E4 above a bass staff, line spacing 10
+    EXPECT_EQ(n->GetMidiKeyFromPosY(), 64);
+}
+
+TEST_F(CrossStaffPitchTest, OneListedNoteLeavesTheNeighboursAccidentalsAlone) {
+    ExampleLine();
+    CQNMeas* treble = Meas(0, 0);
+    CQNMeas* bass = Meas(1, 0);
+    CQNMsg* stale = AddKeyedNote(treble, 200, -5, 65, 1);  // an F shown sharp but stored natural
+    auto across = [bass](short x) {
+        CQNMsg* n = AddKeyedNote(bass, x, 0, 60);
+        n->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
+        bass->AddUpDownMsgArray(n);
+        return n;
+    };
+    across(20);
+    bass->SetPosByUpDownStaff(1, 0, 0);
+    EXPECT_EQ(stale->m_byAccidental, 1);
+    across(40);
+    bass->SetPosByUpDownStaff(1, 0, 0);
+    EXPECT_EQ(stale->m_byAccidental, 3);  // repaired: the natural its key needs
+    EXPECT_EQ(stale->GetMidiKeyFromPosY(), 65);
+}
+
 TEST_F(CrossStaffPitchTest, ARestTakenAcrossAndBackKeepsItsPlace) {
     ExampleLine();
     CQNMeas* bass = Meas(1, 0);
