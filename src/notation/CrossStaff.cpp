@@ -106,7 +106,7 @@ void CQNMsg::SetPosByUpDownStaff(int bApply, int bKeepOwnY) {
     if (!pitch::HasMidiBlock(*this)) return;  // no stored key to place it from
     int clef = pTarget->m_byClef;
     ForEachMsg(pTarget, [this, &clef](CQNMsg* p) {
-        if (p->m_byKind == QNMSG_CLEF && p->m_nX <= m_nX) clef = p->m_wLengthCode & 0xFF;
+        if (p->m_byKind == QNMSG_CLEF && p->m_nX <= m_nX) clef = pitch::ClefOf(*p);
     });
     short inForce = 0;
     if (m_byAccidental == 0) GetMidiKeyFromPosY(nullptr, &inForce);
