@@ -9,7 +9,11 @@ set(KESTRUNE_FONT_PYTHON /usr/bin/python3 CACHE FILEPATH
 
 set(_kestrune_font_root ${CMAKE_CURRENT_LIST_DIR}/..)
 set(_kestrune_font_script ${_kestrune_font_root}/tools/make_music_font.py)
-set(KESTRUNE_MUSIC_FONT ${CMAKE_BINARY_DIR}/fonts/ZelkovaA.ttf CACHE INTERNAL
+# Where the font is made, and where it is installed; the library looks for it in both,
+# relative to its own file.
+set(KESTRUNE_FONT_BUILD_DIR ${PROJECT_BINARY_DIR}/fonts)
+set(KESTRUNE_FONT_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/kestrune/fonts)
+set(KESTRUNE_MUSIC_FONT ${KESTRUNE_FONT_BUILD_DIR}/ZelkovaA.ttf CACHE INTERNAL
     "Path of the generated music font")
 
 # Rebuild when the Debian source fonts change (a package upgrade); when they
@@ -32,9 +36,9 @@ add_custom_command(
 add_custom_target(music_font ALL DEPENDS ${KESTRUNE_MUSIC_FONT})
 
 install(FILES ${KESTRUNE_MUSIC_FONT} ${_kestrune_font_root}/fonts/OFL.txt
-        DESTINATION ${CMAKE_INSTALL_LIBDIR})
+        DESTINATION ${KESTRUNE_FONT_INSTALL_DIR})
 
-if(BUILD_TESTING)
+if(PROJECT_IS_TOP_LEVEL AND BUILD_TESTING)
   add_test(NAME music_font_check
            COMMAND ${KESTRUNE_FONT_PYTHON}
                    ${_kestrune_font_root}/tests/render/check_music_font.py

@@ -1,23 +1,155 @@
 #!/usr/bin/env bash
-# Builds the engine and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build/test and runs every test, then builds the stream fuzz target with clang in
-# build/fuzz and runs it for 30 seconds. Exits non-zero on any failure.
-set -euo pipefail
+# Installs what the tests need, builds the engine and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak checking on) in build/test, runs every test, checks
+# the engine as a host gets it (tests/package/run.sh), and fuzzes the readers of outside
+# bytes. One line per step; the chatter of each step is in build/logs/ and is shown only
+# when the step fails. The last line sums it up:
+#   <tests and checks> passed, <n> failed; fuzz: <targets> targets, <runs> runs, <k> failed; <seconds> s
+# Exits non-zero when anything failed.
+# KESTRUNE_JOBS sets the build's parallelism (default: every core); KESTRUNE_FUZZ_SECONDS
+# the fuzzing time of each target.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/deps.sh
+jobs=${KESTRUNE_JOBS:-$(nproc)}
+logs=build/logs
+mkdir -p "$logs"
+passed=0
+failed=0
+fuzz_targets=0
+fuzz_runs=0
+fuzz_failed=0
 
-jobs=$(nproc)
-cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DBUILD_TESTING=ON
-cmake --build build/test -j"$jobs"
+# The part of a log worth reading: the first errors, or else its end.
+show() {
+  local errors
+  errors=$(grep -E -m 8 -A 6 'error:|Error |FAILED|ERROR|CMake Error|undefined reference' "$1" | head -n 40)
+  if [ -n "$errors" ]; then echo "$errors"; else tail -n 30 "$1"; fi
+  echo "  (the whole log: $1)"
+}
+
+finish() {
+  local fuzz="fuzz: $fuzz_targets targets, $fuzz_runs runs, $fuzz_failed failed"
+  echo "$passed passed, $failed failed; $fuzz; $SECONDS s"
+  [ "$failed" -eq 0 ] && [ "$fuzz_failed" -eq 0 ]
+  exit
+}
+
+# ---- packages ----------------------------------------------------------------------------
+if ! bash scripts/deps.sh test; then
+  failed=$((failed + 1))
+  finish
+fi
+
+# ---- the test build ------------------------------------------------------------------------
+start=$SECONDS
+log=$logs/test-build.log
+if cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DBUILD_TESTING=ON \
+         -DKESTRUNE_BENCHMARKS=ON > "$log" 2>&1 &&
+   cmake --build build/test -j"$jobs" >> "$log" 2>&1; then
+  echo "build: build/test, Debug with ASan and UBSan ($((SECONDS - start)) s)"
+else
+  echo "build: FAILED"
+  show "$log"
+  failed=$((failed + 1))
+  finish
+fi
+
+# ---- the tests -----------------------------------------------------------------------------
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build/test && ctest --output-on-failure -j"$jobs")
+start=$SECONDS
+log=$logs/ctest.log
+(cd build/test && ctest -j"$jobs" --output-on-failure) > "$log" 2>&1
+summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+if [ -z "$summary" ]; then
+  echo "tests: FAILED, ctest gave no result"
+  show "$log"
+  failed=$((failed + 1))
+else
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  echo "tests: $((total - bad)) passed, $bad failed ($((SECONDS - start)) s)"
+  if [ "$bad" -gt 0 ]; then
+    # The failed tests again, one at a time, so that their output is not interleaved.
+    (cd build/test && ctest --rerun-failed --output-on-failure) > "$logs/ctest-failed.log" 2>&1
+    sed '/% tests passed/,$d' "$logs/ctest-failed.log" | grep -v '^Test project' | tail -n 60
+    sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$log" | sed '$d'
+    echo "  (the whole log: $log)"
+  fi
+fi
 
-# The score stream reader under libFuzzer: a separate clang build of the fuzz target
-# only, run briefly from the golden streams.
-cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRUNE_FUZZ=ON -DBUILD_TESTING=OFF
-cmake --build build/fuzz -j"$jobs" --target stream_fuzz stream_seeds
-rm -rf build/fuzz/corpus
-build/fuzz/fuzz/stream_seeds build/fuzz/corpus
-build/fuzz/fuzz/stream_fuzz -max_total_time=30 -rss_limit_mb=2048 build/fuzz/corpus
+# ---- model and notation code stays free of the drawing libraries -------------------------------
+if [ -f scripts/check_includes.sh ]; then
+  log=$logs/includes.log
+  if bash scripts/check_includes.sh build/test > "$log" 2>&1; then
+    echo "includes: model and notation code reaches no cairo"
+    passed=$((passed + 1))
+  else
+    echo "includes: FAILED"
+    show "$log"
+    failed=$((failed + 1))
+  fi
+fi
+
+# ---- the engine as a host gets it ----------------------------------------------------------------
+start=$SECONDS
+log=$logs/package.log
+KESTRUNE_JOBS=$jobs bash tests/package/run.sh build/test build/package > "$log" 2>&1
+ok=$(grep -c '^ok ' "$log")
+bad=$(grep -c '^FAILED ' "$log")
+passed=$((passed + ok))
+failed=$((failed + bad))
+if [ "$bad" -eq 0 ] && [ "$ok" -gt 0 ]; then
+  echo "package: $(sed -n 's/^ok //p' "$log" | paste -sd, - | sed 's/,/, /g') ($((SECONDS - start)) s)"
+else
+  [ "$ok" -gt 0 ] || failed=$((failed + 1))
+  echo "package: $ok passed, $bad failed ($((SECONDS - start)) s)"
+  grep '^FAILED ' "$log" | sed 's/^/  /'
+fi
+
+# ---- fuzzing ---------------------------------------------------------------------------------------
+start=$SECONDS
+log=$logs/fuzz.log
+mkdir -p build/fuzz
+rm -f build/fuzz/summary.txt
+if [ -f scripts/fuzz.sh ]; then
+  # Every fuzz target, briefly; the script writes build/fuzz/summary.txt.
+  bash scripts/fuzz.sh ${KESTRUNE_FUZZ_SECONDS:+"$KESTRUNE_FUZZ_SECONDS"} > "$log" 2>&1
+  status=$?
+else
+  # The score stream reader under libFuzzer: a clang build of the fuzz target only, run
+  # from the golden streams.
+  status=0
+  {
+    cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRUNE_FUZZ=ON \
+          -DBUILD_TESTING=OFF &&
+      cmake --build build/fuzz -j"$jobs" --target stream_fuzz stream_seeds &&
+      rm -rf build/fuzz/corpus &&
+      build/fuzz/fuzz/stream_seeds build/fuzz/corpus
+  } > "$log" 2>&1 || status=$?
+  if [ "$status" -eq 0 ]; then
+    build/fuzz/fuzz/stream_fuzz -max_total_time="${KESTRUNE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+      build/fuzz/corpus >> "$log" 2>&1
+    status=$?
+  fi
+  runs=$(sed -nE 's/^Done ([0-9]+) runs.*/\1/p' "$log" | tail -n 1)
+  echo "targets=1 failed=$((status == 0 ? 0 : 1)) runs=${runs:-0}" > build/fuzz/summary.txt
+fi
+if [ -f build/fuzz/summary.txt ]; then
+  read -r fuzz_targets fuzz_failed fuzz_runs < <(sed -E 's/targets=([0-9]+) failed=([0-9]+) runs=([0-9]+).*/\1 \2 \3/' \
+                                                     build/fuzz/summary.txt)
+fi
+if [ "$status" -ne 0 ] && [ "$fuzz_failed" -eq 0 ]; then
+  fuzz_failed=1  # it failed before it could say which target
+fi
+if [ "$fuzz_failed" -eq 0 ]; then
+  echo "fuzz: $fuzz_targets targets, $fuzz_runs runs ($((SECONDS - start)) s)"
+else
+  echo "fuzz: FAILED, $fuzz_failed of $fuzz_targets targets"
+  show "$log"
+fi
+
+finish

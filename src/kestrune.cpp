@@ -1,5 +1,5 @@
 #include "kestrune.h"
 
 namespace kestrune {
-const char* Version() { return "0.1.0"; }
+const char* Version() { return KESTRUNE_VERSION; }
 }  // namespace kestrune

@@ -75,3 +75,12 @@ int CQNDoc::SetAllPageBlockCount(short n) {
     m_bModified = 1;
     return 1;
 }
+
+short CQNDoc::GetFirstPageIndex(int bWithBlocks) {
+    if (bWithBlocks != 1) return 0;
+    for (int p = 0; p < m_arrPage.GetSize(); ++p) {
+        const CQNPage* pPage = m_arrPage.GetAt(p);
+        if (pPage && pPage->GetBlockNum() > 0) return static_cast<short>(p);
+    }
+    return 0;
+}

@@ -196,6 +196,9 @@ public:
     // Redistributes every line over the pages, n to a page; 1, 0 when a page cannot
     // be allocated.
     int SetAllPageBlockCount(short n);
+    // With 1, the index of the first page that holds lines (0 when none); with any
+    // other argument 0.
+    short GetFirstPageIndex(int bWithBlocks);
 
     // ---- ossia lines (commands/Ossia.cpp) ----------------------------------------------
     // 1 when the current line is an ossia line or the current page has a selected one.

@@ -4,9 +4,11 @@
 // anything fontconfig knows; nothing is handed to fontconfig, so removing a file
 // really removes it. Registrations are counted per file: a file added twice stays
 // until it has been removed twice.
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,30 @@ Registration* Find(const std::string& path) {
 }
 
 }  // namespace
+
+// The folders are given at build time relative to the library's own folder, so that a
+// library installed under any prefix (or moved with its data) finds its fonts.
+std::vector<std::string> LibraryFontFolders() {
+    static const char anchor = 0;
+    Dl_info info{};
+    if (dladdr(&anchor, &info) == 0 || !info.dli_fname) return {};
+    std::error_code error;
+    const std::filesystem::path library = std::filesystem::canonical(info.dli_fname, error);
+    if (error) return {};
+    std::vector<std::string> folders;
+    for (const char* relative : std::initializer_list<const char*>{
+#ifdef KESTRUNE_FONT_DIR_INSTALLED
+             KESTRUNE_FONT_DIR_INSTALLED,
+#endif
+#ifdef KESTRUNE_FONT_DIR_BUILD
+             KESTRUNE_FONT_DIR_BUILD,
+#endif
+         }) {
+        const std::filesystem::path folder = (library.parent_path() / relative).lexically_normal();
+        if (std::filesystem::is_directory(folder, error)) folders.push_back(folder.string());
+    }
+    return folders;
+}
 
 std::string ResolveFontFile(const std::string& name) {
     if (name.empty()) return std::string();

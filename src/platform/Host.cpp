@@ -12,10 +12,16 @@
 namespace platform {
 namespace {
 
+LayerSettings DefaultSettings() {
+    LayerSettings settings;
+    settings.fontFolders = LibraryFontFolders();
+    return settings;
+}
+
 struct State {
     RecordingHost defaultHost;
     IHost* host = nullptr;
-    LayerSettings settings;
+    LayerSettings settings = DefaultSettings();
     std::vector<HostEvent> log;
 };
 
@@ -185,7 +191,7 @@ void ResetPlatformState() {
     State& s = GetState();
     s.defaultHost = RecordingHost();
     s.host = nullptr;
-    s.settings = LayerSettings();
+    s.settings = DefaultSettings();
     s.log.clear();
     for (auto* reset : ResetFunctions()) reset();
 }

@@ -79,8 +79,14 @@ struct LayerSettings {
     int displayDpiX = 96;  // dpi of the virtual display (screen DCs, point fonts)
     int displayDpiY = 96;
     std::string tempPath;                  // empty: $TMPDIR or /tmp
-    std::vector<std::string> fontFolders;  // searched for bare font file names
+    // Searched for bare font file names, first to last; starts as LibraryFontFolders().
+    std::vector<std::string> fontFolders;
 };
+
+// The library's own font folders, found from the file the library was loaded from: the
+// installed data folder beside it, then the build's fonts folder for use before
+// installing. Only folders that exist are listed.
+std::vector<std::string> LibraryFontFolders();
 
 void SetHost(IHost* host);  // null restores the default host
 IHost& Host();

@@ -18,6 +18,7 @@ class CQNMsg;
 class CQNMeas;
 class CQNBlock;
 class CQNCtrlPoint;
+class CFontDatas;
 
 // The music font file the view registers; its face is "ZelkovaA".
 constexpr const char* kMusicFontFile = "ZelkovaA.ttf";
@@ -112,6 +113,63 @@ public:
     void DrawCtrlPoint(CQNCtrlPoint* pCtrl, int dx, int dy);
     // A line has no handles of its own to draw.
     void DrawCtrlRectOfBlock(CQNBlock& block);
+
+    // ---- Page drawing (render/ViewPage.cpp) ----------------------------------------------
+    // Draws one page: paper (not when printing), dotted border, the first page's title,
+    // lines, ossia lines, page-level symbols, staff names, header and footer. While
+    // playing, lines outside the update rectangle are skipped. Always 1.
+    short QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex);
+    // Staff names, headers and footers of a page.
+    void QNDrawStaffName(CQNPage& page, int nPageIndex);
+    void DrawHeaderFooterMsg(CQNPage& page, CQNMsg& msg, int bHeader);
+
+    // ---- Block drawing (render/ViewBlock.cpp) ---------------------------------------------
+    // Draws one laid-out line and finishes its horizontal layout: every measure's draw x
+    // and y, content start and width, the last measures' right edge, and a courtesy
+    // column when the next line changes key or time. 1; -1 for a line without staves or
+    // measures.
+    short QNDrawBlock(CQNBlock& block);
+
+    // ---- Measure drawing and symbol dispatch (render/ViewMeas.cpp) -------------------------
+    // One measure of one staff: ending bracket, symbols, and a whole rest when nothing
+    // rhythmic is in it. 1; 0 when culled while playing.
+    short QNDrawMeas(CQNMeas& meas, short nColumn, int bEndingsOnly);
+    // One symbol by its kind; the origin is left as found. Always 1.
+    short QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen);
+
+    // ---- Staff lines, bar lines and time signatures (render/StaffLines.cpp) ----------------
+    // A staff's lines from left to right x at its bottom line y (all relative to the
+    // origin). 1.
+    short Draw5Line(LONG nLeft, LONG nRight, LONG y, COLORREF cr, BYTE byLineType, BYTE byReserved,
+                    WORD wPercent, BYTE byLines);
+    // A dashed line between two device points (no origin added), pen width in 1/288 inch.
+    void DrawThickDash(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF cr, int nWidth);
+    // The measure's end bar line at nEndX, and its start bar line with bStart. 0.
+    short DrawBarLine(CQNMeas& meas, WORD wPercent, short nEndX, int bStart);
+    // The measure's time signature at the origin's y; the room it took, 0 for none.
+    short DrawTimeSig(CQNMeas& meas);
+    // The older measure head: clef, key and time as m_byHeadParts selects. 1.
+    short DrawMeasHead(CQNMeas& meas, short nUnused);
+    // Fills the normalised rectangle, at least one unit wide, with the current pen and
+    // brush. 1.
+    int DrawRectangle(int nLeft, int nTop, int nRight, int nBottom);
+
+    // ---- Line-start heads, connectors and measure numbers (render/LineHeads.cpp) ------------
+    // Each head routine returns the room it took at the line start or a change.
+    short DrawMeasLeftBarA(CQNMeas* pMeas, short x);
+    short DrawMeasClefA(CQNMeas* pMeas, BYTE* pClefState, short x, int bFirst);
+    short DrawMeasKeySignA(CQNMeas* pMeas, BYTE* pKeyKind, short* pKeyCount, short x, int bFirst, short* pExtra);
+    short DrawMeasTimeSignA(CQNMeas* pMeas, LONG nFirstMeas, short nColumn, short x);
+    void DrawConnect(CQNBlock& block);
+    // Whether the staff group of that bit closes at staff nStaff of the line.
+    int IsConnectStaff(CQNBlock& block, short nStaff, BYTE byBit);
+    void DrawMeasNum(CQNBlock& block);
+
+
+    // ---- Off-screen layout pass (render/MemoryDC.cpp) --------------------------------------
+    // Draws one line into a 1 x 1 bitmap of the main window's context: nothing visible,
+    // but the line's measures get their layout values. The view's document is kept.
+    short VirtualDrawBlock(CQNBlock& block, CFontDatas* pFonts, int nUnused);
 
     // ---- state of a drawing pass (bound by the pass; unset between passes) --------------
     CDC* m_pDC = nullptr;

@@ -388,6 +388,7 @@ TEST_F(FontTest, RegisteredMusicFontIsFoundCountedAndRemoved) {
 }
 
 TEST_F(FontTest, BareFontNameIsLookedForInTheCurrentThenTheProgramFolder) {
+    platform::Settings().fontFolders.clear();  // not the library's own folder
     ASSERT_TRUE(SetCurrentDirectoryA(MusicFontDir().c_str()));
     EXPECT_EQ(AddFontResourceA("zelkovaa.TTF"), 1);  // names match without regard to case
     EXPECT_TRUE(RemoveFontResourceA("ZelkovaA.ttf"));
@@ -398,6 +399,25 @@ TEST_F(FontTest, BareFontNameIsLookedForInTheCurrentThenTheProgramFolder) {
     platform::DefaultHost().moduleFileName = MusicFontDir() + "/demo";
     EXPECT_EQ(AddFontResourceA("ZelkovaA.ttf"), 1);
     EXPECT_TRUE(FamilyListed("ZelkovaA"));
+}
+
+// A host that names no folder still gets the library's font: the library finds the
+// folder the build (or the install) put it in from its own file, wherever the program
+// runs. A host's folders can go before or replace it.
+TEST_F(FontTest, TheLibraryFindsItsOwnMusicFontFolder) {
+    const std::vector<std::string> own = platform::LibraryFontFolders();
+    ASSERT_EQ(own.size(), 1u);  // the build's folder; nothing is installed beside it
+    EXPECT_EQ(own[0], MusicFontDir());
+    EXPECT_EQ(platform::Settings().fontFolders, own);
+
+    ASSERT_TRUE(SetCurrentDirectoryA("/"));
+    EXPECT_EQ(platform::ResolveFontFile("ZelkovaA.ttf"), std::string(KESTRUNE_MUSIC_FONT_PATH));
+    ASSERT_EQ(AddFontResourceA("ZelkovaA.ttf"), 1);
+    EXPECT_TRUE(FamilyListed("ZelkovaA"));
+    EXPECT_TRUE(RemoveFontResourceA("ZelkovaA.ttf"));
+
+    platform::Settings().fontFolders.clear();
+    EXPECT_EQ(AddFontResourceA("ZelkovaA.ttf"), 0);
 }
 
 TEST_F(FontTest, MusicFontIsASymbolFaceAndItsEnumeratedRecordRecreatesIt) {

@@ -35,6 +35,10 @@ class ViewPassTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::ResetPlatformState();
+        // The music font file stays unregistered, as these tests were written: its face is
+        // substituted. (With the file registered, a glyph whose ink passes its advance loses
+        // its last column on the off-screen text surface.)
+        platform::Settings().fontFolders.clear();
         doc = std::make_unique<CQNDoc>();
         SetPoints(24);
         // The face the fake metrics know as the music font, whether or not the font

@@ -9,7 +9,7 @@
 
 #include "Font.h"
 #include "Gdi.h"
-#include "Host.h"
+#include "Written.h"
 
 namespace {
 
@@ -54,14 +54,8 @@ void Staff(HDC dc, int x0, int x1, int y) {
     Glyph(dc, x1, y, 0x3D, TA_RIGHT | TA_BASELINE);
 }
 
-// Makes the music font findable: next to the program, or where the build put it.
-bool RegisterMusicFont() {
-#ifdef KESTRUNE_MUSIC_FONT_PATH
-    const std::string built = KESTRUNE_MUSIC_FONT_PATH;
-    platform::Settings().fontFolders.push_back(built.substr(0, built.find_last_of('/')));
-#endif
-    return AddFontResourceA("ZelkovaA.ttf") > 0;
-}
+// The library finds its own music font, built or installed.
+bool RegisterMusicFont() { return AddFontResourceA("ZelkovaA.ttf") > 0; }
 
 bool IsMusicFont(HDC dc) {
     char face[LF_FACESIZE] = {};
@@ -298,6 +292,15 @@ bool DrawShortStaff(const std::string& path) {
     int y = 30;
     y = DrawSystem(dc, 40, y, 30, kWidth - 30);
     DrawSystem(dc, 64, y, 30, kWidth - 30);
+    // The picture says what it is: glyphs placed by this program, not a rendered document.
+    HFONT caption = MakeFont("DejaVu Sans", -13);
+    HGDIOBJ oldCaption = SelectObject(dc, caption);
+    SetTextColor(dc, kLabel);
+    Text(dc, 30, kHeight - 12,
+         "glyph-placement check: every glyph placed by hand through the text calls, not drawn from a document",
+         TA_LEFT | TA_BASELINE);
+    SelectObject(dc, oldCaption);
+    DeleteObject(caption);
     HFONT probe = MakeFont("ZelkovaA", -40);
     HGDIOBJ old = SelectObject(dc, probe);
     const bool ok = IsMusicFont(dc);
@@ -317,7 +320,14 @@ void WriteGlyphSheet(const std::string& outDir) {
     }
     const std::string sheet = outDir + "/glyph-sheet.png";
     const std::string staff = outDir + "/short-staff.png";
-    std::printf("glyph sheet:       %s%s\n", sheet.c_str(), DrawGlyphSheet(sheet) ? "" : " (FAILED)");
-    std::printf("short staff:       %s%s\n", staff.c_str(), DrawShortStaff(staff) ? "" : " (FAILED)");
+    if (DrawGlyphSheet(sheet))
+        Wrote(sheet, "every glyph of the music font ZelkovaA with its code");
+    else
+        std::printf("glyph sheet: %s could not be drawn\n", sheet.c_str());
+    if (DrawShortStaff(staff))
+        Wrote(staff, "a glyph-placement check: staves and notes placed by hand through the text calls, "
+                     "not drawn from a document (the engine does not draw scores yet)");
+    else
+        std::printf("short staff: %s could not be drawn\n", staff.c_str());
     RemoveFontResourceA("ZelkovaA.ttf");
 }

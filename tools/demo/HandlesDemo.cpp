@@ -9,7 +9,6 @@
 #include "Afxgdi.h"
 #include "Font.h"
 #include "Gdi.h"
-#include "Host.h"
 #include "model/CtrlTool.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -18,6 +17,7 @@
 #include "model/QNSystem.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
+#include "Written.h"
 
 namespace {
 
@@ -191,10 +191,6 @@ private:
 
 void WriteHandlesPicture(const std::string& outDir) {
     const std::string path = outDir + "/handles.png";
-#ifdef KESTRUNE_MUSIC_FONT_PATH
-    const std::string built = KESTRUNE_MUSIC_FONT_PATH;
-    platform::Settings().fontFolders.push_back(built.substr(0, built.find_last_of('/')));
-#endif
     auto doc = std::make_unique<CQNDoc>();
     doc->SetScoreFontSize(kStaffMm);
     if (!doc->CreateDocument(1, 1, 1, 4, 4)) {
@@ -218,5 +214,9 @@ void WriteHandlesPicture(const std::string& outDir) {
     const bool written = platform::WritePng(hdc, path);
     dc.Detach();
     DeleteDC(hdc);
-    std::printf("handles:           %s%s\n", path.c_str(), written ? "" : " (FAILED)");
+    if (written)
+        Wrote(path, "the selection handles the view draws (blue) for a note, an accidental, a dot, a beamed "
+                    "group and a tie; the symbols under them are placed by hand");
+    else
+        std::printf("handles: %s could not be written\n", path.c_str());
 }

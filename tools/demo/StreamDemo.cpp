@@ -11,6 +11,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "Written.h"
 
 namespace {
 
@@ -111,4 +112,5 @@ void ReportStreamDemo(const std::string& outDir) {
         return;
     }
     Describe("read back", *read);
+    Wrote(path, "the demo score (2 staves, 4 measures, notes and rests) as a score stream, saved and read back");
 }

@@ -9,6 +9,7 @@
 
 #include "Font.h"
 #include "Gdi.h"
+#include "Written.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ void WriteTestSheet(const std::string& outDir) {
     }
     DrawSheet(raster);
     if (platform::WritePng(raster, pngPath)) {
-        std::printf("test sheet: %s\n", pngPath.c_str());
+        Wrote(pngPath, "the drawing layer's test sheet: lines, pens, shapes, arcs, curves, paths, fills, previews");
     } else {
         std::printf("test sheet: cannot write %s\n", pngPath.c_str());
     }
@@ -386,5 +387,5 @@ void WriteTestSheet(const std::string& outDir) {
     ::EndDoc(printer);
     ::DeleteDC(printer);
     ::DeleteDC(raster);
-    std::printf("test sheet: %s (2 pages)\n", pdfPath.c_str());
+    Wrote(pdfPath, "the same sheet as a 300 dpi PDF page, and the bitmap copied onto a second page");
 }

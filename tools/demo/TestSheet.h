@@ -8,5 +8,5 @@
 // the raster sheet copied onto the page as an image). Panels: one-pixel lines and
 // styled pens, wide and geometric pens, shapes and fill modes, arcs, Béziers, filled
 // paths, a flood fill, and inverting previews drawn once (visible) and twice (erased).
-// Prints where the files went, or why they could not be written.
+// Lists the files it wrote (Wrote), or prints why they could not be written.
 void WriteTestSheet(const std::string& outDir);

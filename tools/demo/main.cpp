@@ -1,22 +1,33 @@
 // The demo host: loads the engine as an application would and shows what it can do
-// today. It writes its pictures and files into the folder named on the command line.
+// today. It writes its pictures and files into the folder named on the command line and
+// ends with one line per file saying what it shows.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
+#include "PagesDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
 #include "ViewDemo.h"
+#include "Written.h"
 #include "kestrune.h"
 #include "model/Library.h"
 #include "platform.h"
 
 namespace {
+
+std::vector<std::pair<std::string, std::string>>& Files() {
+    static std::vector<std::pair<std::string, std::string>> files;
+    return files;
+}
 
 void ReportPlatform() {
     const platform::LayerSettings& settings = platform::Settings();
@@ -38,22 +49,43 @@ void ReportPlatform() {
 
 }  // namespace
 
+void Wrote(const std::string& path, const std::string& what) { Files().emplace_back(path, what); }
+
 int main(int argc, char** argv) {
-    const std::string outDir = argc > 1 ? argv[1] : "out";
-    mkdir(outDir.c_str(), 0755);
+    // demo [OUT] or demo --render FILE [OUT]: the second draws a saved score stream.
+    const bool render = argc > 1 && std::string(argv[1]) == "--render";
+    if (render && argc < 3) {
+        std::fprintf(stderr, "usage: demo --render FILE [OUT]\n");
+        return 2;
+    }
+    const int outArg = render ? 3 : 1;
+    const std::string outDir = argc > outArg ? argv[outArg] : "out";
     if (!KestruneInitialize()) {
         std::fprintf(stderr, "the engine could not start: no temporary folder\n");
         return 1;
     }
+    if (render) {
+        // Nothing is written for a file that cannot be read: the folder is made after.
+        const int result = RenderScoreFile(argv[2], outDir);
+        KestruneShutdown();
+        return result;
+    }
+    mkdir(outDir.c_str(), 0755);
     ReportPlatform();
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
+    WritePages(outDir);
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
     ReportPitches();
-    std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();
-    return 0;
+
+    std::printf("\nfiles written:\n");
+    size_t width = 0;
+    for (const auto& [path, what] : Files()) width = std::max(width, path.size());
+    for (const auto& [path, what] : Files())
+        std::printf("  %-*s  %s\n", static_cast<int>(width), path.c_str(), what.c_str());
+    return Files().empty() ? 1 : 0;
 }

@@ -1,0 +1,114 @@
+// Drawing of one measure and the dispatch of a symbol to the routine of its kind.
+#include "model/CtrlTool.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNStaff.h"
+#include "render/GlyphTables.h"
+#include "render/ScoreView.h"
+
+namespace {
+
+// Kinds placed from the measure's content start (the rhythmic ones); all others are
+// placed from its left edge.
+bool IsRhythmic(BYTE byKind) {
+    switch (byKind) {
+        case 1: case 3: case 18: case 20: case 37: case 44: return true;
+        default: return false;
+    }
+}
+
+// View flags bit: a measure without rhythmic symbols shows a whole rest.
+constexpr WORD kViewWholeRest = 0x80;
+
+}  // namespace
+
+short CScoreView::QNDrawMeas(CQNMeas& meas, short nColumn, int bEndingsOnly) {
+    const LONG ox = m_lOrgX, oy = m_lOrgY;
+    const LONG x0 = ox + meas.m_nMeasX;
+    const LONG x1 = ox + meas.m_rcMeas.left;
+    const LONG y0 = oy + meas.m_nStaffY;
+
+    if (CQNCtrlTool::m_fPlaying && !m_bPrint) {
+        CRect rc(meas.m_rcMeas);
+        rc.OffsetRect(ox, oy);
+        const LONG h = rc.Height();
+        rc.top -= h;
+        rc.bottom += h;
+        CRect hit;
+        if (!hit.IntersectRect(&rc, &m_rcUpdate)) return 0;
+    }
+
+    if (meas.m_byEndingPos > 0) {
+        // Ending brackets are drawn by the ending drawing; the measure places them.
+        if (nColumn == 0 && (meas.m_byEndingPos == 1 || meas.m_byEndingPos == 4)) {
+            const int lead = m_pCtrlTool ? m_pCtrlTool->m_wSetting10 : 4;
+            const LONG g = lead * m_nLineSpace / 4;
+            QNSetOrgXY(x0 - g, y0);
+        } else {
+            QNSetOrgXY(x1, y0);
+        }
+    }
+    if (bEndingsOnly) {
+        QNSetOrgXY(ox, oy);
+        return 1;
+    }
+
+    m_bNoRhythm = 1;
+    for (short i = 0; i < meas.GetMsgNum();) {
+        // A stale entry leaves the list, and the same index is read again.
+        CQNMsg* pMsg = meas.GetMsg(i);
+        if (!pMsg) continue;
+        ++i;
+        if (IsRhythmic(pMsg->m_byKind)) {
+            m_bNoRhythm = 0;
+            QNSetOrgXY(x0, y0);
+        } else {
+            QNSetOrgXY(x1, y0);
+        }
+        QNDrawMsg(*pMsg, 0);
+    }
+
+    bool bEmpty = m_bNoRhythm != 0;
+    // Notes of the neighbouring staves shown on this one fill it.
+    if (m_pDownMeas && m_pDownMeas->UpMsgArray.GetSize() > 0) bEmpty = false;
+    if (m_pUpMeas && m_pUpMeas->DownMsgArray.GetSize() > 0) bEmpty = false;
+    // So does a measure-repeat sign over it.
+    if (meas.m_bNoAutoRest) bEmpty = false;
+    if (m_pPrevMeas && m_pPrevMeas->m_bNoAutoRest == 1) bEmpty = false;
+
+    const CQNStaff* pStaff = meas.GetParentStaff();
+    const BYTE byLineType = pStaff ? pStaff->m_byLineType : 1;
+    if (bEmpty && byLineType >= 1 && byLineType <= 3 && m_pCtrlTool && (m_pCtrlTool->m_wVoiceMask & kViewWholeRest) &&
+        m_pDC) {
+        const int s = m_pDoc ? m_pDoc->m_nLineSpace : m_nLineSpace;
+        const short x = static_cast<short>(x0 + (meas.m_nWidth >> 1) - s);
+        short dy = static_cast<short>(-2 * s - s / 2);
+        if (byLineType == 3) dy = static_cast<short>(dy + s);
+        const LONG y = MulDiv(dy, m_nStaffSizePercent, 100) + y0;
+        const short filter = m_pCtrlTool->m_wCurVoice;
+        m_pDC->SetTextColor(m_pCtrlTool->m_crVoice[filter == 0 || filter == 8 ? 8 : 0]);
+        const char glyph = static_cast<char>(codeRest[1]);
+        DrawTextOut(x, y, &glyph, 1, 0);
+    }
+    QNSetOrgXY(ox, oy);
+    return 1;
+}
+
+short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
+    (void)bOffscreen;
+    const LONG ox = m_lOrgX, oy = m_lOrgY;
+    // Each kind goes to the routine that draws it; a kind whose routine is not part of
+    // the view draws nothing. Ties and slurs come with the notes they bind, staff
+    // names, headers and footers with the page.
+    switch (msg.m_byKind) {
+        case 1:
+            // The note height the note drawing reads is the stem length's low half.
+            msg.m_nStemDraw = static_cast<short>(msg.m_lNoteHeight & 0xFFFF);
+            break;
+        default:
+            break;
+    }
+    QNSetOrgXY(ox, oy);
+    return 1;
+}

@@ -1,0 +1,14 @@
+// Pages of a score drawn by the view, as a person would look at them.
+#pragma once
+
+#include <string>
+
+class CQNDoc;
+
+// Draws a new two-staff score of two pages: outDir/page-1.png, page-2.png (a screen
+// pass at 96 dpi) and outDir/score.pdf (a print pass, one PDF page per score page).
+void WritePages(const std::string& outDir);
+
+// Reads a saved score stream and draws it the same way. A file that cannot be read
+// whole is reported and nothing is written. 0 done, 1 failed.
+int RenderScoreFile(const std::string& path, const std::string& outDir);
