@@ -144,3 +144,24 @@ TEST_F(CrossStaffPitchTest, DeletingANoteDecidesTheAccidentalsAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CrossStaffPitchTest, ANewMeasureGivesWaitingCrossStaffNotesTheirPlace) {
+    ExampleLine();
+    CQNStaff* top = Score()->GetStaff(0);
+    CQNStaff* bottom = Score()->GetStaff(1);
+    ASSERT_EQ(bottom->AddMeas(1, nullptr, 255), 1);
+    CQNMeas* bass = bottom->GetMeas(3);
+    CQNMsg* n = AddKeyedNote(bass, 100, 0, 64);
+    n->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
+    bass->AddUpDownMsgArray(n);
+    n->SetPosByUpDownStaff(1, 0);  // no measure above yet: nothing to place on
+    EXPECT_EQ(n->m_nCy, 0);
+    EXPECT_EQ(n->m_nCx, 0);
+    ASSERT_EQ(top->AddMeas(1, nullptr, 255), 1);
+    EXPECT_EQ(n->m_nCx, 100);
+    EXPECT_EQ(n->GetMidiKeyFromPosY(), 64);
+}
+
+}  // namespace
