@@ -5,6 +5,7 @@
 
 #include "User.h"
 #include "Window.h"
+#include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -31,8 +32,11 @@ CQNBlock* CQNDoc::GetBlockByMeas(CQNMeas* pMeas) {
 }
 
 CQNMsg* CQNDoc::AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup) {
-    (void)bBackup;
     if (!pPage || !pMsg) return nullptr;
+    if (bBackup) {
+        ResetBackup();
+        pPage->Backup();
+    }
     auto* pCopy = new (std::nothrow) CQNMsg;
     if (!pCopy) {
         ShowErrorMessage(1);
@@ -147,6 +151,9 @@ int RemoveTieOrSlur(CQNMsg* pCurve) {
         pFirst = pSystem->GetMsgFromMap(static_cast<DWORD>(pCurve->m_lValue));
         pLast = pSystem->GetMsgFromMap(static_cast<DWORD>(pCurve->m_lNoteHeight));
     }
+    // Both notes may lie in different measures of the staff: its backup holds both.
+    if (CQNMeas* pMeas = pFirst ? MeasOf(pFirst) : nullptr)
+        if (CQNStaff* pStaff = pMeas->GetParentStaff()) pStaff->ObjectBackup();
     // A slur's notes carry the slur bits; clearing the tie bits instead would leave
     // the slur marks behind and wipe a tie the same notes may also hold.
     const WORD wStart = bSlur ? QNFLAG_SLUR_FIRST : QNFLAG_TIE_FIRST;
@@ -183,6 +190,7 @@ void RemoveTiesAndSlursOf(CQNMsg* pNote) {
 int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     if (!pMsg) return 0;
     m_bModified = 1;
+    RemoveAllCopyIdMap();
     // A page-level symbol: out of its page's list and deleted.
     if (pMsg->m_byParentType == QNOBJ_PAGE || (pMsg->m_pPage && pMsg->m_pPage != DocumentSymbolPage())) {
         for (int p = 0; p < m_arrPage.GetSize(); ++p) {

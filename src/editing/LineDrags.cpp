@@ -1,10 +1,11 @@
 // The drags of a line's staves, bar lines and edges, and the document's operations
 // that carry a drag on to the following lines.
 //
-// Undo backups of the lines a drag changes are not taken yet: the backup flag is
-// passed along but nothing is recorded.
+// With the backup flag set, a drag takes the undo backup of every line it changes
+// before changing it.
 #include <vector>
 
+#include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -14,10 +15,23 @@
 
 // ---- drags of one line ----------------------------------------------------------------------------
 
+namespace {
+
+// The line's undo backup, after the memory check for its page: false when memory is
+// short.
+bool BackupLine(CQNBlock* pBlock) {
+    if (pBlock->m_pPage && !IsEnoughMemory(pBlock->m_pPage->GetPageMemSize())) return false;
+    pBlock->ObjectBackup();
+    return true;
+}
+
+}  // namespace
+
 int CQNBlock::SetStaffPos(short nStaff, POINT pt, int bBackup) {
     if (nStaff < 0 || nStaff >= m_arrStaffY.GetSize()) return 0;
     const int ls = LineSpace();
     if (nStaff > 0 && StaffY(nStaff - 1) >= pt.y) pt.y = StaffY(nStaff - 1);
+    if (bBackup && !BackupLine(this)) return 0;
     int d = pt.y;
     if (nStaff > 0) {
         d = GetQuantStaffPos(static_cast<short>(pt.y + 4 * ls - StaffY(nStaff)));
@@ -42,6 +56,7 @@ int CQNBlock::SetStaffPos(short nStaff, POINT pt, int bBackup) {
                 moveSelf();
                 bAfter = true;
             } else if (bAfter) {
+                if (bBackup) pBlock->ObjectBackup();
                 OffsetRect(&pBlock->m_rcBlock, 0, d);
             }
         }
@@ -52,9 +67,9 @@ int CQNBlock::SetStaffPos(short nStaff, POINT pt, int bBackup) {
 }
 
 int CQNBlock::SetMeasPos(short nBar, POINT pt, int bBackup) {
-    (void)bBackup;
     if (nBar == -1) nBar = m_nMeasCount;
     if (nBar < 0 || nBar > m_nMeasCount || m_arrMeasX.GetSize() < m_nMeasCount + 1) return 0;
+    if (bBackup && !BackupLine(this)) return 0;
     // Without a page the line may go anywhere.
     const RECT P = m_pPage ? m_pPage->m_rcPage : RECT{-0x40000000, -0x40000000, 0x3FFFFFFF, 0x3FFFFFFF};
     const LONG W = m_rcBlock.right - m_rcBlock.left;
@@ -106,6 +121,7 @@ int CQNBlock::SetStaffPosByDelta(short nStaff, int nDy, int bBackup) {
         nStaff >= m_arrStaffY.GetSize())
         return 0;
     if (nStaff > 0 && StaffY(nStaff - 1) >= StaffY(nStaff) + nDy) return 0;
+    if (bBackup && !BackupLine(this)) return 0;
     nDy = GetQuantStaffPos(nDy);
     // The first staff is the line's own position: moving the line is SetStaffPos's job.
     if (nStaff == 0) return 0;
@@ -115,8 +131,12 @@ int CQNBlock::SetStaffPosByDelta(short nStaff, int nDy, int bBackup) {
         bool bAfter = false;
         for (int i = 0; i < m_pPage->m_arrBlock.GetSize(); ++i) {
             CQNBlock* pBlock = m_pPage->m_arrBlock.GetAt(i);
-            if (bAfter) OffsetRect(&pBlock->m_rcBlock, 0, nDy);
-            if (pBlock == this) bAfter = true;
+            if (!bAfter) {
+                if (pBlock == this) bAfter = true;
+                continue;
+            }
+            if (bBackup) pBlock->ObjectBackup();
+            OffsetRect(&pBlock->m_rcBlock, 0, nDy);
         }
     }
     UpdateMeasXY(1, 1, bBackup);
@@ -153,6 +173,16 @@ LONG FirstStaffY(const CQNBlock* b) {
     return (b->m_arrStaffY.GetSize() > 0 ? b->StaffY(0) : 0) + b->m_rcBlock.top;
 }
 
+// Backs up the line at `at` and every later line once, before any of them moves. A
+// line's second backup in a step replaces its shadow by the line as it is then; as the
+// carried drag moves a later line before that line's own drag, backing up inside each
+// drag would keep the already moved state and undo would not bring the line back.
+bool BackupLines(const std::vector<LineRef>& lines, size_t at) {
+    for (size_t i = at; i < lines.size(); ++i)
+        if (!BackupLine(lines[i].pBlock)) return false;
+    return true;
+}
+
 }  // namespace
 
 int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup) {
@@ -160,6 +190,10 @@ int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBa
     size_t at = 0;
     while (at < lines.size() && lines[at].pBlock != pBlock) ++at;
     if (at == lines.size()) return 1;
+    if (bBackup) {
+        if (!BackupLines(lines, at)) return 0;
+        bBackup = 0;
+    }
     const LineRef self = lines[at];
     const LONG x0 = FirstBarX(pBlock);
     const LONG y0 = FirstStaffY(pBlock);
@@ -202,6 +236,10 @@ int CQNDoc::SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup) {
     size_t at = 0;
     while (at < lines.size() && lines[at].pBlock != pBlock) ++at;
     if (at == lines.size()) return 1;
+    if (bBackup) {
+        if (!BackupLines(lines, at)) return 0;
+        bBackup = 0;
+    }
     pBlock->SetMeasPos(pBlock->m_nMeasCount, POINT{pt.x, 0}, bBackup);
     const LONG r = (pBlock->m_arrMeasX.GetSize() > pBlock->m_nMeasCount ? pBlock->MeasX(pBlock->m_nMeasCount) : 0) +
                    pBlock->m_rcBlock.left;

@@ -27,7 +27,6 @@ CQNCtrlPoint* NewHandle(LONG l, LONG t, LONG r, LONG b, short nKind) {
 }  // namespace
 
 void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
-    (void)bBackup;  // the measure backup before the cross-staff step comes with undo
     if (GetStaffNum() == 0) return;
     DeleteHandles();
     const int ls = LineSpace();
@@ -90,8 +89,17 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
     }
     m_rcBlock.right = m_rcBlock.left + U.right;
     if (m_byBlockKind == QNBLOCK_OSSIA || !bCrossStaff) return;
-    // Cross-staff notes follow the staves' new distance.
+    // Cross-staff notes follow the staves' new distance, column by column; a column
+    // whose notes cross staves has its undo backup taken first.
     for (int k = 0; k < m_nMeasCount; ++k) {
+        for (int i = 0; bBackup && i < GetStaffNum(); ++i) {
+            CQNStaff* pStaff = m_arrStaff.GetAt(i);
+            CQNMeas* m = pStaff ? pStaff->GetMeas(m_nFirstMeas + k) : nullptr;
+            if (!m) break;
+            if (m->UpMsgArray.GetSize() == 0 && m->DownMsgArray.GetSize() == 0) continue;
+            m->ObjectBackup();
+            break;
+        }
         for (int i = 0; i < nStaves; ++i) {
             CQNStaff* pStaff = m_arrStaff.GetAt(i);
             if (CQNMeas* m = pStaff ? pStaff->GetMeas(m_nFirstMeas + k) : nullptr) m->SetPosByUpDownStaff(1, 1, 0);

@@ -33,11 +33,6 @@ constexpr int kDocPagesAt = 0;
 constexpr RecordField<CQNDoc, short> kDocHeaderFields[] = {
     {2, &CQNDoc::m_nLineSpace}, {4, &CQNDoc::m_nStaffPoint}, {6, &CQNDoc::m_nStaffHeight}, {8, &CQNDoc::m_nFontSize}};
 
-void FillDocHeader(const CQNDoc& doc, BYTE out[kDocHeaderSize]) {
-    PutLE16(out + kDocPagesAt, static_cast<WORD>(doc.GetPageNum()));
-    PutRecordFields(out, doc, kDocHeaderFields);
-}
-
 DWORD HeadLen(const CQNMsg& msg) { return msg.m_pHead ? msg.m_wHeadLen : 0; }
 
 // The number of entries of a font table.
@@ -85,6 +80,16 @@ void RemapPageTextFonts(CQNMsg& msg, int nFonts, const BYTE* pPairs, int nPairs)
 
 }  // namespace
 
+void PutDocHeader(const CQNDoc& doc, BYTE out[kDocHeaderSize]) {
+    PutLE16(out + kDocPagesAt, static_cast<WORD>(doc.GetPageNum()));
+    PutRecordFields(out, doc, kDocHeaderFields);
+}
+
+int GetDocHeader(const BYTE in[kDocHeaderSize], CQNDoc& doc) {
+    GetRecordFields(in, doc, kDocHeaderFields);
+    return static_cast<short>(GetLE16(in + kDocPagesAt));
+}
+
 short CQNDoc::Save(CFile* pFile) {
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pFile || !pScore || m_arrPage.GetSize() > 32767) return -1;
@@ -98,7 +103,7 @@ short CQNDoc::Save(CFile* pFile) {
     StreamBuffer work(HeadLen(m_FooterMsg) + HeadLen(m_HeaderMsg) + HeadLen(m_TitleMsg) + kDocSymbolsRoom);
     if (!work.Ok()) return -1;
     BYTE header[kDocHeaderSize];
-    FillDocHeader(*this, header);
+    PutDocHeader(*this, header);
     if (!AppendStreamBytes(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity, header, sizeof header)) return -1;
     for (CQNMsg* pMsg : {&m_FooterMsg, &m_HeaderMsg, &m_TitleMsg})
         if (!pMsg->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity, 0)) return -1;
@@ -164,8 +169,7 @@ short CQNDoc::Load(CFile* pFile, int) {
     if (!CanReadStream(&pos, &end, kDocHeaderSize)) return -1;
     const BYTE* header = data.get() + pos;
     pos += kDocHeaderSize;
-    const int nPages = static_cast<short>(GetLE16(header + kDocPagesAt));
-    GetRecordFields(header, *this, kDocHeaderFields);
+    const int nPages = GetDocHeader(header, *this);
     if (nPages < 0) return -1;
 
     for (CQNMsg* pMsg : {&m_FooterMsg, &m_HeaderMsg, &m_TitleMsg}) {

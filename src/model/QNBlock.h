@@ -120,6 +120,17 @@ public:
     // score system, normalises its x positions and lays it out: 1, or 0.
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
 
+    // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
+    // A copy of the source line's handles, staff-name points, per-staff records and
+    // geometry; the same staves and system. The caller sets the page. 1, or 0.
+    int CreateFrom(CQNBlock* pSource);
+
+    // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
+    // Takes the line's undo backup; 0 when memory is short.
+    int ObjectBackup();
+    void ObjectFeedback();
+    int GetBlockMemSize();
+
     // ---- layout (model/BlockLayout.cpp) --------------------------------------------------
     // The relayout: writes every shown measure's place and rectangle and rebuilds the
     // staff and bar-line handles.

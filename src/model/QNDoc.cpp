@@ -74,15 +74,15 @@ CQNDoc::CQNDoc()
 }
 
 CQNDoc::~CQNDoc() {
+    // The shadows go before the objects their records name.
+    ResetBackup();
     DeleteSystemsAndPages();
     delete[] m_pDragBlob;
     m_pDragBlob = nullptr;
     FreeSelection();
     for (int i = 0; i < m_arrSelRectSnap.GetSize(); ++i) delete m_arrSelRectSnap.GetAt(i);
     m_arrSelRectSnap.RemoveAll();
-    // The undo list holds no records until undo is built on it; free what is there.
-    for (int i = 0; i < m_arrBackup.GetSize(); ++i) delete m_arrBackup.GetAt(i);
-    m_arrBackup.RemoveAll();
+    DeleteBackupData();
     CloseBackupFile();
 }
 
@@ -146,15 +146,12 @@ void CQNDoc::CloseBackupFile() {
 }
 
 void CQNDoc::Initialize() {
-    for (int i = 0; i < m_arrBackup.GetSize(); ++i) delete m_arrBackup.GetAt(i);
-    m_arrBackup.RemoveAll();
-    m_bHostFlag1 = 0;
-    m_bBackupTaken = 0;
-    m_bHostFlag2 = 1;
+    ResetBackup();
     DeleteSystemsAndPages();
     delete[] m_pDragBlob;
     m_pDragBlob = nullptr;
     FreeSelection();
+    DeleteBackupData();
     CloseBackupFile();
 }
 

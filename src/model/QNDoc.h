@@ -22,6 +22,7 @@ class CQNBlock;
 class CQNStaff;
 class CQNMeas;
 struct tagSelRect;
+struct tagSelRectSaved;
 
 // One record of the undo list.
 struct UndoRecord {
@@ -119,6 +120,40 @@ public:
     // without a window.
     void SetLoadPosInfo(int nValue);
 
+    // ---- undo (model/Undo.cpp) -------------------------------------------------------------
+    // Discards the pending undo step.
+    void ResetBackup();
+    // Registers a record of the step: 1, 0 refused (undo off, MIDI read, covered
+    // already) or out of memory. The first record saves the selection.
+    int AddBackup(short nType, void* pObject);
+    // Frees every record with the shadow it names, the saved selection, and rewinds
+    // the work file.
+    void DeleteBackupData();
+    // The whole document into the work file as the step's only record: 1, or 0.
+    int Backup(int bFlag);
+    // The whole document back from the work file, the current one kept for redo: 1,
+    // or 0 with the document unchanged (no file, damaged file, no memory).
+    int MyFeedBack();
+    // Undo, and the next call redo, of the pending step; 1.
+    int Feedback();
+
+    // ---- deep copies and part extraction (model/DeepCopy.cpp) ----------------------------
+    // Replaces this document's pages by pages shaped like the source's: 1, 0 without
+    // a score.
+    int CopyPageLayoutFrom(CQNDoc* pSource);
+    // Copies the chosen staves (bit i of masks 0..3), the metrics, page setup and
+    // page layout into a fresh target document; flags 0x1 page symbols, 0x10 lyrics,
+    // 0x100 rich texts in measures, 0x1000 one line per page. 1, or 0.
+    int ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask1, DWORD dwMask2, DWORD dwMask3,
+                    DWORD dwFlags);
+
+    // ---- undo backups of the selection (model/ObjectBackup.cpp) --------------------------
+    // Backs up every measure the selection covers and adds it to the invalid
+    // rectangle (emptied first with bFlag); 0 when memory is short.
+    int SelMeasBackup(int bFlag);
+    // Adds the measure's repaint rectangle to m_rcInvalid and returns it.
+    RECT& SetInvalidRect(CQNBlock* pBlock, CQNMeas* pMeas);
+
     // ---- structure queries (model/DocQueries.cpp) --------------------------------------
     int GetStavesCount(int);
     CQNStaff* GetStaff(int nStaff, int nSystem);
@@ -148,8 +183,8 @@ public:
     // The first normal line, in page order, whose range holds the measure; null.
     CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
     // A page-level copy of the symbol on the page, with its handles; the caller keeps
-    // its symbol, untouched. Null when memory runs out. (bBackup asks for the page's
-    // undo backup, which is not taken yet.)
+    // its symbol, untouched. Null when memory runs out. With bBackup the pending undo
+    // step is discarded and the page backed up first.
     CQNMsg* AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup);
     // Gives the measure's staff a clef from measure-relative x (pixels) on: the
     // measures from there that start with the same clef get the new one, up to and
@@ -239,7 +274,7 @@ public:
     CTypedPtrArray<CPtrArray, CQNSystem*> m_arrSystem;
     CTypedPtrArray<CPtrArray, CQNPage*> m_arrPage;
     CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRect;
-    CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectBackup;
+    CTypedPtrArray<CPtrArray, tagSelRectSaved*> m_arrSelRectBackup;
     CTypedPtrArray<CPtrArray, UndoRecord*> m_arrBackup;
     LONG m_bBackupTaken;
     LONG m_bHostFlag1;

@@ -132,6 +132,7 @@ void CQNMeas::Copy(CQNMeas& other) {
     if (this == &other) return;
     CQNObject::Copy(other);
     CopySettings(other);
+    m_bySpare = other.m_bySpare;
     BeamGroupUnits.Copy(other.BeamGroupUnits);
     delete m_pShadow;
     m_pShadow = nullptr;

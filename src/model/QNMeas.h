@@ -82,6 +82,19 @@ public:
     // set; keeps only the symbols it owns and recomputes their times. 1, or 0.
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 
+    // ---- deep copies (model/DeepCopy.cpp) -----------------------------------------------
+    // Settings, geometry and the object part of the source; its notes re-parented here.
+    int CreateFrom(CQNMeas* pSource);
+
+    // ---- undo backups (model/ObjectBackup.cpp) -------------------------------------------
+    // Takes the measure's undo backup, widened to its staff when a tie or slur leaves
+    // the measure and to the whole column when it holds cross-staff notes. 0 only when
+    // memory runs out or the measure is not in its staff.
+    int ObjectBackup();
+    // Puts the shadow in the measure's place (undo and redo alike).
+    void ObjectFeedback();
+    int GetMeasMemSize();
+
     // ---- time in ticks (notation/TimeModel.cpp) ----------------------------------------
     // Length and beat groups from the time signature; a signature that cannot be
     // timed (see IsValidTimeSignature) leaves both as they were.

@@ -192,6 +192,17 @@ public:
     // Called by the reader for every symbol it reads; nothing to do.
     void LabelCopy() {}
 
+    // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
+    // A deep copy of a symbol: object part, fields, chord-symbol extras; registers the
+    // copy in its system (its source's key while bKeepCopyId is 1, else a fresh one) and
+    // points its own ties, slurs and tuplets at it. 1, or 0 when memory runs out.
+    int CreateFrom(CQNMsg* pSource);
+
+    // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
+    // Bytes a copy of the symbol with everything under it takes, as estimated before a
+    // backup.
+    int GetMsgMemSize();
+
     // ---- handles (model/MsgCtrlPoint.cpp) ------------------------------------------------
     void MakeMsgCtrlPoint();
     void MakeNoteCtrlPoint();

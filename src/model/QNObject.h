@@ -125,6 +125,12 @@ public:
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
     void SetObjectType(short nType) { m_byObjectType = static_cast<BYTE>(nType & 0xFF); }
 
+    // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
+    // Makes this fresh object (system, type, parent already set by the caller) a deep
+    // copy of the source's object part: head block, values, child entries with copies of
+    // the owned children, handles. 1, or 0 when memory runs out.
+    int CreateFrom(CQNObject* pSource);
+
     // ---- staff size percent and hit tests (model/CtrlPointHits.cpp) -----------------------
     // y scaled by the size percent of the staff the object sits on, and back; y
     // unchanged for an object without such a staff.

@@ -96,6 +96,20 @@ public:
     // symbols come all or none.
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
 
+    // ---- undo (model/Undo.cpp) -------------------------------------------------------------
+    // Copies the page's rectangle, lines, ossia lines and symbols into its shadow lists
+    // and registers the page in the undo step; Feedback swaps them back.
+    void Backup();
+    void Feedback();
+
+    // ---- deep copies (model/DeepCopy.cpp) ------------------------------------------------
+    // Lines on this page shaped like the source page's, showing every staff of this
+    // page's document's score. 1, or 0.
+    int CopyBlockLayoutFrom(CQNPage* pSource);
+
+    // ---- undo backups (model/ObjectBackup.cpp) -------------------------------------------
+    int GetPageMemSize();
+
     // ---- ossia lines (commands/Ossia.cpp) --------------------------------------------------
     // The page's first ossia line with a selected staff, else the document's current
     // line when it is an ossia line, else null.

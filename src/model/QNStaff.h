@@ -86,6 +86,18 @@ public:
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
+    // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
+    // The staff's settings and a copy of every measure, links re-pointed to the copies.
+    int CreateFrom(CQNStaff* pSource);
+
+    // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
+    // Takes the staff's undo backup and those of the neighbours' measures that show
+    // notes of it; 0 only when memory runs out.
+    int ObjectBackup();
+    // Puts the shadow in the staff's place, in every line and in the selection.
+    void ObjectFeedback();
+    int GetStaffMemSize();
+
     // ---- score stream record (model/MeasStaffRecords.cpp) --------------------------------
     // Appends the staff record (object record, 112 settings bytes, measure records): 1, 0.
     int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);

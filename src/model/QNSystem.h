@@ -51,6 +51,15 @@ public:
         return pSystem && (pSystem == s_pLastLive || FindLive(pSystem));
     }
 
+    // ---- undo (model/Undo.cpp) -------------------------------------------------------------
+    // Registers an undo record with the system's document: 1, 0 refused.
+    int Backup(short nType, void* pObject);
+
+    // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
+    int GetSystemMemSize();
+    // Estimates of measure n of each staff, up to the first staff without one.
+    int GetSysMeasMemSize(LONG nMeas);
+
     // ---- staves and measures (model/SystemStructure.cpp) ---------------------------------
     // Builds the staves of a new score: 1, 0 when memory runs out or the signature
     // cannot be timed.

@@ -25,3 +25,15 @@ struct tagSelRect {
     CQNMeas* m_pMeas = nullptr;    // kind 2
     RECT m_rect{0, 0, 0, 0};       // kinds 1 to 3, page coordinates; empty for kind 4
 };
+
+// A selection entry as the undo step keeps it: objects by 1-based position, 0 for none,
+// so that restoring a step that replaced pages, lines, staves or measures never leaves
+// a pointer to an object that is gone.
+struct tagSelRectSaved {
+    short m_nKind = 0;
+    DWORD m_dwPage = 0;   // 1 + index in the document's pages
+    DWORD m_dwBlock = 0;  // (1 + page index) << 16 | (1 + index in that page's lines)
+    DWORD m_dwStaff = 0;  // 1 + index in the score's staves
+    DWORD m_dwMeas = 0;   // 1 + index in its staff's measures
+    RECT m_rect{0, 0, 0, 0};
+};

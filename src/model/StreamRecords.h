@@ -63,6 +63,11 @@ constexpr DWORD kSystemCountsSize = SystemCountsLayout::kRecordSize;
 constexpr DWORD kPageHeaderSize = PageHeaderLayout::kRecordSize;
 constexpr DWORD kLineHeaderSize = LineHeaderLayout::kRecordSize;
 constexpr DWORD kDocHeaderSize = 10;
+// The document header (model/DocStream.cpp): 16-bit page count, then the line spacing,
+// staff point size, staff pixel size and music-font size.
+void PutDocHeader(const CQNDoc& doc, BYTE out[kDocHeaderSize]);
+// Reads the four sizes into the document and returns the page count as stored.
+int GetDocHeader(const BYTE in[kDocHeaderSize], CQNDoc& doc);
 // The largest head block a symbol can hold (its length is set as a short).
 constexpr DWORD kMaxHeadLen = 0x7FFF;
 

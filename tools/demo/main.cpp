@@ -16,6 +16,7 @@
 #include "PitchDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
 #include "kestrune.h"
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
+    ReportUndoDemo();
     ReportPitches();
     KestruneShutdown();
 

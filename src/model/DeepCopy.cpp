@@ -1,0 +1,424 @@
+// Deep copies of the score tree: a symbol with everything attached to it, a measure, a
+// staff with all its measures, a laid-out line, the line layout of whole pages, and the
+// extraction of chosen staves into a second document.
+//
+// Ties, slurs and tuplet brackets link notes by key. A copy leaves every such link
+// naming the copied notes: the copy-ID map (CopyIdMap.h) records each copied link
+// symbol, references met before the symbol they name wait in the pending list until
+// the staff copy ends, and the staff copy map re-keys the notes a link names.
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "chords/ChordSymbol.h"
+#include "model/CopyIdMap.h"
+#include "model/ErrorHandling.h"
+#include "model/QNBlock.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/RecordLayout.h"
+
+namespace {
+
+constexpr bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
+
+template <class T>
+bool CopyHandles(CTypedPtrArray<CPtrArray, T*>& to, const CTypedPtrArray<CPtrArray, T*>& from) {
+    for (int i = 0; i < from.GetSize(); ++i) {
+        const T* pSrc = from.GetAt(i);
+        T* pCopy = nullptr;
+        if (pSrc) {
+            pCopy = new (std::nothrow) T(*pSrc);
+            if (!pCopy) {
+                ShowErrorMessage(1);
+                return false;
+            }
+        }
+        to.Add(pCopy);  // an empty slot stays empty
+    }
+    return true;
+}
+
+}  // namespace
+
+// ---- objects and symbols ------------------------------------------------------------------
+
+int CQNObject::CreateFrom(CQNObject* pSource) {
+    if (!pSource || pSource == this) return 0;
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return 0;
+    m_byParentType = pSource->m_byParentType;
+    m_lValue = pSource->m_lValue;
+    const short nHead = static_cast<short>(pSource->m_pHead ? pSource->m_wHeadLen : 0);
+    if (SetHead(nHead, pSource->m_pHead) != nHead) return 0;
+    m_byObjectType = pSource->m_byObjectType;
+    m_pPage = pSource->m_pPage;
+    m_nValue = pSource->m_nValue;
+
+    // Children live in a message map: a source or copy without a system has none to
+    // copy or register.
+    const bool bChildren = pSource->m_pSystem && CQNSystem::IsLive(pSource->m_pSystem) && m_pSystem;
+    for (short i = 0; bChildren && i < pSource->GetMsgNum();) {
+        CQNMsg* pChild = pSource->GetMsg(i);  // a stale entry is dropped here
+        if (!pChild) continue;
+        const tagMSGENTRY src = *pSource->m_arrMsgEntry.GetAt(i);
+        ++i;
+        auto* pEntry = new (std::nothrow) tagMSGENTRY;
+        if (!pEntry) {
+            ShowErrorMessage(1);
+            return 0;
+        }
+        pEntry->dwKey = src.dwKey;
+        pEntry->byOwned = src.byOwned;
+        if (src.byOwned == 1) {
+            CQNMsg* pCopy = pChild->m_byKind == QNMSG_CHORDSYMBOL ? new (std::nothrow) CChordSymbol
+                                                                  : new (std::nothrow) CQNMsg;
+            if (!pCopy) {
+                delete pEntry;
+                ShowErrorMessage(1);
+                return 0;
+            }
+            pCopy->Initialize(m_pSystem, QNOBJ_MSG);
+            pCopy->m_byParentType = pChild->m_byParentType;
+            pCopy->m_pParent = this;
+            const int ok = pCopy->CreateFrom(pChild);
+            // A copy the map took belongs to the map; one it never reached is ours.
+            if (m_pSystem->GetMsgFromMap(pCopy->m_dwKey) != pCopy) {
+                delete pCopy;
+                delete pEntry;
+                return 0;
+            }
+            pEntry->dwKey = pCopy->m_dwKey;
+            m_arrMsgEntry.Add(pEntry);
+            if (!ok) return 0;
+            if (IsLinkKind(pChild->m_byKind)) AddCopyIdMap(pChild->m_dwKey, pCopy->m_dwKey);
+            mapStaffCopyId.SetAt(pChild->m_dwKey, pCopy->m_dwKey);
+        } else {
+            m_arrMsgEntry.Add(pEntry);
+            if (!GetIdFromCopyMap(src.dwKey, pEntry)) AddPendingLink(pEntry, this, src.dwKey);
+        }
+    }
+
+    DeleteAllCtrlPoints();
+    if (!CopyHandles(m_arrCtrlPoint, pSource->m_arrCtrlPoint)) return 0;
+    m_byCurCtrlPoint = pSource->m_byCurCtrlPoint;
+    m_byCtrlPointNum = pSource->m_byCtrlPointNum;
+    return 1;
+}
+
+int CQNMsg::CreateFrom(CQNMsg* pSource) {
+    if (!pSource || !CQNObject::CreateFrom(pSource)) return 0;
+    m_dwKey = pSource->m_dwKey;
+    m_byKind = pSource->m_byKind;
+    m_byVoice = pSource->m_byVoice;
+    m_wSize = pSource->m_wSize;
+    m_byMark1 = pSource->m_byMark1;
+    m_byMark2 = pSource->m_byMark2;
+    m_byAccidental = pSource->m_byAccidental;
+    m_byDots = pSource->m_byDots;
+    m_byParen = pSource->m_byParen;
+    m_nHeadType = pSource->m_nHeadType;
+    m_wLengthCode = pSource->m_wLengthCode;
+    m_wFlags = pSource->m_wFlags;
+    m_nStemDraw = pSource->m_nStemDraw;
+    m_nAcciGap = pSource->m_nAcciGap;
+    m_nMarkGap = pSource->m_nMarkGap;
+    m_nDotGap = pSource->m_nDotGap;
+    m_nSecondTime = pSource->m_nSecondTime;
+    m_nX = pSource->m_nX;
+    m_nY = pSource->m_nY;
+    m_nCx = pSource->m_nCx;
+    m_nCy = pSource->m_nCy;
+    m_lNoteHeight = pSource->m_lNoteHeight;
+    m_dwColor = pSource->m_dwColor;
+    m_nStartTime = pSource->m_nStartTime;
+    m_nPlayTime = pSource->m_nPlayTime;
+    if (m_byKind == QNMSG_CHORDSYMBOL) {
+        if (auto* pChord = dynamic_cast<CChordSymbol*>(this)) pChord->CChordSymbol::CreateFrom(pSource);
+    }
+    if (!m_pSystem) return 1;
+
+    DWORD dwKey = 0;
+    if (bKeepCopyId && m_dwKey != 0) dwKey = m_pSystem->AddMsgToMap(m_dwKey, this, 1);
+    if (dwKey == 0) {
+        m_dwKey = 0;
+        dwKey = m_pSystem->AddMsgToMap(this);
+    }
+    m_dwKey = dwKey;
+
+    // The ties, slurs and tuplets of this symbol name it by key.
+    ForEachMsgAt(this, [this](CQNMsg* pChild, short i) {
+        if (!IsLinkKind(pChild->m_byKind)) return MsgWalk::Next;
+        if (m_arrMsgEntry.GetAt(i)->byOwned == 1) {
+            if (pChild->m_lValue == pChild->m_lNoteHeight) pChild->m_lNoteHeight = static_cast<LONG>(m_dwKey);
+            pChild->m_lValue = static_cast<LONG>(m_dwKey);
+        } else if (IsNewIdInCopyMap(pChild->m_dwKey)) {
+            pChild->m_lNoteHeight = static_cast<LONG>(m_dwKey);
+        }
+        return MsgWalk::Next;
+    });
+    return 1;
+}
+
+// ---- measures and staves --------------------------------------------------------------------
+
+int CQNMeas::CreateFrom(CQNMeas* pSource) {
+    if (!pSource || pSource == this) return 0;
+    // What the measure record stores, through the record itself, but the ending's x
+    // offset.
+    const short nEndingOffset = m_nEndingOffset;
+    BYTE settings[MeasSettingsLayout::kRecordSize];
+    PutMeasSettings(settings, *pSource, RecordForm::Stream);
+    GetMeasSettings(settings, *this, RecordForm::Stream);
+    m_nEndingOffset = nEndingOffset;
+    m_nContentX = pSource->m_nContentX;
+    m_rcMeas = pSource->m_rcMeas;
+    m_byNaturalCount = pSource->m_byNaturalCount;
+    m_byKeyGap = pSource->m_byKeyGap;
+    m_nWidth = pSource->m_nWidth;
+    WholeCount = pSource->WholeCount;
+    m_nMeasX = pSource->m_nMeasX;
+    m_nStaffY = pSource->m_nStaffY;
+
+    DeleteAllCtrlPoints();
+    if (!CQNObject::CreateFrom(pSource)) return 0;
+    ForEachMsg(this, [this](CQNMsg* pChild) {
+        const BYTE k = pChild->m_byKind;
+        if (k != QNMSG_BEAM && k != QNMSG_CHORD && k != QNMSG_NOTE && k != QNMSG_REST) return;
+        pChild->ChangeParent(this);
+        AddUpDownMsgArray(pChild);
+    });
+    return 1;
+}
+
+int CQNStaff::CreateFrom(CQNStaff* pSource) {
+    if (!pSource || pSource == this) return 0;
+    if (!CQNObject::CreateFrom(pSource)) return 0;
+    BYTE settings[StaffSettingsLayout::kRecordSize];
+    PutStaffSettings(settings, *pSource, RecordForm::Stream);
+    GetStaffSettings(settings, *this, RecordForm::Stream);
+
+    RemoveAllPendingLinks();
+    mapStaffCopyId.RemoveAll();
+    for (LONG i = 0; i < pSource->GetMeasNum(); ++i) {
+        CQNMeas* pFrom = pSource->GetMeas(i);
+        if (!pFrom) break;
+        auto* pMeas = new (std::nothrow) CQNMeas;
+        if (!pMeas) {
+            ShowErrorMessage(1);
+            return 0;
+        }
+        pMeas->Initialize(m_pSystem, QNOBJ_MEAS);
+        pMeas->m_byParentType = m_byObjectType;
+        pMeas->m_pParent = this;
+        m_arrMeas.Add(pMeas);
+        if (!pMeas->CreateFrom(pFrom)) return 0;
+        pMeas->m_pParent = this;
+    }
+    ResolvePendingLinks();
+
+    // Links copied before the notes they name point at those notes' copies.
+    if (m_pSystem) {
+        POSITION pos = mapStaffCopyId.GetStartPosition();
+        while (pos) {
+            DWORD dwOld = 0;
+            DWORD dwNew = 0;
+            mapStaffCopyId.GetNextAssoc(pos, dwOld, dwNew);
+            CQNMsg* pMsg = m_pSystem->GetMsgFromMap(dwNew);
+            if (!pMsg || !IsLinkKind(pMsg->m_byKind)) continue;
+            DWORD dwTo = 0;
+            if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lValue), dwTo)) pMsg->m_lValue = static_cast<LONG>(dwTo);
+            if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lNoteHeight), dwTo))
+                pMsg->m_lNoteHeight = static_cast<LONG>(dwTo);
+        }
+    }
+    mapStaffCopyId.RemoveAll();
+    return 1;
+}
+
+// ---- lines and pages --------------------------------------------------------------------------
+
+int CQNBlock::CreateFrom(CQNBlock* pSource) {
+    if (!pSource || pSource == this) return 0;
+    if (!CopyHandles(m_arrStaffCtrl, pSource->m_arrStaffCtrl) || !CopyHandles(m_arrBarCtrl, pSource->m_arrBarCtrl) ||
+        !CopyHandles(m_arrStaffNamePt, pSource->m_arrStaffNamePt) ||
+        !CopyHandles(m_arrStaffNameCtrl, pSource->m_arrStaffNameCtrl) ||
+        !CopyHandles(m_arrChordPos, pSource->m_arrChordPos))
+        return 0;
+    m_pSystem = pSource->m_pSystem;
+    m_nFirstMeas = pSource->m_nFirstMeas;
+    m_nMeasCount = pSource->m_nMeasCount;
+    m_nPlanMeasCount = pSource->m_nPlanMeasCount;
+    m_rcBlock = pSource->m_rcBlock;
+    m_arrMeasX.Copy(pSource->m_arrMeasX);
+    m_arrStaffY.Copy(pSource->m_arrStaffY);
+    m_arrStaff.RemoveAll();
+    m_arrStaff.Append(pSource->m_arrStaff);
+    m_byBlockKind = pSource->m_byBlockKind;
+    m_nIndent = pSource->m_nIndent;
+    return 1;
+}
+
+int CQNPage::CopyBlockLayoutFrom(CQNPage* pSource) {
+    CQNSystem* pScore = m_pDoc && m_pDoc->m_arrSystem.GetSize() > 0 ? m_pDoc->m_arrSystem.GetAt(0) : nullptr;
+    if (!pSource || !pScore) return 0;
+    for (int i = 0; i < pSource->m_arrBlock.GetSize(); ++i) {
+        const CQNBlock* pFrom = pSource->m_arrBlock.GetAt(i);
+        if (!pFrom) continue;
+        auto* pBlock = new (std::nothrow) CQNBlock;
+        if (!pBlock) continue;
+        pBlock->m_pPage = this;
+        pBlock->m_pSystem = pScore;
+        pBlock->m_nFirstMeas = pFrom->m_nFirstMeas;
+        pBlock->m_nMeasCount = pFrom->m_nMeasCount;
+        pBlock->m_nPlanMeasCount = pFrom->m_nPlanMeasCount;
+        pBlock->m_nIndent = pFrom->m_nIndent;
+        pBlock->m_byBlockKind = pFrom->m_byBlockKind;
+        pBlock->m_rcBlock = pFrom->m_rcBlock;
+        for (short s = 0; s < pScore->GetStaffNum(); ++s) {
+            if (pBlock->AddStaff(pScore->GetStaff(s)) < 0) {
+                delete pBlock;
+                return 0;
+            }
+        }
+        pBlock->m_arrMeasX.Append(pFrom->m_arrMeasX);
+        pBlock->UpdateMeasXY(1, 0, 1);
+        m_arrBlock.Add(pBlock);
+    }
+    return 1;
+}
+
+int CQNDoc::CopyPageLayoutFrom(CQNDoc* pSource) {
+    if (!pSource || m_arrSystem.GetSize() == 0) return 0;
+    for (int i = 0; i < m_arrPage.GetSize(); ++i) delete m_arrPage.GetAt(i);
+    m_arrPage.RemoveAll();
+    m_pCurPage = nullptr;
+    m_pCurBlock = nullptr;
+    m_CursorInfo.pBlock = nullptr;
+    for (int i = 0; i < pSource->m_arrPage.GetSize(); ++i) {
+        auto* pPage = new (std::nothrow) CQNPage;
+        if (!pPage) {
+            ShowErrorMessage(1);
+            return 0;
+        }
+        pPage->m_pDoc = this;
+        pPage->m_rcPage = pSource->m_arrPage.GetAt(i)->m_rcPage;
+        pPage->CopyBlockLayoutFrom(pSource->m_arrPage.GetAt(i));
+        AddPage(pPage);
+    }
+    return 1;
+}
+
+// ---- part extraction -----------------------------------------------------------------------------
+
+namespace {
+
+bool StaffChosen(int i, DWORD m0, DWORD m1, DWORD m2, DWORD m3) {
+    const DWORD mask = i < 32 ? m0 : (i < 64 ? m1 : (i < 96 ? m2 : m3));
+    return (mask >> (i % 32)) & 1;
+}
+
+}  // namespace
+
+int CQNDoc::ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask1, DWORD dwMask2, DWORD dwMask3,
+                        DWORD dwFlags) {
+    CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
+    if (!pTarget || pTarget == this || nCount < 1 || !pScore || pScore->GetStaffNum() == 0) return 0;
+
+    auto* pSystem = new (std::nothrow) CQNSystem;
+    if (!pSystem) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    pSystem->m_pDoc = pTarget;
+    pSystem->Initialize(pSystem, QNOBJ_SYSTEM);
+    pTarget->m_arrSystem.Add(pSystem);
+    pSystem->TimeBase = pScore->TimeBase;
+    pTarget->m_pPointedBeam = nullptr;
+    pTarget->m_pPointedChord = nullptr;
+    pTarget->m_nStaffPoint = m_nStaffPoint;
+    pTarget->m_nStaffHeight = m_nStaffHeight;
+    pTarget->m_nLineSpace = m_nLineSpace;
+    pTarget->m_nFontSize = m_nFontSize;
+    pTarget->m_FileInfo = m_FileInfo;
+
+    // A pair left by an earlier copy would re-key a reference met before its symbol.
+    RemoveAllCopyIdMap();
+    for (short i = 0; i < pScore->GetStaffNum(); ++i) {
+        if (!StaffChosen(i, dwMask0, dwMask1, dwMask2, dwMask3)) continue;
+        auto* pStaff = new (std::nothrow) CQNStaff;
+        if (!pStaff) {
+            ShowErrorMessage(1);
+            return 0;
+        }
+        pStaff->Initialize(pSystem, QNOBJ_STAFF);
+        pStaff->m_byParentType = pSystem->m_byObjectType;
+        pStaff->m_pParent = pSystem;
+        pSystem->m_arrStaff.Add(pStaff);
+        if (!pStaff->CreateFrom(pScore->GetStaff(i))) return 0;
+    }
+    RemoveAllCopyIdMap();
+
+    pTarget->CopyPageLayoutFrom(this);
+    if (dwFlags & 0x1000) pTarget->SetAllPageBlockCount(1);
+    if (dwFlags & 0x0001) {
+        // The page form of AddMsg copies the symbol and leaves the source's as it is.
+        for (short p = 0; p < GetPageNum(); ++p) {
+            CQNPage* pTo = pTarget->GetPage(p);
+            CQNPage* pFrom = GetPage(p);
+            if (!pTo) break;
+            for (short k = 0; k < pFrom->GetMsgNum(); ++k)
+                if (CQNMsg* pMsg = pFrom->GetMsg(k)) pTarget->AddMsg(pTo, pMsg, 1, 1);
+        }
+    }
+    if (!(dwFlags & 0x0100)) {
+        for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
+            CQNStaff* pStaff = pSystem->GetStaff(s);
+            for (LONG m = 0; m < pStaff->GetMeasNum(); ++m) {
+                CQNMeas* pMeas = pStaff->GetMeas(m);
+                ForEachMsgAt(pMeas, [pMeas](CQNMsg* pMsg, short i) {
+                    if (pMsg->m_byKind != QNMSG_RICHTEXT) return MsgWalk::Next;
+                    pMeas->RemoveMsgAt(i);
+                    return MsgWalk::Removed;
+                });
+            }
+        }
+    }
+    if (!(dwFlags & 0x0010)) {
+        // Lyrics leave their notes and the map: nothing would ever show or free them.
+        std::vector<DWORD> lyrics;
+        for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
+            const CQNMsg* pMsg = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
+            if (pMsg && pMsg->m_byKind == QNMSG_LYRIC) lyrics.push_back(static_cast<DWORD>(k));
+        }
+        for (DWORD dwKey : lyrics) {
+            CQNMsg* pLyric = pSystem->GetMsgFromMap(dwKey);
+            if (!pLyric) continue;
+            if (CQNObject* pParent = pLyric->m_pParent) {
+                for (int i = pParent->m_arrMsgEntry.GetSize() - 1; i >= 0; --i) {
+                    if (pParent->m_arrMsgEntry.GetAt(i)->dwKey != dwKey) continue;
+                    delete pParent->m_arrMsgEntry.GetAt(i);
+                    pParent->m_arrMsgEntry.RemoveAt(i);
+                }
+            }
+            pSystem->RemoveMsgFromMap(dwKey);
+        }
+    }
+
+    pTarget->m_nCurPage = pTarget->m_nCurBlock = pTarget->m_nCurSystem = pTarget->m_nCurStaff = 0;
+    pTarget->m_nCurMeas = 0;
+    pTarget->m_nCaretMeasNo = 1;
+    pTarget->m_pCurPage = pTarget->GetPage(0);
+    if (pTarget->m_pCurPage) pTarget->m_pCurBlock = pTarget->m_pCurPage->GetBlock(0);
+    pTarget->m_pCurSystem = pSystem;
+    pTarget->m_pCurStaff =
+        pTarget->m_pCurBlock && pTarget->m_pCurBlock->GetStaffNum() > 0 ? pTarget->m_pCurBlock->GetStaff(0) : nullptr;
+    pTarget->m_pCurMeas =
+        pTarget->m_pCurStaff ? pTarget->m_pCurStaff->GetMeas(pTarget->m_pCurBlock->m_nFirstMeas) : nullptr;
+    pTarget->m_bModified = 1;
+    return 1;
+}

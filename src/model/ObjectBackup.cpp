@@ -1,0 +1,413 @@
+// Undo backups of single measures, staves and lines. Each keeps a shadow copy of itself
+// registered in the undo step; the restore puts the shadow in the object's place
+// wherever the tree, the lines and the selection point at it, and the object becomes
+// the shadow of the redo step. A measure backup widens to its staff when a tie or slur
+// leaves the measure, and to its whole column when the column shows cross-staff notes.
+#include <new>
+
+#include "model/CopyIdMap.h"
+#include "model/ErrorHandling.h"
+#include "model/QNBlock.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/SelRect.h"
+#include "model/Switches.h"
+
+namespace {
+
+constexpr WORD kLinkBits = QNFLAG_TIE_FIRST | QNFLAG_TIE_LAST | QNFLAG_SLUR_FIRST | QNFLAG_SLUR_LAST;
+
+CQNDoc* DocOf(const CQNObject& o) { return o.m_pSystem && CQNSystem::IsLive(o.m_pSystem) ? o.m_pSystem->m_pDoc : nullptr; }
+
+bool UndoOn(const CQNDoc* pDoc) { return pDoc && pDoc->m_bUndoEnabled && !g_bMidiFileRead; }
+
+// Replaces the object's shadow by a copy of it under fresh keys of the same system.
+template <class T>
+int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
+    delete obj.m_pShadow;
+    obj.m_pShadow = nullptr;
+    T* pCopy = new (std::nothrow) T;
+    if (!pCopy) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    pCopy->Initialize(obj.m_pSystem, nType);
+    pCopy->m_byParentType = obj.m_byParentType;
+    pCopy->m_pParent = obj.m_pParent;
+    if (bEmptyCopyMap) RemoveAllCopyIdMap();
+    bKeepCopyId = 0;
+    const int ok = pCopy->CreateFrom(&obj);
+    bKeepCopyId = 1;
+    pCopy->m_pShadow = nullptr;
+    obj.m_pShadow = pCopy;
+    return ok;
+}
+
+// A symbol ties out when it carries a link bit and one of its ties or slurs joins two
+// notes of different measures.
+bool TiesOut(CQNMsg* pMsg) {
+    if (!(pMsg->m_wFlags & kLinkBits)) return false;
+    CQNSystem* pSystem = pMsg->m_pSystem;
+    if (!pSystem || !CQNSystem::IsLive(pSystem)) return false;
+    return FindMsg(pMsg, [pSystem](CQNMsg* pChild) {
+               if (pChild->m_byKind != QNMSG_TIE && pChild->m_byKind != QNMSG_SLUR) return false;
+               const CQNMsg* a = pSystem->GetMsgFromMap(static_cast<DWORD>(pChild->m_lValue));
+               const CQNMsg* b = pSystem->GetMsgFromMap(static_cast<DWORD>(pChild->m_lNoteHeight));
+               return a && b && a->m_pParent != b->m_pParent;
+           }) != nullptr;
+}
+
+// The first symbol of the measure, in time order, for which the test holds.
+template <class F>
+CQNMsg* FirstInTimeOrder(CQNMeas* pMeas, F test) {
+    pMeas->ResetGetNextMsg(0, 0, 0);
+    short nCursor = 0;
+    while (CQNMsg* pMsg = pMeas->GetNextMsg(nCursor))
+        if (test(pMsg)) return pMsg;
+    return nullptr;
+}
+
+template <class T>
+int IndexIn(const CTypedPtrArray<CPtrArray, T*>& arr, const T* p) {
+    for (int i = 0; i < arr.GetSize(); ++i)
+        if (arr.GetAt(i) == p) return i;
+    return -1;
+}
+
+// Every slot of a line that names the staff names its replacement.
+void RepointLine(CQNBlock* pBlock, const CQNStaff* pOld, CQNStaff* pNew) {
+    if (!pBlock) return;
+    for (int k = 0; k < pBlock->m_arrStaff.GetSize(); ++k) {
+        if (pBlock->m_arrStaff.GetAt(k) != pOld) continue;
+        pBlock->m_arrStaff.SetAt(k, pNew);
+        if (k < pBlock->m_arrChordPos.GetSize() && pBlock->m_arrChordPos.GetAt(k))
+            pBlock->m_arrChordPos.GetAt(k)->pStaff = pNew;
+    }
+}
+
+}  // namespace
+
+// ---- measures ------------------------------------------------------------------------------------
+
+int CQNMeas::ObjectBackup() {
+    if (!UndoOn(DocOf(*this))) return 1;
+    if (m_pParent && m_pParent->m_byObjectType == QNOBJ_OSSIA) {
+        auto* pStaff = static_cast<CQNStaff*>(m_pParent);
+        if (FirstInTimeOrder(this, [](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE && (p->m_wFlags & kLinkBits); })) {
+            RemoveAllCopyIdMap();
+            return pStaff->ObjectBackup();
+        }
+        if (!m_pSystem->Backup(2, this)) return 1;
+        return MakeShadow(*this, QNOBJ_MEAS, true) ? 1 : 0;
+    }
+    CQNStaff* pStaff = GetParentStaff();
+    const short nIndex = pStaff ? pStaff->GetMeasIndex(this) : -1;
+    if (nIndex < 0) return 0;
+
+    bool bCross = false;
+    for (short s = 0; s < m_pSystem->GetStaffNum() && !bCross; ++s) {
+        const CQNMeas* pMeas = m_pSystem->GetStaff(s)->GetMeas(nIndex);
+        if (!pMeas) break;
+        bCross = pMeas->UpMsgArray.GetSize() > 0 || pMeas->DownMsgArray.GetSize() > 0;
+    }
+    if (bCross) {
+        int result = 1;
+        for (short s = 0; s < m_pSystem->GetStaffNum(); ++s) {
+            CQNStaff* pColumnStaff = m_pSystem->GetStaff(s);
+            CQNMeas* pMeas = pColumnStaff->GetMeas(nIndex);
+            if (!pMeas) break;
+            if (FirstInTimeOrder(pMeas, [](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE && TiesOut(p); })) {
+                RemoveAllCopyIdMap();
+                if (!pColumnStaff->ObjectBackup()) result = 0;
+                continue;
+            }
+            if (m_pSystem->Backup(2, pMeas) && !MakeShadow(*pMeas, QNOBJ_MEAS, true)) result = 0;
+        }
+        return result;
+    }
+    if (FirstInTimeOrder(this, TiesOut)) {
+        RemoveAllCopyIdMap();
+        return pStaff->ObjectBackup() ? 1 : 0;
+    }
+    if (m_pSystem->Backup(2, this)) return MakeShadow(*this, QNOBJ_MEAS, true) ? 1 : 0;
+    return 1;
+}
+
+void CQNMeas::ObjectFeedback() {
+    if (g_bMidiFileRead || !m_pShadow) return;
+    auto* pStaff = m_pParent && (m_pParent->m_byObjectType == QNOBJ_STAFF || m_pParent->m_byObjectType == QNOBJ_OSSIA)
+                       ? static_cast<CQNStaff*>(m_pParent)
+                       : nullptr;
+    const short nIndex = pStaff ? pStaff->GetMeasIndex(this) : -1;
+    if (nIndex < 0) return;
+    CQNMeas* pShadow = m_pShadow;
+    pStaff->m_arrMeas.SetAt(nIndex, pShadow);
+    if (CQNDoc* pDoc = DocOf(*this)) {
+        for (int i = 0; i < pDoc->m_arrSelRect.GetSize(); ++i)
+            if (pDoc->m_arrSelRect.GetAt(i)->m_pMeas == this) pDoc->m_arrSelRect.GetAt(i)->m_pMeas = pShadow;
+        if (pDoc->m_pCurMeas == this) pDoc->m_pCurMeas = pShadow;
+        if (pDoc->m_CursorInfo.pMeas == this) pDoc->m_CursorInfo.pMeas = pShadow;
+    }
+    pShadow->ResetGetNextMsg(0, 0, 0);
+    pShadow->m_pShadow = this;
+    m_pShadow = nullptr;
+    m_pSystem->Backup(2, pShadow);
+}
+
+// ---- staves ----------------------------------------------------------------------------------------
+
+int CQNStaff::ObjectBackup() {
+    if (!UndoOn(DocOf(*this))) return 1;
+    if (!m_pSystem->Backup(3, this)) return 1;
+    if (!MakeShadow(*this, QNOBJ_STAFF, false)) return 0;
+    for (int i = 0; i < m_arrMeas.GetSize(); ++i) {
+        const CQNMeas* pMeas = m_arrMeas.GetAt(i);
+        CQNMeas* pUp = pMeas->GetUpMeas();
+        if (pUp && pUp->DownMsgArray.GetSize() > 0) {
+            pUp->ObjectBackup();
+            continue;
+        }
+        CQNMeas* pDown = pMeas->GetDownMeas();
+        if (pDown && pDown->UpMsgArray.GetSize() > 0) pDown->ObjectBackup();
+    }
+    return 1;
+}
+
+void CQNStaff::ObjectFeedback() {
+    if (g_bMidiFileRead || !m_pShadow || !m_pSystem) return;
+    bool bOssia = false;
+    int nIndex = IndexIn(m_pSystem->m_arrStaff, this);
+    if (nIndex < 0) {
+        nIndex = IndexIn(m_pSystem->m_arrOssiaStaff, this);
+        bOssia = true;
+    }
+    if (nIndex < 0) return;
+    CQNStaff* pShadow = m_pShadow;
+    (bOssia ? m_pSystem->m_arrOssiaStaff : m_pSystem->m_arrStaff).SetAt(nIndex, pShadow);
+    pShadow->m_pShadow = this;
+    m_pShadow = nullptr;
+    m_pSystem->Backup(3, pShadow);
+
+    CQNDoc* pDoc = DocOf(*this);
+    if (!pDoc) return;
+    for (int p = 0; p < pDoc->m_arrPage.GetSize(); ++p) {
+        CQNPage* pPage = pDoc->m_arrPage.GetAt(p);
+        auto& lines = bOssia ? pPage->m_arrOssiaBlock : pPage->m_arrBlock;
+        auto& shadowLines = bOssia ? pPage->m_arrOssiaBlockShadow : pPage->m_arrBlockShadow;
+        for (auto* pList : {&lines, &shadowLines}) {
+            for (int b = 0; b < pList->GetSize(); ++b) {
+                CQNBlock* pBlock = pList->GetAt(b);
+                if (!pBlock || (pBlock->m_byBlockKind == QNBLOCK_OSSIA) != bOssia) continue;
+                RepointLine(pBlock, this, pShadow);
+                // A line's own shadow shows the staves too; it may come back later.
+                RepointLine(pBlock->m_pShadow, this, pShadow);
+            }
+        }
+    }
+    for (int i = 0; i < pDoc->m_arrSelRect.GetSize();) {
+        tagSelRect* e = pDoc->m_arrSelRect.GetAt(i);
+        if (e->m_pStaff == this) e->m_pStaff = pShadow;
+        if (e->m_pMeas && e->m_pMeas->m_pParent == this) {
+            const short m = GetMeasIndex(e->m_pMeas);
+            CQNMeas* pMeas = m >= 0 ? pShadow->GetMeas(m) : nullptr;
+            if (!pMeas) {
+                delete e;
+                pDoc->m_arrSelRect.RemoveAt(i);
+                continue;
+            }
+            e->m_pMeas = pMeas;
+        }
+        ++i;
+    }
+    pDoc->m_bHasSelection = pDoc->m_arrSelRect.GetSize() > 0;
+    if (pDoc->m_pCurStaff == this) pDoc->m_pCurStaff = pShadow;
+    if (pDoc->m_pCurMeas && pDoc->m_pCurMeas->m_pParent == this)
+        pDoc->m_pCurMeas = pShadow->GetMeas(GetMeasIndex(pDoc->m_pCurMeas));
+    if (pDoc->m_CursorInfo.pStaff == this) pDoc->m_CursorInfo.pStaff = pShadow;
+    if (pDoc->m_CursorInfo.pMeas && pDoc->m_CursorInfo.pMeas->m_pParent == this)
+        pDoc->m_CursorInfo.pMeas = pShadow->GetMeas(GetMeasIndex(pDoc->m_CursorInfo.pMeas));
+}
+
+// ---- lines -----------------------------------------------------------------------------------------
+
+int CQNBlock::ObjectBackup() {
+    if (g_bMidiFileRead) return 1;
+    if (!IsEnoughMemory(GetBlockMemSize())) return 0;
+    delete m_pShadow;
+    m_pShadow = nullptr;
+    auto* pCopy = new (std::nothrow) CQNBlock;
+    if (!pCopy) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    pCopy->m_byBlockKind = m_byBlockKind;
+    pCopy->m_nFirstMeas = m_nFirstMeas;
+    pCopy->m_arrMeasX.Copy(m_arrMeasX);
+    pCopy->m_nIndent = m_nIndent;
+    pCopy->m_nMeasCount = m_nMeasCount;
+    // The measures-per-line setting is saved with the line: a restore without it
+    // would lose it.
+    pCopy->m_nPlanMeasCount = m_nPlanMeasCount;
+    pCopy->m_pPage = m_pPage;
+    pCopy->m_pSystem = m_pSystem;
+    pCopy->m_rcBlock = m_rcBlock;
+    pCopy->m_arrStaff.Append(m_arrStaff);
+    pCopy->m_arrStaffY.Copy(m_arrStaffY);
+    m_pShadow = pCopy;
+    for (int i = 0; i < m_arrChordPos.GetSize(); ++i) {
+        const tagCHORDPOS* pFrom = m_arrChordPos.GetAt(i);
+        auto* pPos = pFrom ? new (std::nothrow) tagCHORDPOS(*pFrom) : nullptr;
+        if (pFrom && !pPos) {
+            ShowErrorMessage(1);
+            return 0;
+        }
+        pCopy->m_arrChordPos.Add(pPos);
+    }
+    for (int i = 0; i < m_arrStaffNamePt.GetSize(); ++i) {
+        const POINT* pFrom = m_arrStaffNamePt.GetAt(i);
+        auto* pPt = pFrom ? new (std::nothrow) POINT(*pFrom) : nullptr;
+        if (pFrom && !pPt) {
+            ShowErrorMessage(1);
+            return 0;
+        }
+        pCopy->m_arrStaffNamePt.Add(pPt);
+    }
+    if (pCopy->m_arrStaffNamePt.GetSize() > 0) pCopy->MakeStaffNameRect();
+    pCopy->m_pShadow = nullptr;
+    if (m_pSystem && CQNSystem::IsLive(m_pSystem)) m_pSystem->Backup(6, this);
+    if (CQNDoc* pDoc = GetDoc()) pDoc->m_bModified = 1;
+    return 1;
+}
+
+void CQNBlock::ObjectFeedback() {
+    if (g_bMidiFileRead || !m_pShadow || !m_pPage) return;
+    auto* pList = &m_pPage->m_arrBlock;
+    int nIndex = IndexIn(*pList, this);
+    if (nIndex < 0) {
+        pList = &m_pPage->m_arrOssiaBlock;
+        nIndex = IndexIn(*pList, this);
+    }
+    if (nIndex < 0) return;
+    CQNBlock* pShadow = m_pShadow;
+    pList->SetAt(nIndex, pShadow);
+    pShadow->m_pShadow = this;
+    pShadow->UpdateMeasXY(1, 0, 0);
+    m_pShadow = nullptr;
+    if (m_pSystem && CQNSystem::IsLive(m_pSystem)) m_pSystem->Backup(6, pShadow);
+    if (CQNDoc* pDoc = GetDoc()) {
+        for (int i = 0; i < pDoc->m_arrSelRect.GetSize(); ++i)
+            if (pDoc->m_arrSelRect.GetAt(i)->m_pBlock == this) pDoc->m_arrSelRect.GetAt(i)->m_pBlock = pShadow;
+        if (pDoc->m_pCurBlock == this) pDoc->m_pCurBlock = pShadow;
+        if (pDoc->m_CursorInfo.pBlock == this) pDoc->m_CursorInfo.pBlock = pShadow;
+    }
+}
+
+// ---- the selection -----------------------------------------------------------------------------
+
+int CQNDoc::SelMeasBackup(int bFlag) {
+    if (bFlag) SetRectEmpty(&m_rcInvalid);
+    if (!IsEnoughMemory(1000000)) return 0;
+    for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
+        const tagSelRect sel = *m_arrSelRect.GetAt(e);
+        for (int p = 0; p < m_arrPage.GetSize(); ++p) {
+            const CQNPage* pPage = m_arrPage.GetAt(p);
+            if (sel.m_pPage && sel.m_pPage != pPage) continue;
+            ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
+                bool bHit = false;
+                switch (sel.m_nKind) {
+                    case SELRECT_AREA: {
+                        RECT rc = s.pMeas->GetRealMeasRect(1);
+                        OffsetRect(&rc, s.pBlock->m_rcBlock.left, s.pBlock->m_rcBlock.top);
+                        RECT both;
+                        bHit = IntersectRect(&both, &rc, &sel.m_rect);
+                        break;
+                    }
+                    case SELRECT_MEAS: bHit = s.pMeas == sel.m_pMeas; break;
+                    case SELRECT_BLOCK_STAFF: bHit = s.pBlock == sel.m_pBlock && s.pStaff == sel.m_pStaff; break;
+                    case SELRECT_STAFF:
+                        if (s.pStaff == sel.m_pStaff) {
+                            s.pStaff->ObjectBackup();
+                            SetInvalidRect(s.pBlock, s.pMeas);
+                        }
+                        return false;
+                    default: break;
+                }
+                if (bHit) {
+                    s.pMeas->ObjectBackup();
+                    SetInvalidRect(s.pBlock, s.pMeas);
+                }
+                return false;
+            });
+        }
+    }
+    return 1;
+}
+
+RECT& CQNDoc::SetInvalidRect(CQNBlock* pBlock, CQNMeas* pMeas) {
+    if (!pBlock || !pMeas) return m_rcInvalid;
+    RECT rc = pMeas->GetRealMeasRect(0);
+    OffsetRect(&rc, pBlock->m_rcBlock.left, pBlock->m_rcBlock.top);
+    if (pBlock->m_pPage) OffsetRect(&rc, pBlock->m_pPage->m_rcPage.left, pBlock->m_pPage->m_rcPage.top);
+    rc.top -= 4;
+    rc.bottom += 4;
+    rc.left -= 2 * m_nLineSpace;
+    rc.right += 2 * m_nLineSpace;
+    m_bInvalid = 1;
+    UnionRect(&m_rcInvalid, &m_rcInvalid, &rc);
+    return m_rcInvalid;
+}
+
+// ---- memory estimates ------------------------------------------------------------------------------
+
+int CQNMsg::GetMsgMemSize() {
+    int n = 144;
+    ForEachMsg(this, [&n](CQNMsg* pChild) { n += 12 + pChild->GetMsgMemSize(); });
+    return n;
+}
+
+int CQNMeas::GetMeasMemSize() {
+    int n = 304;
+    ForEachMsg(this, [&n](CQNMsg* pChild) { n += 12 + pChild->GetMsgMemSize(); });
+    return n;
+}
+
+int CQNStaff::GetStaffMemSize() {
+    int n = 184;
+    for (int i = 0; i < m_arrMeas.GetSize(); ++i) n += m_arrMeas.GetAt(i)->GetMeasMemSize() + 4;
+    return n;
+}
+
+int CQNSystem::GetSystemMemSize() {
+    int n = 164 + 4 * m_arrMsgMap.GetSize();
+    for (int i = 0; i < m_arrStaff.GetSize(); ++i) n += m_arrStaff.GetAt(i)->GetStaffMemSize() + 4;
+    for (int i = 0; i < m_arrOssiaStaff.GetSize(); ++i) n += m_arrOssiaStaff.GetAt(i)->GetStaffMemSize() + 4;
+    return n;
+}
+
+int CQNSystem::GetSysMeasMemSize(LONG nMeas) {
+    int n = 0;
+    for (int i = 0; i < m_arrStaff.GetSize(); ++i) {
+        CQNMeas* pMeas = m_arrStaff.GetAt(i)->GetMeas(nMeas);
+        if (!pMeas) break;
+        n += pMeas->GetMeasMemSize();
+    }
+    return n;
+}
+
+int CQNBlock::GetBlockMemSize() {
+    return 244 + 12 * m_arrChordPos.GetSize() +
+           28 * (m_arrStaffCtrl.GetSize() + m_arrBarCtrl.GetSize() + m_arrStaffNameCtrl.GetSize()) +
+           12 * m_arrStaffNamePt.GetSize() + 2 * (m_arrMeasX.GetSize() + m_arrStaffY.GetSize()) +
+           4 * m_arrStaff.GetSize();
+}
+
+int CQNPage::GetPageMemSize() {
+    int n = 184 + 4 * (m_arrBlock.GetSize() + m_arrOssiaBlock.GetSize()) + 8 * m_arrMsg.GetSize();
+    for (int i = 0; i < m_arrBlock.GetSize(); ++i) n += m_arrBlock.GetAt(i)->GetBlockMemSize();
+    for (int i = 0; i < m_arrOssiaBlock.GetSize(); ++i) n += m_arrOssiaBlock.GetAt(i)->GetBlockMemSize();
+    return n;
+}

@@ -1,0 +1,572 @@
+// One level of undo. A command discards the previous step, backs up what it is about to
+// change and changes it; Feedback exchanges every backed-up object with its backup and
+// registers the exchanged objects again, so the next Feedback redoes. The whole
+// document is backed up into the document's work file:
+//   u32 L (these 4 bytes included) | system record | 10-byte document header |
+//   12-byte caret record | footer, header and title symbols | page records
+// Bytes after L are leftovers of earlier, longer backups.
+#include <memory>
+#include <new>
+
+#include "Kernel.h"
+#include "model/ByteOrder.h"
+#include "model/CopyIdMap.h"
+#include "model/ErrorHandling.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/SelRect.h"
+#include "model/StreamRecords.h"
+#include "model/Switches.h"
+
+namespace {
+
+constexpr DWORD kLengthSize = 4;
+constexpr DWORD kCaretRecordSize = 12;
+// The room the document header, caret record and document symbols need besides their
+// head blocks.
+constexpr DWORD kDocRecordsRoom = 190;
+
+CQNSystem* ScoreOf(const CQNDoc& doc) { return doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr; }
+
+template <class T>
+int IndexIn(const CTypedPtrArray<CPtrArray, T*>& arr, const T* p) {
+    if (!p) return -1;
+    for (int i = 0; i < arr.GetSize(); ++i)
+        if (arr.GetAt(i) == p) return i;
+    return -1;
+}
+
+template <class T>
+void DeleteAll(CTypedPtrArray<CPtrArray, T*>& arr) {
+    for (int i = 0; i < arr.GetSize(); ++i) delete arr.GetAt(i);
+    arr.RemoveAll();
+}
+
+// A line by position: (1 + page index) << 16 | (1 + index in that page's lines); 0
+// when the line is on no page of the document.
+DWORD PackLine(const CQNDoc& doc, const CQNBlock* pBlock) {
+    if (!pBlock) return 0;
+    const int p = IndexIn(doc.m_arrPage, pBlock->m_pPage);
+    if (p < 0) return 0;
+    const int b = IndexIn(doc.m_arrPage.GetAt(p)->m_arrBlock, pBlock);
+    if (b < 0) return 0;
+    return (static_cast<DWORD>(p + 1) << 16) | static_cast<DWORD>(b + 1);
+}
+
+CQNBlock* UnpackLine(const CQNDoc& doc, DWORD dwPacked) {
+    const CQNPage* pPage = doc.GetPage(static_cast<short>(static_cast<int>(dwPacked >> 16) - 1));
+    return pPage ? pPage->GetBlock(static_cast<short>(static_cast<int>(dwPacked & 0xFFFF) - 1)) : nullptr;
+}
+
+void FreeLiveSelection(CQNDoc& doc) {
+    DeleteAll(doc.m_arrSelRect);
+    doc.m_bHasSelection = 0;
+}
+
+// The selection in saved form. An entry whose measure or staff is not in the score's
+// staves (an ossia staff) is left out, as is a staff entry whose line is on no page.
+void SaveSelection(CQNDoc& doc) {
+    DeleteAll(doc.m_arrSelRectBackup);
+    const CQNSystem* pScore = ScoreOf(doc);
+    for (int i = 0; i < doc.m_arrSelRect.GetSize(); ++i) {
+        const tagSelRect* e = doc.m_arrSelRect.GetAt(i);
+        if (!e) continue;
+        tagSelRectSaved s;
+        s.m_nKind = e->m_nKind;
+        s.m_rect = e->m_rect;
+        s.m_dwPage = static_cast<DWORD>(IndexIn(doc.m_arrPage, e->m_pPage) + 1);
+        if (e->m_pMeas) {
+            const CQNStaff* pStaff = e->m_pMeas->GetParentStaff();
+            const int m = pStaff ? pStaff->GetMeasIndex(e->m_pMeas) : -1;
+            const int st = pScore ? IndexIn(pScore->m_arrStaff, pStaff) : -1;
+            if (m < 0 || st < 0) continue;
+            s.m_dwMeas = static_cast<DWORD>(m + 1);
+            s.m_dwStaff = static_cast<DWORD>(st + 1);
+            // By position, like a staff entry's line: a whole-document restore replaces
+            // every line.
+            s.m_dwBlock = PackLine(doc, e->m_pBlock);
+        } else if (e->m_pStaff) {
+            const int st = pScore ? IndexIn(pScore->m_arrStaff, e->m_pStaff) : -1;
+            if (st < 0) continue;
+            s.m_dwStaff = static_cast<DWORD>(st + 1);
+            if (e->m_pBlock) {
+                s.m_dwBlock = PackLine(doc, e->m_pBlock);
+                if (s.m_dwBlock == 0) continue;
+            }
+        }
+        auto* pSaved = new (std::nothrow) tagSelRectSaved(s);
+        if (!pSaved) {
+            ShowErrorMessage(1);
+            return;
+        }
+        doc.m_arrSelRectBackup.Add(pSaved);
+    }
+}
+
+// The saved entries as live ones, objects found by position; an entry whose measure or
+// staff no longer exists is dropped.
+void RestoreSelection(CQNDoc& doc, CTypedPtrArray<CPtrArray, tagSelRectSaved*>& saved) {
+    FreeLiveSelection(doc);
+    const CQNSystem* pScore = ScoreOf(doc);
+    for (int i = 0; i < saved.GetSize(); ++i) {
+        const tagSelRectSaved* s = saved.GetAt(i);
+        if (!s) continue;
+        tagSelRect e;
+        e.m_nKind = s->m_nKind;
+        e.m_rect = s->m_rect;
+        if (s->m_dwPage) e.m_pPage = doc.GetPage(static_cast<short>(static_cast<int>(s->m_dwPage) - 1));
+        const CQNStaff* pStaff =
+            s->m_dwStaff && pScore ? pScore->GetStaff(static_cast<short>(static_cast<int>(s->m_dwStaff) - 1)) : nullptr;
+        if (s->m_dwMeas) {
+            e.m_pMeas = pStaff ? pStaff->GetMeas(static_cast<LONG>(s->m_dwMeas) - 1) : nullptr;
+            if (!e.m_pMeas) continue;
+            if (s->m_dwBlock) e.m_pBlock = UnpackLine(doc, s->m_dwBlock);
+        } else if (s->m_dwStaff) {
+            e.m_pStaff = const_cast<CQNStaff*>(pStaff);
+            if (!e.m_pStaff) continue;
+            if (s->m_dwBlock) e.m_pBlock = UnpackLine(doc, s->m_dwBlock);
+        }
+        auto* pEntry = new (std::nothrow) tagSelRect(e);
+        if (!pEntry) {
+            ShowErrorMessage(1);
+            break;
+        }
+        doc.m_arrSelRect.Add(pEntry);
+    }
+    doc.m_bHasSelection = doc.m_arrSelRect.GetSize() > 0;
+}
+
+bool WriteAll(HANDLE hFile, const BYTE* p, DWORD n) {
+    if (n == 0) return true;
+    DWORD written = 0;
+    return WriteFile(hFile, p, n, &written, nullptr) && written == n;
+}
+
+// Writes the buffer's used bytes, adds them to L and empties the buffer.
+bool FlushWork(HANDLE hFile, StreamBuffer& work, DWORD& dwTotal) {
+    if (!WriteAll(hFile, work.m_pData, work.m_dwUsed)) return false;
+    dwTotal += work.m_dwUsed;
+    work.Clear();
+    return true;
+}
+
+// The caret as the work file keeps it.
+struct CaretRecord {
+    short nPage, nBlock, nSystem, nStaff, nMeas, nCaretMeasNo;
+};
+
+// Reads everything after L into a fresh document: 1, or 0 for damaged data.
+int ReadWorkRecords(CQNDoc& doc, const BYTE* pData, DWORD n, CaretRecord& caret) {
+    auto* pScore = new (std::nothrow) CQNSystem;
+    if (!pScore) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    pScore->m_pDoc = &doc;
+    pScore->Initialize(pScore, QNOBJ_SYSTEM);
+    doc.m_arrSystem.Add(pScore);
+    pScore->ReleaseKey();
+    DWORD pos = 0;
+    DWORD end = n;
+    if (!pScore->Read(pData, &pos, &end, 0)) return 0;
+    if (!CanReadStream(&pos, &end, kDocHeaderSize + kCaretRecordSize)) return 0;
+    const int nPages = GetDocHeader(pData + pos, doc);
+    pos += kDocHeaderSize;
+    if (nPages < 0) return 0;
+    const BYTE* c = pData + pos;
+    caret = CaretRecord{static_cast<short>(GetLE16(c)),     static_cast<short>(GetLE16(c + 2)),
+                        static_cast<short>(GetLE16(c + 4)), static_cast<short>(GetLE16(c + 6)),
+                        static_cast<short>(GetLE16(c + 8)), static_cast<short>(GetLE16(c + 10))};
+    pos += kCaretRecordSize;
+    for (CQNMsg* pMsg : {&doc.m_FooterMsg, &doc.m_HeaderMsg, &doc.m_TitleMsg}) {
+        pMsg->Initialize(nullptr, QNOBJ_MSG);
+        pMsg->m_pPage = DocumentSymbolPage();
+        if (!pMsg->Read(pData, &pos, &end)) return 0;
+    }
+    for (int i = 0; i < nPages; ++i) {
+        auto* pPage = new (std::nothrow) CQNPage;
+        if (!pPage) {
+            ShowErrorMessage(1);
+            return 0;
+        }
+        pPage->m_pDoc = &doc;
+        pPage->Create(&doc.m_FileInfo);
+        doc.AddPage(pPage);
+        if (!pPage->Read(pData, &pos, &end, &doc)) return 0;
+    }
+    return 1;
+}
+
+// The document symbol of another document, as this document's own.
+void TakeDocSymbol(CQNMsg& to, CQNMsg& from) {
+    to.DeleteAllCtrlPoints();
+    to = from;
+    to.m_pSystem = nullptr;
+    to.m_pParent = nullptr;
+    to.m_pPage = DocumentSymbolPage();
+}
+
+}  // namespace
+
+// ---- the undo list --------------------------------------------------------------------------
+
+void CQNDoc::ResetBackup() {
+    m_bHostFlag1 = 0;
+    m_bBackupTaken = 0;
+    RemoveAllCopyIdMap();
+    DeleteBackupData();
+    m_bHostFlag2 = 1;
+    m_CursorInfo.pMeas = nullptr;
+    m_CursorInfo.pStaff = nullptr;
+}
+
+void CQNDoc::DeleteBackupData() {
+    for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
+        UndoRecord* pRecord = m_arrBackup.GetAt(i);
+        if (!pRecord) continue;
+        switch (pRecord->nType) {
+            case 2: {
+                auto* pMeas = static_cast<CQNMeas*>(pRecord->pObject);
+                delete pMeas->m_pShadow;
+                pMeas->m_pShadow = nullptr;
+                break;
+            }
+            case 3: {
+                auto* pStaff = static_cast<CQNStaff*>(pRecord->pObject);
+                delete pStaff->m_pShadow;
+                pStaff->m_pShadow = nullptr;
+                break;
+            }
+            case 6: {
+                auto* pBlock = static_cast<CQNBlock*>(pRecord->pObject);
+                delete pBlock->m_pShadow;
+                pBlock->m_pShadow = nullptr;
+                break;
+            }
+            case 7: {
+                auto* pPage = static_cast<CQNPage*>(pRecord->pObject);
+                DeleteAll(pPage->m_arrBlockShadow);
+                DeleteAll(pPage->m_arrOssiaBlockShadow);
+                DeleteAll(pPage->m_arrMsgShadow);
+                break;
+            }
+            default: break;
+        }
+        delete pRecord;
+    }
+    DeleteAll(m_arrSelRectBackup);
+    if (m_hBackupFile) {
+        FlushFileBuffers(m_hBackupFile);
+        SetFilePointer(m_hBackupFile, 0, nullptr, FILE_BEGIN);
+    }
+    m_arrBackup.RemoveAll();
+}
+
+int CQNDoc::AddBackup(short nType, void* pObject) {
+    if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
+    m_bBackupTaken = 1;
+    if (m_arrBackup.GetSize() == 0) SaveSelection(*this);
+    for (int i = 0; i < m_arrBackup.GetSize();) {
+        UndoRecord* pRecord = m_arrBackup.GetAt(i);
+        if (pRecord->pObject == pObject || pRecord->nType == 5) return 0;
+        if (nType == 2 && pRecord->nType == 3 &&
+            static_cast<CQNMeas*>(pObject)->GetParentStaff() == static_cast<CQNStaff*>(pRecord->pObject))
+            return 0;
+        if (nType == 3 && pRecord->nType == 2) {
+            auto* pMeas = static_cast<CQNMeas*>(pRecord->pObject);
+            if (pMeas->GetParentStaff() == static_cast<CQNStaff*>(pObject)) {
+                // The staff's shadow holds this measure's state too.
+                delete pMeas->m_pShadow;
+                pMeas->m_pShadow = nullptr;
+                delete pRecord;
+                m_arrBackup.RemoveAt(i);
+                continue;
+            }
+        }
+        ++i;
+    }
+    auto* pRecord = new (std::nothrow) UndoRecord{nType, pObject, m_bModified};
+    if (!pRecord) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    m_arrBackup.Add(pRecord);
+    m_bBackupTaken = 1;
+    return 1;
+}
+
+int CQNSystem::Backup(short nType, void* pObject) {
+    if (!m_pDoc) return 0;
+    m_pDoc->m_bBackupTaken = 1;
+    return m_pDoc->AddBackup(nType, pObject);
+}
+
+// ---- the whole document -----------------------------------------------------------------
+
+int CQNDoc::Backup(int bFlag) {
+    if (g_bMidiFileRead || !m_hBackupFile) return 0;
+    CQNSystem* pScore = ScoreOf(*this);
+    if (!pScore || m_arrPage.GetSize() > 32767) return 0;
+    HANDLE h = m_hBackupFile;
+    FlushFileBuffers(h);
+    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
+    BYTE field[kLengthSize] = {};
+    if (!WriteAll(h, field, sizeof field)) return 0;
+    DWORD dwTotal = kLengthSize;
+
+    auto headLen = [](const CQNMsg& m) -> DWORD { return m.m_pHead ? m.m_wHeadLen : 0; };
+    StreamBuffer work(headLen(m_FooterMsg) + headLen(m_HeaderMsg) + headLen(m_TitleMsg) + kDocRecordsRoom);
+    if (!work.Ok()) return 0;
+    if (!pScore->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity) || !FlushWork(h, work, dwTotal)) return 0;
+
+    BYTE records[kDocHeaderSize + kCaretRecordSize];
+    PutDocHeader(*this, records);
+    const short caret[6] = {m_nCurPage, m_nCurBlock, m_nCurSystem, m_nCurStaff, m_nCurMeas, m_nCaretMeasNo};
+    for (int i = 0; i < 6; ++i) PutLE16(records + kDocHeaderSize + 2 * i, static_cast<WORD>(caret[i]));
+    if (!AppendStreamBytes(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity, records, sizeof records)) return 0;
+    for (CQNMsg* pMsg : {&m_FooterMsg, &m_HeaderMsg, &m_TitleMsg})
+        if (!pMsg->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity, 0)) return 0;
+    if (!FlushWork(h, work, dwTotal)) return 0;
+    for (short i = 0; i < GetPageNum(); ++i) {
+        if (!GetPage(i)->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity)) return 0;
+        if (!FlushWork(h, work, dwTotal)) return 0;
+    }
+
+    PutLE32(field, dwTotal);
+    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !WriteAll(h, field, sizeof field))
+        return 0;
+    SetFilePointer(h, static_cast<LONG>(dwTotal), nullptr, FILE_BEGIN);
+
+    ResetBackup();
+    AddBackup(5, this);
+    if (bFlag) {
+        m_FileInfoBackup = m_FileInfo;
+        if (m_pHostCtrlTool) *m_pHostCtrlTool = m_CtrlTool;
+    }
+    return 1;
+}
+
+int CQNDoc::MyFeedBack() {
+    if (!m_hBackupFile) return 0;
+    HANDLE h = m_hBackupFile;
+    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
+    BYTE field[kLengthSize];
+    DWORD got = 0;
+    if (!ReadFile(h, field, sizeof field, &got, nullptr) || got != sizeof field) return 0;
+    const DWORD dwTotal = GetLE32(field);
+    // L counts its own 4 bytes and cannot reach past the file.
+    const DWORD dwFileSize = GetFileSize(h, nullptr);
+    if (dwTotal < kLengthSize || dwTotal > dwFileSize) return 0;
+    const DWORD n = dwTotal - kLengthSize;
+    std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[n ? n : 1]);
+    if (!data) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    if (n && (!ReadFile(h, data.get(), n, &got, nullptr) || got != n)) return 0;
+
+    // The backup is rebuilt beside this document first: a damaged work file then
+    // leaves the document as it is.
+    auto scratch = std::make_unique<CQNDoc>();
+    scratch->m_FileInfo = m_FileInfo;
+    scratch->m_CtrlTool = m_CtrlTool;
+    scratch->m_nLineSpace = m_nLineSpace;
+    CaretRecord caret{};
+    if (!ReadWorkRecords(*scratch, data.get(), n, caret)) return 0;
+    data.reset();
+
+    // The current document goes into the work file for redo.
+    if (!Backup(0)) return 0;
+
+    DeleteSystemsAndPages();
+    FreeLiveSelection(*this);
+    for (int i = 0; i < scratch->m_arrSystem.GetSize(); ++i) {
+        CQNSystem* pSystem = scratch->m_arrSystem.GetAt(i);
+        pSystem->m_pDoc = this;
+        m_arrSystem.Add(pSystem);
+    }
+    scratch->m_arrSystem.RemoveAll();
+    for (int i = 0; i < scratch->m_arrPage.GetSize(); ++i) AddPage(scratch->m_arrPage.GetAt(i));
+    scratch->m_arrPage.RemoveAll();
+    m_nLineSpace = scratch->m_nLineSpace;
+    m_nStaffPoint = scratch->m_nStaffPoint;
+    m_nStaffHeight = scratch->m_nStaffHeight;
+    m_nFontSize = scratch->m_nFontSize;
+    TakeDocSymbol(m_FooterMsg, scratch->m_FooterMsg);
+    TakeDocSymbol(m_HeaderMsg, scratch->m_HeaderMsg);
+    TakeDocSymbol(m_TitleMsg, scratch->m_TitleMsg);
+    g_nLineSpacing = m_nLineSpace;
+
+    m_nCurPage = caret.nPage;
+    m_nCurBlock = caret.nBlock;
+    m_nCurSystem = caret.nSystem;
+    m_nCurStaff = caret.nStaff;
+    m_nCurMeas = caret.nMeas;
+    m_nCaretMeasNo = caret.nCaretMeasNo;
+    m_pCurSystem = ScoreOf(*this);
+    m_pCurPage = GetPage(m_nCurPage);
+    m_pCurBlock = nullptr;
+    m_pCurStaff = nullptr;
+    m_pCurMeas = nullptr;
+    if (m_pCurPage && m_pCurPage->GetBlockNum() > 0) {
+        // A caret record that names no line or staff of the page (a damaged or older
+        // file) leaves the caret without them rather than pointing anywhere.
+        m_pCurBlock = m_pCurPage->GetBlock(m_nCurBlock);
+        if (m_pCurBlock && m_nCurStaff >= 0 && m_nCurStaff < m_pCurBlock->GetStaffNum())
+            m_pCurStaff = m_pCurBlock->GetStaff(m_nCurStaff);
+        if (m_pCurBlock) {
+            const LONG nMeas = m_pCurBlock->m_nFirstMeas + m_nCurMeas;
+            m_pCurMeas = m_pCurStaff ? m_pCurStaff->GetMeas(nMeas) : nullptr;
+            m_nCaretMeasNo = static_cast<short>(nMeas + 1);
+        }
+    } else {
+        m_nCaretMeasNo = 0;
+    }
+
+    m_bModified = 1;
+    m_bSpaceDone = 1;
+    const CQNFileInfo info = m_FileInfo;
+    m_FileInfo = m_FileInfoBackup;
+    m_FileInfoBackup = info;
+    if (m_pHostCtrlTool && m_pHostCtrlToolTemp) {
+        *m_pHostCtrlToolTemp = m_CtrlTool;
+        m_CtrlTool = *m_pHostCtrlTool;
+        *m_pHostCtrlTool = *m_pHostCtrlToolTemp;
+    }
+    return 1;
+}
+
+// ---- pages ----------------------------------------------------------------------------------
+
+void CQNPage::Backup() {
+    if (g_bMidiFileRead) return;
+    m_rcPageShadow = m_rcPage;
+    DeleteAll(m_arrBlockShadow);
+    DeleteAll(m_arrOssiaBlockShadow);
+    DeleteAll(m_arrMsgShadow);
+    const struct {
+        CTypedPtrArray<CPtrArray, CQNBlock*>* pFrom;
+        CTypedPtrArray<CPtrArray, CQNBlock*>* pTo;
+    } lists[] = {{&m_arrBlock, &m_arrBlockShadow}, {&m_arrOssiaBlock, &m_arrOssiaBlockShadow}};
+    for (const auto& l : lists) {
+        for (int i = 0; i < l.pFrom->GetSize(); ++i) {
+            auto* pCopy = new (std::nothrow) CQNBlock;
+            if (!pCopy) {
+                ShowErrorMessage(1);
+                return;
+            }
+            l.pTo->Add(pCopy);
+            if (!pCopy->CreateFrom(l.pFrom->GetAt(i))) return;
+            pCopy->m_pPage = this;
+        }
+    }
+    for (int i = 0; i < m_arrMsg.GetSize(); ++i) {
+        auto* pCopy = new (std::nothrow) CQNMsg;
+        if (!pCopy) {
+            ShowErrorMessage(1);
+            return;
+        }
+        pCopy->Initialize(nullptr, QNOBJ_MSG);
+        m_arrMsgShadow.Add(pCopy);
+        if (!pCopy->CreateFrom(m_arrMsg.GetAt(i))) return;
+        pCopy->m_pPage = this;
+    }
+    if (m_pDoc) {
+        m_pDoc->AddBackup(7, this);
+        m_pDoc->m_bModified = 1;
+    }
+}
+
+void CQNPage::Feedback() {
+    if (g_bMidiFileRead) return;
+    const RECT rc = m_rcPage;
+    m_rcPage = m_rcPageShadow;
+    m_rcPageShadow = rc;
+    auto swap = [](CTypedPtrArray<CPtrArray, CQNBlock*>& a, CTypedPtrArray<CPtrArray, CQNBlock*>& b) {
+        CTypedPtrArray<CPtrArray, CQNBlock*> t;
+        t.Append(a);
+        a.RemoveAll();
+        a.Append(b);
+        b.RemoveAll();
+        b.Append(t);
+    };
+    swap(m_arrBlock, m_arrBlockShadow);
+    swap(m_arrOssiaBlock, m_arrOssiaBlockShadow);
+    CTypedPtrArray<CPtrArray, CQNMsg*> t;
+    t.Append(m_arrMsg);
+    m_arrMsg.RemoveAll();
+    m_arrMsg.Append(m_arrMsgShadow);
+    m_arrMsgShadow.RemoveAll();
+    m_arrMsgShadow.Append(t);
+    for (int i = 0; i < m_arrMsg.GetSize(); ++i) {
+        m_arrMsg.GetAt(i)->m_byParentType = QNOBJ_PAGE;
+        m_arrMsg.GetAt(i)->m_pPage = this;
+    }
+    UpdateMeasXY();
+    if (m_pDoc) m_pDoc->AddBackup(7, this);
+}
+
+// ---- undo and redo -----------------------------------------------------------------------------
+
+int CQNDoc::Feedback() {
+    CTypedPtrArray<CPtrArray, UndoRecord*> records;
+    records.Append(m_arrBackup);
+    m_arrBackup.RemoveAll();
+    CTypedPtrArray<CPtrArray, tagSelRectSaved*> saved;
+    saved.Append(m_arrSelRectBackup);
+    m_arrSelRectBackup.RemoveAll();
+
+    // Page restores first: a line record of a page restored in the same step then no
+    // longer finds its line in the page and changes nothing.
+    int f = 0;
+    for (int i = 0; i < records.GetSize(); ++i) {
+        if (records.GetAt(i)->nType != 7) continue;
+        if (i != f) {
+            UndoRecord* t = records.GetAt(i);
+            records.SetAt(i, records.GetAt(f));
+            records.SetAt(f, t);
+        }
+        ++f;
+    }
+    for (int i = 0; i < records.GetSize(); ++i) {
+        UndoRecord* pRecord = records.GetAt(i);
+        bool bRestored = true;
+        switch (pRecord->nType) {
+            case 2: static_cast<CQNMeas*>(pRecord->pObject)->ObjectFeedback(); break;
+            case 3: static_cast<CQNStaff*>(pRecord->pObject)->ObjectFeedback(); break;
+            case 6: static_cast<CQNBlock*>(pRecord->pObject)->ObjectFeedback(); break;
+            // A work file that cannot be read leaves the document as it is, and so its
+            // modified flag: a changed score must not pass for a saved one.
+            case 5: bRestored = MyFeedBack() == 1; break;
+            case 7: static_cast<CQNPage*>(pRecord->pObject)->Feedback(); break;
+            default: break;
+        }
+        if (bRestored) m_bModified = pRecord->bModified;
+        delete pRecord;
+    }
+    records.RemoveAll();
+
+    // The caret follows what was restored; indices that no longer name a line or a
+    // staff leave the caret without one.
+    if (m_pCurPage && IndexIn(m_arrPage, m_pCurPage) >= 0 && m_pCurPage->GetBlockNum() > 0) {
+        m_pCurBlock = m_pCurPage->GetBlock(m_nCurBlock);
+        m_pCurStaff = m_pCurBlock && m_nCurStaff >= 0 && m_nCurStaff < m_pCurBlock->GetStaffNum()
+                          ? m_pCurBlock->GetStaff(m_nCurStaff)
+                          : nullptr;
+        if (m_pCurBlock) {
+            const LONG nMeas = m_pCurBlock->m_nFirstMeas + m_nCurMeas;
+            m_pCurMeas = m_pCurStaff ? m_pCurStaff->GetMeas(nMeas) : nullptr;
+            m_nCaretMeasNo = static_cast<short>(nMeas + 1);
+        } else {
+            m_pCurMeas = nullptr;
+        }
+    }
+
+    RestoreSelection(*this, saved);
+    DeleteAll(saved);
+    return 1;
+}

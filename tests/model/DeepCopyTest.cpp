@@ -1,0 +1,216 @@
+// Deep copies of measures, staves and lines with their links re-pointed, and the
+// extraction of chosen staves into another document.
+#include <cstring>
+#include <memory>
+
+#include "UndoFixture.h"
+#include "chords/ChordSymbol.h"
+#include "model/CopyIdMap.h"
+
+namespace {
+
+// The owned child of a kind, null when none.
+CQNMsg* Child(CQNObject* o, BYTE kind) {
+    return FindMsg(o, [kind](CQNMsg* m) { return m->m_byKind == kind; });
+}
+
+}  // namespace
+
+class DeepCopyTest : public UndoTest {
+protected:
+    // A copy of the measure in the same system under fresh keys, as an undo shadow.
+    std::unique_ptr<CQNMeas> FreshCopy(CQNMeas* from) {
+        auto copy = std::make_unique<CQNMeas>();
+        copy->Initialize(Score(), QNOBJ_MEAS);
+        copy->m_byParentType = from->m_byParentType;
+        copy->m_pParent = from->m_pParent;
+        RemoveAllCopyIdMap();
+        bKeepCopyId = 0;
+        EXPECT_EQ(copy->CreateFrom(from), 1);
+        bKeepCopyId = 1;
+        return copy;
+    }
+};
+
+TEST_F(DeepCopyTest, AMeasureCopyUnderFreshKeysLinksItsOwnNotes) {
+    ExampleLine();
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* a = AddSymbol(m, QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(m, QNMSG_NOTE, 100);
+    CQNMsg* c = AddSymbol(m, QNMSG_NOTE, 200);
+    Link(a, b);
+    Link(c, c, QNMSG_SLUR);  // starts and ends at the same note
+    const auto before = ExpectSaved(*doc);
+
+    auto copy = FreshCopy(m);
+    ASSERT_EQ(copy->GetMsgNum(), 3);
+    CQNMsg* a2 = copy->GetMsg(0);
+    CQNMsg* b2 = copy->GetMsg(1);
+    CQNMsg* c2 = copy->GetMsg(2);
+    for (auto [src, dst] : {std::pair{a, a2}, std::pair{b, b2}, std::pair{c, c2}}) {
+        EXPECT_NE(dst, src);
+        EXPECT_NE(dst->m_dwKey, src->m_dwKey);
+        EXPECT_EQ(dst->m_nX, src->m_nX);
+        EXPECT_EQ(dst->m_pParent, copy.get());
+    }
+    CQNMsg* tie = Child(a2, QNMSG_TIE);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->m_lValue, static_cast<LONG>(a2->m_dwKey));
+    EXPECT_EQ(tie->m_lNoteHeight, static_cast<LONG>(b2->m_dwKey));  // the end re-pointed
+    EXPECT_EQ(Child(b2, QNMSG_TIE), tie);                           // and b2 refers to the copy
+    CQNMsg* slur = Child(c2, QNMSG_SLUR);
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->m_lValue, static_cast<LONG>(c2->m_dwKey));
+    EXPECT_EQ(slur->m_lNoteHeight, static_cast<LONG>(c2->m_dwKey));
+    // The source is as it was.
+    EXPECT_EQ(Child(a, QNMSG_TIE)->m_lNoteHeight, static_cast<LONG>(b->m_dwKey));
+    copy.reset();
+    EXPECT_EQ(ExpectSaved(*doc), before);
+}
+
+TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheStaffCopy) {
+    ExampleLine();
+    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
+    CQNMsg* b = AddSymbol(Meas(0, 1), QNMSG_NOTE, 100);
+    CQNMsg* slur = Link(b, a, QNMSG_SLUR);  // owned by the later note
+    doc->ResetBackup();
+    ASSERT_EQ(Staff(0)->ObjectBackup(), 1);
+    CQNStaff* shadow = Staff(0)->m_pShadow;
+    ASSERT_NE(shadow, nullptr);
+    CQNMsg* a2 = shadow->GetMeas(0)->GetMsg(0);
+    CQNMsg* b2 = shadow->GetMeas(1)->GetMsg(0);
+    CQNMsg* slur2 = Child(b2, QNMSG_SLUR);
+    ASSERT_NE(slur2, nullptr);
+    EXPECT_NE(slur2, slur);
+    EXPECT_EQ(Child(a2, QNMSG_SLUR), slur2);
+    EXPECT_EQ(slur2->m_lValue, static_cast<LONG>(b2->m_dwKey));
+    EXPECT_EQ(slur2->m_lNoteHeight, static_cast<LONG>(a2->m_dwKey));
+}
+
+TEST_F(DeepCopyTest, ACopyIntoAnEmptySystemKeepsEveryKeyAndLink) {
+    ExampleLine();
+    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
+    CQNMsg* b = AddSymbol(Meas(0, 1), QNMSG_NOTE, 100);
+    Link(a, b);
+    CQNMsg* lyric = AddSymbol(b, QNMSG_LYRIC, 100);
+    auto* chord = new CChordSymbol;
+    chord->m_nRoot = 3;
+    EXPECT_EQ(Meas(0, 1)->AddMsg(chord, 1), 1);
+
+    CQNSystem other;
+    other.Initialize(&other, QNOBJ_SYSTEM);
+    auto* staff = new CQNStaff;
+    staff->Initialize(&other, QNOBJ_STAFF);
+    staff->m_pParent = &other;
+    other.m_arrStaff.Add(staff);
+    RemoveAllCopyIdMap();
+    ASSERT_EQ(staff->CreateFrom(Staff(0)), 1);
+    ASSERT_EQ(staff->GetMeasNum(), 3);
+    for (CQNMsg* src : {a, b, lyric, static_cast<CQNMsg*>(chord), Child(a, QNMSG_TIE)}) {
+        const CQNMsg* dst = other.GetMsgFromMap(src->m_dwKey);
+        ASSERT_NE(dst, nullptr);
+        EXPECT_EQ(dst->m_byKind, src->m_byKind);
+        EXPECT_EQ(dst->m_lValue, src->m_lValue);
+        EXPECT_EQ(dst->m_lNoteHeight, src->m_lNoteHeight);
+    }
+    auto* chord2 = dynamic_cast<CChordSymbol*>(other.GetMsgFromMap(chord->m_dwKey));
+    ASSERT_NE(chord2, nullptr);
+    EXPECT_EQ(chord2->m_nRoot, 3);
+    EXPECT_EQ(other.GetMsgFromMap(lyric->m_dwKey)->m_pParent, other.GetMsgFromMap(b->m_dwKey));
+}
+
+TEST_F(DeepCopyTest, AChildThatNoLongerExistsLeavesNoGap) {
+    ExampleLine();
+    CQNMeas* m = Meas(0, 0);
+    AddSymbol(m, QNMSG_NOTE, 10);
+    CQNMsg* gone = AddSymbol(m, QNMSG_NOTE, 100);
+    AddSymbol(m, QNMSG_NOTE, 200);
+    const DWORD key = gone->m_dwKey;
+    Score()->RemoveMsgFromMap(key);  // the entry stays behind
+    auto copy = FreshCopy(m);
+    ASSERT_EQ(copy->GetMsgNum(), 2);
+    EXPECT_EQ(copy->GetMsg(0)->m_nX, 10);
+    EXPECT_EQ(copy->GetMsg(1)->m_nX, 200);
+}
+
+TEST_F(DeepCopyTest, APageBackupKeepsTheKindOfAnOssiaLine) {
+    ExampleLine();
+    auto* ossia = new CQNBlock;
+    ossia->m_byBlockKind = QNBLOCK_OSSIA;
+    ossia->m_pPage = Page(0);
+    Page(0)->m_arrOssiaBlock.Add(ossia);
+    doc->ResetBackup();
+    Page(0)->Backup();
+    ASSERT_EQ(Page(0)->m_arrOssiaBlockShadow.GetSize(), 1);
+    EXPECT_EQ(Page(0)->m_arrOssiaBlockShadow.GetAt(0)->m_byBlockKind, QNBLOCK_OSSIA);
+    ASSERT_EQ(Page(0)->m_arrBlockShadow.GetSize(), 1);
+    const CQNBlock* copy = Page(0)->m_arrBlockShadow.GetAt(0);
+    EXPECT_EQ(Xs(copy), Xs(Line(0, 0)));
+    EXPECT_EQ(Ys(copy), Ys(Line(0, 0)));
+    EXPECT_EQ(copy->m_pPage, Page(0));
+}
+
+TEST_F(DeepCopyTest, ExtractPartCopiesTheChosenStavesOntoEveryLine) {
+    ASSERT_EQ(doc->CreateDocument(4, 9, 1, 4, 4), 1);
+    for (int s = 0; s < 4; ++s) std::snprintf(Staff(s)->m_szName, sizeof Staff(s)->m_szName, "S%d", s);
+    CQNMsg* note = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
+    AddSymbol(note, QNMSG_LYRIC, 100);
+    AddSymbol(Meas(2, 1), QNMSG_RICHTEXT, 30);
+    CQNMsg text;
+    text.m_byKind = QNMSG_RICHTEXT;
+    doc->AddMsg(Page(0), &text, 1, 0);
+    const auto before = ExpectSaved(*doc);
+
+    struct Case {
+        DWORD flags;
+        bool lyrics, richText, pageSymbols;
+    };
+    for (const Case c : {Case{0, false, false, false}, Case{0x0111, true, true, true}}) {
+        SCOPED_TRACE(c.flags);
+        CQNDoc part;
+        ASSERT_EQ(doc->ExtractPart(&part, 1, 0x5, 0, 0, 0, c.flags), 1);
+        ASSERT_EQ(part.m_arrSystem.GetSize(), 1);
+        CQNSystem* sys = part.m_arrSystem.GetAt(0);
+        ASSERT_EQ(sys->GetStaffNum(), 2);
+        EXPECT_STREQ(sys->GetStaff(0)->m_szName, "S0");
+        EXPECT_STREQ(sys->GetStaff(1)->m_szName, "S2");
+        EXPECT_EQ(part.m_nLineSpace, doc->m_nLineSpace);
+        ASSERT_EQ(part.GetPageNum(), doc->GetPageNum());
+        for (short p = 0; p < part.GetPageNum(); ++p) {
+            ASSERT_EQ(part.GetPage(p)->GetBlockNum(), Page(p)->GetBlockNum());
+            for (short b = 0; b < part.GetPage(p)->GetBlockNum(); ++b) {
+                const CQNBlock* line = part.GetPage(p)->GetBlock(b);
+                ASSERT_EQ(line->GetStaffNum(), 2);
+                EXPECT_EQ(line->GetStaff(0), sys->GetStaff(0));
+                EXPECT_EQ(line->GetStaff(1), sys->GetStaff(1));
+                EXPECT_EQ(line->m_nFirstMeas, Page(p)->GetBlock(b)->m_nFirstMeas);
+            }
+        }
+        CQNMsg* note2 = sys->GetMeas(0, 0)->GetMsg(0);
+        ASSERT_NE(note2, nullptr);
+        EXPECT_EQ(Child(note2, QNMSG_LYRIC) != nullptr, c.lyrics);
+        EXPECT_EQ(Child(sys->GetMeas(1, 1), QNMSG_RICHTEXT) != nullptr, c.richText);
+        EXPECT_EQ(part.GetPage(0)->GetMsgNum() == 1, c.pageSymbols);
+        EXPECT_EQ(part.m_pCurStaff, sys->GetStaff(0));
+        EXPECT_EQ(part.m_pCurMeas, sys->GetMeas(0, 0));
+        EXPECT_EQ(ExpectSaved(part).empty(), false);
+    }
+    EXPECT_EQ(ExpectSaved(*doc), before);
+    EXPECT_EQ(Page(0)->GetMsg(0)->m_pPage, Page(0));
+}
+
+TEST_F(DeepCopyTest, ExtractPartRefusesWithoutCountOrStaves) {
+    CQNDoc part;
+    EXPECT_EQ(doc->ExtractPart(&part, 1, 1, 0, 0, 0, 0), 0);  // no score
+    ASSERT_EQ(doc->CreateDocument(1, 3, 1, 4, 4), 1);
+    EXPECT_EQ(doc->ExtractPart(&part, 0, 1, 0, 0, 0, 0), 0);
+    EXPECT_EQ(part.m_arrSystem.GetSize(), 0);
+}
+
+TEST_F(DeepCopyTest, OnePagePerLineWithTheFlag) {
+    ASSERT_EQ(doc->CreateDocument(2, 9, 1, 4, 4), 1);
+    CQNDoc part;
+    ASSERT_EQ(doc->ExtractPart(&part, 1, 0x2, 0, 0, 0, 0x1000), 1);
+    EXPECT_EQ(part.GetPageNum(), 3);
+    for (short p = 0; p < part.GetPageNum(); ++p) EXPECT_EQ(part.GetPage(p)->GetBlockNum(), 1);
+}
