@@ -107,6 +107,8 @@ int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
             if (CQNMeas* pUp = m->GetUpMeas()) pUp->DeleteAllUpDownMsg(0, 1);
             if (CQNMeas* pDown = m->GetDownMeas()) pDown->DeleteAllUpDownMsg(1, 0);
         }
+        // The notes keep their pitches and move to where the new clef writes them.
+        m->SetParamFromMidiKey();
         if (HoldsClefSymbol(m)) break;
     }
     return 1;
@@ -233,6 +235,12 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     if (m_pPointedBeam && !CQNMsg::IsValidMsg(m_pPointedBeam, pSystem)) m_pPointedBeam = nullptr;
     CQNMeas* pMeas = MeasOf(pMsg);
     const BYTE byVoice = pMsg->m_byVoice;
+    // A note shown on another staff takes part in that staff's accidentals.
+    CQNMeas* pShownMeas = nullptr;
+    if (pMeas && (pMsg->m_wFlags & QNFLAG_ON_STAFF_ABOVE))
+        pShownMeas = pMeas->GetUpMeas();
+    else if (pMeas && (pMsg->m_wFlags & QNFLAG_ON_STAFF_BELOW))
+        pShownMeas = pMeas->GetDownMeas();
     CQNObject* pContainer = m_pPointedChord ? static_cast<CQNObject*>(m_pPointedChord)
                             : m_pPointedBeam ? static_cast<CQNObject*>(m_pPointedBeam)
                                              : static_cast<CQNObject*>(pMeas);
@@ -337,5 +345,7 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
         pMeas->UpdateStartTime(byVoice, 1, 1, 0);
         if (bRespace) pMeas->NoteSpaceOrder(byVoice, 1, 0);
     }
+    // The accidentals the removed note showed or cancelled are decided again.
+    if (CQNMeas* pAccidentals = pShownMeas ? pShownMeas : pMeas) pAccidentals->UpdateNoteKeySignature(0, 0, 1, 0);
     return 1;
 }

@@ -52,9 +52,10 @@ CQNMsg* CQNDoc::InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto) {
 }
 
 // This form inserts the symbol as it stands: it does not yet join a chord or beam at
-// the same x, beam automatically, derive MIDI data or shown accidentals, nor move the
-// caret on to the next measure when the voice is full; those come with the measure's
-// own note insertion and the caret moves.
+// the same x, beam automatically, nor move the caret on to the next measure when the
+// voice is full; those come with the measure's own note insertion and the caret moves.
+// A note takes its MIDI key from where it was put, and the measure decides again which
+// accidentals its notes show.
 CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short, int, int, int, int* pCaretResult,
                                  int) {
     if (!pProto) return nullptr;
@@ -69,6 +70,10 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short
     if (!pNew) return nullptr;
     pMeas->UpdateStartTime(pNew->m_byVoice, 1, 0, 0);
     pNew->MakeMsgCtrlPoint();
+    if (pNew->m_byKind == QNMSG_NOTE) {
+        pNew->MakeMidiMsgFromY(1);
+        pMeas->UpdateNoteKeySignature(0, 0, 1, 0);
+    }
     if (pMeas->WholeCount > 0)
         m_nCaretX = static_cast<short>(pNew->m_nStartTime * 256 / pMeas->WholeCount +
                                        pNew->GetPlayTime() * 256 / pMeas->WholeCount);

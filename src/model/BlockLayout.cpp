@@ -89,10 +89,10 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
     }
     m_rcBlock.right = m_rcBlock.left + U.right;
     if (m_byBlockKind == QNBLOCK_OSSIA || !bCrossStaff) return;
-    // A column whose notes cross staves changes with the staves' distance: its undo
-    // backup is taken first.
-    for (int k = 0; bBackup && k < m_nMeasCount; ++k) {
-        for (int i = 0; i < GetStaffNum(); ++i) {
+    // Cross-staff notes follow the staves' new distance, column by column; a column
+    // whose notes cross staves has its undo backup taken first.
+    for (int k = 0; k < m_nMeasCount; ++k) {
+        for (int i = 0; bBackup && i < GetStaffNum(); ++i) {
             CQNStaff* pStaff = m_arrStaff.GetAt(i);
             CQNMeas* m = pStaff ? pStaff->GetMeas(m_nFirstMeas + k) : nullptr;
             if (!m) break;
@@ -100,7 +100,9 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
             m->ObjectBackup();
             break;
         }
+        for (int i = 0; i < nStaves; ++i) {
+            CQNStaff* pStaff = m_arrStaff.GetAt(i);
+            if (CQNMeas* m = pStaff ? pStaff->GetMeas(m_nFirstMeas + k) : nullptr) m->SetPosByUpDownStaff(1, 1, 0);
+        }
     }
-    // Cross-staff notes follow the staves' new distance once cross-staff placement
-    // exists; until then a staff move leaves them where they are.
 }

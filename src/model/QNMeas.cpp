@@ -7,6 +7,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "notation/PitchContext.h"
 #include "notation/TimeModel.h"
 
 namespace {
@@ -299,8 +300,16 @@ void CQNMeas::ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags) {
     } else {
         m_byViewAttr = static_cast<BYTE>((m_byViewAttr & ~0x22) | 0x02);
     }
-    // Respelling or transposing the notes into the new key, re-placing them and
-    // re-laying their ties, slurs and tuplets come with the pitch logic.
+    // Transposing the notes into the new key (flag 0x01) and re-laying their stems,
+    // ties, slurs and tuplets come with the measure operations.
+    if (dwFlags & 0x01) return;
+    // The notes keep their pitches, spelled towards the new key's side.
+    const unsigned char byMode = byKind == 2 ? 2 : 1;
+    for (const DWORD k : pitch::TimeOrderCopy(*this, 0, 1)) {
+        CQNMsg* p = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(k) : nullptr;
+        if (p && p->m_byKind == QNMSG_NOTE) p->ChangeOtherName(byMode);
+    }
+    UpdateNoteKeySignature(0, 0, 1, 0);
 }
 
 // ---- old file record --------------------------------------------------------------------

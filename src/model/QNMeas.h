@@ -135,6 +135,33 @@ public:
     // Lists a note or rest shown on the staff above (UpMsgArray) or below
     // (DownMsgArray); a beam or chord lists its members. A key is listed once.
     void AddUpDownMsgArray(CQNMsg* pMsg);
+    // Takes one symbol back to its own staff and out of the lists.
+    void DeleteUpDownMsgArray(CQNMsg* pMsg);
+    // Re-places the listed symbols after the staves moved; stale keys leave the lists.
+    void SetPosByUpDownStaff(int bUp, int bDown, int bChord);
+
+    // ---- pitch and MIDI keys (notation/Pitch.cpp) --------------------------------------
+    // The pitch a note without accidental at (x, y) of this measure would have.
+    short GetMidiKeyFromPosY(short x, short y);
+
+    // ---- key signatures and accidentals (notation/Accidentals.cpp) ---------------------
+    // Repairs every note against its stored key and decides the accidentals shown;
+    // re-lays chord accidentals (direct chords only with bChord).
+    void UpdateNoteKeySignature(int bNormalise, int bMove, int bChord, short);
+    // Re-derives positions from stored keys where they disagree, then decides the
+    // accidentals shown. Always 1.
+    short SetParamFromMidiKey();
+    // Drops accidentals the context makes redundant; adds naturals where it alters.
+    void RegulAccidants();
+    // Tidies every chord and beam of the measure.
+    void UpdateChord();
+    // Percussion staff: each note's head and place from its stored key (mode 0).
+    short SetParamFromDrumTable(int nMode);
+
+    // ---- chord layout (notation/ChordLayout.cpp) ---------------------------------------
+    // Highest point of a voice's notes, chords and beams between x0 and x1: 1 when any.
+    int MaxTopPoint(unsigned char byVoice, short x0, short x1, short& x, short& top, short& nBeamSlope,
+                    int& bBeamFound);
 
     // ---- hit tests (editing/NoteHits.cpp) ----------------------------------------------
     // pt in the measure's frame: x from its left edge, y staff-relative.

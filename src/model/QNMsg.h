@@ -9,6 +9,7 @@ class CDC;
 class CQNCtrlTool;
 class CFontDatas;
 class CQNMeas;
+class CQNStaff;
 struct tagFRETDATA;
 
 // Symbol kinds (m_byKind) the engine tells apart.
@@ -263,6 +264,74 @@ public:
     // the chord as the document's hit chord while ChordSort sorts.
     void ChordYOrder();
     void ChordSort();
+    // Moves the heads a second displaces to the far side of the stem (chords only).
+    void ChordCtrlPointMove();
+    // Sets flag 0x80 on the notes whose dot takes the displaced place (dotted chords).
+    void ChordDotOrder();
+    // Stacks the chord's accidentals in columns: writes each one's offset m_nAcciGap.
+    void ChordKeyOrder();
+    // Sorts a beam's members by x, spans the beam over them and re-times its voice.
+    void BeamXsort(int bTime);
+    // 1 when a tie of this note comes from a note of another measure that shows no
+    // accidental.
+    int IsTieEndNoteInDiffMeas();
+
+    // ---- symbol operations (model/SymbolOperations.cpp) -----------------------------------
+    // A chord drops its rests (and becomes a rest when nothing else is left); a beam
+    // tidies its chords and hands its leading rests back to the measure.
+    void UpdateChord();
+    // Stem direction of a note or chord: 0 automatic, 1 up, 2 down, 3 the voice's
+    // default. Grace notes and chords only with bGrace.
+    void ChangeNoteDirection(int nMode, int bGrace);
+    // A note's stem length for a direction mode.
+    void CalcNoteHeight(short nMode);
+    // Moves a note's marks to the other side after its stem side changed.
+    void UpdateNoteMarkPos();
+
+    // ---- pitch and MIDI keys (notation/Pitch.cpp) -----------------------------------------
+    // Pitch of the note's position under a clef, its step (0 C .. 6 B) with bStep, its
+    // own accidental applied with bAccidental; 255 for a non-note.
+    short GetDoReMiFromPosY(short nClef, int bStep, int bAccidental);
+    // Sounding key in the measure the note is shown in (key signature, accidentals
+    // earlier in the measure); the step and the accidental in force go to the outputs.
+    // -1 for a non-note.
+    short GetMidiKeyFromPosY(short* pStep = nullptr, short* pAccidental = nullptr);
+    // y and a provisional accidental from a MIDI key (head type and y on clef 8); the
+    // note's old accidental is the spelling hint.
+    void SetParamFromMidiKey(short nClef, unsigned char byKey, CQNStaff* pStaff);
+    // y and accidental from the stored key, spelled with sharps or with flats.
+    void OtherSetParamFromMidiKey(int bSharp);
+    // A sharp becomes a flat where the context calls for one; needless accidentals go.
+    void CorrectKeySign();
+    // Enharmonic respelling: 1 to the sharp side, 2 to the flat side, 3 the other
+    // spelling. 1 for a note, 0 otherwise.
+    int ChangeOtherName(unsigned char byMode);
+    // (Re)writes the MIDI block from the position.
+    void MakeMidiMsgFromY(int bRefresh);
+    // Rewrites the key byte of an existing MIDI block.
+    void UpdateMidiMsg();
+    unsigned char GetMidiKey();
+    // 0 for a non-note; 1 for a note, writing only when it has a MIDI block.
+    int SetMidiKey(unsigned char byKey);
+    unsigned char GetVelocity();
+    // 1 when written (a note with a MIDI block), else 0.
+    int SetVelocity(unsigned char byVelocity);
+    void MakeGraceNote();
+    int IsGraceNote();
+
+    // ---- key signatures and accidentals (notation/Accidentals.cpp) ------------------------
+    // Makes the written pitch equal the stored key (the repair table; bMove lets the
+    // note move where an accidental alone cannot do it). 1 when they differed.
+    int UpdateNoteKeySignature(int bNormalise, int bMove);
+    // Accidental code in force at the note, its step to pStep; -1 for a non-note or a
+    // percussion clef.
+    short WhatIsAccidental(short* pStep = nullptr);
+    // Pitch from the position, key signature and accidentals left of the note only.
+    short GetMidiKeyFromOnlyPosY();
+
+    // ---- cross-staff notes (notation/CrossStaff.cpp) --------------------------------------
+    // Re-places a note or rest for the staff it is shown on.
+    void SetPosByUpDownStaff(int bApply, int bKeepOwnY);
 
     // ---- trees of notes, rests, chords and beams (commands/MessageTree.cpp) ---------------
     // Sets or clears the secondary-beam break of a note, rest, beam or chord (a chord

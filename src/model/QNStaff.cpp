@@ -14,6 +14,13 @@
 
 namespace {
 
+// A measure came in beside the same-index measures of the staves above and below:
+// the notes they show on this staff are placed again.
+void ReplaceNeighboursCrossNotes(const CQNMeas& meas) {
+    if (CQNMeas* pUp = meas.GetUpMeas()) pUp->SetPosByUpDownStaff(0, 1, 1);
+    if (CQNMeas* pDown = meas.GetDownMeas()) pDown->SetPosByUpDownStaff(1, 0, 1);
+}
+
 // Bar-line codes.
 constexpr BYTE kBarNormal = 16;
 constexpr BYTE kBarDouble = 4;
@@ -146,7 +153,7 @@ short CQNStaff::AddMeas(LONG nCount, CQNMeas* pTemplate, unsigned char byClef) {
         if (byClef != 255) pMeas->m_byClef = byClef;
         if (i == nCount - 1) pMeas->m_byEndBar = kBarFinal;
         m_arrMeas.Add(pMeas);
-        // The neighbours' cross-staff notes are re-placed once the pitch logic exists.
+        ReplaceNeighboursCrossNotes(*pMeas);
     }
     EndingCheck();
     return 1;
@@ -177,7 +184,7 @@ short CQNStaff::InsertMeas(LONG nIndex, LONG nCount, int) {
             pMeas->m_byTimeSigKind = pTemplate->m_byTimeSigKind;
         }
         m_arrMeas.InsertAt(static_cast<int>(nIndex), pMeas);
-        // The neighbours' cross-staff notes are re-placed once the pitch logic exists.
+        if (CQNMeas* pNext = GetMeas(nIndex + 1)) ReplaceNeighboursCrossNotes(*pNext);
     }
     if (m_arrMeas.GetSize() > 0) {
         CQNMeas* pLast = m_arrMeas.GetAt(m_arrMeas.GetSize() - 1);

@@ -1,9 +1,11 @@
-// Notes drawn on the staff above or below their own: the neighbour measures and the
-// lists a measure keeps of such notes.
+// Notes drawn on the staff above or below their own: the neighbour measures, the
+// lists a measure keeps of such notes, and their places on the staff they are shown on.
+#include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "notation/PitchContext.h"
 
 namespace {
 
@@ -28,19 +30,104 @@ CQNMeas* CQNMeas::GetDownMeas() const { return NeighbourMeas(*this, 1); }
 
 void CQNMeas::DeleteAllUpDownMsg(int bUp, int bDown) {
     if (UpMsgArray.GetSize() == 0 && DownMsgArray.GetSize() == 0) return;
-    auto takeBack = [this](CDWordArray& keys) {
+    bool bHandled = false;
+    auto takeBack = [this, &bHandled](CDWordArray& keys, CQNMeas* pNeighbour) {
+        bHandled = true;
         for (int i = 0; i < keys.GetSize(); ++i) {
             CQNMsg* pMsg = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(keys.GetAt(i)) : nullptr;
             if (!pMsg) continue;
             pMsg->m_wFlags &= static_cast<WORD>(~(QNFLAG_ON_STAFF_ABOVE | QNFLAG_ON_STAFF_BELOW));
-            // Re-placing the note on its own staff from its MIDI key comes with the
-            // pitch logic, as does the refresh of the shown accidentals of this
-            // measure and of the neighbour.
+            pMsg->SetPosByUpDownStaff(1, 0);
         }
         keys.RemoveAll();
+        if (pNeighbour) pNeighbour->UpdateNoteKeySignature(0, 0, 1, 0);
     };
-    if (bUp && UpMsgArray.GetSize() > 0) takeBack(UpMsgArray);
-    if (bDown && DownMsgArray.GetSize() > 0) takeBack(DownMsgArray);
+    if (bUp && UpMsgArray.GetSize() > 0) takeBack(UpMsgArray, GetUpMeas());
+    if (bDown && DownMsgArray.GetSize() > 0) takeBack(DownMsgArray, GetDownMeas());
+    if (bHandled) UpdateNoteKeySignature(0, 0, 1, 0);
+}
+
+void CQNMeas::DeleteUpDownMsgArray(CQNMsg* pMsg) {
+    if (!pMsg) return;
+    auto takeBack = [this, pMsg](CDWordArray& keys, CQNMeas* pNeighbour) {
+        for (int i = 0; i < keys.GetSize(); ++i) {
+            if (keys.GetAt(i) != pMsg->m_dwKey) continue;
+            pMsg->m_wFlags &= static_cast<WORD>(~(QNFLAG_ON_STAFF_ABOVE | QNFLAG_ON_STAFF_BELOW));
+            keys.RemoveAt(i);
+            pMsg->SetPosByUpDownStaff(1, 0);
+            UpdateNoteKeySignature(0, 0, 1, 0);
+            if (pNeighbour) pNeighbour->UpdateNoteKeySignature(0, 0, 1, 0);
+            return true;
+        }
+        return false;
+    };
+    if (!takeBack(UpMsgArray, GetUpMeas())) takeBack(DownMsgArray, GetDownMeas());
+}
+
+void CQNMeas::SetPosByUpDownStaff(int bUp, int bDown, int bChord) {
+    auto replace = [this, bChord](CDWordArray& keys, CQNMeas* pNeighbour) {
+        for (int i = 0; i < keys.GetSize(); ++i) {
+            CQNMsg* pMsg = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(keys.GetAt(i)) : nullptr;
+            if (pMsg) {
+                pMsg->SetPosByUpDownStaff(1, 0);
+            } else {
+                keys.RemoveAt(i);
+                --i;
+            }
+        }
+        // One note alone cannot change what its neighbours show.
+        if (pNeighbour && keys.GetSize() >= 2) pNeighbour->UpdateNoteKeySignature(0, 0, bChord, 0);
+    };
+    if (bUp) replace(UpMsgArray, GetUpMeas());
+    if (bDown) replace(DownMsgArray, GetDownMeas());
+}
+
+void CQNMsg::SetPosByUpDownStaff(int bApply, int bKeepOwnY) {
+    if (m_byKind != QNMSG_NOTE && m_byKind != QNMSG_REST) return;
+    if (!m_pParent || m_pParent->m_byObjectType != QNOBJ_MEAS) return;
+    auto* pOwn = static_cast<CQNMeas*>(m_pParent);
+    CQNStaff* pStaff = pOwn->GetParentStaff();
+    if (!pStaff || pStaff->m_byObjectType == QNOBJ_OSSIA || pStaff->GetSelfIndex() < 0) return;
+    CQNMeas* pTarget = pOwn;
+    if (m_wFlags & QNFLAG_ON_STAFF_ABOVE)
+        pTarget = pOwn->GetUpMeas();
+    else if (m_wFlags & QNFLAG_ON_STAFF_BELOW)
+        pTarget = pOwn->GetDownMeas();
+    if (!pTarget) return;
+    if (m_byKind == QNMSG_REST) {
+        if (pTarget == pOwn) {
+            m_nY = m_nCy;  // the own-staff place it kept
+            return;
+        }
+        if (bKeepOwnY) m_nCy = m_nY;
+        m_nY = static_cast<short>(pTarget->m_nStaffY + m_nCy - pOwn->m_nStaffY);
+        return;
+    }
+    if (!pitch::HasMidiBlock(*this)) return;  // no stored key to place it from
+    int clef = pTarget->m_byClef;
+    ForEachMsg(pTarget, [this, &clef](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_CLEF && p->m_nX <= m_nX) clef = pitch::ClefOf(*p);
+    });
+    short inForce = 0;
+    if (m_byAccidental == 0) GetMidiKeyFromPosY(nullptr, &inForce);
+    const BYTE acc = m_byAccidental != 0 ? m_byAccidental : static_cast<BYTE>(inForce);
+    // A bare note of the system gives the place the key has on the target staff.
+    CQNMsg probe;
+    probe.m_byKind = QNMSG_NOTE;
+    probe.m_pSystem = m_pSystem;
+    probe.SetParamFromMidiKey(static_cast<short>(clef), GetMidiKey(), nullptr);
+    if (!bApply) return;
+    if (pTarget == pOwn) {
+        m_nY = probe.m_nY;
+    } else {
+        m_nCx = m_nX;
+        m_nCy = probe.m_nY;
+        m_nY = static_cast<short>(pTarget->m_nStaffY + m_nCy - pOwn->m_nStaffY);
+    }
+    m_byAccidental = acc;
+    // The stem follows the voice's default for the new place.
+    const CQNDoc* pDoc = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->m_pDoc : nullptr;
+    ChangeNoteDirection(pDoc ? pDoc->m_CtrlTool.m_byNoteDirection[(m_byVoice - 1) & 7] & 0x0F : 0, 0);
 }
 
 namespace {

@@ -168,6 +168,10 @@ TEST_F(NoteEditingTest, EntryByIndexPlacesTheCaretBehindTheNote) {
     EXPECT_EQ(first->m_pParent, Meas(1, 0));
     EXPECT_EQ(first->m_lNoteHeight, doc->m_nFontSize);
     EXPECT_EQ(doc->m_nCaretX, 64);
+    // The note sounds where it was put: its MIDI key comes from its place.
+    ASSERT_EQ(first->m_wHeadLen, MidiNoteData::kSize);
+    EXPECT_EQ(first->GetMidiKey(), first->GetMidiKeyFromPosY());
+    EXPECT_EQ(first->GetVelocity(), 100);
     proto.m_nX = 64;
     int caret = -1;
     CQNMsg* second = doc->InsertNewNoteMsg(1, 0, &proto, 0, 1, 0, 1, &caret, 0);

@@ -13,6 +13,7 @@
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
 #include "PagesDemo.h"
+#include "PitchDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
 #include "UndoDemo.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     ReportViewPasses();
     ReportStreamDemo(outDir);
     ReportUndoDemo();
+    ReportPitches();
     KestruneShutdown();
 
     std::printf("\nfiles written:\n");
