@@ -315,9 +315,10 @@ short CQNObject::Load(CFile* pFile) {
     if (pFile->Read(header, sizeof header) != sizeof header) return 0;
     const int count = header[0];
     const WORD n = GetLE16(header + 4);
-    // Head lengths are 16-bit signed wherever they are handed on.
-    if (n > 0x7FFF) return 0;
+    // The record's size (header and head) is stored beside the head length and is the
+    // 16-bit signed result: one that disagrees, or does not fit, is a damaged record.
     const WORD stored = GetLE16(header + 6);
+    if (n > 0x7FFF - kOldObjectHeaderSize || stored != n + kOldObjectHeaderSize) return 0;
     // Read everything first, so that a short record changes nothing.
     BYTE* pHead = nullptr;
     if (n) {

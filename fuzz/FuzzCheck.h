@@ -1,0 +1,75 @@
+// What every fuzz target checks around one input, and the few byte helpers they share.
+//
+// The leak checker reports only memory that nothing points to: a symbol an input made
+// that something long-lived still points at (a process-wide table or list, a symbol of
+// another document) is not reported. So the targets also compare the count of live
+// symbols before an input with the count once everything the input made is gone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "File.h"
+#include "model/QNDoc.h"
+#include "model/QNMsg.h"
+
+namespace fuzzcheck {
+
+using Bytes = std::vector<BYTE>;
+
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "==fuzz== %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// Aborts with the message unless the condition holds.
+inline void Expect(bool ok, const char* what) {
+    if (!ok) Fail(what);
+}
+
+// Runs one input: `body` makes, checks and destroys everything of the input. Aborts
+// when more symbols are alive afterwards than before.
+template <class Body>
+int Run(Body body) {
+    const size_t before = CQNMsg::LiveCount();
+    body();
+    const size_t after = CQNMsg::LiveCount();
+    if (after > before) {
+        std::fprintf(stderr, "==fuzz== live symbols grew from %zu to %zu: %zu symbol(s) of this input were never freed\n",
+                     before, after, after - before);
+        std::fflush(stderr);
+        std::abort();
+    }
+    return 0;
+}
+
+// Everything written to a memory file, from its start.
+inline Bytes Contents(CMemFile& file) {
+    Bytes out(file.GetLength());
+    file.SeekToBegin();
+    if (!out.empty()) Expect(file.Read(out.data(), static_cast<UINT>(out.size())) == out.size(), "memory file short");
+    return out;
+}
+
+// A read-only memory file over bytes (null for none).
+inline BYTE* DataOf(Bytes& bytes) { return bytes.empty() ? nullptr : bytes.data(); }
+
+// A document's score stream; aborts unless Save says 1.
+inline Bytes SavedStream(CQNDoc& doc) {
+    CMemFile out;
+    Expect(doc.Save(&out) == 1, "a document that was read does not save");
+    return Contents(out);
+}
+
+// A saved stream must load into a fresh document.
+inline void StreamLoadsBack(Bytes saved) {
+    CQNDoc again;
+    CMemFile back(DataOf(saved), static_cast<UINT>(saved.size()));
+    Expect(again.Load(&back, 3) == 1, "a saved stream does not load back");
+}
+
+}  // namespace fuzzcheck
