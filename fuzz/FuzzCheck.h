@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "File.h"
+#include "Host.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
 
@@ -32,11 +33,14 @@ inline void Expect(bool ok, const char* what) {
 }
 
 // Runs one input: `body` makes, checks and destroys everything of the input. Aborts
-// when more symbols are alive afterwards than before.
+// when more symbols are alive afterwards than before. The default host logs every
+// event (a document asks it for strings it does not have), so the log is emptied
+// after each input; over millions of inputs it would fill the memory.
 template <class Body>
 int Run(Body body) {
     const size_t before = CQNMsg::LiveCount();
     body();
+    platform::ClearEventLog();
     const size_t after = CQNMsg::LiveCount();
     if (after > before) {
         std::fprintf(stderr, "==fuzz== live symbols grew from %zu to %zu: %zu symbol(s) of this input were never freed\n",

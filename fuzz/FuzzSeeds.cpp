@@ -275,7 +275,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     StreamSeeds("created.bin", fuzzcheck::SavedStream(*created), created->m_FileInfo);
-    StreamSeeds("large.bin", fuzzcheck::SavedStream(*large), large->m_FileInfo);
+    // The large score seeds the stream reader only: merging it would take the import
+    // target's whole run of a few seconds.
+    Put("stream", "large.bin", fuzzcheck::SavedStream(*large));
     OldRecordSeeds("created", *created);
     OldRecordSeeds("golden", *golden);
     ChordSeeds();
