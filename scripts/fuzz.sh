@@ -50,8 +50,10 @@ max_len() {
 
 run_target() {
   local t=$1 corpus=$out/corpus/$1
+  # Each run starts from the seeds and the past reproducers: what a long run found
+  # (inputs up to 1 MB for the stream) would make the next short run's start longer.
+  rm -rf "$corpus"
   mkdir -p "$corpus"
-  # The working corpus keeps what earlier runs found; seeds and past reproducers join it.
   find "$out/seeds/$t" "fuzz/regressions/$t" -maxdepth 1 -type f ! -name '.*' -exec cp {} "$corpus/" \; 2>/dev/null || true
   local rc=0
   "$out/fuzz/${t}_fuzz" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=60 -rss_limit_mb=2048 \
