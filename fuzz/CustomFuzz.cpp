@@ -1,7 +1,7 @@
 // The data block of a custom symbol (CCustomSymbol::ReadDataBlock): 1, or 0 with the
 // drawing empty. A drawing that was read is written again when it fits a block, and
 // that block reads.
-#include "FuzzCheck.h"
+#include "RecordChecks.h"
 #include "chords/CustomSymbol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 // the second time numbers are shifted past the entries held. The table is written
 // again (SaveBuffer writes the size GetBufferSize gives), and a fresh table that
 // loads that buffer holds as many entries and writes the same bytes.
-#include "FuzzCheck.h"
+#include "RecordChecks.h"
 #include "model/FontDatas.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// What every fuzz target checks around one input, and the few byte helpers they share.
+// What every fuzz target checks around one input.
 //
 // The leak checker reports only memory that nothing points to: a symbol an input made
 // that something long-lived still points at (a process-wide table or list, a symbol of
@@ -10,16 +10,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
-#include "File.h"
 #include "Host.h"
-#include "model/QNDoc.h"
 #include "model/QNMsg.h"
 
 namespace fuzzcheck {
-
-using Bytes = std::vector<BYTE>;
 
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "==fuzz== %s\n", what);
@@ -49,31 +44,6 @@ int Run(Body body) {
         std::abort();
     }
     return 0;
-}
-
-// Everything written to a memory file, from its start.
-inline Bytes Contents(CMemFile& file) {
-    Bytes out(file.GetLength());
-    file.SeekToBegin();
-    if (!out.empty()) Expect(file.Read(out.data(), static_cast<UINT>(out.size())) == out.size(), "memory file short");
-    return out;
-}
-
-// A read-only memory file over bytes (null for none).
-inline BYTE* DataOf(Bytes& bytes) { return bytes.empty() ? nullptr : bytes.data(); }
-
-// A document's score stream; aborts unless Save says 1.
-inline Bytes SavedStream(CQNDoc& doc) {
-    CMemFile out;
-    Expect(doc.Save(&out) == 1, "a document that was read does not save");
-    return Contents(out);
-}
-
-// A saved stream must load into a fresh document.
-inline void StreamLoadsBack(Bytes saved) {
-    CQNDoc again;
-    CMemFile back(DataOf(saved), static_cast<UINT>(saved.size()));
-    Expect(again.Load(&back, 3) == 1, "a saved stream does not load back");
 }
 
 }  // namespace fuzzcheck

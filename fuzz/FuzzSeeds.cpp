@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "FuzzCheck.h"
+#include "RecordChecks.h"
 #include "LargeScore.h"
 #include "StreamGolden.h"
 #include "chords/ChordSymbol.h"

@@ -1,11 +1,42 @@
-// The round trips the record targets share: read the input, and where the reader took
-// it, write the record again with the engine's writer and read that back.
+// The round trips the targets share: read the input, and where the reader took it,
+// write it again with the engine's writer and read that back.
 #pragma once
 
+#include <vector>
+
+#include "File.h"
 #include "FuzzCheck.h"
+#include "model/QNDoc.h"
 #include "model/QNSystem.h"
 
 namespace fuzzcheck {
+
+using Bytes = std::vector<BYTE>;
+
+// Everything written to a memory file, from its start.
+inline Bytes Contents(CMemFile& file) {
+    Bytes out(file.GetLength());
+    file.SeekToBegin();
+    if (!out.empty()) Expect(file.Read(out.data(), static_cast<UINT>(out.size())) == out.size(), "memory file short");
+    return out;
+}
+
+// The bytes to hand a reader (null for none).
+inline BYTE* DataOf(Bytes& bytes) { return bytes.empty() ? nullptr : bytes.data(); }
+
+// A document's score stream; aborts unless Save says 1.
+inline Bytes SavedStream(CQNDoc& doc) {
+    CMemFile out;
+    Expect(doc.Save(&out) == 1, "a document that was read does not save");
+    return Contents(out);
+}
+
+// A saved stream must load into a fresh document.
+inline void StreamLoadsBack(Bytes saved) {
+    CQNDoc again;
+    CMemFile back(DataOf(saved), static_cast<UINT>(saved.size()));
+    Expect(again.Load(&back, 3) == 1, "a saved stream does not load back");
+}
 
 // An old record (Load/Save on a file) read from bytes: the reader's result.
 template <class Record>

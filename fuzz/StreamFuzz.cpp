@@ -1,6 +1,6 @@
 // The score stream reader (CQNDoc::Load): any bytes as a file. A stream loads (1) or
 // fails (-1); one that loads saves again, and that stream loads too.
-#include "FuzzCheck.h"
+#include "RecordChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzzcheck;
