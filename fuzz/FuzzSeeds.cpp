@@ -20,7 +20,6 @@
 namespace {
 
 using fuzzcheck::Bytes;
-using fuzzcheck::Contents;
 
 std::string g_root = "corpus";
 bool g_ok = true;
@@ -43,7 +42,7 @@ template <class Writer>
 Bytes Written(Writer write) {
     CMemFile file;
     write(file);
-    return Contents(file);
+    return MemFileBytes(file);
 }
 
 // ---- scores -------------------------------------------------------------------------------
@@ -173,13 +172,9 @@ void OldRecordSeeds(const std::string& name, CQNDoc& doc) {
 
 template <class Record>
 Bytes MemRecord(Record& record) {
-    BYTE* buffer = nullptr;
-    DWORD used = 0;
-    DWORD capacity = 0;
-    if (!record.WriteToMem(buffer, &used, &capacity)) g_ok = false;
-    Bytes out(buffer, buffer + used);
-    delete[] buffer;
-    return out;
+    BufferOwner buffer;
+    if (!record.WriteToMem(buffer.p, &buffer.used, &buffer.cap)) g_ok = false;
+    return buffer.Bytes();
 }
 
 void ChordSeeds() {

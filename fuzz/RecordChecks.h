@@ -6,20 +6,14 @@
 
 #include "File.h"
 #include "FuzzCheck.h"
+#include "MemFileBytes.h"
+#include "WriteBuffer.h"
 #include "model/QNDoc.h"
 #include "model/QNSystem.h"
 
 namespace fuzzcheck {
 
 using Bytes = std::vector<BYTE>;
-
-// Everything written to a memory file, from its start.
-inline Bytes Contents(CMemFile& file) {
-    Bytes out(file.GetLength());
-    file.SeekToBegin();
-    if (!out.empty()) Expect(file.Read(out.data(), static_cast<UINT>(out.size())) == out.size(), "memory file short");
-    return out;
-}
 
 // The bytes to hand a reader (null for none).
 inline BYTE* DataOf(Bytes& bytes) { return bytes.empty() ? nullptr : bytes.data(); }
@@ -28,7 +22,7 @@ inline BYTE* DataOf(Bytes& bytes) { return bytes.empty() ? nullptr : bytes.data(
 inline Bytes SavedStream(CQNDoc& doc) {
     CMemFile out;
     Expect(doc.Save(&out) == 1, "a document that was read does not save");
-    return Contents(out);
+    return MemFileBytes(out);
 }
 
 // A saved stream must load into a fresh document.
@@ -53,7 +47,7 @@ void SavedLoadsBack(Record& record, Record& fresh, const Bytes& prefix = {}) {
     if (!prefix.empty()) out.Write(prefix.data(), static_cast<UINT>(prefix.size()));
     const auto saved = record.Save(&out);
     Expect(saved > 0, "a record that was read does not save");
-    Bytes again = Contents(out);
+    Bytes again = MemFileBytes(out);
     Expect(LoadFrom(fresh, again) == saved, "a saved record does not load back to its size");
 }
 
@@ -74,7 +68,7 @@ template <class Record>
 Bytes WrittenBy(Record& record, int expected) {
     CMemFile out;
     Expect(record.Write(&out) == expected, "Write gave another result than the record's size");
-    return Contents(out);
+    return MemFileBytes(out);
 }
 
 // A memory record (ReadFromMem/WriteToMem) read from the bytes: 1, or 0; the position
@@ -93,16 +87,13 @@ void MemRecordReadsBack(const uint8_t* data, size_t size, bool bRefusedStaysPut)
         Expect(!bRefusedStaysPut || pos == 0, "a refused record moved the read position");
         return;
     }
-    BYTE* buffer = nullptr;
-    DWORD used = 0;
-    DWORD capacity = 0;
-    Expect(record.WriteToMem(buffer, &used, &capacity) == 1, "a record that was read does not write");
+    BufferOwner written;
+    Expect(record.WriteToMem(written.p, &written.used, &written.cap) == 1, "a record that was read does not write");
     Record back;
     DWORD at = 0;
-    DWORD stop = used;
-    const int reread = back.ReadFromMem(buffer, &at, &stop);
-    delete[] buffer;
-    Expect(reread == 1 && at == used, "a written record does not read back whole");
+    DWORD stop = written.used;
+    const int reread = back.ReadFromMem(written.p, &at, &stop);
+    Expect(reread == 1 && at == written.used, "a written record does not read back whole");
 }
 
 // A score of `staves` staves and `measures` measures of 4/4, laid out.

@@ -30,27 +30,13 @@ void CQNMsg::GetTopBottom(int& nTop, int& nBottom, int bSkipBeamEnds) {
         default:
             return;
     }
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        pChild->GetTopBottom(nTop, nBottom, 1);
-    }
+    ForEachMsg(this, [&](CQNMsg* pChild) { pChild->GetTopBottom(nTop, nBottom, 1); });
 }
 
 CRect CQNMeas::GetRealMeasRect(int bSkipBeamEnds) {
     int nTop = 0;
     int nBottom = 0;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
-        pMsg->GetTopBottom(nTop, nBottom, bSkipBeamEnds);
-    }
+    ForEachMsg(this, [&](CQNMsg* pMsg) { pMsg->GetTopBottom(nTop, nBottom, bSkipBeamEnds); });
     CRect r(m_rcMeas);
     if (m_nStaffY + nBottom > r.bottom) r.bottom = m_nStaffY + nBottom;
     const CQNStaff* pStaff = GetParentStaff();

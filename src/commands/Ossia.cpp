@@ -1,9 +1,9 @@
 // Whether an ossia line is selected: the commands that act on "the selected staves"
 // act on an ossia line's staves instead when one is.
-#include "editing/SelRect.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNPage.h"
+#include "model/SelRect.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // The selection as a list of symbol keys: the commands on selected notes walk that
 // list instead of the selection entries.
-#include "editing/SelRect.h"
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -9,6 +8,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SelRect.h"
 
 namespace {
 
@@ -44,15 +44,10 @@ struct Collector {
     // A chord's selected notes, the container's key before the first of them.
     void Container(CQNMsg* pContainer, CQNMsg* pChord, bool& bWritten, const CQNMeas* pMeas, const CQNBlock* pBlock,
                    int nCol, int nStaff, const RECT& area) {
-        for (short k = 0; k < pChord->GetMsgNum(); ++k) {
-            CQNMsg* pNote = pChord->GetMsg(k);
-            if (!pNote) {
-                --k;
-                continue;
-            }
+        ForEachMsg(pChord, [&](CQNMsg* pNote) {
             POINT pt;
             if (pNote->m_byKind != QNMSG_NOTE || !HitPoint(pNote, pMeas, pBlock, nCol, nStaff, pt) || !In(area, pt))
-                continue;
+                return;
             if (!bWritten) {
                 if (pContainer != pChord) Write(pContainer);
                 Write(pChord);
@@ -60,16 +55,11 @@ struct Collector {
             }
             if (bPerEntry) pNote->m_wFlags |= QNFLAG_CHORD_MEMBER;
             Write(pNote);
-        }
+        });
     }
 
     void Measure(CQNMeas* pMeas, const CQNBlock* pBlock, int nCol, int nStaff, const RECT& area) {
-        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
-            CQNMsg* pMsg = pMeas->GetMsg(i);
-            if (!pMsg) {
-                --i;
-                continue;
-            }
+        ForEachMsg(pMeas, [&](CQNMsg* pMsg) {
             POINT pt;
             switch (pMsg->m_byKind) {
                 case QNMSG_NOTE:
@@ -78,24 +68,19 @@ struct Collector {
                     break;
                 case QNMSG_BEAM: {
                     bool bWritten = false;
-                    for (short c = 0; c < pMsg->GetMsgNum(); ++c) {
-                        CQNMsg* pMember = pMsg->GetMsg(c);
-                        if (!pMember) {
-                            --c;
-                            continue;
-                        }
+                    ForEachMsg(pMsg, [&](CQNMsg* pMember) {
                         if (pMember->m_byKind == QNMSG_CHORD) {
                             bWritten = false;
                             Container(pMsg, pMember, bWritten, pMeas, pBlock, nCol, nStaff, area);
                         } else if (pMember->m_byKind == QNMSG_NOTE || pMember->m_byKind == QNMSG_REST) {
-                            if (!HitPoint(pMember, pMeas, pBlock, nCol, nStaff, pt) || !In(area, pt)) continue;
+                            if (!HitPoint(pMember, pMeas, pBlock, nCol, nStaff, pt) || !In(area, pt)) return;
                             if (!bWritten) {
                                 Write(pMsg);
                                 bWritten = true;
                             }
                             Write(pMember);
                         }
-                    }
+                    });
                     break;
                 }
                 case QNMSG_CHORD: {
@@ -108,7 +93,7 @@ struct Collector {
                     if (HitPoint(pMsg, pMeas, pBlock, nCol, nStaff, pt) && In(area, pt)) Write(pMsg);
                     break;
             }
-        }
+        });
     }
 
     // The area the entry selects in one measure of a line.
@@ -133,30 +118,14 @@ struct Collector {
         }
     }
 
-    void Lines(const CTypedPtrArray<CPtrArray, CQNBlock*>& blocks, bool bOssia) {
-        for (int b = 0; b < blocks.GetSize(); ++b) {
-            const CQNBlock* pBlock = blocks.GetAt(b);
-            if (!pBlock) continue;
-            const int nStaves = pBlock->GetStaffNum() < pBlock->m_arrStaffY.GetSize() ? pBlock->GetStaffNum()
-                                                                                     : pBlock->m_arrStaffY.GetSize();
-            for (int s = 0; s < nStaves; ++s) {
-                CQNStaff* pStaff = pBlock->GetStaff(static_cast<short>(s));
-                if (!pStaff) continue;
-                for (int j = 0; j < pBlock->m_nMeasCount && j < pBlock->m_arrMeasX.GetSize(); ++j) {
-                    CQNMeas* pMeas = pStaff->GetMeas(pBlock->m_nFirstMeas + j);
-                    if (!pMeas) break;
-                    Measure(pMeas, pBlock, j, s, Area(pBlock, pStaff, pMeas, bOssia));
-                }
-            }
-        }
-    }
-
     void Run() {
         for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
             const CQNPage* pPage = doc.m_arrPage.GetAt(p);
             if (!pPage || (sel.m_pPage && sel.m_pPage != pPage)) continue;
-            Lines(pPage->m_arrBlock, false);
-            Lines(pPage->m_arrOssiaBlock, true);
+            ForEachShownMeas(*pPage, [this](const tagSHOWNMEAS& m) {
+                Measure(m.pMeas, m.pBlock, m.nCol, m.nStaff, Area(m.pBlock, m.pStaff, m.pMeas, m.bOssia));
+                return false;
+            });
         }
     }
 };

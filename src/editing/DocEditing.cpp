@@ -1,8 +1,10 @@
-// Editing services of the document used by the model: load progress, the line of a
-// measure, page-level symbols, the clef command and symbol removal.
+// Editing services of the document: the line of a measure, page-level symbols, the
+// clef command and symbol removal.
 #include <new>
 #include <vector>
 
+#include "User.h"
+#include "Window.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -11,12 +13,6 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
-
-void CQNDoc::SetLoadPosInfo(int nValue) {
-    if (!m_hProgressWnd) return;
-    nValue = nValue < 0 ? 0 : (nValue > 100 ? 100 : nValue);
-    SendMessageA(m_hProgressWnd, WM_QN_LOADPROGRESS, static_cast<WPARAM>(nValue), 0);
-}
 
 CQNBlock* CQNDoc::GetBlockByMeas(CQNMeas* pMeas) {
     if (!pMeas) return nullptr;
@@ -58,15 +54,7 @@ CQNMsg* CQNDoc::AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup) {
 namespace {
 
 bool HoldsClefSymbol(CQNMeas* pMeas) {
-    for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
-        CQNMsg* pMsg = pMeas->GetMsg(i);
-        if (!pMsg) {
-            --i;  // the stale entry was dropped; the next one moved into its place
-            continue;
-        }
-        if (pMsg->m_byKind == QNMSG_CLEF) return true;
-    }
-    return false;
+    return FindMsg(pMeas, [](const CQNMsg* pMsg) { return pMsg->m_byKind == QNMSG_CLEF; }) != nullptr;
 }
 
 }  // namespace
@@ -96,14 +84,10 @@ int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
     LONG nStart = nIndex;
     const bool bFirstOfLine = m_pCurBlock && m_pCurBlock->m_nFirstMeas == nIndex;
     if (nX > pMeas->m_nContentX || !bFirstOfLine) {
-        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
-            CQNMsg* pMsg = pMeas->GetMsg(i);
-            if (!pMsg) {
-                --i;
-                continue;
-            }
-            if (pMsg->m_byKind == QNMSG_CLEF && pMeas->GetRealPosX(pMsg) > nX) return 1;
-        }
+        auto clefAfter = [pMeas, nX](const CQNMsg* pMsg) {
+            return pMsg->m_byKind == QNMSG_CLEF && pMeas->GetRealPosX(pMsg) > nX;
+        };
+        if (FindMsg(pMeas, clefAfter)) return 1;
         if (nX > pMeas->m_nContentX) nStart = nIndex + 1;
     }
     CQNMeas* pStartMeas = pStaff->GetMeas(nStart);
@@ -128,15 +112,9 @@ namespace {
 
 // The index of a symbol in a list, by pointer; -1 when it is not there.
 short IndexOf(CQNObject* pHolder, const CQNMsg* pMsg) {
-    for (short i = 0; i < pHolder->GetMsgNum(); ++i) {
-        CQNMsg* pChild = pHolder->GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        if (pChild == pMsg) return i;
-    }
-    return -1;
+    return ForEachMsgAt(pHolder, [pMsg](const CQNMsg* pChild, short) {
+        return pChild == pMsg ? MsgWalk::Stop : MsgWalk::Next;
+    });
 }
 
 // The index of the entry that holds a key; -1 when none.
@@ -192,16 +170,10 @@ int RemoveTieOrSlur(CQNMsg* pCurve) {
 
 // Every tie and slur that starts or ends at the note, off both of their notes.
 void RemoveTiesAndSlursOf(CQNMsg* pNote) {
-    for (short i = 0; i < pNote->GetMsgNum(); ++i) {
-        CQNMsg* pChild = pNote->GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        if (pChild->m_byKind != QNMSG_TIE && pChild->m_byKind != QNMSG_SLUR) continue;
-        if (!RemoveTieOrSlur(pChild)) return;
-        i = -1;  // the list changed under the walk: start again
-    }
+    // Each removal changes the note's list: look again from its start every time.
+    auto isCurve = [](const CQNMsg* pChild) { return pChild->m_byKind == QNMSG_TIE || pChild->m_byKind == QNMSG_SLUR; };
+    while (CQNMsg* pCurve = FindMsg(pNote, isCurve))
+        if (!RemoveTieOrSlur(pCurve)) return;
 }
 
 }  // namespace
@@ -263,17 +235,12 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     // Lyrics hang under a chord's first note: they move on to the next one.
     std::vector<CQNMsg*> lyrics;
     if (m_pPointedChord && nIndex == 0) {
-        for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
-            CQNMsg* pChild = pMsg->GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
-            if (pChild->m_byKind != QNMSG_LYRIC) continue;
+        ForEachMsgAt(pMsg, [pMsg, &lyrics](CQNMsg* pChild, short i) {
+            if (pChild->m_byKind != QNMSG_LYRIC) return MsgWalk::Next;
             lyrics.push_back(pChild);
             pMsg->RemoveAt(i);  // the entry only: the lyric stays alive
-            --i;
-        }
+            return MsgWalk::Removed;
+        });
     }
     // Lyrics that find no new note are destroyed rather than left unowned.
     auto dropLyrics = [&lyrics, pSystem]() {

@@ -1,11 +1,9 @@
-// What the model reads of the foreign-score importers: the reader's document of an
-// imported score (here only its byte-order flag) and the process-wide switches the
-// import turns on while it builds a score.
+// The reader's document of an imported score (here only its byte-order flag). The
+// switches the import turns on while it builds a score are the model's
+// (model/Switches.h).
 #pragma once
 
 #include "wintypes.h"
-
-class CQNMsg;
 
 // The reader's document of an imported score file.
 class CEncDoc {
@@ -18,15 +16,3 @@ public:
     // 1 when the file was of the big-endian kind, else 0.
     LONG m_bBigEndian = 0;
 };
-
-// 1 while an imported score is converted: hit tests compare x exactly and note
-// insertion skips its accidental and tuplet follow-ups.
-extern int g_bImportPlacement;
-// The type word given to tuplet brackets made while g_bImportPlacement is set.
-extern WORD g_wImportTupletType;
-// The chord the note inserted last joined, null when none.
-extern CQNMsg* g_pImportJoinedChord;
-// 1 normally; while 0, deleting tuplet brackets stops at the first one met and sets
-// g_bTupletFound instead.
-extern int g_bTupletDelete;
-extern int g_bTupletFound;

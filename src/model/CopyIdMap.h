@@ -7,7 +7,8 @@
 // interleave (all calls come on the host's thread, one at a time).
 #pragma once
 
-#include "platform.h"
+#include "Collections.h"
+#include "wintypes.h"
 
 class CQNMsg;
 class CQNObject;

@@ -109,19 +109,79 @@ constexpr SHORT kTieSlur[4] = {14, -4, 10, 5};
 constexpr BYTE kLevels[8] = {48, 64, 76, 84, 96, 110, 120, 127};
 constexpr BYTE kSetting48[5] = {40, 20, 95, 75, 50};
 
+// ---- the settings record ---------------------------------------------------------------
+// Each field that the writer and the reader move as it is stands once in these tables,
+// which both walk; the fields with a rule of their own (defaults, clamps, fields read
+// as zero) follow by name.
+template <typename T>
+using Field = RecordField<CQNCtrlTool, T>;
 
-// Record offsets of the nine fonts, in the order the face names are carried over.
-constexpr int kFont2At = 0, kFont1At = 60, kFont4At = 120, kFont5At = 180, kFont6At = 240, kFont7At = 300,
-              kFont8At = 360, kFont9At = 420, kFont3At = 1032;
-constexpr int kFontOffsets[9] = {kFont2At, kFont1At, kFont4At, kFont5At, kFont6At,
-                                 kFont7At, kFont8At, kFont9At, kFont3At};
+// The nine fonts, in the order the face names are carried over.
+constexpr Field<LOGFONTA> kFontFields[] = {
+    {0, &CQNCtrlTool::m_lfFont2},   {60, &CQNCtrlTool::m_lfFont1},  {120, &CQNCtrlTool::m_lfFont4},
+    {180, &CQNCtrlTool::m_lfFont5}, {240, &CQNCtrlTool::m_lfFont6}, {300, &CQNCtrlTool::m_lfFont7},
+    {360, &CQNCtrlTool::m_lfFont8}, {420, &CQNCtrlTool::m_lfFont9}, {1032, &CQNCtrlTool::m_lfFont3},
+};
+constexpr Field<DWORD> kDwordFields[] = {
+    {516, &CQNCtrlTool::m_crPaper},         {776, &CQNCtrlTool::m_crOssia},       {780, &CQNCtrlTool::m_crColor2},
+    {784, &CQNCtrlTool::m_crColor3},        {788, &CQNCtrlTool::m_crColor5},      {792, &CQNCtrlTool::m_crColor6},
+    {796, &CQNCtrlTool::m_crColor7},        {800, &CQNCtrlTool::m_crColor8},      {804, &CQNCtrlTool::m_crColor9},
+    {808, &CQNCtrlTool::m_crColor10},       {812, &CQNCtrlTool::m_crTieSlur},     {968, &CQNCtrlTool::m_crColor1},
+    {1092, &CQNCtrlTool::m_crColor4},       {1108, &CQNCtrlTool::m_dwMeasNumStyle},
+    {1112, &CQNCtrlTool::m_dwMeasNumPlace},
+};
+constexpr Field<LONG> kLongFields[] = {
+    {976, &CQNCtrlTool::m_lSetting18},  {980, &CQNCtrlTool::m_bShowStaffName}, {984, &CQNCtrlTool::m_bStaffNameFirstPage},
+    {988, &CQNCtrlTool::m_lSetting19},  {1004, &CQNCtrlTool::m_lSetting24},    {1008, &CQNCtrlTool::m_lSetting25},
+    {1012, &CQNCtrlTool::m_lSetting26}, {1020, &CQNCtrlTool::m_lDpiX},         {1024, &CQNCtrlTool::m_lDpiY},
+};
+// Values kept in 16 bits (and read back sign-extended).
+constexpr Field<LONG> kLongIn16Fields[] = {{1116, &CQNCtrlTool::m_lMeasNumOffset}, {1118, &CQNCtrlTool::m_lMeasNumStep}};
+constexpr Field<SHORT> kShortFields[] = {
+    {910, &CQNCtrlTool::m_wClefGap},    {912, &CQNCtrlTool::m_wKeyGap},     {914, &CQNCtrlTool::m_wKeyGap2},
+    {916, &CQNCtrlTool::m_wSetting9},   {918, &CQNCtrlTool::m_wSetting10},  {920, &CQNCtrlTool::m_wAcciColumn},
+    {922, &CQNCtrlTool::m_wSetting13},  {924, &CQNCtrlTool::m_wSetting12},  {926, &CQNCtrlTool::m_wSetting14},
+    {928, &CQNCtrlTool::m_wSetting15},  {930, &CQNCtrlTool::m_wSetting17},  {960, &CQNCtrlTool::m_wSetting32},
+    {962, &CQNCtrlTool::m_wSetting33},  {964, &CQNCtrlTool::m_wSetting34},  {972, &CQNCtrlTool::m_wSetting16},
+    {992, &CQNCtrlTool::m_wSetting20},  {1002, &CQNCtrlTool::m_wSetting23}, {1016, &CQNCtrlTool::m_wSetting27},
+    {1028, &CQNCtrlTool::m_wSetting11}, {1100, &CQNCtrlTool::m_wSetting41},
+};
+constexpr Field<WORD> kWordFields[] = {{932, &CQNCtrlTool::m_wVoiceMask}};
+constexpr Field<BYTE> kByteFields[] = {
+    {1096, &CQNCtrlTool::m_bySetting38}, {1099, &CQNCtrlTool::m_bySetting40}, {1121, &CQNCtrlTool::m_bySetting45},
+    {1131, &CQNCtrlTool::m_bySetting47}, {1132, &CQNCtrlTool::m_bySetting49}, {1138, &CQNCtrlTool::m_bySetting50},
+};
 
+// Arrays, each element the size of its type.
+constexpr int kVoiceColoursAt = 480;   // m_crVoice
+constexpr int kTableAt = 520;          // m_lTable
+constexpr int kColourTableAt = 816;    // m_crTable
+constexpr int kBraceAt = 880;          // m_wBrace
+constexpr int kTieSlurAt = 902;        // m_wTieSlur, clamped when read
+constexpr int kNoteDirectionAt = 994;  // m_byNoteDirection
+constexpr int kLevelsAt = 1122;        // m_byLevel, 0 reads as the default level
+constexpr int kSetting48At = 1133;     // m_bySetting48, 0 reads as 40
+// Structures.
+constexpr int kPaperSizeAt = 936;      // cx, cy
+constexpr int kMarginAt = 944;         // left, top, right, bottom
+// Bytes with a rule of their own.
+constexpr int kSetting39At = 1097;     // written, read as 0
+constexpr int kMarkNewNotesAt = 1098;  // written, read as 0
+constexpr int kSetting43At = 1102;     // written, read as 0
+constexpr int kSetting44At = 1103;     // 0 is written as 1 and read as 100
+constexpr int kShowMeasNumAt = 1104;   // the low byte
+constexpr int kShowRhythmAt = 1120;    // the low byte of the program-wide switch
+constexpr int kSetting46At = 1130;     // 0 reads as 40
+// 1139..1142 stay zero; 1143 is reserved.
 
+// The values the bytes read as zero stand for.
+constexpr BYTE kSetting44ReadDefault = 100;
+constexpr BYTE kSetting44WrittenForZero = 1;
+constexpr BYTE kSetting46Default = 40;
+constexpr BYTE kSetting48Default = 40;
 
 void Put16(BYTE* rec, int at, SHORT v) { PutLE16(rec + at, static_cast<WORD>(v)); }
-void Put32(BYTE* rec, int at, LONG v) { PutLE32(rec + at, static_cast<DWORD>(v)); }
 SHORT Get16(const BYTE* rec, int at) { return static_cast<SHORT>(GetLE16(rec + at)); }
-LONG Get32(const BYTE* rec, int at) { return static_cast<LONG>(GetLE32(rec + at)); }
 
 SHORT Clamp16(SHORT v, SHORT lo, SHORT hi) { return std::clamp(v, lo, hi); }
 
@@ -173,179 +233,66 @@ CQNCtrlTool::~CQNCtrlTool() = default;
 
 void CQNCtrlTool::BuildRecord(BYTE* rec) const {
     std::memset(rec, 0, kRecordSize);
-    PutLogFontRecord(rec + kFont2At, m_lfFont2);
-    PutLogFontRecord(rec + kFont1At, m_lfFont1);
-    PutLogFontRecord(rec + kFont4At, m_lfFont4);
-    PutLogFontRecord(rec + kFont5At, m_lfFont5);
-    PutLogFontRecord(rec + kFont6At, m_lfFont6);
-    PutLogFontRecord(rec + kFont7At, m_lfFont7);
-    PutLogFontRecord(rec + kFont8At, m_lfFont8);
-    PutLogFontRecord(rec + kFont9At, m_lfFont9);
-    for (int i = 0; i < 9; ++i) PutLE32(rec + 480 + 4 * i, m_crVoice[i]);
-    PutLE32(rec + 516, m_crPaper);
-    for (int i = 0; i < 64; ++i) Put32(rec, 520 + 4 * i, m_lTable[i]);
-    PutLE32(rec + 776, m_crOssia);
-    PutLE32(rec + 780, m_crColor2);
-    PutLE32(rec + 784, m_crColor3);
-    PutLE32(rec + 788, m_crColor5);
-    PutLE32(rec + 792, m_crColor6);
-    PutLE32(rec + 796, m_crColor7);
-    PutLE32(rec + 800, m_crColor8);
-    PutLE32(rec + 804, m_crColor9);
-    PutLE32(rec + 808, m_crColor10);
-    PutLE32(rec + 812, m_crTieSlur);
-    for (int i = 0; i < 16; ++i) PutLE32(rec + 816 + 4 * i, m_crTable[i]);
-    for (int i = 0; i < 11; ++i) Put16(rec, 880 + 2 * i, m_wBrace[i]);
-    for (int i = 0; i < 4; ++i) Put16(rec, 902 + 2 * i, m_wTieSlur[i]);
-    Put16(rec, 910, m_wClefGap);
-    Put16(rec, 912, m_wKeyGap);
-    Put16(rec, 914, m_wKeyGap2);
-    Put16(rec, 916, m_wSetting9);
-    Put16(rec, 918, m_wSetting10);
-    Put16(rec, 920, m_wAcciColumn);
-    Put16(rec, 922, m_wSetting13);
-    Put16(rec, 924, m_wSetting12);
-    Put16(rec, 926, m_wSetting14);
-    Put16(rec, 928, m_wSetting15);
-    Put16(rec, 930, m_wSetting17);
-    PutLE16(rec + 932, m_wVoiceMask);
-    Put32(rec, 936, m_sizePaper.cx);
-    Put32(rec, 940, m_sizePaper.cy);
-    Put32(rec, 944, m_rcMargin.left);
-    Put32(rec, 948, m_rcMargin.top);
-    Put32(rec, 952, m_rcMargin.right);
-    Put32(rec, 956, m_rcMargin.bottom);
-    Put16(rec, 960, m_wSetting32);
-    Put16(rec, 962, m_wSetting33);
-    Put16(rec, 964, m_wSetting34);
-    PutLE32(rec + 968, m_crColor1);
-    Put16(rec, 972, m_wSetting16);
-    Put32(rec, 976, m_lSetting18);
-    Put32(rec, 980, m_bShowStaffName);
-    Put32(rec, 984, m_bStaffNameFirstPage);
-    Put32(rec, 988, m_lSetting19);
-    Put16(rec, 992, m_wSetting20);
-    std::memcpy(rec + 994, m_byNoteDirection, 8);
-    Put16(rec, 1002, m_wSetting23);
-    Put32(rec, 1004, m_lSetting24);
-    Put32(rec, 1008, m_lSetting25);
-    Put32(rec, 1012, m_lSetting26);
-    Put16(rec, 1016, m_wSetting27);
-    Put32(rec, 1020, m_lDpiX);
-    Put32(rec, 1024, m_lDpiY);
-    Put16(rec, 1028, m_wSetting11);
-    PutLogFontRecord(rec + kFont3At, m_lfFont3);
-    PutLE32(rec + 1092, m_crColor4);
-    rec[1096] = m_bySetting38;
-    rec[1097] = m_bySetting39;
-    rec[1098] = m_byMarkNewNotes;
-    rec[1099] = m_bySetting40;
-    Put16(rec, 1100, m_wSetting41);
-    rec[1102] = m_bySetting43;
-    rec[1103] = m_bySetting44 ? m_bySetting44 : 1;
-    rec[1104] = static_cast<BYTE>(m_bShowMeasNum & 0xFF);
-    PutLE32(rec + 1108, m_dwMeasNumStyle);
-    PutLE32(rec + 1112, m_dwMeasNumPlace);
-    Put16(rec, 1116, static_cast<SHORT>(m_lMeasNumOffset & 0xFFFF));
-    Put16(rec, 1118, static_cast<SHORT>(m_lMeasNumStep & 0xFFFF));
-    rec[1120] = static_cast<BYTE>(m_bShowRhythm & 0xFF);
-    rec[1121] = m_bySetting45;
-    std::memcpy(rec + 1122, m_byLevel, 8);
-    rec[1130] = m_bySetting46;
-    rec[1131] = m_bySetting47;
-    rec[1132] = m_bySetting49;
-    std::memcpy(rec + 1133, m_bySetting48, 5);
-    rec[1138] = m_bySetting50;
-    // 1139..1142 stay zero; 1143 is reserved.
+    PutRecordFields(rec, *this, kFontFields);
+    PutRecordFields(rec, *this, kDwordFields);
+    PutRecordFields(rec, *this, kLongFields);
+    PutRecordFields(rec, *this, kShortFields);
+    PutRecordFields(rec, *this, kWordFields);
+    PutRecordFields(rec, *this, kByteFields);
+    for (const auto& f : kLongIn16Fields) Put16(rec, f.at, static_cast<SHORT>(this->*f.member & 0xFFFF));
+
+    PutRecordValue(rec + kVoiceColoursAt, m_crVoice);
+    PutRecordValue(rec + kTableAt, m_lTable);
+    PutRecordValue(rec + kColourTableAt, m_crTable);
+    PutRecordValue(rec + kBraceAt, m_wBrace);
+    PutRecordValue(rec + kTieSlurAt, m_wTieSlur);
+    PutRecordValue(rec + kNoteDirectionAt, m_byNoteDirection);
+    PutRecordValue(rec + kLevelsAt, m_byLevel);
+    PutRecordValue(rec + kSetting48At, m_bySetting48);
+    PutRecordValue(rec + kPaperSizeAt, m_sizePaper.cx);
+    PutRecordValue(rec + kPaperSizeAt + 4, m_sizePaper.cy);
+    PutRectRecord(rec + kMarginAt, m_rcMargin);
+
+    rec[kSetting39At] = m_bySetting39;
+    rec[kMarkNewNotesAt] = m_byMarkNewNotes;
+    rec[kSetting43At] = m_bySetting43;
+    rec[kSetting44At] = m_bySetting44 ? m_bySetting44 : kSetting44WrittenForZero;
+    rec[kShowMeasNumAt] = static_cast<BYTE>(m_bShowMeasNum & 0xFF);
+    rec[kShowRhythmAt] = static_cast<BYTE>(m_bShowRhythm & 0xFF);
+    rec[kSetting46At] = m_bySetting46;
 }
 
 void CQNCtrlTool::TakeRecord(const BYTE* rec) {
-    GetLogFontRecord(rec + kFont2At, m_lfFont2);
-    GetLogFontRecord(rec + kFont1At, m_lfFont1);
-    GetLogFontRecord(rec + kFont4At, m_lfFont4);
-    GetLogFontRecord(rec + kFont5At, m_lfFont5);
-    GetLogFontRecord(rec + kFont6At, m_lfFont6);
-    GetLogFontRecord(rec + kFont7At, m_lfFont7);
-    GetLogFontRecord(rec + kFont8At, m_lfFont8);
-    GetLogFontRecord(rec + kFont9At, m_lfFont9);
-    for (int i = 0; i < 9; ++i) m_crVoice[i] = GetLE32(rec + 480 + 4 * i);
-    m_crPaper = GetLE32(rec + 516);
-    for (int i = 0; i < 64; ++i) m_lTable[i] = Get32(rec, 520 + 4 * i);
-    m_crOssia = GetLE32(rec + 776);
-    m_crColor2 = GetLE32(rec + 780);
-    m_crColor3 = GetLE32(rec + 784);
-    m_crColor5 = GetLE32(rec + 788);
-    m_crColor6 = GetLE32(rec + 792);
-    m_crColor7 = GetLE32(rec + 796);
-    m_crColor8 = GetLE32(rec + 800);
-    m_crColor9 = GetLE32(rec + 804);
-    m_crColor10 = GetLE32(rec + 808);
-    m_crTieSlur = GetLE32(rec + 812);
-    for (int i = 0; i < 16; ++i) m_crTable[i] = GetLE32(rec + 816 + 4 * i);
-    for (int i = 0; i < 11; ++i) m_wBrace[i] = Get16(rec, 880 + 2 * i);
-    m_wTieSlur[0] = Clamp16(Get16(rec, 902), -99, 99);
-    m_wTieSlur[1] = Clamp16(Get16(rec, 904), -99, 99);
-    m_wTieSlur[2] = Clamp16(Get16(rec, 906), 1, 48);
-    m_wTieSlur[3] = Clamp16(Get16(rec, 908), 0, 16);
-    m_wClefGap = Get16(rec, 910);
-    m_wKeyGap = Get16(rec, 912);
-    m_wKeyGap2 = Get16(rec, 914);
-    m_wSetting9 = Get16(rec, 916);
-    m_wSetting10 = Get16(rec, 918);
-    m_wAcciColumn = Get16(rec, 920);
-    m_wSetting13 = Get16(rec, 922);
-    m_wSetting12 = Get16(rec, 924);
-    m_wSetting14 = Get16(rec, 926);
-    m_wSetting15 = Get16(rec, 928);
-    m_wSetting17 = Get16(rec, 930);
-    m_wVoiceMask = GetLE16(rec + 932);
-    m_sizePaper.cx = Get32(rec, 936);
-    m_sizePaper.cy = Get32(rec, 940);
-    m_rcMargin.left = Get32(rec, 944);
-    m_rcMargin.top = Get32(rec, 948);
-    m_rcMargin.right = Get32(rec, 952);
-    m_rcMargin.bottom = Get32(rec, 956);
-    m_wSetting32 = Get16(rec, 960);
-    m_wSetting33 = Get16(rec, 962);
-    m_wSetting34 = Get16(rec, 964);
-    m_crColor1 = GetLE32(rec + 968);
-    m_wSetting16 = Get16(rec, 972);
-    m_lSetting18 = Get32(rec, 976);
-    m_bShowStaffName = Get32(rec, 980);
-    m_bStaffNameFirstPage = Get32(rec, 984);
-    m_lSetting19 = Get32(rec, 988);
-    m_wSetting20 = Get16(rec, 992);
-    std::memcpy(m_byNoteDirection, rec + 994, 8);
-    m_wSetting23 = Get16(rec, 1002);
-    m_lSetting24 = Get32(rec, 1004);
-    m_lSetting25 = Get32(rec, 1008);
-    m_lSetting26 = Get32(rec, 1012);
-    m_wSetting27 = Get16(rec, 1016);
-    m_lDpiX = Get32(rec, 1020);
-    m_lDpiY = Get32(rec, 1024);
-    m_wSetting11 = Get16(rec, 1028);
-    GetLogFontRecord(rec + kFont3At, m_lfFont3);
-    m_crColor4 = GetLE32(rec + 1092);
-    m_bySetting38 = rec[1096];
+    GetRecordFields(rec, *this, kFontFields);
+    GetRecordFields(rec, *this, kDwordFields);
+    GetRecordFields(rec, *this, kLongFields);
+    GetRecordFields(rec, *this, kShortFields);
+    GetRecordFields(rec, *this, kWordFields);
+    GetRecordFields(rec, *this, kByteFields);
+    for (const auto& f : kLongIn16Fields) this->*f.member = Get16(rec, f.at);
+
+    GetRecordValue(rec + kVoiceColoursAt, m_crVoice);
+    GetRecordValue(rec + kTableAt, m_lTable);
+    GetRecordValue(rec + kColourTableAt, m_crTable);
+    GetRecordValue(rec + kBraceAt, m_wBrace);
+    m_wTieSlur[0] = Clamp16(Get16(rec, kTieSlurAt), -99, 99);
+    m_wTieSlur[1] = Clamp16(Get16(rec, kTieSlurAt + 2), -99, 99);
+    m_wTieSlur[2] = Clamp16(Get16(rec, kTieSlurAt + 4), 1, 48);
+    m_wTieSlur[3] = Clamp16(Get16(rec, kTieSlurAt + 6), 0, 16);
+    GetRecordValue(rec + kNoteDirectionAt, m_byNoteDirection);
+    for (int i = 0; i < 8; ++i) m_byLevel[i] = rec[kLevelsAt + i] ? rec[kLevelsAt + i] : kLevels[i];
+    for (int i = 0; i < 5; ++i) m_bySetting48[i] = rec[kSetting48At + i] ? rec[kSetting48At + i] : kSetting48Default;
+    GetRecordValue(rec + kPaperSizeAt, m_sizePaper.cx);
+    GetRecordValue(rec + kPaperSizeAt + 4, m_sizePaper.cy);
+    m_rcMargin = GetRectRecord(rec + kMarginAt);
+
     m_bySetting39 = 0;
     m_byMarkNewNotes = 0;
-    m_bySetting40 = rec[1099];
-    m_wSetting41 = Get16(rec, 1100);
     m_bySetting43 = 0;
-    m_bySetting44 = rec[1103] ? rec[1103] : 100;
-    m_bShowMeasNum = rec[1104];
-    m_dwMeasNumStyle = GetLE32(rec + 1108);
-    m_dwMeasNumPlace = GetLE32(rec + 1112);
-    m_lMeasNumOffset = Get16(rec, 1116);
-    m_lMeasNumStep = Get16(rec, 1118);
-    m_bShowRhythm = rec[1120];
-    m_bySetting45 = rec[1121];
-    for (int i = 0; i < 8; ++i) m_byLevel[i] = rec[1122 + i] ? rec[1122 + i] : kLevels[i];
-    m_bySetting46 = rec[1130] ? rec[1130] : 40;
-    m_bySetting47 = rec[1131];
-    m_bySetting49 = rec[1132];
-    for (int i = 0; i < 5; ++i) m_bySetting48[i] = rec[1133 + i] ? rec[1133 + i] : 40;
-    m_bySetting50 = rec[1138];
+    m_bySetting44 = rec[kSetting44At] ? rec[kSetting44At] : kSetting44ReadDefault;
+    m_bShowMeasNum = rec[kShowMeasNumAt];
+    m_bShowRhythm = rec[kShowRhythmAt];
+    m_bySetting46 = rec[kSetting46At] ? rec[kSetting46At] : kSetting46Default;
 }
 
 int CQNCtrlTool::Write(CFile* pFile) {
@@ -355,8 +302,8 @@ int CQNCtrlTool::Write(CFile* pFile) {
     BYTE* rec = out + 2;
     BuildRecord(rec);
     if (m_bRecordRead && !m_bWriteCurrentFaces) {
-        for (const int at : kFontOffsets)
-            std::memcpy(rec + at + kLogFontFaceOffset, m_byLastRecord + at + kLogFontFaceOffset, LF_FACESIZE);
+        for (const auto& f : kFontFields)
+            std::memcpy(rec + f.at + kLogFontFaceOffset, m_byLastRecord + f.at + kLogFontFaceOffset, LF_FACESIZE);
     }
     const BOOL hadError = pFile->HasError();
     pFile->Write(out, sizeof out);

@@ -7,7 +7,8 @@
 // for the host; the engine itself does not interpret them.
 #pragma once
 
-#include "platform.h"
+#include "Geometry.h"
+#include "wintypes.h"
 
 class CFile;
 

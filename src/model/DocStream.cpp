@@ -6,6 +6,7 @@
 #include <new>
 
 #include "File.h"
+#include "Window.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
@@ -27,12 +28,14 @@ constexpr DWORD kDocSymbolsRoom = 46;
 constexpr int kProgressStart = -1;
 constexpr int kProgressEnd = 101;
 
+// The document header: the page count, then the sizes in this table.
+constexpr int kDocPagesAt = 0;
+constexpr RecordField<CQNDoc, short> kDocHeaderFields[] = {
+    {2, &CQNDoc::m_nLineSpace}, {4, &CQNDoc::m_nStaffPoint}, {6, &CQNDoc::m_nStaffHeight}, {8, &CQNDoc::m_nFontSize}};
+
 void FillDocHeader(const CQNDoc& doc, BYTE out[kDocHeaderSize]) {
-    PutLE16(out, static_cast<WORD>(doc.GetPageNum()));
-    PutLE16(out + 2, static_cast<WORD>(doc.m_nLineSpace));
-    PutLE16(out + 4, static_cast<WORD>(doc.m_nStaffPoint));
-    PutLE16(out + 6, static_cast<WORD>(doc.m_nStaffHeight));
-    PutLE16(out + 8, static_cast<WORD>(doc.m_nFontSize));
+    PutLE16(out + kDocPagesAt, static_cast<WORD>(doc.GetPageNum()));
+    PutRecordFields(out, doc, kDocHeaderFields);
 }
 
 DWORD HeadLen(const CQNMsg& msg) { return msg.m_pHead ? msg.m_wHeadLen : 0; }
@@ -118,6 +121,12 @@ short CQNDoc::Save(CFile* pFile) {
     return 1;
 }
 
+void CQNDoc::SetLoadPosInfo(int nValue) {
+    if (!m_hProgressWnd) return;
+    nValue = nValue < 0 ? 0 : (nValue > 100 ? 100 : nValue);
+    SendMessageA(m_hProgressWnd, WM_QN_LOADPROGRESS, static_cast<WPARAM>(nValue), 0);
+}
+
 short CQNDoc::Load(CFile* pFile, int) {
     SetLoadPosInfo(kProgressStart);
     // The stream goes into a fresh document only.
@@ -155,11 +164,8 @@ short CQNDoc::Load(CFile* pFile, int) {
     if (!CanReadStream(&pos, &end, kDocHeaderSize)) return -1;
     const BYTE* header = data.get() + pos;
     pos += kDocHeaderSize;
-    const int nPages = static_cast<short>(GetLE16(header));
-    m_nLineSpace = static_cast<short>(GetLE16(header + 2));
-    m_nStaffPoint = static_cast<short>(GetLE16(header + 4));
-    m_nStaffHeight = static_cast<short>(GetLE16(header + 6));
-    m_nFontSize = static_cast<short>(GetLE16(header + 8));
+    const int nPages = static_cast<short>(GetLE16(header + kDocPagesAt));
+    GetRecordFields(header, *this, kDocHeaderFields);
     if (nPages < 0) return -1;
 
     for (CQNMsg* pMsg : {&m_FooterMsg, &m_HeaderMsg, &m_TitleMsg}) {

@@ -13,6 +13,18 @@ LONG ToDevice(LONG value, LONG dpi) {
 
 short Cut16(LONG v) { return static_cast<short>(v); }
 
+// The page-setup record, walked by the writer and the reader alike: the twelve
+// 16-bit fields in declared order, then the two 32-bit ones.
+template <typename T>
+using Field = RecordField<CQNFileInfo, T>;
+constexpr Field<short> kShortFields[] = {
+    {0, &CQNFileInfo::m_nBlockPerPage}, {2, &CQNFileInfo::m_nMeasPerBlock}, {4, &CQNFileInfo::m_nLeftMargin},
+    {6, &CQNFileInfo::m_nRightMargin},  {8, &CQNFileInfo::m_nTopMargin},    {10, &CQNFileInfo::m_nBottomMargin},
+    {12, &CQNFileInfo::m_nLeftIndent},  {14, &CQNFileInfo::m_nFirstBlockTop}, {16, &CQNFileInfo::m_nBlockGap},
+    {18, &CQNFileInfo::m_nStaffGap},    {20, &CQNFileInfo::m_nSpare1},      {22, &CQNFileInfo::m_nSpare2},
+};
+constexpr Field<LONG> kLongFields[] = {{24, &CQNFileInfo::m_lPrintWidth}, {28, &CQNFileInfo::m_lPrintHeight}};
+
 }  // namespace
 
 CQNFileInfo::CQNFileInfo()
@@ -81,12 +93,8 @@ void CQNFileInfo::UpdateLogicDoc(POINT ptOldDpi, POINT ptNewDpi) {
 short CQNFileInfo::Write(CFile* pFile) {
     if (!pFile) return 0;
     BYTE rec[kRecordSize];
-    const short fields[12] = {m_nBlockPerPage, m_nMeasPerBlock, m_nLeftMargin,   m_nRightMargin,
-                              m_nTopMargin,    m_nBottomMargin, m_nLeftIndent,   m_nFirstBlockTop,
-                              m_nBlockGap,     m_nStaffGap,     m_nSpare1,       m_nSpare2};
-    for (int i = 0; i < 12; ++i) PutLE16(rec + 2 * i, static_cast<WORD>(fields[i]));
-    PutLE32(rec + 24, static_cast<DWORD>(m_lPrintWidth));
-    PutLE32(rec + 28, static_cast<DWORD>(m_lPrintHeight));
+    PutRecordFields(rec, *this, kShortFields);
+    PutRecordFields(rec, *this, kLongFields);
     const BOOL hadError = pFile->HasError();
     pFile->Write(rec, kRecordSize);
     if (!hadError && pFile->HasError()) return 0;
@@ -97,11 +105,7 @@ short CQNFileInfo::Read(CFile* pFile) {
     if (!pFile) return 0;
     BYTE rec[kRecordSize];
     if (pFile->Read(rec, kRecordSize) < static_cast<UINT>(kRecordSize)) return 0;
-    short* const fields[12] = {&m_nBlockPerPage, &m_nMeasPerBlock, &m_nLeftMargin,   &m_nRightMargin,
-                               &m_nTopMargin,    &m_nBottomMargin, &m_nLeftIndent,   &m_nFirstBlockTop,
-                               &m_nBlockGap,     &m_nStaffGap,     &m_nSpare1,       &m_nSpare2};
-    for (int i = 0; i < 12; ++i) *fields[i] = static_cast<short>(GetLE16(rec + 2 * i));
-    m_lPrintWidth = static_cast<LONG>(GetLE32(rec + 24));
-    m_lPrintHeight = static_cast<LONG>(GetLE32(rec + 28));
+    GetRecordFields(rec, *this, kShortFields);
+    GetRecordFields(rec, *this, kLongFields);
     return kRecordSize;
 }

@@ -3,7 +3,9 @@
 // few legacy face names as their current faces while writing them back unchanged.
 #pragma once
 
-#include "platform.h"
+#include "Collections.h"
+#include "String.h"
+#include "wintypes.h"
 
 // One table entry: pbyName is an owned block of one length byte n and n name bytes.
 struct tagFONTNODE {

@@ -247,10 +247,15 @@ void CQNMsg::MakeMsgCtrlPoint() {
 
 void CQNMsg::UpdateMsgCtrlPointers(const short* pTemplate) {
     if (m_arrCtrlPoint.GetSize() == 0) {
+        // The list is sized once; when memory runs out it keeps the handles made.
+        m_arrCtrlPoint.SetSize(m_byCtrlPointNum);
         for (int i = 0; i < m_byCtrlPointNum; ++i) {
             CQNCtrlPoint* p = NewHandle();
-            if (!p) return;
-            m_arrCtrlPoint.Add(p);
+            if (!p) {
+                m_arrCtrlPoint.SetSize(i);
+                return;
+            }
+            m_arrCtrlPoint.SetAt(i, p);
         }
     }
     // A reused list longer than the template keeps its surplus handles as they are.
@@ -271,10 +276,14 @@ void CQNMsg::MakeNoteCtrlPoint() {
     if ((m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) && pDoc) {
         const bool fresh = m_arrCtrlPoint.GetSize() == 0;
         if (fresh) {
+            m_arrCtrlPoint.SetSize(3);  // sized once; when memory runs out it keeps the handles made
             for (int i = 0; i < 3; ++i) {
                 CQNCtrlPoint* p = NewHandle();
-                if (!p) return;
-                m_arrCtrlPoint.Add(p);
+                if (!p) {
+                    m_arrCtrlPoint.SetSize(i);
+                    return;
+                }
+                m_arrCtrlPoint.SetAt(i, p);
             }
             m_byCtrlPointNum = 3;
         }

@@ -17,22 +17,10 @@ namespace {
 
 // A line without a per-staff record for a staff stores this chord position.
 constexpr short kNoChordPos = -20;
-constexpr DWORD kPerStaffSize = 5;
+constexpr DWORD kPerStaffSize = LineStaffLayout::kRecordSize;
 constexpr DWORD kPointSize = 8;
 // Counts the records keep in one byte.
 constexpr int kMaxByteCount = 255;
-
-void PutRect(BYTE* p, const RECT& r) {
-    PutLE32(p, static_cast<DWORD>(r.left));
-    PutLE32(p + 4, static_cast<DWORD>(r.top));
-    PutLE32(p + 8, static_cast<DWORD>(r.right));
-    PutLE32(p + 12, static_cast<DWORD>(r.bottom));
-}
-
-RECT GetRect(const BYTE* p) {
-    return RECT{static_cast<LONG>(GetLE32(p)), static_cast<LONG>(GetLE32(p + 4)), static_cast<LONG>(GetLE32(p + 8)),
-                static_cast<LONG>(GetLE32(p + 12))};
-}
 
 short ChordPosOf(const CQNBlock& line, const CQNStaff* pStaff) {
     for (int i = 0; i < line.m_arrChordPos.GetSize(); ++i) {
@@ -60,12 +48,12 @@ int CQNBlock::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     const auto& list = m_byBlockKind == QNBLOCK_NORMAL ? m_pSystem->m_arrStaff : m_pSystem->m_arrOssiaStaff;
 
     BYTE header[kLineHeaderSize] = {};
-    header[0] = m_byBlockKind;
-    header[1] = static_cast<BYTE>(s);
-    PutLE16(header + 2, static_cast<WORD>(m_nMeasCount));
-    PutLE16(header + 4, static_cast<WORD>(m_nFirstMeas));
-    header[8] = static_cast<BYTE>(p);
-    PutRect(header + 12, m_rcBlock);
+    header[LineHeaderLayout::kKind] = m_byBlockKind;
+    header[LineHeaderLayout::kStaves] = static_cast<BYTE>(s);
+    PutLE16(header + LineHeaderLayout::kMeasures, static_cast<WORD>(m_nMeasCount));
+    PutLE16(header + LineHeaderLayout::kFirstMeas, static_cast<WORD>(m_nFirstMeas));
+    header[LineHeaderLayout::kNamePoints] = static_cast<BYTE>(p);
+    PutRectRecord(header + LineHeaderLayout::kRect, m_rcBlock);
     if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, header, sizeof header)) return 0;
 
     std::vector<BYTE> part(kPerStaffSize * s + 2 * (static_cast<size_t>(m) + 1) + kPointSize * p, 0);
@@ -74,9 +62,9 @@ int CQNBlock::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
         const CQNStaff* pStaff = m_arrStaff.GetAt(i);
         const int index = IndexIn(list, pStaff);
         if (index < 0 || index > kMaxByteCount) return 0;  // every staff of a line is its system's
-        at[0] = static_cast<BYTE>(index);
-        PutLE16(at + 1, i < m_arrStaffY.GetSize() ? m_arrStaffY[i] : 0);
-        PutLE16(at + 3, static_cast<WORD>(ChordPosOf(*this, pStaff)));
+        at[LineStaffLayout::kIndex] = static_cast<BYTE>(index);
+        PutLE16(at + LineStaffLayout::kY, i < m_arrStaffY.GetSize() ? m_arrStaffY[i] : 0);
+        PutLE16(at + LineStaffLayout::kChordPos, static_cast<WORD>(ChordPosOf(*this, pStaff)));
     }
     // A line laid out with fewer bar lines than measures repeats its last one.
     const WORD last = m_arrMeasX.GetSize() > 0 ? m_arrMeasX[m_arrMeasX.GetSize() - 1] : 0;
@@ -93,13 +81,13 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
     if (!pBuffer || !CanReadStream(pPos, pEnd, kLineHeaderSize)) return 0;
     const BYTE* header = pBuffer + *pPos;
     *pPos += kLineHeaderSize;
-    m_byBlockKind = header[0];
-    const int s = header[1];
-    const int m = static_cast<short>(GetLE16(header + 2));
-    const int p = header[8];
+    m_byBlockKind = header[LineHeaderLayout::kKind];
+    const int s = header[LineHeaderLayout::kStaves];
+    const int m = static_cast<short>(GetLE16(header + LineHeaderLayout::kMeasures));
+    const int p = header[LineHeaderLayout::kNamePoints];
     m_nMeasCount = static_cast<short>(m);
-    m_nFirstMeas = static_cast<short>(GetLE16(header + 4));
-    m_rcBlock = GetRect(header + 12);
+    m_nFirstMeas = static_cast<short>(GetLE16(header + LineHeaderLayout::kFirstMeas));
+    m_rcBlock = GetRectRecord(header + LineHeaderLayout::kRect);
     if (m < 0) return 0;
 
     if (!pDoc || pDoc->m_arrSystem.GetSize() == 0) return 0;
@@ -111,15 +99,17 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
 
     const BYTE* at = pBuffer + *pPos;
     for (int i = 0; i < s; ++i, at += kPerStaffSize) {
-        if (at[0] > list.GetUpperBound()) return 0;
-        CQNStaff* pStaff = list.GetAt(at[0]);
-        auto* pChordPos = new (std::nothrow) tagCHORDPOS{static_cast<short>(GetLE16(at + 3)), pStaff};
+        const BYTE index = at[LineStaffLayout::kIndex];
+        if (index > list.GetUpperBound()) return 0;
+        CQNStaff* pStaff = list.GetAt(index);
+        auto* pChordPos =
+            new (std::nothrow) tagCHORDPOS{static_cast<short>(GetLE16(at + LineStaffLayout::kChordPos)), pStaff};
         if (!pChordPos) {
             ShowErrorMessage(1);
             return 0;
         }
         m_arrStaff.Add(pStaff);
-        m_arrStaffY.Add(GetLE16(at + 1));
+        m_arrStaffY.Add(GetLE16(at + LineStaffLayout::kY));
         m_arrChordPos.Add(pChordPos);
     }
     for (int i = 0; i <= m; ++i, at += 2) m_arrMeasX.Add(GetLE16(at));
@@ -155,10 +145,10 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
 int CQNPage::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     if (m_arrBlock.GetSize() > 32767 || m_arrOssiaBlock.GetSize() > 32767 || m_arrMsg.GetSize() > 32767) return 0;
     BYTE header[kPageHeaderSize] = {};
-    PutLE16(header, static_cast<WORD>(GetBlockNum()));
-    PutLE16(header + 2, static_cast<WORD>(m_arrOssiaBlock.GetSize()));
-    PutLE16(header + 4, static_cast<WORD>(GetMsgNum()));
-    PutRect(header + 8, m_rcPage);
+    PutLE16(header + PageHeaderLayout::kLines, static_cast<WORD>(GetBlockNum()));
+    PutLE16(header + PageHeaderLayout::kOssiaLines, static_cast<WORD>(m_arrOssiaBlock.GetSize()));
+    PutLE16(header + PageHeaderLayout::kSymbols, static_cast<WORD>(GetMsgNum()));
+    PutRectRecord(header + PageHeaderLayout::kRect, m_rcPage);
     if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, header, sizeof header)) return 0;
     for (const auto* pList : {&m_arrBlock, &m_arrOssiaBlock}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
@@ -176,11 +166,11 @@ int CQNPage::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
 int CQNPage::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) {
     if (!pBuffer || !CanReadStream(pPos, pEnd, kPageHeaderSize)) return 0;
     const BYTE* header = pBuffer + *pPos;
-    const int nLines = static_cast<short>(GetLE16(header));
-    const int nOssia = static_cast<short>(GetLE16(header + 2));
-    const int nSymbols = static_cast<short>(GetLE16(header + 4));
+    const int nLines = static_cast<short>(GetLE16(header + PageHeaderLayout::kLines));
+    const int nOssia = static_cast<short>(GetLE16(header + PageHeaderLayout::kOssiaLines));
+    const int nSymbols = static_cast<short>(GetLE16(header + PageHeaderLayout::kSymbols));
     *pPos += kPageHeaderSize;
-    m_rcPage = GetRect(header + 8);
+    m_rcPage = GetRectRecord(header + PageHeaderLayout::kRect);
     if (nLines < 0 || nOssia < 0 || nSymbols < 0) return 0;
     const DWORD left = StreamBytesLeft(pPos, pEnd);
     if (static_cast<DWORD>(nLines + nOssia) > left / kLineHeaderSize ||

@@ -1,6 +1,6 @@
 // A line: its staves and offsets, the spreading of its measures, hit tests, the
-// staff-name points and the old record. The relayout and the drags are in
-// BlockLayout.cpp.
+// staff-name points and the old record. The relayout is in BlockLayout.cpp, the
+// handle hit tests in CtrlPointHits.cpp, the drags in editing/LineDrags.cpp.
 #include "model/QNBlock.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
@@ -386,23 +387,21 @@ int CQNBlock::Save(CFile* pFile) {
     if (!pFile || !m_pSystem) return -1;
     const int s = GetStaffNum();
     const int m = m_nMeasCount;
-    std::vector<BYTE> buf(kOldBlockHeaderSize + 3 * s + 2 * m, 0);
-    buf[1] = static_cast<BYTE>(s);
-    PutLE16(&buf[2], static_cast<WORD>(m));
-    PutLE32(&buf[4], static_cast<DWORD>(static_cast<WORD>(m_nFirstMeas)));
-    PutLE32(&buf[12], static_cast<DWORD>(m_rcBlock.left));
-    PutLE32(&buf[16], static_cast<DWORD>(m_rcBlock.top));
-    PutLE32(&buf[20], static_cast<DWORD>(m_rcBlock.right));
-    PutLE32(&buf[24], static_cast<DWORD>(m_rcBlock.bottom));
+    constexpr int kStaffSize = LineStaffLayout::kOldRecordSize;
+    std::vector<BYTE> buf(kOldBlockHeaderSize + kStaffSize * s + 2 * m, 0);
+    buf[LineHeaderLayout::kStaves] = static_cast<BYTE>(s);
+    PutLE16(&buf[LineHeaderLayout::kMeasures], static_cast<WORD>(m));
+    PutLE16(&buf[LineHeaderLayout::kFirstMeas], static_cast<WORD>(m_nFirstMeas));
+    PutRectRecord(&buf[LineHeaderLayout::kRect], m_rcBlock);
     size_t at = kOldBlockHeaderSize;
     for (int i = 0; i < s; ++i) {
         int index = -1;
         for (int k = 0; k < m_pSystem->GetStaffNum() && index < 0; ++k)
             if (m_pSystem->GetStaff(static_cast<short>(k)) == m_arrStaff.GetAt(i)) index = k;
         if (index < 0 || index > 255) return -1;
-        buf[at] = static_cast<BYTE>(index);
-        PutLE16(&buf[at + 1], i < m_arrStaffY.GetSize() ? m_arrStaffY[i] : 0);
-        at += 3;
+        buf[at + LineStaffLayout::kIndex] = static_cast<BYTE>(index);
+        PutLE16(&buf[at + LineStaffLayout::kY], i < m_arrStaffY.GetSize() ? m_arrStaffY[i] : 0);
+        at += kStaffSize;
     }
     for (int j = 0; j < m; ++j) {
         PutLE16(&buf[at], j < m_arrMeasX.GetSize() ? m_arrMeasX[j] : 0);
@@ -416,24 +415,25 @@ int CQNBlock::Load(CFile* pFile) {
     if (!pFile) return -1;
     BYTE head[kOldBlockHeaderSize];
     if (pFile->Read(head, kOldBlockHeaderSize) != static_cast<UINT>(kOldBlockHeaderSize)) return -1;
-    const int s = head[1];
-    const short m = static_cast<short>(GetLE16(&head[2]));
+    const int s = head[LineHeaderLayout::kStaves];
+    const short m = static_cast<short>(GetLE16(&head[LineHeaderLayout::kMeasures]));
     if (m < 0) return -1;
-    std::vector<BYTE> body(3 * s + 2 * m);
+    constexpr int kStaffSize = LineStaffLayout::kOldRecordSize;
+    std::vector<BYTE> body(kStaffSize * s + 2 * m);
     if (!body.empty() && pFile->Read(body.data(), static_cast<UINT>(body.size())) != body.size()) return -1;
     // Every stored staff index must name a staff of the line's system.
     for (int i = 0; i < s; ++i)
-        if (!m_pSystem || !m_pSystem->GetStaff(body[3 * i])) return -1;
-    m_nFirstMeas = static_cast<short>(GetLE32(&head[4]) & 0xFFFF);
+        if (!m_pSystem || !m_pSystem->GetStaff(body[kStaffSize * i + LineStaffLayout::kIndex])) return -1;
+    m_nFirstMeas = static_cast<short>(GetLE16(&head[LineHeaderLayout::kFirstMeas]));
     m_nMeasCount = m;
-    m_rcBlock = RECT{static_cast<LONG>(GetLE32(&head[12])), static_cast<LONG>(GetLE32(&head[16])),
-                     static_cast<LONG>(GetLE32(&head[20])), static_cast<LONG>(GetLE32(&head[24]))};
+    m_rcBlock = GetRectRecord(&head[LineHeaderLayout::kRect]);
     for (int i = 0; i < s; ++i) {
-        m_arrStaff.Add(m_pSystem->GetStaff(body[3 * i]));
-        m_arrStaffY.Add(GetLE16(&body[3 * i + 1]));
+        const BYTE* staff = &body[kStaffSize * i];
+        m_arrStaff.Add(m_pSystem->GetStaff(staff[LineStaffLayout::kIndex]));
+        m_arrStaffY.Add(GetLE16(staff + LineStaffLayout::kY));
     }
     m_arrMeasX.RemoveAll();
-    for (int j = 0; j < m; ++j) m_arrMeasX.Add(GetLE16(&body[3 * s + 2 * j]));
+    for (int j = 0; j < m; ++j) m_arrMeasX.Add(GetLE16(&body[kStaffSize * s + 2 * j]));
     // The record does not keep the right end: the line reaches its rectangle's width
     // (16 bits of it; the stored corners may lie any distance apart).
     m_arrMeasX.Add(static_cast<WORD>(static_cast<DWORD>(m_rcBlock.right) - static_cast<DWORD>(m_rcBlock.left)));

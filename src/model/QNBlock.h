@@ -5,7 +5,9 @@
 // in the page frame, and the handles with which staves and bar lines are dragged.
 #pragma once
 
-#include "platform.h"
+#include "Collections.h"
+#include "model/RecordLayout.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNCtrlPoint;
@@ -35,12 +37,13 @@ struct tagCHORDPOS {
 };
 
 // Size of the fixed header of the line's old record.
-constexpr int kOldBlockHeaderSize = 28;
+constexpr int kOldBlockHeaderSize = LineHeaderLayout::kRecordSize;
 // The head width AdjustMeasWidth gives the first measure.
 constexpr int kAdjustHeadWidth = 29;
 
 class CQNBlock {
 public:
+    // ---- the line, its staves and measures (model/QNBlock.cpp) ---------------------------
     CQNBlock();
     // Frees the handles, per-staff records, staff-name points and the shadow copy;
     // staves and measures are not the line's.
@@ -52,8 +55,10 @@ public:
     // 1, 0 when a staff is refused.
     int Create(CQNPage* pPage, POINT pt, CQNSystem* pSystem, LONG nFirst, short nCount);
     void SetRect() {}
+    // The document of the line's page, null without one.
+    CQNDoc* GetDoc() const;
 
-    // ---- staves -----------------------------------------------------------------------------
+    // Staves.
     // Appends a staff below the last: the staff count, -1 when memory runs out.
     short AddStaff(CQNStaff* pStaff);
     // Inserts a staff at position i, moving the staves from i on down: i, -1.
@@ -62,8 +67,13 @@ public:
     short DeleteStaff(short nIndex, short nCount);
     short GetStaffNum() const { return static_cast<short>(m_arrStaff.GetSize()); }
     CQNStaff* GetStaff(short nIndex) const { return m_arrStaff[nIndex]; }
+    // Bar line i's x and staff i's offset as stored (signed); the last staff's offset,
+    // 0 without staves.
+    short MeasX(int i) const { return static_cast<short>(m_arrMeasX[i]); }
+    short StaffY(int i) const { return static_cast<short>(m_arrStaffY[i]); }
+    short LastStaffY() const { return m_arrStaffY.GetSize() > 0 ? StaffY(m_arrStaffY.GetSize() - 1) : 0; }
 
-    // ---- measures -------------------------------------------------------------------------
+    // Measures.
     // n more measures spread evenly: the number of x positions; a line left without
     // measures is refused (0, nothing changed).
     short AddMeas(short n);
@@ -76,14 +86,33 @@ public:
     // v rounded toward zero to a multiple of the line spacing.
     int GetQuantStaffPos(int v);
 
-    // ---- hit tests (pt in the page frame) ----------------------------------------------------
+    // Measures and staves under a point (pt in the page frame).
     CQNMeas* GetMeasFromPoint(POINT pt, POINT* pOut, int* pStaff, int* pCol);
     CQNMeas* GetNearMeasFromPoint(POINT pt, POINT* pOut, int* pStaff, int* pCol);
     int IsStaffSelected(CQNStaff* pStaff, RECT* pRect);
 
+    // Staff-name points and indent.
+    void RemoveStaffNamePoint();
+    void SetStaffNamePoint();
+    void MakeStaffNameRect();
+    // Moves the left edge right by the indent and spreads the remaining width evenly.
+    void UpdateStaffLeftIndent(int nIndent, int);
+    // Re-spaces the staves with a gap of that many device units between a staff's
+    // bottom line and the next staff's top line, then lays the line out again
+    // (commands/LineSpacing.cpp).
+    void StaffSpaceOrder(short nGapPixels);
+    // Rescales the line's geometry from one resolution to another (commands/Rescale.cpp).
+    void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
+
     void GetMemorySize(DWORD& n);
 
-    // ---- score stream record ----------------------------------------------------------------
+    // The old record, kept for the host.
+    int Save(CFile* pFile);
+    // Staves are resolved through m_pSystem, which must be set before; a stored index
+    // it does not hold, or a record that ends early, gives -1.
+    int Load(CFile* pFile);
+
+    // ---- score stream record (model/PageLineRecords.cpp) ---------------------------------
     // Appends the line record; its staves are stored as indices into the system's staff
     // (or ossia staff) list. 1, or 0 for a staff the system lacks or counts above 255.
     int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
@@ -91,31 +120,21 @@ public:
     // score system, normalises its x positions and lays it out: 1, or 0.
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
 
-    // ---- old record, kept for the host ------------------------------------------------------
-    int Save(CFile* pFile);
-    // Staves are resolved through m_pSystem, which must be set before; a stored index
-    // it does not hold, or a record that ends early, gives -1.
-    int Load(CFile* pFile);
-
-    // ---- layout and drags ---------------------------------------------------------------------
+    // ---- layout (model/BlockLayout.cpp) --------------------------------------------------
     // The relayout: writes every shown measure's place and rectangle and rebuilds the
     // staff and bar-line handles.
     void UpdateMeasXY(int, int bCrossStaff, int bBackup);
+
+    // ---- handle hit tests (model/CtrlPointHits.cpp) --------------------------------------
+    // The staff handle, or the bar-line handle (with the staff it is hit on), under a
+    // point in the line's frame; -1 when none.
     short GetCtrlPointedStaff(POINT p);
     short GetCtrlPointedMeas(POINT p, short* pStaff);
+
+    // ---- drags (editing/LineDrags.cpp) -----------------------------------------------------
     int SetStaffPos(short nStaff, POINT pt, int bBackup);
     int SetMeasPos(short nBar, POINT pt, int bBackup);
     int SetStaffPosByDelta(short nStaff, int nDy, int bBackup);
-
-    // ---- staff-name points and indent -----------------------------------------------------------
-    void RemoveStaffNamePoint();
-    void SetStaffNamePoint();
-    void MakeStaffNameRect();
-    // Moves the left edge right by the indent and spreads the remaining width evenly.
-    void UpdateStaffLeftIndent(int nIndent, int);
-
-    // The document of the line's page, null without one.
-    CQNDoc* GetDoc() const;
 
     CTypedPtrArray<CPtrArray, POINT*> m_arrStaffNamePt;
     CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrStaffNameCtrl;
@@ -139,6 +158,7 @@ public:
     BYTE m_byBlockKind;
 
 private:
+    // model/QNBlock.cpp
     short LineSpace() const;
     short StaffGap() const;
     // Head width of the first shown measure of the first staff (0 when none).

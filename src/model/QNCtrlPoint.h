@@ -1,7 +1,11 @@
 // A drag handle of a symbol: a rectangle relative to the symbol's origin and a kind.
 #pragma once
 
-#include "platform.h"
+#include <cstddef>
+#include <new>
+
+#include "Geometry.h"
+#include "Object.h"
 
 class CQNCtrlPoint : public CObject {
     DECLARE_DYNAMIC(CQNCtrlPoint)
@@ -17,6 +21,12 @@ public:
         return *this;
     }
     operator CRect() const { return CRect(m_rect); }
+
+    // Handles come from a pool of blocks (see BlockPool.h): a note holds three.
+    static void* operator new(size_t n);
+    static void* operator new(size_t n, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, size_t n) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
     RECT m_rect;
     short m_nKind;

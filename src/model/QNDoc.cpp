@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 
-#include "editing/SelRect.h"
 #include "model/ErrorHandling.h"
 #include "model/Library.h"
 #include "model/QNBlock.h"
@@ -15,6 +14,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SelRect.h"
 #include "model/SharedHelpers.h"
 
 short g_nLineSpacing = 0;
@@ -170,18 +170,12 @@ int CQNDoc::Open() {
 
 // ---- staff metrics and glyph sizes ------------------------------------------------------
 
-namespace {
-
-// Staff height in pixels for a size in points at a vertical resolution: the nearest
-// multiple of 8 (halves up), never below 8.
 short StaffPixels(short nPoints, LONG lDpiY) {
     int px = MulDiv(nPoints, lDpiY, 72);
     px = ((px + 4) / 8) * 8;
     if (px <= 0) px = 8;
     return static_cast<short>(px);
 }
-
-}  // namespace
 
 void CQNDoc::SetScoreFontSize(short nSizeMm) {
     m_nStaffPoint = static_cast<short>(MulDiv(720, nSizeMm, 254));

@@ -11,7 +11,9 @@
 #include "model/FileInfo.h"
 #include "model/FontDatas.h"
 #include "model/QNMsg.h"
-#include "platform.h"
+#include "Collections.h"
+#include "render/GlyphTables.h"
+#include "wintypes.h"
 #include "render/ScoreView.h"
 
 class CQNSystem;
@@ -57,26 +59,12 @@ constexpr UINT WM_QN_LOADPROGRESS = 0x401;
 
 class CQNDoc {
 public:
+    // ---- life of a score, pages and layout (model/QNDoc.cpp) -------------------------
     CQNDoc();
     virtual ~CQNDoc();
     CQNDoc(const CQNDoc&) = delete;
     CQNDoc& operator=(const CQNDoc&) = delete;
 
-    // ---- native score stream ---------------------------------------------------------
-    // Writes the stream (length, score system, document header and symbols, pages,
-    // length again) where the file stands: 1, or -1. Clears the modified flag.
-    short Save(CFile* pFile);
-    // Reads a stream into this fresh document (no system, no page yet): 1, or -1 for a
-    // stream that is short, damaged or too large for the memory; the host then discards
-    // the document. Progress goes to m_hProgressWnd.
-    short Load(CFile* pFile, int nUnused);
-    // Appends the score of another file (positioned at its page-setup record) to this
-    // one: measures after this score's, pages after this document's pages. pFontPairs
-    // holds nPairs {old, new} font numbers. 1, or -1 with nothing merged when the other
-    // stream cannot be read.
-    short ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPairs);
-
-    // ---- life of a score --------------------------------------------------------------
     // Empties the document before another score comes in; afterwards it has no
     // backup work file.
     void Initialize();
@@ -89,14 +77,16 @@ public:
     // without a screen.
     void SetSymbolSize();
     // Fills the glyph-size tables from a width measure (the width of one character of
-    // the music font at the staff height); SetSymbolSize measures on the screen.
+    // the music font at the staff height); SetSymbolSize measures on the screen. The
+    // view's fill (bViewRecords) measures the mark and clef records from 1 on instead
+    // of from 0, and counts the wide mark of entry 13 twice.
+    // Defined below.
     template <class Measure>
-    void FillSymbolSize(Measure measure);
+    void FillSymbolSize(Measure measure, bool bViewRecords = false);
     // Builds a new score of staves x measures and lays it out; 1, 0 when memory runs
     // out (or the system refuses the staves).
     int CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
 
-    // ---- pages and layout ---------------------------------------------------------------
     int AddMeas(LONG n, short nSystem);
     int AddStaff(short nCount, short nSystem);
     int MakeAddPage(int nLaidOut, int bFlag);
@@ -106,14 +96,55 @@ public:
     short GetPageNum() const { return static_cast<short>(m_arrPage.GetSize()); }
     void UpdateMeasXY(short nPage);
 
-    // ---- line drags carried on to the following lines ---------------------------------
-    int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
-    int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
+    // The entry of glyph table n (1 to 9), entry k.
+    SIZE& GlyphSize(int nTable, int nEntry) { return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry]; }
+    const SIZE& GlyphSize(int nTable, int nEntry) const {
+        return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry];
+    }
 
-    // ---- editing services ----------------------------------------------------------------
+    // ---- native score stream (model/DocStream.cpp) -----------------------------------
+    // Writes the stream (length, score system, document header and symbols, pages,
+    // length again) where the file stands: 1, or -1. Clears the modified flag.
+    short Save(CFile* pFile);
+    // Reads a stream into this fresh document (no system, no page yet): 1, or -1 for a
+    // stream that is short, damaged or too large for the memory; the host then discards
+    // the document. Progress goes to m_hProgressWnd.
+    short Load(CFile* pFile, int nUnused);
+    // Appends the score of another file (positioned at its page-setup record) to this
+    // one: measures after this score's, pages after this document's pages. pFontPairs
+    // holds nPairs {old, new} font numbers. 1, or -1 with nothing merged when the other
+    // stream cannot be read.
+    short ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPairs);
     // Load progress to the host's progress window, clamped to 0..100; nothing
     // without a window.
     void SetLoadPosInfo(int nValue);
+
+    // ---- structure queries (model/DocQueries.cpp) --------------------------------------
+    int GetStavesCount(int);
+    CQNStaff* GetStaff(int nStaff, int nSystem);
+    int GetMeasCount(int nSystem, int bRestAsMeasures);
+    int GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas);
+    // Rebuilds the handles of every symbol of the score system's message map.
+    void UpdateMsgCtrlRect();
+
+    // ---- resolution and spacing (commands/Rescale.cpp, commands/LineSpacing.cpp,
+    // model/PositionBackup.cpp) -------------------------------------------------------------
+    // Rescales every stored position from one resolution to another and recomputes the
+    // staff metrics at the new one.
+    void UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi);
+    // Stores the gap between lines (in line spacings) and re-spaces the lines of every
+    // page below the first.
+    void UpdateBlockSpace(short nGap);
+    // Stores the gap between staves (in line spacings) and re-spaces the staves of every
+    // line, moving the following lines of a page by what a line grew.
+    void UpdateStaffSpace(short nGap);
+    // Saves the drawn positions of the whole score (symbols of the staves, measure and
+    // page geometry, page symbols, line rectangles, indents and bar x positions), and
+    // puts the saved values back.
+    void BackupPoisition();
+    void FeedBackPosition();
+
+    // ---- editing services (editing/DocEditing.cpp) -------------------------------------
     // The first normal line, in page order, whose range holds the measure; null.
     CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
     // A page-level copy of the symbol on the page, with its handles; the caller keeps
@@ -135,11 +166,14 @@ public:
     // tuplet bracket, whose removal must re-time its notes (not available yet).
     int DeleteMsg(CQNMsg* pMsg, int bRespace);
 
+    // ---- note hit test (editing/NoteHits.cpp) ------------------------------------------
     // The note or rest of the voice (0: any) whose head is under a page point of the
     // current page: normal lines first, then ossia lines. The hit's line, staff and
     // measure become current; on a normal line its enclosing beam and chord become the
     // hit beam and hit chord. Null when nothing is hit.
     CQNMsg* GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice);
+
+    // ---- note entry (editing/NoteEntry.cpp) --------------------------------------------
     // Puts a copy of the prototype into a measure of the score system at the x it
     // carries, re-times the voice and moves the caret x behind it (see the .cpp for
     // what this form does not do yet). Null for a bad staff or measure, a
@@ -149,17 +183,25 @@ public:
     // A plain copy of the prototype into a measure of the score system; null as above.
     CQNMsg* InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto);
 
-    // ---- structure commands ------------------------------------------------------------------
+    // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
+    int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
+    int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
+
+    // ---- structure commands (commands/StaffCommands.cpp) -------------------------------
     // Inserts staves into a system (negative: the current one) before the staff of that
     // index, or after it, and into every line showing them; 1, or 0 (see the .cpp).
     int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2);
+
+    // ---- page flow (commands/PageFlow.cpp) ---------------------------------------------
     // Redistributes every line over the pages, n to a page; 1, 0 when a page cannot
     // be allocated.
     int SetAllPageBlockCount(short n);
+
+    // ---- ossia lines (commands/Ossia.cpp) ----------------------------------------------
     // 1 when the current line is an ossia line or the current page has a selected one.
     int IsOssiaSelected();
 
-    // ---- the selection as symbols ------------------------------------------------------------
+    // ---- the selection as symbols (commands/SelectionQueries.cpp) ----------------------
     // Fills m_arrSelKey with the keys of the selected symbols: the count, -1 for none;
     // in select-all mode the score map's slot count, the list untouched.
     int GetSelMsgCount();
@@ -168,20 +210,6 @@ public:
     int GetSelMsgCount(short nIndex);
     // The symbol of key list entry i in that system; null for a bad index or stale key.
     CQNMsg* GetSelNote(int i, int nSystem);
-
-    // ---- structure queries ----------------------------------------------------------------
-    int GetStavesCount(int);
-    CQNStaff* GetStaff(int nStaff, int nSystem);
-    int GetMeasCount(int nSystem, int bRestAsMeasures);
-    int GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas);
-    // Rebuilds the handles of every symbol of the score system's message map.
-    void UpdateMsgCtrlRect();
-
-    // The entry of glyph table n (1 to 9), entry k.
-    SIZE& GlyphSize(int nTable, int nEntry) { return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry]; }
-    const SIZE& GlyphSize(int nTable, int nEntry) const {
-        return m_sizeGlyph[kGlyphTableStart[nTable - 1] + nEntry];
-    }
 
     // ---- fields, in declared order ------------------------------------------------------------
     short m_nStaffPoint;   // staff height in points
@@ -242,6 +270,7 @@ public:
     CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectSnap;
 
 private:
+    // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;
     // null after the out-of-memory message.
     CQNPage* NewPage();
@@ -251,41 +280,42 @@ private:
     void DeleteSystemsAndPages();
 };
 
-// The line spacing of the document last created, loaded or rescaled.
+// The line spacing of the document last created, loaded or rescaled, and the one it
+// had before the last change of resolution.
 extern short g_nLineSpacing;
+extern short g_nPrevLineSpacing;
+
+// Staff height in pixels for a size in points at a vertical resolution: the nearest
+// multiple of 8 (halves up), never below 8.
+short StaffPixels(short nPoints, LONG lDpiY);
 
 template <class Measure>
-void CQNDoc::FillSymbolSize(Measure measure) {
-    // Character codes of the music font, table by table.
-    static const BYTE kTable1[48] = {0,   93,  94,  95,  96,  97,  98,  86,  87,  88,  89,  92,
-                                     101, 85,  78,  43,  77,  90,  91,  81,  82,  80,  79,  84,
-                                     83,  115, 117, 116, 118, 99,  100, 125, 124, 119, 121, 120,
-                                     104, 112, 111, 113, 122, 208, 209, 210, 211, 212, 213, 75};
-    static const BYTE kTable2[8] = {0, 38, 36, 37, 37, 38, 38, 36};
-    static const BYTE kTable3[13] = {240, 241, 242, 243, 244, 245, 246, 247, 249, 250, 251, 252, 253};
-    static const BYTE kTable4[11] = {106, 109, 102, 103, 104, 105, 108, 107, 47, 46, 39};
-    static const BYTE kTable5[2] = {140, 141};
-    static const BYTE kTable6[9] = {214, 215, 216, 217, 217, 217, 217, 217, 217};
-    static const BYTE kTable7[9] = {179, 180, 181, 182, 183, 184, 185, 186, 187};
-    static const BYTE kTable8[5] = {169, 170, 171, 172, 173};
-    static const BYTE kTable9[2] = {144, 143};
+void CQNDoc::FillSymbolSize(Measure measure, bool bViewRecords) {
+    // The glyphs measured, table by table. Tables 1 and 2 take the mark and clef records
+    // from record 0 or, for the view, from record 1.
+    const int nFirst = bViewRecords ? 1 : 0;
+    const BYTE kTable4[11] = {codeCesura,  codeBreath,     codeSlid[0],  codeSlid[1],  codeSlid[2],
+                              codeSlid[3], codeFlowerMark, codePedal[3], codeCircleUp, codeCircleDown,
+                              codeBigCircleDown};
+    const BYTE kTable9[2] = {codeMeasOneRepeat, codeMeasRepeat};
     auto set = [this](int t, int k, LONG cx, LONG cy) {
         GlyphSize(t, k).cx = cx;
         GlyphSize(t, k).cy = cy;
     };
     for (int k = 0; k < 48; ++k) {
-        const LONG w = measure(kTable1[k]);
+        LONG w = measure(MarkTB[nFirst + k].byCode);
+        if (bViewRecords && k == 13) w *= 2;
         LONG h = w;
         if (k >= 28 && k <= 34) h = w >> 1;
         if (k >= 40 && k <= 45) h = w + (w >> 1);
         set(1, k, w, h);
     }
     for (int k = 0; k < 8; ++k) {
-        const LONG w = measure(kTable2[k]);
+        const LONG w = measure(ClefTB[nFirst + k].byCode);
         set(2, k, w * 3 / 4, w * 5 / 4);
     }
     for (int k = 0; k < 13; ++k) {
-        const LONG w = measure(kTable3[k]);
+        const LONG w = measure(CodeDyn[1 + k]);
         LONG h = w >> 1;
         if (k == 1 || k == 3) h = MulDiv(w, 2, 3);
         if (k == 2 || k == 5) h = w;
@@ -299,22 +329,22 @@ void CQNDoc::FillSymbolSize(Measure measure) {
         set(4, k, w, h);
     }
     for (int k = 0; k < 2; ++k) {
-        const LONG w = measure(kTable5[k]);
+        const LONG w = measure(codePedal[1 + k]);
         set(5, k, w, w);
     }
     for (int k = 0; k < 9; ++k) {
-        const LONG w = measure(kTable6[k]);
+        const LONG w = measure(codeStdHead[k]);
         set(6, k, w, k == 0 ? (w >> 1) : w);
     }
     for (int k = 0; k < 9; ++k) {
-        const LONG w = measure(kTable7[k]);
+        const LONG w = measure(codeRest[k]);
         LONG h = w;
         if (k == 3) h = 3 * w;
         if (k >= 6) h = 2 * w;
         set(7, k, w, h);
     }
     for (int k = 0; k < 5; ++k) {  // entry 5 keeps its value
-        const LONG w = measure(kTable8[k]);
+        const LONG w = measure(codeAcci[1 + k]);
         set(8, k, w, w);
     }
     for (int k = 0; k < 2; ++k) {

@@ -163,12 +163,7 @@ void CQNMsg::MinusPosCorrect(short nNewLeft, short nNewWidth) {
 
 void CQNMeas::MsgPosCorrect(short nNewLeft, short nNewWidth) {
     if ((nNewWidth == m_nWidth && nNewLeft == m_nContentX) || m_nWidth == 0) return;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    ForEachMsg(this, [&](CQNMsg* pMsg) {
         if (KeepsDevicePlace(pMsg->m_byKind)) {
             pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
             pMsg->MakeMsgCtrlPoint();
@@ -185,35 +180,31 @@ void CQNMeas::MsgPosCorrect(short nNewLeft, short nNewWidth) {
             if (nOldWidth != 0) pMsg->m_nValue = static_cast<short>(MulDiv(pMsg->m_nValue, nWidth, nOldWidth));
             pMsg->MakeMsgCtrlPoint();
         }
-    }
+    });
 }
 
 // ---- queries ------------------------------------------------------------------------------
 
 WORD CQNMeas::IsRestCompMeas(CQNMsg* pOut) {
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    // The first rhythmic symbol or multi-measure rest decides.
+    const CQNMsg* pFirst = FindMsg(this, [](const CQNMsg* pMsg) {
         switch (pMsg->m_byKind) {
             case QNMSG_NOTE:
             case QNMSG_REST:
             case QNMSG_BEAM:
             case QNMSG_CHORD:
-                return 0;
             case QNMSG_LONGREST:
-                if (pOut) {
-                    *pOut = *pMsg;
-                    pOut->m_dwKey = 0;
-                }
-                return static_cast<WORD>(pMsg->m_nValue);
+                return true;
             default:
-                break;
+                return false;
         }
+    });
+    if (!pFirst || pFirst->m_byKind != QNMSG_LONGREST) return 0;
+    if (pOut) {
+        *pOut = *pFirst;
+        pOut->m_dwKey = 0;
     }
-    return 0;
+    return static_cast<WORD>(pFirst->m_nValue);
 }
 
 void CQNMeas::DeleteEnding() {
@@ -268,15 +259,10 @@ BYTE CQNMeas::GetClefType() {
         CQNMeas* pMeas = pStaff->GetMeas(j);
         if (!pMeas) continue;
         CQNMsg* pBest = nullptr;
-        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
-            CQNMsg* pMsg = pMeas->GetMsg(i);
-            if (!pMsg) {
-                --i;
-                continue;
-            }
+        ForEachMsg(pMeas, [&pBest](CQNMsg* pMsg) {
             // At equal x the earlier change in the list wins.
             if (pMsg->m_byKind == QNMSG_CLEF && pMsg->m_nX >= 0 && (!pBest || pMsg->m_nX > pBest->m_nX)) pBest = pMsg;
-        }
+        });
         if (pBest) return ClefCode(pBest);
     }
     return m_byClef;
@@ -284,15 +270,10 @@ BYTE CQNMeas::GetClefType() {
 
 BYTE CQNMeas::GetLastClefType() {
     CQNMsg* pBest = nullptr;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    ForEachMsg(this, [&pBest](CQNMsg* pMsg) {
         // At equal x the later change in the list wins.
         if (pMsg->m_byKind == QNMSG_CLEF && pMsg->m_nX >= 0 && (!pBest || pMsg->m_nX >= pBest->m_nX)) pBest = pMsg;
-    }
+    });
     return pBest ? ClefCode(pBest) : m_byClef;
 }
 
@@ -323,30 +304,12 @@ void CQNMeas::ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags) {
 
 // ---- old file record --------------------------------------------------------------------
 
-void CQNMeas::WriteOldRecord(BYTE out[kOldMeasRecordSize], bool bFull) const {
-    std::memset(out, 0, kOldMeasRecordSize);
-    std::memcpy(out + 19, TimeSigText, sizeof TimeSigText);
-    out[67] = 0x40;
-    out[68] = m_byStartBar;
-    out[69] = m_byEndBar;
-    out[70] = m_byClef;
-    PutLE16(out + 82, static_cast<WORD>(m_nTempo));
-    PutLE16(out + 86, static_cast<WORD>(m_nNumerator));
-    PutLE16(out + 88, static_cast<WORD>(m_nDenominator));
-    if (!bFull) return;
-    out[0] = m_byTimeSigKind;
-    out[72] = m_bySpare;
-    out[73] = m_byViewAttr;
-    PutLE16(out + 90, m_byKeyKind);
-    PutLE16(out + 92, m_byKeyCount);
-}
-
 short CQNMeas::Save(CFile* pFile) {
     if (!pFile) return -1;
     const short n = CQNObject::Save(pFile);
     if (n < 0) return -1;
     BYTE record[kOldMeasRecordSize];
-    WriteOldRecord(record, true);
+    PutMeasSettings(record, *this, RecordForm::Old);
     pFile->Write(record, sizeof record);
     return static_cast<short>(n + kOldMeasRecordSize);
 }
@@ -360,22 +323,10 @@ short CQNMeas::Load(CFile* pFile) {
     // A record cut short, or one whose time signature cannot be timed, sets nothing
     // of the measure part.
     if (pFile->Read(in, sizeof in) != sizeof in) return -1;
-    const short nNumerator = static_cast<short>(GetLE16(in + 86));
-    const short nDenominator = static_cast<short>(GetLE16(in + 88));
-    if (!IsValidStoredTimeSignature(in[0], nNumerator, nDenominator)) return -1;
-    m_byTimeSigKind = in[0];
-    std::memcpy(TimeSigText, in + 19, sizeof TimeSigText);
-    TimeSigText[sizeof TimeSigText - 1] = 0;
-    m_byStartBar = in[68];
-    m_byEndBar = in[69];
-    m_byClef = in[70];
-    m_bySpare = in[72];
-    m_byViewAttr = in[73];
-    m_nTempo = static_cast<short>(GetLE16(in + 82));
-    m_nNumerator = nNumerator;
-    m_nDenominator = nDenominator;
-    m_byKeyKind = in[90];
-    m_byKeyCount = in[92];
+    const short nNumerator = static_cast<short>(GetLE16(in + MeasSettingsLayout::kNumerator));
+    const short nDenominator = static_cast<short>(GetLE16(in + MeasSettingsLayout::kDenominator));
+    if (!IsValidStoredTimeSignature(in[MeasSettingsLayout::kTimeSigKind], nNumerator, nDenominator)) return -1;
+    GetMeasSettings(in, *this, RecordForm::Old);
     return static_cast<short>(n + kOldMeasRecordSize);
 }
 
@@ -383,7 +334,7 @@ short CQNMeas::CopyToBuff(unsigned char* pBuff) {
     if (!pBuff) return -1;
     const short n = CQNObject::CopyToBuff(pBuff);
     if (n < 0) return -1;
-    WriteOldRecord(pBuff + n, false);
+    PutMeasSettings(pBuff + n, *this, RecordForm::OldCopy);
     // A copy in a buffer carries no undo state; the shadow is owned, so free it
     // rather than lose it.
     delete m_pShadow;

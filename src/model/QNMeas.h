@@ -7,6 +7,7 @@
 #pragma once
 
 #include "model/QNObject.h"
+#include "model/RecordLayout.h"
 
 class CQNMsg;
 class CQNStaff;
@@ -16,7 +17,7 @@ constexpr int kLyricVerses = 8;
 // A lyric offset that has not been set.
 constexpr short kLyricYUnset = static_cast<short>(0x8000);
 // Size of the old measure record that follows the old object record.
-constexpr int kOldMeasRecordSize = 96;
+constexpr int kOldMeasRecordSize = MeasSettingsLayout::kRecordSize;
 
 // Bits of a measure's flag word (m_nValue).
 enum : short {
@@ -26,6 +27,7 @@ enum : short {
 
 class CQNMeas : public CQNObject {
 public:
+    // ---- the measure, its settings and coordinates (model/QNMeas.cpp) ------------------
     CQNMeas();
     ~CQNMeas() override;
 
@@ -45,7 +47,6 @@ public:
     // Frees the child entry at an index; the symbol stays alive.
     void RemoveAt(short nIndex);
 
-    // ---- horizontal coordinates -------------------------------------------------------
     // Device x from the measure's left edge -> x in 1/256 of the content width.
     short AbsXToMeasX(short x) const;
     short MeasXToAbsX(short x) const;
@@ -53,7 +54,6 @@ public:
     // Keeps the graphic symbols in place before the content start and width change.
     void MsgPosCorrect(short nNewLeft, short nNewWidth);
 
-    // ---- queries ---------------------------------------------------------------------
     // Measures the multi-measure rest held stands for, else 0; a copy goes to pOut.
     WORD IsRestCompMeas(CQNMsg* pOut);
     void DeleteEnding();
@@ -69,12 +69,12 @@ public:
     // Stores a new key signature and shows or hides it (flag 0x10 hides it).
     void ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags);
 
-    // ---- old file record, kept for the host ---------------------------------------------
+    // The old file record, kept for the host.
     short Save(CFile* pFile);
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
-    // ---- score stream record -------------------------------------------------------------
+    // ---- score stream record (model/MeasStaffRecords.cpp) ------------------------------
     // Appends the measure record (object record with the content start packed into its
     // value, then the 96 settings bytes): 1, or 0.
     int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
@@ -82,7 +82,7 @@ public:
     // set; keeps only the symbols it owns and recomputes their times. 1, or 0.
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 
-    // ---- time (ticks) ----------------------------------------------------------------
+    // ---- time in ticks (notation/TimeModel.cpp) ----------------------------------------
     // Length and beat groups from the time signature; a signature that cannot be
     // timed (see IsValidTimeSignature) leaves both as they were.
     void CalcWholeCount();
@@ -99,29 +99,32 @@ public:
     short GetLeftNoteIndex(short nIndex, CQNMsg* pMsg);
     // Ticks of a time signature; 0 for one that cannot be timed.
     short GetPakTime(short nDenominator, short nNumerator);
+    // Summed play time of a voice's children that take time (grace notes not), those
+    // at or left of x when x is not negative; and the longest voice of 1 to 8.
+    short GetCurWholeCount(BYTE byVoice, short nX);
+    short GetCurWholeCount();
 
-    // ---- time order --------------------------------------------------------------------
+    // ---- time order (notation/TimeOrder.cpp) -------------------------------------------
     // Rebuilds NextMsgArray; returns its length.
     int ResetGetNextMsg(int nMode, int bSort, int bCross);
     CQNMsg* GetNextMsg(short& nCursor);
     void RemainNoteRest();
 
-    // ---- symbols in the measure's tree ---------------------------------------------------
-    // A copy of the prototype as a new owned child under a fresh key; null when the
-    // measure holds a multi-measure rest or the copy cannot be made or added. Neither
-    // re-times nor re-places the voice.
-    CQNMsg* InsertNewMsg(CQNMsg& prototype);
-    // Takes a note, rest, beam or chord out of the measure wherever it is nested; a
-    // chord or beam left empty goes too. With bDelete the symbol is destroyed, else it
-    // only leaves the tree. 1 found, 0 not.
-    int DeleteMsg(CQNMsg* pMsg, int bDelete);
+    // ---- spacing (notation/Spacing.cpp) ------------------------------------------------
     // Re-times the voice (0: every voice) and places its symbols by time.
     void NoteSpaceOrder(unsigned char byVoice, int nMode, int bKeepOffset);
-    // The measure's rectangle (line frame) grown for its symbols' extent and for
-    // selection tests.
-    CRect GetRealMeasRect(int bSkipBeamEnds);
 
-    // ---- hit tests (pt in the measure's frame: x from its left edge, y staff-relative) ----
+    // ---- cross-staff notes (notation/CrossStaff.cpp) -----------------------------------
+    CQNMeas* GetUpMeas() const;
+    CQNMeas* GetDownMeas() const;
+    // Takes every note of the chosen lists back to this measure's own staff.
+    void DeleteAllUpDownMsg(int bUp, int bDown);
+    // Lists a note or rest shown on the staff above (UpMsgArray) or below
+    // (DownMsgArray); a beam or chord lists its members. A key is listed once.
+    void AddUpDownMsgArray(CQNMsg* pMsg);
+
+    // ---- hit tests (editing/NoteHits.cpp) ----------------------------------------------
+    // pt in the measure's frame: x from its left edge, y staff-relative.
     using CQNObject::GetCtrlPointedMsg;
     using CQNObject::GetPointedNoteMsg;
     // The first child symbol (or member) with a handle under pt; voice 0 tests every
@@ -130,14 +133,22 @@ public:
     // A note or rest hit on its head handle, else null.
     CQNMsg* GetPointedNoteMsg(tagPOINT pt, BYTE byVoice);
 
-    // ---- cross-staff notes ---------------------------------------------------------------
-    CQNMeas* GetUpMeas() const;
-    CQNMeas* GetDownMeas() const;
-    // Takes every note of the chosen lists back to this measure's own staff.
-    void DeleteAllUpDownMsg(int bUp, int bDown);
-    // Lists a note or rest shown on the staff above (UpMsgArray) or below
-    // (DownMsgArray); a beam or chord lists its members. A key is listed once.
-    void AddUpDownMsgArray(CQNMsg* pMsg);
+    // ---- note entry (editing/NoteEntry.cpp) --------------------------------------------
+    // A copy of the prototype as a new owned child under a fresh key; null when the
+    // measure holds a multi-measure rest or the copy cannot be made or added. Neither
+    // re-times nor re-places the voice.
+    CQNMsg* InsertNewMsg(CQNMsg& prototype);
+
+    // ---- trees of notes, rests, chords and beams (commands/MessageTree.cpp) ------------
+    // Takes a note, rest, beam or chord out of the measure wherever it is nested; a
+    // chord or beam left empty goes too. With bDelete the symbol is destroyed, else it
+    // only leaves the tree. 1 found, 0 not.
+    int DeleteMsg(CQNMsg* pMsg, int bDelete);
+
+    // ---- measure extent (commands/MeasureExtent.cpp) -----------------------------------
+    // The measure's rectangle (line frame) grown for its symbols' extent and for
+    // selection tests.
+    CRect GetRealMeasRect(int bSkipBeamEnds);
 
     short m_nTempo;
     short WholeCount;
@@ -182,9 +193,10 @@ public:
     int m_bNoAutoRest;
 
 private:
+    // model/QNMeas.cpp
     // The time-signature fields and the lengths, shared by operator= and Copy.
     void CopySettings(const CQNMeas& other);
-    void WriteOldRecord(BYTE out[kOldMeasRecordSize], bool bFull) const;
+    // notation/TimeModel.cpp
     // The length of one tick unit: the system's, 240 without a system.
     LONG TimeBase() const;
 };

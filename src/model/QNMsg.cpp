@@ -3,20 +3,29 @@
 #include <cstring>
 
 #include "File.h"
+#include "model/BlockPool.h"
 #include "model/ByteOrder.h"
 #include "model/QNDoc.h"
 #include "model/PointerSet.h"
 #include "model/QNMeas.h"
 #include "model/QNSystem.h"
+#include "model/RecordLayout.h"
 
 namespace {
 
 // Symbols alive in the process. The map keeps its slots cleared when a symbol is
 // deleted; this set also guards against a symbol deleted behind the map's back, so
-// that a stale slot is recognised without ever reading freed memory.
+// that a stale slot is recognised without ever reading freed memory. A symbol of the
+// pool is known alive by its block; the set holds the others (on the stack, of a
+// derived kind, or every symbol in a build without pools).
 PointerSet& LiveMsgs() {
     static PointerSet msgs;
     return msgs;
+}
+
+BlockPool& MsgPool() {
+    static BlockPool* pool = new BlockPool(sizeof(CQNMsg));
+    return *pool;
 }
 
 }  // namespace
@@ -78,7 +87,7 @@ CQNMsg::CQNMsg()
       m_dwHostData(0) {
     m_lValue = 0;
     m_nValue = 0;
-    LiveMsgs().Insert(this);
+    if (!MsgPool().IsInUse(this)) LiveMsgs().Insert(this);
 }
 
 CQNMsg::CQNMsg(CQNObject* pParent) : CQNMsg() {
@@ -164,8 +173,26 @@ CQNMsg::~CQNMsg() {
             m_pSlotSystem->m_arrMsgMap.GetAt(key) == this)
             m_pSlotSystem->m_arrMsgMap.SetAt(key, nullptr);
     }
-    LiveMsgs().Erase(this);
+    if (!MsgPool().IsInUse(this)) LiveMsgs().Erase(this);
 }
+
+void* CQNMsg::operator new(size_t n, const std::nothrow_t&) noexcept {
+    return n == sizeof(CQNMsg) ? MsgPool().Allocate() : ::operator new(n, std::nothrow);
+}
+
+void* CQNMsg::operator new(size_t n) {
+    if (void* p = operator new(n, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
+
+void CQNMsg::operator delete(void* p, size_t n) noexcept {
+    if (n == sizeof(CQNMsg))
+        MsgPool().Free(p);
+    else
+        ::operator delete(p);
+}
+
+void CQNMsg::operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p, sizeof(CQNMsg)); }
 
 CQNMsg& CQNMsg::operator=(const CQNMsg& other) {
     if (this == &other) return *this;
@@ -202,26 +229,40 @@ CQNMsg& CQNMsg::operator=(const CQNMsg& other) {
 
 short CQNMsg::GetSortedIndex(CQNMsg* pMsg) {
     if (!pMsg || pMsg->m_byVoice != m_byVoice) return -1;
-    short n = GetMsgNum();
-    for (short i = 0; i < n; ++i) {
-        CQNMsg* pMember = GetMsg(i);
-        if (!pMember) {  // dropped from the list: same index, one fewer
-            --i;
-            n = GetMsgNum();
-            continue;
-        }
-        if (pMember->m_byKind == QNMSG_NOTE && pMsg->m_byKind == QNMSG_NOTE && pMember->m_nX == pMsg->m_nX &&
-            pMember->m_nY == pMsg->m_nY)
-            return -1;
-        if (pMember->m_nX > pMsg->m_nX || (pMember->m_nX == pMsg->m_nX && pMember->m_nY < pMsg->m_nY)) return i;
-    }
-    return n;
+    bool bSameNote = false;
+    const short nAt = ForEachMsgAt(this, [pMsg, &bSameNote](const CQNMsg* pMember, short) {
+        bSameNote = pMember->m_byKind == QNMSG_NOTE && pMsg->m_byKind == QNMSG_NOTE && pMember->m_nX == pMsg->m_nX &&
+                    pMember->m_nY == pMsg->m_nY;
+        const bool bAfter =
+            pMember->m_nX > pMsg->m_nX || (pMember->m_nX == pMsg->m_nX && pMember->m_nY < pMsg->m_nY);
+        return bSameNote || bAfter ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    if (bSameNote) return -1;
+    return nAt >= 0 ? nAt : GetMsgNum();
 }
 
 void CQNMsg::RemoveAt(short nIndex) {
     if (nIndex < 0 || nIndex >= m_arrMsgEntry.GetSize()) return;
     delete m_arrMsgEntry.GetAt(nIndex);
     m_arrMsgEntry.RemoveAt(nIndex);
+}
+
+void CQNMsg::ChangeParent(CQNObject* pParent) {
+    m_pParent = pParent;
+    if (m_byKind != QNMSG_BEAM && m_byKind != QNMSG_CHORD) return;
+    // Members nest two levels in a score; a container listed inside itself (damaged
+    // data) is not followed, and the walk's depth bound ends any longer circle.
+    ForEachMsgAt(this, [this, pParent](CQNMsg* pMember, short i) {
+        if (pMember == this) return MsgWalk::Next;
+        if (pMember->m_byKind == QNMSG_CHORD && pMember->GetMsgNum() == 0) {
+            RemoveMsgAt(i);
+            return MsgWalk::Removed;
+        }
+        if (!IsRhythmicKind(pMember->m_byKind)) return MsgWalk::Next;
+        pMember->m_byParentType = QNOBJ_MEAS;
+        pMember->ChangeParent(pParent);
+        return MsgWalk::Next;
+    });
 }
 
 short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
@@ -232,19 +273,11 @@ short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
 
 // ---- validity ----------------------------------------------------------------------
 
-size_t CQNMsg::LiveCount() { return LiveMsgs().Size(); }
+size_t CQNMsg::LiveCount() { return MsgPool().InUse() + LiveMsgs().Size(); }
 
 int CQNMsg::IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem) {
-    if (!pMsg || !LiveMsgs().Contains(pMsg)) return 0;
+    if (!pMsg || !(MsgPool().IsInUse(pMsg) || LiveMsgs().Contains(pMsg))) return 0;
     return IsValidFields(pMsg, pSystem);
-}
-
-int CQNMsg::IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem) {
-    if (pMsg->m_pSystem != pSystem) return 0;
-    if (pMsg->m_byObjectType > 10) return 0;
-    if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;
-    if (pMsg->m_arrCtrlPoint.GetSize() < 0) return 0;
-    return 1;
 }
 
 int CQNMsg::IsValidMsg(CQNSystem* pSystem) const { return IsValidMsg(this, pSystem); }
@@ -329,29 +362,11 @@ short CQNMsg::Load(CFile* pFile) { return m_byObjectType == QNOBJ_MSG ? LoadMsg(
 short CQNMsg::SaveMask(CFile*) { return -1; }
 short CQNMsg::LoadMask(CFile*) { return -1; }
 
-void CQNMsg::WriteOldRecord(BYTE out[kOldMsgRecordSize]) const {
-    std::memset(out, 0, kOldMsgRecordSize);
-    out[0] = m_byKind;
-    out[1] = static_cast<BYTE>(((m_byParen & 0x0F) << 4) | (m_byVoice & 0x0F));
-    out[2] = static_cast<BYTE>(m_wSize & 0xFF);
-    PutLE16(out + 6, static_cast<WORD>(m_nHeadType));
-    PutLE16(out + 8, m_wLengthCode);
-    PutLE16(out + 10, m_wFlags);
-    PutLE16(out + 20, static_cast<WORD>(m_nSecondTime));
-    PutLE16(out + 22, static_cast<WORD>(m_nX));
-    PutLE16(out + 24, static_cast<WORD>(m_nY));
-    PutLE16(out + 26, static_cast<WORD>(m_nCx));
-    PutLE16(out + 28, static_cast<WORD>(m_nCy));
-    PutLE32(out + 32, static_cast<DWORD>(m_lNoteHeight));
-    PutLE32(out + 36, m_dwKey);
-    PutLE32(out + 40, m_dwColor);
-}
-
 short CQNMsg::SaveMsg(CFile* pFile) {
     if (!pFile) return 0;
     const short n = CQNObject::Save(pFile);
     BYTE record[kOldMsgRecordSize];
-    WriteOldRecord(record);
+    PutMsgHeader(record, *this, RecordForm::Old);
     pFile->Write(record, sizeof record);
     return static_cast<short>(n + kOldMsgRecordSize);
 }
@@ -364,21 +379,8 @@ short CQNMsg::LoadMsg(CFile* pFile) {
     BYTE in[kOldMsgRecordSize];
     // A record cut short sets nothing of the symbol part.
     if (pFile->Read(in, sizeof in) != sizeof in) return 0;
-    m_byKind = in[0];
-    m_byParen = static_cast<BYTE>(in[1] >> 4);
-    m_byVoice = static_cast<BYTE>(in[1] & 0x0F);
-    m_wSize = in[2];
-    m_nHeadType = static_cast<short>(GetLE16(in + 6));
-    m_wLengthCode = GetLE16(in + 8);
-    m_wFlags = GetLE16(in + 10);
-    m_nSecondTime = static_cast<short>(GetLE16(in + 20));
-    m_nX = static_cast<short>(GetLE16(in + 22));
-    m_nY = static_cast<short>(GetLE16(in + 24));
-    m_nCx = static_cast<short>(GetLE16(in + 26));
-    m_nCy = static_cast<short>(GetLE16(in + 28));
-    m_lNoteHeight = static_cast<LONG>(GetLE32(in + 32));
-    m_dwKey = GetLE32(in + 36);
-    m_dwColor = GetLE32(in + 40);
+    GetMsgHeader(in, *this, RecordForm::Old);
+    m_dwKey = GetLE32(in + MsgHeaderLayout::kKey);
     return static_cast<short>(n + kOldMsgRecordSize);
 }
 
@@ -386,6 +388,6 @@ short CQNMsg::CopyToBuff(unsigned char* pBuff) {
     if (!pBuff) return 0;
     const short n = CQNObject::CopyToBuff(pBuff);
     if (n <= 0) return 0;
-    WriteOldRecord(pBuff + n);
+    PutMsgHeader(pBuff + n, *this, RecordForm::OldCopy);
     return static_cast<short>(n + kOldMsgRecordSize);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/QNObject.h"
+#include "model/RecordLayout.h"
 
 class CDC;
 class CQNCtrlTool;
@@ -64,6 +65,12 @@ enum QNMsgKind : BYTE {
     QNMSG_CUSTOM = 80,
 };
 
+// The kinds that take time in a measure's tree: notes and rests, and the chords and
+// beams that hold them.
+constexpr bool IsRhythmicKind(BYTE kind) {
+    return kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD || kind == QNMSG_BEAM;
+}
+
 // Bits of m_wFlags.
 enum : WORD {
     QNFLAG_TIE_FIRST = 0x0001,
@@ -97,10 +104,11 @@ struct MidiNoteData {
 };
 
 // Size of the old symbol record that follows the old object record.
-constexpr int kOldMsgRecordSize = 44;
+constexpr int kOldMsgRecordSize = MsgHeaderLayout::kRecordSize;
 
 class CQNMsg : public CQNObject {
 public:
+    // ---- the symbol and its children (model/QNMsg.cpp) ------------------------------
     CQNMsg();
     explicit CQNMsg(CQNObject* pParent);
     // From main fields: notes and rests. lengthAndDots holds the length code in its low
@@ -110,32 +118,25 @@ public:
     // From another symbol: its fields, not its key, children, head block or handles.
     explicit CQNMsg(CQNMsg* pSource);
     ~CQNMsg() override;
+    CQNMsg& operator=(const CQNMsg& other);
+
+    // Symbols come from a pool of blocks of their size (see BlockPool.h), which also
+    // answers whether a pointer is a live symbol; kinds of another size use the heap.
+    static void* operator new(size_t n);
+    static void* operator new(size_t n, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p, size_t n) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
     // The sorted insert of a child (by x, then y).
     short AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) override;
     // Where a symbol goes among this chord's or beam's members: -1 for another voice or
     // a note on a place a member note holds already.
     short GetSortedIndex(CQNMsg* pMsg);
-    CQNMsg& operator=(const CQNMsg& other);
-
-    // ---- old file record, kept for the host -------------------------------------
-    short Save(CFile* pFile);
-    short Load(CFile* pFile);
-    short CopyToBuff(unsigned char* pBuff);
-    virtual short SaveMsg(CFile* pFile);
-    virtual short LoadMsg(CFile* pFile);
-
-    // ---- score stream record -------------------------------------------------------
-    // Appends the 44-byte message header and the object record (and, for an owned
-    // chord-symbol child, the writer of its owner appends the chord record). With
-    // bNameFlag 0 a page's rich text carries its fonts by face name; its head block in
-    // memory stays as it is. 1, or 0 on failure.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag);
-    // Reads a message record into this symbol, whose system (or page) and parent the
-    // caller has set: 1, or 0 for a damaged record.
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
-    // Called by the reader for every symbol it reads; nothing to do.
-    void LabelCopy() {}
+    // Frees the child entry at an index; the child symbol stays alive.
+    void RemoveAt(short nIndex);
+    // Gives the symbol a new parent; a beam or chord takes its members along (they keep
+    // the measure as parent) and drops member chords left without notes.
+    void ChangeParent(CQNObject* pParent);
 
     // The base draws nothing; the drawing adapters override it.
     virtual CSize DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas, short nValue,
@@ -145,12 +146,18 @@ public:
     int IsValidMsg(CQNSystem* pSystem) const;
     static int IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem);
     // The same check on a symbol known to be alive (its fields are read directly).
-    static int IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem);
+    static int IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem) {
+        if (pMsg->m_pSystem != pSystem) return 0;
+        if (pMsg->m_byObjectType > 10) return 0;
+        if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;
+        if (pMsg->m_arrCtrlPoint.GetSize() < 0) return 0;
+        return 1;
+    }
     // How many symbols are alive in the process: tests and fuzz targets compare it
     // around an operation to find symbols that nothing owns or frees.
     static size_t LiveCount();
 
-    // ---- attribute accessors (other kinds: no change, getters -1) ---------------
+    // Attribute accessors (other kinds: no change, getters -1).
     void SetNoteHeight(short h);
     short GetNoteHeight() const;
     void SetTemporarySymbolGap(short n);
@@ -165,7 +172,58 @@ public:
 
     void GetMemorySize(DWORD& n);
 
-    // ---- time (ticks) -----------------------------------------------------------
+    // The old file record, kept for the host.
+    short Save(CFile* pFile);
+    short Load(CFile* pFile);
+    short CopyToBuff(unsigned char* pBuff);
+    virtual short SaveMsg(CFile* pFile);
+    virtual short LoadMsg(CFile* pFile);
+
+    // ---- score stream record (model/StreamRecords.cpp) ---------------------------------
+    // Appends the 44-byte message header and the object record (and, for an owned
+    // chord-symbol child, the writer of its owner appends the chord record). With
+    // bNameFlag 0 a page's rich text carries its fonts by face name; its head block in
+    // memory stays as it is. 1, or 0 on failure.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag);
+    // Reads a message record into this symbol, whose system (or page) and parent the
+    // caller has set: 1, or 0 for a damaged record.
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    // Called by the reader for every symbol it reads; nothing to do.
+    void LabelCopy() {}
+
+    // ---- handles (model/MsgCtrlPoint.cpp) ------------------------------------------------
+    void MakeMsgCtrlPoint();
+    void MakeNoteCtrlPoint();
+    void MakeNoteMarkCtrl();
+    // A note's head handle at the head's standard place, moved right by dx.
+    void NoteCtrlOffset(short dx);
+
+    // ---- place in the measure (model/QNMeas.cpp) ------------------------------------------
+    // Re-expresses a symbol placed left of its measure's content start for a new
+    // content start and width, so that it keeps its device position.
+    void MinusPosCorrect(short nNewLeft, short nNewWidth);
+
+    // ---- drawn positions across a print pass (model/PositionBackup.cpp) --------------------
+    // Saves the drawn position (x, y, extents, stem length, accidental and dot gaps) of
+    // the symbol and of everything under it, and puts the saved values back.
+    void BackupPosition();
+    void FeedBackPosition();
+
+    // ---- head blocks of chord texts, fret boards, rich texts, custom symbols
+    //      (model/SymbolData.cpp) ---------------------------------------------------------
+    // Parses a chord name such as F#m7(9,11)/A into an old-form chord text (kind 23):
+    // 1, or 0 for an empty text.
+    short TextToQNMsg(CString strText);
+    // Makes the symbol an old-form fret board (kind 22) from the host's record.
+    void FretDataToMsg(tagFRETDATA fretData);
+    // Rich texts (kinds 6, 7): the text into str and the largest font size (0 without
+    // any); -1 for other kinds, str untouched.
+    int GetTextInfo(CString& str);
+    // Refits a custom symbol (kind 80) to its size m_nCx x m_nCy and moves its drawing
+    // to the origin.
+    void ModifyCustomSymbol(int nMode);
+
+    // ---- time in ticks (notation/TimeModel.cpp) ------------------------------------------
     void CalcPlayTime();
     short GetPlayTime();
     double GetPlayTimeDouble();
@@ -180,52 +238,29 @@ public:
     // Play time again, with the MIDI duration kept in proportion.
     void SetPlayTime();
 
-    // ---- time order -------------------------------------------------------------------
+    // ---- time order (notation/TimeOrder.cpp) ---------------------------------------------
     // Adds the symbol, and what hangs under it, to its measure's time-order list.
     void ResetGetNextMsg(int nMode, int bCross);
-    // Frees the child entry at an index; the child symbol stays alive.
-    void RemoveAt(short nIndex);
 
-    // Re-expresses a symbol placed left of its measure's content start for a new
-    // content start and width, so that it keeps its device position.
-    void MinusPosCorrect(short nNewLeft, short nNewWidth);
-
-    // ---- handles ----------------------------------------------------------------
-    void MakeMsgCtrlPoint();
-    void MakeNoteCtrlPoint();
-    void MakeNoteMarkCtrl();
-    // A note's head handle at the head's standard place, moved right by dx.
-    void NoteCtrlOffset(short dx);
-
-    // ---- trees of notes, rests, chords and beams ------------------------------------
-    // Gives the symbol a new parent; a beam or chord takes its members along (they keep
-    // the measure as parent) and drops member chords left without notes.
-    void ChangeParent(CQNObject* pParent);
-    // Sets or clears the secondary-beam break of a note, rest, beam or chord (a chord
-    // passes it to its notes).
-    void MakeSubBeam(int bSet);
+    // ---- spacing (notation/Spacing.cpp) ----------------------------------------------------
     // Places a note, rest or chord, and what lies inside it, at the x its start time
     // gives; a beam then spans its first to its last member.
     void NoteSpaceOrder();
+
+    // ---- chord layout (notation/ChordLayout.cpp) -------------------------------------------
     // A chord's notes sorted by height, the lowest (largest y) first; ChordYOrder marks
     // the chord as the document's hit chord while ChordSort sorts.
     void ChordYOrder();
     void ChordSort();
+
+    // ---- trees of notes, rests, chords and beams (commands/MessageTree.cpp) ---------------
+    // Sets or clears the secondary-beam break of a note, rest, beam or chord (a chord
+    // passes it to its notes).
+    void MakeSubBeam(int bSet);
+
+    // ---- measure extent (commands/MeasureExtent.cpp) ---------------------------------------
     // Widens top and bottom by the vertical extent of a note, beam or chord.
     void GetTopBottom(int& nTop, int& nBottom, int bSkipBeamEnds);
-
-    // ---- head blocks of chord texts, fret boards, rich texts, custom symbols ------
-    // Parses a chord name such as F#m7(9,11)/A into an old-form chord text (kind 23):
-    // 1, or 0 for an empty text.
-    short TextToQNMsg(CString strText);
-    // Makes the symbol an old-form fret board (kind 22) from the host's record.
-    void FretDataToMsg(tagFRETDATA fretData);
-    // Rich texts (kinds 6, 7): the text into str and the largest font size (0 without
-    // any); -1 for other kinds, str untouched.
-    int GetTextInfo(CString& str);
-    // Refits a custom symbol (kind 80) to its size m_nCx x m_nCy and moves its drawing
-    // to the origin.
-    void ModifyCustomSymbol(int nMode);
 
     DWORD m_dwColor;
     short m_nX;
@@ -261,18 +296,20 @@ public:
     DWORD m_dwHostData;
 
 protected:
+    // model/QNMsg.cpp
     short SaveMask(CFile* pFile);
     short LoadMask(CFile* pFile);
 
 private:
+    // model/QNMsg.cpp
+    // The document's line spacing, 0 when the symbol reaches no document.
+    short DocLineSpace() const;
+    // model/MsgCtrlPoint.cpp
     void UpdateMsgCtrlPointers(const short* pTemplate);
+    // notation/TimeModel.cpp
     // Ticks of the length code with dots and tuplet ratio, integer rule.
     short NominalPlayTime() const;
     LONG TimeBase() const;
-    // The document's line spacing, 0 when the symbol reaches no document.
-    short DocLineSpace() const;
-    // Writes the 44-byte old symbol record.
-    void WriteOldRecord(BYTE out[kOldMsgRecordSize]) const;
 
     // The map slot the symbol was last placed in. The map answers a slot only for the
     // symbol placed there, so a slot left behind by a symbol deleted elsewhere never

@@ -4,11 +4,12 @@
 #include <new>
 
 #include "File.h"
-#include "model/ByteOrder.h"
+#include "model/BlockPool.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "model/RecordLayout.h"
 
 CQNSystem* g_pCurSystem = nullptr;
 
@@ -19,8 +20,35 @@ int& ChildWalkDepth::Level() {
 
 namespace {
 
-// The old object record's fixed header.
-constexpr int kOldObjectHeaderSize = 12;
+BlockPool& EntryPool() {
+    static BlockPool* pool = new BlockPool(sizeof(tagMSGENTRY));
+    return *pool;
+}
+
+// Head blocks: a note's 12-byte MIDI block and other short heads come from pools.
+constexpr size_t kSmallHead = 16;
+constexpr size_t kMediumHead = 32;
+BlockPool& HeadPool(size_t n) {
+    static BlockPool* small = new BlockPool(kSmallHead);
+    static BlockPool* medium = new BlockPool(kMediumHead);
+    return n <= kSmallHead ? *small : *medium;
+}
+
+// A head block of n bytes (n > 0); null after the out-of-memory message.
+BYTE* NewHead(size_t n) {
+    const bool pooled = KESTRUNE_BLOCK_POOLS && n <= kMediumHead;
+    BYTE* p = pooled ? static_cast<BYTE*>(HeadPool(n).Allocate()) : new (std::nothrow) BYTE[n];
+    if (!p) ShowErrorMessage(1);
+    return p;
+}
+
+// The block goes back where it came from, whatever length was recorded with it.
+void FreeHead(BYTE* p) {
+    if (BlockPool* pool = BlockPool::Of(p))
+        pool->Free(p);
+    else
+        delete[] p;
+}
 
 // Resolves an entry's key without dropping anything but what the map itself drops.
 CQNMsg* Resolve(const tagMSGENTRY* e) {
@@ -29,6 +57,18 @@ CQNMsg* Resolve(const tagMSGENTRY* e) {
 }
 
 }  // namespace
+
+void* tagMSGENTRY::operator new(size_t n, const std::nothrow_t&) noexcept {
+    return n == sizeof(tagMSGENTRY) ? EntryPool().Allocate() : ::operator new(n, std::nothrow);
+}
+
+void* tagMSGENTRY::operator new(size_t n) {
+    if (void* p = operator new(n, std::nothrow)) return p;
+    throw std::bad_alloc();
+}
+
+void tagMSGENTRY::operator delete(void* p) noexcept { EntryPool().Free(p); }
+void tagMSGENTRY::operator delete(void* p, const std::nothrow_t&) noexcept { EntryPool().Free(p); }
 
 int CompareMsgEntry(const tagMSGENTRY* a, const tagMSGENTRY* b) {
     const CQNMsg* pa = Resolve(a);
@@ -54,7 +94,7 @@ CQNObject::CQNObject()
 
 CQNObject::~CQNObject() {
     RemoveAllMsg();
-    delete[] m_pHead;
+    FreeHead(m_pHead);
     m_pHead = nullptr;
     m_wHeadLen = 0;
 }
@@ -184,15 +224,12 @@ CQNMsg* CQNObject::GetMsg(short nIndex) {
 }
 
 short CQNObject::SetHead(short nLen, const BYTE* pHead) {
-    delete[] m_pHead;
+    FreeHead(m_pHead);
     m_pHead = nullptr;
     m_wHeadLen = 0;
     if (nLen <= 0) return nLen;
-    BYTE* p = new (std::nothrow) BYTE[static_cast<size_t>(nLen)];
-    if (!p) {
-        ShowErrorMessage(1);
-        return 0;
-    }
+    BYTE* p = NewHead(static_cast<size_t>(nLen));
+    if (!p) return 0;
     if (pHead)
         std::memcpy(p, pHead, static_cast<size_t>(nLen));
     else
@@ -260,95 +297,88 @@ void CQNObject::Copy(CQNObject& other) {
 }
 
 int CQNObject::GetOldRecordSize() const {
-    return kOldObjectHeaderSize + m_wHeadLen + 8 * m_arrMsgEntry.GetSize();
+    return ObjectHeaderLayout::kRecordSize + m_wHeadLen + EntryLayout::kRecordSize * m_arrMsgEntry.GetSize();
 }
 
 namespace {
 
 void WriteOldObjectHeader(const CQNObject& o, BYTE* out) {
-    const WORD n = o.m_pHead ? o.m_wHeadLen : 0;
-    out[0] = static_cast<BYTE>(o.m_arrMsgEntry.GetSize() & 0xFF);
-    out[1] = 0;
-    PutLE16(out + 2, static_cast<WORD>(o.m_nValue));
-    PutLE16(out + 4, n);
-    PutLE16(out + 6, static_cast<WORD>(n + kOldObjectHeaderSize));
-    PutLE32(out + 8, static_cast<DWORD>(o.m_lValue));
+    ObjectHeaderFields f;
+    f.byCount = static_cast<BYTE>(o.m_arrMsgEntry.GetSize() & 0xFF);
+    f.nValue = o.m_nValue;
+    f.wHeadLen = o.m_pHead ? o.m_wHeadLen : 0;
+    f.dwHeaderValue = static_cast<DWORD>(o.m_lValue);
+    PutObjectHeader(out, f);
 }
 
-void WriteEntry(const tagMSGENTRY* e, BYTE* out) {
-    PutLE32(out, e ? e->dwKey : 0);
-    out[4] = e ? e->byOwned : 0;
-    out[5] = out[6] = out[7] = 0;
-}
+void WriteEntry(const tagMSGENTRY* e, BYTE* out) { PutEntry(out, e ? *e : tagMSGENTRY{}, RecordForm::Old); }
 
 }  // namespace
 
 short CQNObject::Save(CFile* pFile) {
     if (!pFile) return 0;
-    BYTE header[kOldObjectHeaderSize];
+    BYTE header[ObjectHeaderLayout::kRecordSize];
     WriteOldObjectHeader(*this, header);
     pFile->Write(header, sizeof header);
     const WORD n = m_pHead ? m_wHeadLen : 0;
     if (n) pFile->Write(m_pHead, n);
     for (int i = 0; i < m_arrMsgEntry.GetSize(); ++i) {
-        BYTE entry[8];
+        BYTE entry[EntryLayout::kRecordSize];
         WriteEntry(m_arrMsgEntry.GetAt(i), entry);
         pFile->Write(entry, sizeof entry);
     }
-    return static_cast<short>(n + kOldObjectHeaderSize);
+    return static_cast<short>(n + ObjectHeaderLayout::kRecordSize);
 }
 
 short CQNObject::CopyToBuff(unsigned char* pBuff) {
     if (!pBuff) return 0;
     WriteOldObjectHeader(*this, pBuff);
-    int at = kOldObjectHeaderSize;
+    int at = ObjectHeaderLayout::kRecordSize;
     const WORD n = m_pHead ? m_wHeadLen : 0;
     if (n) std::memcpy(pBuff + at, m_pHead, n);
     at += n;
-    for (int i = 0; i < m_arrMsgEntry.GetSize(); ++i, at += 8) WriteEntry(m_arrMsgEntry.GetAt(i), pBuff + at);
+    for (int i = 0; i < m_arrMsgEntry.GetSize(); ++i, at += EntryLayout::kRecordSize)
+        WriteEntry(m_arrMsgEntry.GetAt(i), pBuff + at);
     return static_cast<short>(at);
 }
 
 short CQNObject::Load(CFile* pFile) {
     if (!pFile) return 0;
-    BYTE header[kOldObjectHeaderSize];
-    if (pFile->Read(header, sizeof header) != sizeof header) return 0;
-    const int count = header[0];
-    const WORD n = GetLE16(header + 4);
+    BYTE raw[ObjectHeaderLayout::kRecordSize];
+    if (pFile->Read(raw, sizeof raw) != sizeof raw) return 0;
+    const ObjectHeaderFields header = GetObjectHeader(raw);
+    const int count = header.byCount;
+    const WORD n = header.wHeadLen;
     // The record's size (header and head) is stored beside the head length and is the
     // 16-bit signed result: one that disagrees, or does not fit, is a damaged record.
-    const WORD stored = GetLE16(header + 6);
-    if (n > 0x7FFF - kOldObjectHeaderSize || stored != n + kOldObjectHeaderSize) return 0;
+    constexpr int kSize = ObjectHeaderLayout::kRecordSize;
+    if (n > 0x7FFF - kSize || header.wRecordLen != n + kSize) return 0;
     // Read everything first, so that a short record changes nothing.
     BYTE* pHead = nullptr;
     if (n) {
-        pHead = new (std::nothrow) BYTE[n];
-        if (!pHead) {
-            ShowErrorMessage(1);
-            return 0;
-        }
+        pHead = NewHead(n);
+        if (!pHead) return 0;
         if (pFile->Read(pHead, n) != n) {
-            delete[] pHead;
+            FreeHead(pHead);
             return 0;
         }
     }
     std::vector<tagMSGENTRY> entries(static_cast<size_t>(count));
     for (tagMSGENTRY& e : entries) {
-        BYTE raw[8];
-        if (pFile->Read(raw, sizeof raw) != sizeof raw) {
-            delete[] pHead;
+        BYTE entry[EntryLayout::kRecordSize];
+        if (pFile->Read(entry, sizeof entry) != sizeof entry) {
+            FreeHead(pHead);
             return 0;
         }
-        e.dwKey = GetLE32(raw);
-        e.byOwned = raw[4];
+        GetEntry(entry, e, RecordForm::Old);
     }
     if (m_arrMsgEntry.GetSize() + count > kMaxMsgEntries) {
-        delete[] pHead;
+        FreeHead(pHead);
         return 0;
     }
-    m_nValue = static_cast<short>(GetLE16(header + 2));
-    m_lValue = static_cast<LONG>(GetLE32(header + 8));
-    delete[] m_pHead;
+    m_nValue = header.nValue;
+    m_lValue = static_cast<LONG>(header.dwHeaderValue);
+    FreeHead(m_pHead);
     m_pHead = pHead;
     m_wHeadLen = n;
     for (const tagMSGENTRY& e : entries) {
@@ -359,5 +389,5 @@ short CQNObject::Load(CFile* pFile) {
         }
         m_arrMsgEntry.Add(pEntry);
     }
-    return static_cast<short>(stored);
+    return static_cast<short>(header.wRecordLen);
 }

@@ -5,7 +5,12 @@
 // can be found, checked and deleted in one place.
 #pragma once
 
-#include "platform.h"
+#include <cstddef>
+#include <new>
+
+#include "Collections.h"
+#include "Geometry.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNMsg;
@@ -28,6 +33,12 @@ struct tagMSGENTRY {
     DWORD dwKey = 0;
     BYTE byOwned = 0;
     BYTE byReserved[3] = {0, 0, 0};
+
+    // Entries come from a pool of 8-byte blocks (see BlockPool.h).
+    static void* operator new(size_t n);
+    static void* operator new(size_t n, const std::nothrow_t&) noexcept;
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, const std::nothrow_t&) noexcept;
 };
 using MSGENTRY = tagMSGENTRY;
 
@@ -64,6 +75,7 @@ extern POINT g_ptTieSlurHit;
 
 class CQNObject {
 public:
+    // ---- the object and its children (model/QNObject.cpp) --------------------------------
     CQNObject();
     virtual ~CQNObject();
     CQNObject(const CQNObject&) = delete;
@@ -101,7 +113,8 @@ public:
     // The handles as a list (owned).
     void DeleteAllCtrlPoints();
 
-    // ---- score stream record (write buffer: pointer by reference, used, capacity) -----
+    // ---- score stream record (model/StreamRecords.cpp) -------------------------------------
+    // A write buffer comes as its pointer (by reference), the bytes used and its capacity.
     // Appends the object record and the message records of the owned children: 1, or 0
     // when memory runs out, the list holds more than 255 children or nests too deep.
     // Owned entries whose symbol is gone are dropped from the list first.
@@ -112,7 +125,7 @@ public:
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
     void SetObjectType(short nType) { m_byObjectType = static_cast<BYTE>(nType & 0xFF); }
 
-    // ---- staff size percent and hit tests -----------------------------------------------
+    // ---- staff size percent and hit tests (model/CtrlPointHits.cpp) -----------------------
     // y scaled by the size percent of the staff the object sits on, and back; y
     // unchanged for an object without such a staff.
     short ConvertYbyZoom(short y);
@@ -140,30 +153,63 @@ public:
     LONG m_lValue;
     short m_nValue;
     WORD m_wHeadLen;
-    BYTE* m_pHead;
+    BYTE* m_pHead;  // made and freed by SetHead (short heads come from a pool)
     CTypedPtrArray<CPtrArray, tagMSGENTRY*> m_arrMsgEntry;
     CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrCtrlPoint;
 
 protected:
+    // model/QNObject.cpp
     // Sets a symbol's parent as AddMsg and InsertMsg do.
     void AdoptMsg(CQNMsg* pMsg, int bParent);
     // Sorts the child list by CompareMsgEntry (stable, so equal entries keep their order).
     void SortMsgEntries();
 };
 
-// Visits every child of an object that resolves, in list order: a child that no
-// longer resolves is dropped from the list by GetMsg, and the walk stays at its index.
-// Nested walks go no deeper than kMaxChildDepth.
+// What a visitor of ForEachMsgAt tells the walk after it has seen a child.
+enum class MsgWalk {
+    Next,     // go on with the next entry
+    Removed,  // the visitor took this entry out of the list; the next one moved into its place
+    Stop,     // end the walk here
+};
+
+// Visits every child of an object that resolves, in list order, with its list index.
+// A child that no longer resolves is dropped from the list by GetMsg, and the walk
+// stays at its index, as it does after a visitor that answers Removed. Nested walks
+// go no deeper than kMaxChildDepth. The index at which the visitor answered Stop, or
+// -1 when the walk ran to the end (or went too deep).
+template <class F>
+short ForEachMsgAt(CQNObject* pOwner, F visit) {
+    const ChildWalkDepth depth;
+    if (ChildWalkDepth::TooDeep()) return -1;
+    for (short i = 0; i < pOwner->GetMsgNum();) {
+        CQNMsg* pChild = pOwner->GetMsg(i);
+        if (!pChild) continue;
+        switch (visit(pChild, i)) {
+            case MsgWalk::Next: ++i; break;
+            case MsgWalk::Removed: break;
+            case MsgWalk::Stop: return i;
+        }
+    }
+    return -1;
+}
+
+// Visits every child of an object that resolves, in list order (see ForEachMsgAt).
 template <class F>
 void ForEachMsg(CQNObject* pOwner, F visit) {
-    const ChildWalkDepth depth;
-    if (ChildWalkDepth::TooDeep()) return;
-    for (short i = 0; i < pOwner->GetMsgNum(); ++i) {
-        CQNMsg* pChild = pOwner->GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
+    ForEachMsgAt(pOwner, [&visit](CQNMsg* pChild, short) {
         visit(pChild);
-    }
+        return MsgWalk::Next;
+    });
+}
+
+// The first child, in list order, for which the test holds; null when none does.
+template <class F>
+CQNMsg* FindMsg(CQNObject* pOwner, F test) {
+    CQNMsg* pFound = nullptr;
+    ForEachMsgAt(pOwner, [&](CQNMsg* pChild, short) {
+        if (!test(pChild)) return MsgWalk::Next;
+        pFound = pChild;
+        return MsgWalk::Stop;
+    });
+    return pFound;
 }

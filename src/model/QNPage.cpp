@@ -1,13 +1,16 @@
 // A page: its lines, ossia lines and page-level symbols, margins and hit tests.
 #include "model/QNPage.h"
 
+#include <algorithm>
 #include <new>
 
+#include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
+#include "model/QNStaff.h"
 #include "model/QNSystem.h"
 
 CQNPage::CQNPage() : m_rcPage{0, 0, 0, 0}, m_rcSavePage{0, 0, 0, 0}, m_pDoc(nullptr), m_rcPageShadow{0, 0, 0, 0} {}
@@ -119,6 +122,29 @@ int CQNPage::MoveBlock(CQNBlock* pBlock, int nStaff, POINT d) {
 void CQNPage::UpdateMeasXY() {
     for (int i = 0; i < m_arrBlock.GetSize(); ++i) m_arrBlock.GetAt(i)->UpdateMeasXY(1, 0, 1);
     for (int i = 0; i < m_arrOssiaBlock.GetSize(); ++i) m_arrOssiaBlock.GetAt(i)->UpdateMeasXY(1, 0, 1);
+}
+
+bool ForEachShownMeas(const CQNPage& page, const std::function<bool(const tagSHOWNMEAS&)>& visit) {
+    for (const bool bOssia : {false, true}) {
+        const auto& blocks = bOssia ? page.m_arrOssiaBlock : page.m_arrBlock;
+        for (int b = 0; b < blocks.GetSize(); ++b) {
+            CQNBlock* pBlock = blocks.GetAt(b);
+            if (!pBlock) continue;
+            const int nStaves = std::min<int>(pBlock->GetStaffNum(), pBlock->m_arrStaffY.GetSize());
+            for (int s = 0; s < nStaves; ++s) {
+                CQNStaff* pStaff = pBlock->GetStaff(static_cast<short>(s));
+                if (!pStaff) continue;
+                for (int j = 0; j < pBlock->m_nMeasCount && j < pBlock->m_arrMeasX.GetSize(); ++j) {
+                    CQNMeas* pMeas = pStaff->GetMeas(pBlock->m_nFirstMeas + j);
+                    if (!pMeas) break;
+                    const tagSHOWNMEAS shown{pBlock,  static_cast<short>(b), bOssia, static_cast<short>(s),
+                                             pStaff, static_cast<short>(j), pMeas};
+                    if (visit(shown)) return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 // ---- page-level symbols ------------------------------------------------------------------------
@@ -268,7 +294,7 @@ void CQNPage::GetMemorySize(DWORD& n) {
 int CQNPage::Save(CFile* pFile) {
     if (!pFile) return -1;
     BYTE record[kOldPageRecordSize] = {};
-    PutLE16(record, static_cast<WORD>(GetBlockNum()));
+    PutLE16(record + PageHeaderLayout::kLines, static_cast<WORD>(GetBlockNum()));
     pFile->Write(record, kOldPageRecordSize);
     for (int i = 0; i < m_arrBlock.GetSize(); ++i)
         if (m_arrBlock.GetAt(i)->Save(pFile) < 0) return -1;
@@ -279,7 +305,7 @@ int CQNPage::Load(CFile* pFile, CQNSystem* pSystem) {
     if (!pFile) return -1;
     BYTE record[kOldPageRecordSize];
     if (pFile->Read(record, kOldPageRecordSize) != static_cast<UINT>(kOldPageRecordSize)) return -1;
-    const short nBlocks = static_cast<short>(GetLE16(record));
+    const short nBlocks = static_cast<short>(GetLE16(record + PageHeaderLayout::kLines));
     if (nBlocks < 0) return -1;
     if (!pSystem && m_pDoc && m_pDoc->m_arrSystem.GetSize() > 0) pSystem = m_pDoc->m_arrSystem.GetAt(0);
     for (short i = 0; i < nBlocks; ++i) {

@@ -4,7 +4,11 @@
 // symbols are placed relative to the top-left corner of the page rectangle.
 #pragma once
 
-#include "platform.h"
+#include <functional>
+
+#include "Collections.h"
+#include "model/RecordLayout.h"
+#include "wintypes.h"
 
 class CFile;
 class CQNBlock;
@@ -12,13 +16,15 @@ class CQNDoc;
 class CQNFileInfo;
 class CQNMeas;
 class CQNMsg;
+class CQNStaff;
 class CQNSystem;
 
 // Size of the page's old record (the line count and 22 bytes that carry nothing).
-constexpr int kOldPageRecordSize = 24;
+constexpr int kOldPageRecordSize = PageHeaderLayout::kRecordSize;
 
 class CQNPage {
 public:
+    // ---- the page, its lines, symbols and margins (model/QNPage.cpp) --------------------
     CQNPage();
     explicit CQNPage(CQNFileInfo*);
     // Deletes every line, ossia line and page-level symbol, and the shadow lists.
@@ -29,7 +35,7 @@ public:
     // The printable area from the page setup; 1.
     int Create(CQNFileInfo* pFileInfo);
 
-    // ---- lines --------------------------------------------------------------------------
+    // Lines.
     // A new line of the system's staves at pt (page frame) with that indent; null after
     // the out-of-memory message, or when the line refuses a staff.
     CQNBlock* AddBlock(CQNSystem* pSystem, LONG nFirst, LONG nCount, POINT pt, int nIndent);
@@ -49,35 +55,40 @@ public:
     int MoveBlock(CQNBlock* pBlock, int nStaff, POINT d);
     // Lays out every line, then every ossia line, again.
     void UpdateMeasXY();
+    // Rescales the page rectangle, its lines and its ossia lines from one resolution to
+    // another.
+    void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
 
-    // ---- page-level symbols ------------------------------------------------------------------
+    // Page-level symbols.
     short AddMsg(CQNMsg* pMsg);
     CQNMsg* GetMsg(short nIndex) const;
     short InsertMsg(short nIndex, CQNMsg* pMsg);
     void RemoveMsg(short nIndex);
     short GetMsgNum() const { return static_cast<short>(m_arrMsg.GetSize()); }
 
-    // ---- margins (new edges of the printable area, sheet coordinates) ------------------------
+    // Margins (new edges of the printable area, sheet coordinates).
     void SetLeftMargin(short nLeft);
     void SetRightMargin(short nRight);
     void SetTopMargin(short nTop);
     void SetDownMargin(short nBottom);
     void SetMargin(short nTop, short nBottom, short nLeft, short nRight);
 
-    // ---- hit tests (page frame) --------------------------------------------------------------
+    // Hit tests (page frame).
     CQNMeas* GetMeasFromPoint(POINT pt, POINT* pOut);
     CQNBlock* GetBlockFromPoint(POINT pt, POINT* pOut);
     CQNMsg* GetCtrlPointedMsg(POINT pt, BYTE byVoice, POINT ptExtra);
     CQNBlock* GetCtrlPointedStaff(POINT pt, short* pStaff);
     CQNBlock* GetCtrlPointedMeas(POINT pt, short* pBar, short* pStaff);
 
-    // The page's first ossia line with a selected staff, else the document's current
-    // line when it is an ossia line, else null.
-    CQNBlock* IsOssiaSelected();
-
     void GetMemorySize(DWORD& n);
 
-    // ---- score stream record ----------------------------------------------------------------
+    // The old record, kept for the host.
+    int Save(CFile* pFile);
+    // Lines are read against the system given (the old record names none); without
+    // one, the score system of the page's document.
+    int Load(CFile* pFile, CQNSystem* pSystem = nullptr);
+
+    // ---- score stream record (model/PageLineRecords.cpp) ---------------------------------
     // Appends the page record: 24 bytes, the line records, the ossia line records and
     // the page-level symbols as held. 1, or 0.
     int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
@@ -85,11 +96,10 @@ public:
     // symbols come all or none.
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
 
-    // ---- old record, kept for the host --------------------------------------------------------
-    int Save(CFile* pFile);
-    // Lines are read against the system given (the old record names none); without
-    // one, the score system of the page's document.
-    int Load(CFile* pFile, CQNSystem* pSystem = nullptr);
+    // ---- ossia lines (commands/Ossia.cpp) --------------------------------------------------
+    // The page's first ossia line with a selected staff, else the document's current
+    // line when it is an ossia line, else null.
+    CQNBlock* IsOssiaSelected();
 
     CTypedPtrArray<CPtrArray, CQNBlock*> m_arrBlock;
     CTypedPtrArray<CPtrArray, CQNBlock*> m_arrOssiaBlock;
@@ -103,6 +113,24 @@ public:
     RECT m_rcPageShadow;
 
 private:
+    // model/QNPage.cpp
     // Re-spaces the lines for an edge that moved by d (positive: the area got narrower).
     void RespaceLines(short d);
 };
+
+// One measure as a line of a page shows it.
+struct tagSHOWNMEAS {
+    CQNBlock* pBlock;
+    short nBlock;  // the line's index in its page's list of lines, or of ossia lines
+    bool bOssia;   // the line is an ossia line
+    short nStaff;  // the staff's index in the line
+    CQNStaff* pStaff;
+    short nCol;  // the measure's offset in the line
+    CQNMeas* pMeas;
+};
+
+// The walk page -> line -> staff -> measure over what a page shows (model/QNPage.cpp): its lines, then
+// its ossia lines; in each line staff by staff (as many as the line has offsets for)
+// and measure by measure (as many as it has bar lines for), a staff ending at its
+// first missing measure. The visitor answers true to end the walk; true when it did.
+bool ForEachShownMeas(const CQNPage& page, const std::function<bool(const tagSHOWNMEAS&)>& visit);

@@ -30,7 +30,7 @@ constexpr BYTE kEndingSingle = 4;
 constexpr BYTE kStaffNameCount = 4;
 
 // The smallest old measure record: the object header and the measure part.
-constexpr DWORD kMinOldMeasRecord = 12 + kOldMeasRecordSize;
+constexpr DWORD kMinOldMeasRecord = ObjectHeaderLayout::kRecordSize + kOldMeasRecordSize;
 // Measure indices are 16-bit throughout the engine.
 constexpr DWORD kMaxMeasures = 32767;
 
@@ -336,32 +336,18 @@ void CQNStaff::DelMsg(short nVoice) {
             pMeas->RemoveAllMsg();
             continue;
         }
-        for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
-            CQNMsg* pMsg = pMeas->GetMsg(i);
-            if (!pMsg) {
-                --i;
-                continue;
-            }
-            if (pMsg->m_byVoice == nVoice) {
-                pMeas->RemoveMsgAt(i);
-                --i;
-            }
-        }
+        ForEachMsgAt(pMeas, [pMeas, nVoice](CQNMsg* pMsg, short i) {
+            if (pMsg->m_byVoice != nVoice) return MsgWalk::Next;
+            pMeas->RemoveMsgAt(i);
+            return MsgWalk::Removed;
+        });
     }
 }
 
 // ---- staff names ---------------------------------------------------------------------------------------
 
 CQNMsg* CQNStaff::GetStaffNameMsg() {
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
-        if (pMsg->m_byKind == QNMSG_STAFFNAME) return pMsg;
-    }
-    return nullptr;
+    return FindMsg(this, [](const CQNMsg* pMsg) { return pMsg->m_byKind == QNMSG_STAFFNAME; });
 }
 
 void CQNStaff::GetStaffNameFromMsg(char* pszName1, char* pszName2, char* pszName3, char* pszName4, int& nValue1,
@@ -458,25 +444,12 @@ CQNStaff& CQNStaff::operator=(const CQNStaff& other) {
 
 // ---- old file record -------------------------------------------------------------------------------------
 
-void CQNStaff::WriteOldRecord(BYTE out[kOldStaffRecordSize]) const {
-    std::memset(out, 0, kOldStaffRecordSize);
-    std::memcpy(out, m_szName, sizeof m_szName);
-    out[31] = 0;
-    out[32] = m_byClef;
-    out[33] = m_byLineType;
-    out[34] = m_byLines;
-    PutLE16(out + 80, 8);
-    PutLE16(out + 102, 4);
-    PutLE16(out + 104, 4);
-    PutLE32(out + 108, static_cast<DWORD>(m_arrMeas.GetSize()));
-}
-
 short CQNStaff::Save(CFile* pFile) {
     if (!pFile) return -1;
     const short n = CQNObject::Save(pFile);
     if (n < 0) return -1;
     BYTE record[kOldStaffRecordSize];
-    WriteOldRecord(record);
+    PutStaffSettings(record, *this, RecordForm::Old);
     pFile->Write(record, sizeof record);
     for (int i = 0; i < m_arrMeas.GetSize(); ++i)
         if (m_arrMeas.GetAt(i)->Save(pFile) < 0) return -1;
@@ -487,7 +460,7 @@ short CQNStaff::CopyToBuff(unsigned char* pBuff) {
     if (!pBuff) return -1;
     const short n = CQNObject::CopyToBuff(pBuff);
     if (n < 0) return -1;
-    WriteOldRecord(pBuff + n);
+    PutStaffSettings(pBuff + n, *this, RecordForm::OldCopy);
     LONG total = n + kOldStaffRecordSize;
     for (int i = 0; i < m_arrMeas.GetSize(); ++i) {
         const short m = m_arrMeas.GetAt(i)->CopyToBuff(pBuff + total);
@@ -505,15 +478,12 @@ short CQNStaff::Load(CFile* pFile) {
     BYTE in[kOldStaffRecordSize];
     if (pFile->Read(in, sizeof in) != sizeof in) return -1;
     // The count comes from the file: it must fit what is left of it.
-    const DWORD count = GetLE32(in + 108);
+    const DWORD count = GetLE32(in + StaffSettingsLayout::kMeasCount);
     const DWORD length = pFile->GetLength();
     const DWORD position = pFile->GetPosition();
     const DWORD left = length > position ? length - position : 0;
     if (count > kMaxMeasures || count > left / kMinOldMeasRecord) return -1;
-    m_byClef = in[32];
-    m_byLineType = in[33];
-    m_byLines = in[34];
-    CopyName(m_szName, reinterpret_cast<const char*>(in), sizeof m_szName);
+    GetStaffSettings(in, *this, RecordForm::Old);
     if (!GetStaffNameMsg()) SetStaffNameToMsg(m_szName, "", "", "", 0, 0);
     for (DWORD i = 0; i < count; ++i) {
         CQNMeas* pMeas = NewMeas();

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "model/QNObject.h"
+#include "model/RecordLayout.h"
 
 class CQNMeas;
 class CQNMsg;
 
 // Size of the old staff record that follows the old object record.
-constexpr int kOldStaffRecordSize = 112;
+constexpr int kOldStaffRecordSize = StaffSettingsLayout::kRecordSize;
 // A staff name holds at most this many characters.
 constexpr int kMaxStaffName = 31;
 // Voices of a staff.
@@ -28,6 +29,7 @@ constexpr BYTE kBraceBit = 4;
 
 class CQNStaff : public CQNObject {
 public:
+    // ---- the staff, its measures and its names (model/QNStaff.cpp) ----------------------
     CQNStaff();
     ~CQNStaff() override;
 
@@ -79,12 +81,12 @@ public:
     void GetMemorySize(DWORD& n);
     CQNStaff& operator=(const CQNStaff& other);
 
-    // ---- old file record, kept for the host ---------------------------------------------
+    // The old file record, kept for the host.
     short Save(CFile* pFile);
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
-    // ---- score stream record -------------------------------------------------------------
+    // ---- score stream record (model/MeasStaffRecords.cpp) --------------------------------
     // Appends the staff record (object record, 112 settings bytes, measure records): 1, 0.
     int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // The same bytes straight to the file, measure by measure through one reused buffer;
@@ -114,7 +116,6 @@ private:
     // A new measure of this staff (bound, parented), or null after the error message.
     CQNMeas* NewMeas();
     void SetVisibleBit(BYTE bit, int bOn);
-    void WriteOldRecord(BYTE out[kOldStaffRecordSize]) const;
     // The end bar of measure i on this staff alone (an ossia staff) or on every staff.
     void SetColumnEndBar(LONG nIndex, BYTE byBar);
     void DeleteAllMeas();

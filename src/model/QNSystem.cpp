@@ -23,10 +23,13 @@ constexpr int kInitialKeyTableSize = 65000;
 
 }  // namespace
 
-bool CQNSystem::IsLive(const CQNSystem* pSystem) {
-    if (!pSystem) return false;
+const CQNSystem* CQNSystem::s_pLastLive = nullptr;
+
+bool CQNSystem::FindLive(const CQNSystem* pSystem) {
     const auto& systems = LiveSystems();
-    return std::find(systems.begin(), systems.end(), pSystem) != systems.end();
+    if (std::find(systems.begin(), systems.end(), pSystem) == systems.end()) return false;
+    s_pLastLive = pSystem;
+    return true;
 }
 
 CQNSystem::CQNSystem() : m_pDoc(nullptr), TimeBase(240) {
@@ -45,6 +48,7 @@ CQNSystem::~CQNSystem() {
     m_arrMsgMap.RemoveAll();
     auto& systems = LiveSystems();
     systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
+    if (s_pLastLive == this) s_pLastLive = nullptr;
     if (g_pCurSystem == this) g_pCurSystem = nullptr;
 }
 

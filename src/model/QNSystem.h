@@ -19,45 +19,9 @@ constexpr DWORD kMaxMapKey = 0x003FFFFF;
 
 class CQNSystem : public CQNObject {
 public:
+    // ---- the system, its staves and its message map (model/QNSystem.cpp) ----------------
     CQNSystem();
     ~CQNSystem() override;
-
-    // ---- staves and measures --------------------------------------------------------
-    // Builds the staves of a new score: 1, 0 when memory runs out or the signature
-    // cannot be timed.
-    int Create(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
-    // Measure operations on every staff: n, or the first failure.
-    short AddMeas(LONG n);
-    short InsertMeas(LONG nIndex, LONG n);
-    short RemoveMeas(LONG nIndex, LONG n);
-    // Staff types: 1001 a brace pair, 1002 an ordinary staff, 1003 a single-line
-    // staff, 1004 and 1005 the two percussion staves; others a copy of the template.
-    // The new staff count, -1 on failure.
-    short AddStaff(short nCount, short nType);
-    short InsertStaff(short nIndex, short nCount, short nType, int, int);
-    short RemoveStaff(short nIndex, short nCount);
-    // Appends the other score's measures and takes over its symbols; pFontPairs holds
-    // nPairs {old, new} font numbers. 1 done, 0 refused (the merged map would be too
-    // large); the other system is left without symbols, measures or ossia staves.
-    int Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs);
-
-    // ---- old file record, kept for the host --------------------------------------------
-    short Save(CFile* pFile);
-    short Load(CFile* pFile);
-    short CopyToBuff(unsigned char* pBuff);
-
-    // ---- score stream record ----------------------------------------------------------------
-    // Appends the system record: object record, {staff count, ossia count, TimeBase},
-    // the staff records, the ossia staff records. 1, or 0.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
-    // The same bytes straight to the file; their number is added to dwTotal. 1, or 0.
-    int Write(CFile* pFile, DWORD& dwTotal);
-    // Reads a system record into this empty system; every symbol gets a key of this map
-    // and the links between symbols follow. 1, or 0 for a damaged record (what was
-    // built stays for the caller to discard).
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG lUnused);
-    // Visits the map and changes nothing.
-    void TestTieSlur();
 
     CQNStaff* GetStaff(short nIndex) const;
     short GetStaffNum() const { return static_cast<short>(m_arrStaff.GetSize()); }
@@ -81,10 +45,53 @@ public:
 
     void GetMemorySize(DWORD& n);
 
-    // Whether a system is alive (symbols outlive no system they point to).
-    static bool IsLive(const CQNSystem* pSystem);
+    // Whether a system is alive (symbols outlive no system they point to). Almost every
+    // look-up asks it about the same system, so the last one found answers first.
+    static bool IsLive(const CQNSystem* pSystem) {
+        return pSystem && (pSystem == s_pLastLive || FindLive(pSystem));
+    }
+
+    // ---- staves and measures (model/SystemStructure.cpp) ---------------------------------
+    // Builds the staves of a new score: 1, 0 when memory runs out or the signature
+    // cannot be timed.
+    int Create(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
+    // Measure operations on every staff: n, or the first failure.
+    short AddMeas(LONG n);
+    short InsertMeas(LONG nIndex, LONG n);
+    short RemoveMeas(LONG nIndex, LONG n);
+    // Staff types: 1001 a brace pair, 1002 an ordinary staff, 1003 a single-line
+    // staff, 1004 and 1005 the two percussion staves; others a copy of the template.
+    // The new staff count, -1 on failure.
+    short AddStaff(short nCount, short nType);
+    short InsertStaff(short nIndex, short nCount, short nType, int, int);
+    short RemoveStaff(short nIndex, short nCount);
+    // Appends the other score's measures and takes over its symbols; pFontPairs holds
+    // nPairs {old, new} font numbers. 1 done, 0 refused (the merged map would be too
+    // large); the other system is left without symbols, measures or ossia staves.
+    int Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs);
+
+    // The old file record, kept for the host.
+    short Save(CFile* pFile);
+    short Load(CFile* pFile);
+    short CopyToBuff(unsigned char* pBuff);
+
+    // ---- score stream record (model/SystemRecord.cpp) ------------------------------------
+    // Appends the system record: object record, {staff count, ossia count, TimeBase},
+    // the staff records, the ossia staff records. 1, or 0.
+    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    // The same bytes straight to the file; their number is added to dwTotal. 1, or 0.
+    int Write(CFile* pFile, DWORD& dwTotal);
+    // Reads a system record into this empty system; every symbol gets a key of this map
+    // and the links between symbols follow. 1, or 0 for a damaged record (what was
+    // built stays for the caller to discard).
+    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG lUnused);
+    // Visits the map and changes nothing.
+    void TestTieSlur();
 
 private:
+    // model/QNSystem.cpp
+    static bool FindLive(const CQNSystem* pSystem);
+    static const CQNSystem* s_pLastLive;  // a live system or null
     // Puts back slot 0 (always empty) when the map has no slots at all.
     void KeepSlotZero();
     // Records the slot a symbol is placed in, emptying the one it held before.

@@ -12,6 +12,7 @@
 #include "Gdi.h"
 #include "User.h"
 #include "model/ByteOrder.h"
+#include "render/GlyphTables.h"
 
 // ---- strings in memory records ---------------------------------------------------------
 
@@ -57,12 +58,10 @@ char BYTEToAscii(BYTE value) {
 }
 
 char AsciiToAcci(char c) {
-    // The chord accidentals of the music font: sharp, flat, natural.
-    constexpr unsigned char kSharp = 169, kFlat = 170, kNatural = 171;
     switch (c) {
-        case '#': return static_cast<char>(kSharp);
-        case 'b': return static_cast<char>(kFlat);
-        case '$': return static_cast<char>(kNatural);
+        case '#': return static_cast<char>(chordAcci[1]);
+        case 'b': return static_cast<char>(chordAcci[2]);
+        case '$': return static_cast<char>(chordAcci[3]);
         default: return c;
     }
 }

@@ -6,7 +6,8 @@
 // the host's own paths on this system use it.
 #pragma once
 
-#include "platform.h"
+#include "String.h"
+#include "wintypes.h"
 
 class CDC;
 class CWnd;
@@ -33,8 +34,8 @@ int ReadCStringFromMem(BYTE* pBuffer, DWORD* pOffset, DWORD* pEnd, CString& str)
 unsigned char AsciiToBYTE(char c);
 // 0-9 '0'-'9', 10-35 'A'-'Z', above 35 '*'.
 char BYTEToAscii(BYTE value);
-// '#', 'b' and '$' become the music font's sharp, flat and natural (169, 170, 171);
-// any other character comes back unchanged.
+// '#', 'b' and '$' become the music font's chord sharp, flat and natural (chordAcci 1,
+// 2, 3); any other character comes back unchanged.
 char AsciiToAcci(char c);
 int IsUpperCase(char c);
 int IsLowerCase(char c);

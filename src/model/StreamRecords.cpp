@@ -16,11 +16,12 @@
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNSystem.h"
+#include "model/RecordLayout.h"
 #include "model/RichTextNameForm.h"
 
 // ---- write buffer ---------------------------------------------------------------------------
 
-int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
+int GrowStreamBuffer(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
     if (!pUsed || !pCapacity) return 0;
     const uint64_t need = static_cast<uint64_t>(*pUsed) + n + 1;
     if (pBuffer && *pCapacity >= need) return 1;
@@ -34,13 +35,6 @@ int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) 
     delete[] pBuffer;
     pBuffer = pNew;
     *pCapacity = static_cast<DWORD>(need);
-    return 1;
-}
-
-int AppendStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, const void* pData, DWORD n) {
-    if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, n)) return 0;
-    if (n) std::memcpy(pBuffer + *pUsed, pData, n);
-    *pUsed += n;
     return 1;
 }
 
@@ -132,21 +126,20 @@ int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead,
     const uint64_t reserve = kObjectHeaderSize + wHeadLen + uint64_t{52} * count;
     if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, static_cast<DWORD>(reserve))) return 0;
 
-    BYTE header[kObjectHeaderSize] = {};
-    header[0] = static_cast<BYTE>(count);
-    PutLE16(header + 2, static_cast<WORD>(object.m_nValue));
-    PutLE16(header + 4, wHeadLen);
-    PutLE16(header + 6, static_cast<WORD>(wHeadLen + kObjectHeaderSize));
-    PutLE32(header + 8, dwHeaderValue);
+    ObjectHeaderFields fields;
+    fields.byCount = static_cast<BYTE>(count);
+    fields.nValue = object.m_nValue;
+    fields.wHeadLen = wHeadLen;
+    fields.dwHeaderValue = dwHeaderValue;
+    BYTE header[kObjectHeaderSize];
+    PutObjectHeader(header, fields);
     if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, header, sizeof header)) return 0;
     if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, pHead, wHeadLen)) return 0;
 
     for (DWORD i = 0; i < count; ++i) {
         const tagMSGENTRY* e = entries.GetAt(static_cast<int>(i));
         BYTE raw[kEntrySize];
-        PutLE32(raw, e->dwKey);
-        raw[4] = e->byOwned ? 1 : 0;  // a record follows exactly the owning entries
-        std::memcpy(raw + 5, e->byReserved, 3);
+        PutEntry(raw, *e, RecordForm::Stream);
         if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, raw, sizeof raw)) return 0;
         if (!e->byOwned) continue;
         CQNMsg* pChild = pSystem->GetMsgFromMap(e->dwKey);
@@ -282,11 +275,10 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
         const BYTE* raw = pBuffer + *pPos;
         *pPos += kEntrySize;
         tagMSGENTRY entry;
-        const DWORD streamKey = GetLE32(raw);
-        entry.dwKey = pSystem ? pSystem->GetKey(streamKey) : streamKey;
         // Any non-zero flag owns (and a record follows); it is kept as 1.
-        entry.byOwned = raw[4] != 0 ? 1 : 0;
-        std::memcpy(entry.byReserved, raw + 5, 3);
+        GetEntry(raw, entry, RecordForm::Stream);
+        const DWORD streamKey = entry.dwKey;
+        entry.dwKey = pSystem ? pSystem->GetKey(streamKey) : streamKey;
         bool bPending = false;
         if (entry.byOwned == 1) {
             // A symbol without a system has no map to hold a child in.
@@ -316,16 +308,15 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
 int CQNObject::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     RecordNesting nesting;
     if (!nesting.Ok() || !pBuffer || !CanReadStream(pPos, pEnd, kObjectHeaderSize)) return 0;
-    const BYTE* header = pBuffer + *pPos;
-    const int count = header[0];
-    const WORD headLen = GetLE16(header + 4);
+    const ObjectHeaderFields header = GetObjectHeader(pBuffer + *pPos);
+    const WORD headLen = header.wHeadLen;
     if (headLen > kMaxHeadLen || !CanReadStream(pPos, pEnd, kObjectHeaderSize + headLen)) return 0;
     *pPos += kObjectHeaderSize;
-    m_lValue = static_cast<LONG>(GetLE32(header + 8));
+    m_lValue = static_cast<LONG>(header.dwHeaderValue);
     if (SetHead(static_cast<short>(headLen), pBuffer + *pPos) != static_cast<short>(headLen)) return 0;
-    m_nValue = static_cast<short>(GetLE16(header + 2));
+    m_nValue = header.nValue;
     *pPos += headLen;
-    return ReadChildEntries(*this, count, ChildListMode::Object, pBuffer, pPos, pEnd);
+    return ReadChildEntries(*this, header.byCount, ChildListMode::Object, pBuffer, pPos, pEnd);
 }
 
 // ---- message record -------------------------------------------------------------------------------
@@ -344,28 +335,8 @@ int CQNMsg::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag)
         wHeadLen = static_cast<WORD>(nameForm.size());
     }
     if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, kMsgHeaderSize)) return 0;
-    BYTE h[kMsgHeaderSize] = {};
-    h[0] = m_byKind;
-    h[1] = static_cast<BYTE>(((m_byParen & 0x0F) << 4) | (m_byVoice & 0x0F));
-    h[2] = static_cast<BYTE>(m_wSize & 0xFF);
-    h[3] = m_byMark1;
-    h[4] = m_byMark2;
-    h[5] = static_cast<BYTE>(((m_byAccidental & 0x0F) << 4) | (m_byDots & 0x0F));
-    PutLE16(h + 6, static_cast<WORD>(m_nHeadType));
-    PutLE16(h + 8, m_wLengthCode);
-    PutLE16(h + 10, m_wFlags);
-    PutLE16(h + 12, static_cast<WORD>(m_nStemDraw));
-    PutLE16(h + 14, static_cast<WORD>(m_nAcciGap));
-    PutLE16(h + 16, static_cast<WORD>(m_nMarkGap));
-    PutLE16(h + 18, static_cast<WORD>(m_nDotGap));
-    PutLE16(h + 20, static_cast<WORD>(m_nSecondTime));
-    PutLE16(h + 22, static_cast<WORD>(m_nX));
-    PutLE16(h + 24, static_cast<WORD>(m_nY));
-    PutLE16(h + 26, static_cast<WORD>(m_nCx));
-    PutLE16(h + 28, static_cast<WORD>(m_nCy));
-    PutLE32(h + 32, static_cast<DWORD>(m_lNoteHeight));
-    PutLE32(h + 36, m_dwKey);
-    PutLE32(h + 40, m_dwColor);
+    BYTE h[kMsgHeaderSize];
+    PutMsgHeader(h, *this, RecordForm::Stream);
     if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, h, sizeof h)) return 0;
     return WriteObjectRecord(*this, static_cast<DWORD>(m_lValue), pHead, wHeadLen, pBuffer, pUsed, pCapacity);
 }
@@ -375,28 +346,8 @@ int CQNMsg::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     if (!pBuffer || !CanReadStream(pPos, pEnd, kMsgHeaderSize)) return 0;
     const BYTE* h = pBuffer + *pPos;
     *pPos += kMsgHeaderSize;
-    m_byKind = h[0] == QNMSG_OLDMARK ? static_cast<BYTE>(QNMSG_MARK) : h[0];
-    m_byParen = static_cast<BYTE>(h[1] >> 4);
-    m_byVoice = static_cast<BYTE>(h[1] & 0x0F);
-    m_wSize = h[2];
-    m_byMark1 = h[3];
-    m_byMark2 = h[4];
-    m_byAccidental = static_cast<BYTE>(h[5] >> 4);
-    m_byDots = static_cast<BYTE>(h[5] & 0x0F);
-    m_nHeadType = static_cast<short>(GetLE16(h + 6));
-    m_wLengthCode = GetLE16(h + 8);
-    m_wFlags = GetLE16(h + 10);
-    m_nStemDraw = static_cast<short>(GetLE16(h + 12));
-    m_nAcciGap = static_cast<short>(GetLE16(h + 14));
-    m_nMarkGap = static_cast<short>(GetLE16(h + 16));
-    m_nDotGap = static_cast<short>(GetLE16(h + 18));
-    m_nSecondTime = static_cast<short>(GetLE16(h + 20));
-    m_nX = static_cast<short>(GetLE16(h + 22));
-    m_nY = static_cast<short>(GetLE16(h + 24));
-    m_nCx = static_cast<short>(GetLE16(h + 26));
-    m_nCy = static_cast<short>(GetLE16(h + 28));
-    m_lNoteHeight = static_cast<LONG>(GetLE32(h + 32));
-    m_dwColor = GetLE32(h + 40);
+    GetMsgHeader(h, *this, RecordForm::Stream);
+    if (m_byKind == QNMSG_OLDMARK) m_byKind = QNMSG_MARK;
 
     CQNSystem* pSystem = LiveSystem(*this);
     if (pSystem) {
@@ -404,7 +355,7 @@ int CQNMsg::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
         if (m_byKind < kMinMapKind || m_byKind > kMaxMapKind) return 0;
         // Every symbol of a read has a key of its own: a stream that names two symbols
         // alike (or a key the table refuses) is damaged.
-        const DWORD key = pSystem->GetKey(GetLE32(h + 36));
+        const DWORD key = pSystem->GetKey(GetLE32(h + MsgHeaderLayout::kKey));
         if (key == 0) return 0;
         CQNMsg* pThere = pSystem->GetMsgFromMap(key);
         if (pThere && pThere != this) return 0;

@@ -7,20 +7,36 @@
 // the read position (advanced) and the end, and never reads at or past the end.
 #pragma once
 
-#include "platform.h"
+#include <cstdint>
+#include <cstring>
 
+#include "model/RecordLayout.h"
+#include "wintypes.h"
+
+class CFile;
 class CQNDoc;
 class CQNMeas;
 class CQNObject;
 class CQNSystem;
 
 // ---- write buffer ---------------------------------------------------------------------------
+// The growing half of ReserveStreamBytes, for a buffer without the room.
+int GrowStreamBuffer(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n);
 // Room for n more bytes: when the capacity is below used + n + 1, a buffer of exactly
 // that size replaces the old one (used bytes copied). 1, or 0 after the out-of-memory
-// message, the buffer and both lengths unchanged.
-int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n);
+// message, the buffer and both lengths unchanged. A buffer with the room answers here,
+// without a call: writers reserve and append once per field.
+inline int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
+    if (pBuffer && pUsed && pCapacity && static_cast<uint64_t>(*pUsed) + n + 1 <= *pCapacity) return 1;
+    return GrowStreamBuffer(pBuffer, pUsed, pCapacity, n);
+}
 // Reserves and appends n bytes: 1, or 0.
-int AppendStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, const void* pData, DWORD n);
+inline int AppendStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, const void* pData, DWORD n) {
+    if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, n)) return 0;
+    if (n) std::memcpy(pBuffer + *pUsed, pData, n);
+    *pUsed += n;
+    return 1;
+}
 // All capacity bytes zero, used length 0: the buffer is ready for the next record.
 void ClearStreamBuffer(BYTE* pBuffer, DWORD* pUsed, DWORD dwCapacity);
 
@@ -37,15 +53,15 @@ inline DWORD StreamBytesLeft(const DWORD* pPos, const DWORD* pEnd) {
     return pPos && pEnd && *pPos <= *pEnd ? *pEnd - *pPos : 0;
 }
 
-// Record sizes fixed by the stream.
-constexpr DWORD kObjectHeaderSize = 12;
-constexpr DWORD kMsgHeaderSize = 44;
-constexpr DWORD kEntrySize = 8;
-constexpr DWORD kMeasSettingsSize = 96;
-constexpr DWORD kStaffSettingsSize = 112;
-constexpr DWORD kSystemCountsSize = 8;
-constexpr DWORD kPageHeaderSize = 24;
-constexpr DWORD kLineHeaderSize = 28;
+// Record sizes fixed by the stream (the layouts are in RecordLayout.h).
+constexpr DWORD kObjectHeaderSize = ObjectHeaderLayout::kRecordSize;
+constexpr DWORD kMsgHeaderSize = MsgHeaderLayout::kRecordSize;
+constexpr DWORD kEntrySize = EntryLayout::kRecordSize;
+constexpr DWORD kMeasSettingsSize = MeasSettingsLayout::kRecordSize;
+constexpr DWORD kStaffSettingsSize = StaffSettingsLayout::kRecordSize;
+constexpr DWORD kSystemCountsSize = SystemCountsLayout::kRecordSize;
+constexpr DWORD kPageHeaderSize = PageHeaderLayout::kRecordSize;
+constexpr DWORD kLineHeaderSize = LineHeaderLayout::kRecordSize;
 constexpr DWORD kDocHeaderSize = 10;
 // The largest head block a symbol can hold (its length is set as a short).
 constexpr DWORD kMaxHeadLen = 0x7FFF;
@@ -91,6 +107,11 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
 // so that no walk over a measure drops a reference whose symbol is read later.
 int ReadMeasRecord(CQNMeas& meas, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 void FinishMeasRead(CQNMeas& meas);
+// FinishMeasRead times all voices of a measure in one pass (voice 0). It used to run the
+// pass again for each voice 1-8, which changes nothing unless the first pass took
+// symbols out of the tree; only then are the per-voice passes still run. With true,
+// every measure gets them, so that a test can load both ways and compare.
+void SetRetimeEveryVoice(bool bEvery);
 
 // A reference entry (not owned) is kept only when it names a tie, slur or tuplet that
 // holds nothing itself: references then never lead back into the tree (a beam that
@@ -121,7 +142,9 @@ public:
     StreamBuffer(const StreamBuffer&) = delete;
     StreamBuffer& operator=(const StreamBuffer&) = delete;
     bool Ok() const { return m_bOk; }
-    void Clear() { ClearStreamBuffer(m_pData, &m_dwUsed, m_dwCapacity); }
+    // Used length 0, ready for the next record. The old bytes stay: every writer sets
+    // each byte it appends, so they are never written out again.
+    void Clear() { m_dwUsed = 0; }
 
     BYTE* m_pData = nullptr;
     DWORD m_dwUsed = 0;

@@ -17,12 +17,6 @@ namespace {
 
 bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
 
-void FillCounts(const CQNSystem& s, BYTE out[kSystemCountsSize]) {
-    PutLE16(out, static_cast<WORD>(s.m_arrStaff.GetSize()));
-    PutLE16(out + 2, static_cast<WORD>(s.m_arrOssiaStaff.GetSize()));
-    PutLE32(out + 4, static_cast<DWORD>(s.TimeBase));
-}
-
 bool CountsFit(const CQNSystem& s) { return s.m_arrStaff.GetSize() <= 32767 && s.m_arrOssiaStaff.GetSize() <= 32767; }
 
 // Marks the keys the object's owned entries hold.
@@ -56,7 +50,7 @@ void DeleteUnownedSymbols(CQNSystem& system) {
 int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     if (!CountsFit(*this) || !CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
     BYTE counts[kSystemCountsSize];
-    FillCounts(*this, counts);
+    PutSystemCounts(counts, *this, RecordForm::Stream);
     if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, counts, sizeof counts)) return 0;
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
@@ -75,7 +69,7 @@ int CQNSystem::Write(CFile* pFile, DWORD& dwTotal) {
         if (!WriteStreamToFile(pFile, head.m_pData, head.m_dwUsed, dwTotal)) return 0;
     }
     BYTE counts[kSystemCountsSize];
-    FillCounts(*this, counts);
+    PutSystemCounts(counts, *this, RecordForm::Stream);
     if (!WriteStreamToFile(pFile, counts, sizeof counts, dwTotal)) return 0;
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
@@ -102,8 +96,8 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     if (!CanReadStream(pPos, pEnd, kSystemCountsSize)) return fail();
     const BYTE* counts = pBuffer + *pPos;
     *pPos += kSystemCountsSize;  // the stored TimeBase is not taken: a read system keeps 240
-    const int nStaves = static_cast<short>(GetLE16(counts));
-    const int nOssia = static_cast<short>(GetLE16(counts + 2));
+    const int nStaves = static_cast<short>(GetLE16(counts + SystemCountsLayout::kStaves));
+    const int nOssia = static_cast<short>(GetLE16(counts + SystemCountsLayout::kOssiaStaves));
     constexpr DWORD kSmallestStaffRecord = kObjectHeaderSize + kStaffSettingsSize;
     if (nStaves < 0 || nOssia < 0 ||
         static_cast<DWORD>(nStaves + nOssia) > StreamBytesLeft(pPos, pEnd) / kSmallestStaffRecord)

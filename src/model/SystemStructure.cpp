@@ -32,9 +32,9 @@ constexpr BYTE kClefPercussion = 8;
 constexpr BYTE kDrumChannel = 9;
 
 // Smallest records of the old system record, to check counts read from a file.
-constexpr DWORD kMinOldMsgRecord = 12 + kOldMsgRecordSize;
-constexpr DWORD kMinOldStaffRecord = 12 + kOldStaffRecordSize;
-constexpr int kOldSystemTrailer = 8;
+constexpr DWORD kMinOldMsgRecord = ObjectHeaderLayout::kRecordSize + kOldMsgRecordSize;
+constexpr DWORD kMinOldStaffRecord = ObjectHeaderLayout::kRecordSize + kOldStaffRecordSize;
+constexpr int kOldSystemTrailer = SystemCountsLayout::kRecordSize;
 
 DWORD BytesLeft(const CFile* pFile) {
     const DWORD length = pFile->GetLength();
@@ -456,9 +456,8 @@ short CQNSystem::Save(CFile* pFile) {
         if (CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i))) pMsg->Save(pFile);
     const short n = CQNObject::Save(pFile);
     if (n < 0) return -1;
-    BYTE trailer[kOldSystemTrailer] = {};
-    PutLE16(trailer, static_cast<WORD>(GetStaffNum()));
-    PutLE32(trailer + 4, static_cast<DWORD>(TimeBase));
+    BYTE trailer[kOldSystemTrailer];
+    PutSystemCounts(trailer, *this, RecordForm::Old);
     pFile->Write(trailer, sizeof trailer);
     for (short s = 0; s < GetStaffNum(); ++s)
         if (GetStaff(s)->Save(pFile) < 0) return -1;
@@ -473,10 +472,7 @@ short CQNSystem::CopyToBuff(unsigned char* pBuff) {
     const short n = CQNObject::CopyToBuff(pBuff + total);
     if (n < 0) return -1;
     total += n;
-    BYTE* trailer = pBuff + total;
-    std::fill(trailer, trailer + kOldSystemTrailer, BYTE{0});
-    PutLE16(trailer, static_cast<WORD>(GetStaffNum()));
-    PutLE32(trailer + 4, static_cast<DWORD>(TimeBase));
+    PutSystemCounts(pBuff + total, *this, RecordForm::OldCopy);
     total += kOldSystemTrailer;
     for (short s = 0; s < GetStaffNum(); ++s) {
         const short m = GetStaff(s)->CopyToBuff(pBuff + total);
@@ -523,8 +519,8 @@ short CQNSystem::Load(CFile* pFile) {
     if (n <= 0 || n > 0x7FFF - kOldSystemTrailer) return fail();
     BYTE trailer[kOldSystemTrailer];
     if (pFile->Read(trailer, sizeof trailer) != sizeof trailer) return fail();
-    const WORD staves = GetLE16(trailer);
-    const auto timeBase = static_cast<LONG>(GetLE32(trailer + 4));
+    const WORD staves = GetLE16(trailer + SystemCountsLayout::kStaves);
+    const auto timeBase = static_cast<LONG>(GetLE32(trailer + SystemCountsLayout::kTimeBase));
     // Every duration is a multiple of this unit: it must be a sensible positive tick count.
     if (timeBase <= 0 || timeBase > 32767) return fail();
     if (staves > BytesLeft(pFile) / kMinOldStaffRecord) return fail();

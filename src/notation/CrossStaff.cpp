@@ -57,14 +57,7 @@ constexpr int kMaxMemberNesting = 16;
 void AddUpDown(CQNMeas& meas, CQNMsg* pMsg, int nDepth) {
     if (!pMsg || nDepth > kMaxMemberNesting) return;
     if (pMsg->m_byKind == QNMSG_BEAM || pMsg->m_byKind == QNMSG_CHORD) {
-        for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
-            CQNMsg* pMember = pMsg->GetMsg(i);
-            if (!pMember) {
-                --i;
-                continue;
-            }
-            AddUpDown(meas, pMember, nDepth + 1);
-        }
+        ForEachMsg(pMsg, [&meas, nDepth](CQNMsg* pMember) { AddUpDown(meas, pMember, nDepth + 1); });
         return;
     }
     if (pMsg->m_byKind != QNMSG_NOTE && pMsg->m_byKind != QNMSG_REST) return;

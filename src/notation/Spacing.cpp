@@ -44,18 +44,13 @@ void CQNMsg::NoteSpaceOrder() {
     }
     CQNMsg* pFirst = nullptr;
     CQNMsg* pLast = nullptr;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
+    ForEachMsg(this, [&pFirst, &pLast](CQNMsg* pChild) {
         if (pChild->m_byKind != QNMSG_NOTE && pChild->m_byKind != QNMSG_REST && pChild->m_byKind != QNMSG_CHORD)
-            continue;
+            return;
         pChild->NoteSpaceOrder();
         if (!pFirst) pFirst = pChild;
         pLast = pChild;
-    }
+    });
     if (m_byKind == QNMSG_BEAM && !bGrace && pFirst) {
         m_nX = pFirst->m_nX;
         m_nCx = pLast->m_nX;
@@ -64,12 +59,7 @@ void CQNMsg::NoteSpaceOrder() {
 
 void CQNMeas::NoteSpaceOrder(unsigned char byVoice, int nMode, int bKeepOffset) {
     UpdateStartTime(byVoice, nMode, 0, bKeepOffset);
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    ForEachMsg(this, [byVoice](CQNMsg* pMsg) {
         if (byVoice == 0 || pMsg->m_byVoice == byVoice) pMsg->NoteSpaceOrder();
-    }
+    });
 }

@@ -1,16 +1,17 @@
 // Play, start and measure times in ticks.
 #include "notation/TimeModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "model/Switches.h"
 
 namespace {
-
-int g_bMidiFileRead = 0;
 
 // The largest value the 16-bit time fields hold.
 constexpr LONG kMaxTicks = 32767;
@@ -48,11 +49,6 @@ LONG DottedTicks(int code, int dots, LONG timeBase) {
     else if (dots == 2)
         t += h + h / 2;
     return t;
-}
-
-template <class F>
-void ForEachChild(CQNObject* pObject, F f) {
-    ForEachMsg(pObject, f);
 }
 
 CQNMsg* Resolve(CQNSystem* pSystem, DWORD dwKey) {
@@ -106,13 +102,6 @@ bool IsValidStoredTimeSignature(BYTE byTimeSigKind, LONG nNumerator, LONG nDenom
     return IsValidTimeSignature(nNumerator, nDenominator);
 }
 
-int GetMidiFileRead() { return g_bMidiFileRead; }
-
-int SetMidiFileRead(int bRead) {
-    g_bMidiFileRead = bRead;
-    return g_bMidiFileRead;
-}
-
 // ---- play time of a symbol ------------------------------------------------------------------
 
 LONG CQNMsg::TimeBase() const { return SystemTimeBase(m_pSystem); }
@@ -134,11 +123,11 @@ void CQNMsg::CalcPlayTime() {
             break;
         case QNMSG_CHORD:
             m_nPlayTime = NominalPlayTime();
-            ForEachChild(this, [](CQNMsg* p) { p->CalcPlayTime(); });
+            ForEachMsg(this, [](CQNMsg* p) { p->CalcPlayTime(); });
             break;
         case QNMSG_BEAM: {
             LONG sum = 0;
-            ForEachChild(this, [&sum](CQNMsg* p) {
+            ForEachMsg(this, [&sum](CQNMsg* p) {
                 p->CalcPlayTime();
                 sum += p->GetPlayTime();
             });
@@ -158,7 +147,7 @@ short CQNMsg::GetPlayTime() {
             return (m_wFlags & QNFLAG_GRACE) ? static_cast<short>(0) : m_nPlayTime;
         case QNMSG_BEAM: {
             LONG sum = 0;
-            ForEachChild(this, [&sum](CQNMsg* p) { sum += p->GetPlayTime(); });
+            ForEachMsg(this, [&sum](CQNMsg* p) { sum += p->GetPlayTime(); });
             m_nPlayTime = static_cast<short>(sum);
             return m_nPlayTime;
         }
@@ -184,7 +173,7 @@ double CQNMsg::GetPlayTimeDouble() {
         }
         case QNMSG_BEAM: {
             double sum = 0.0;
-            ForEachChild(this, [&sum](CQNMsg* p) { sum += p->GetPlayTimeDouble(); });
+            ForEachMsg(this, [&sum](CQNMsg* p) { sum += p->GetPlayTimeDouble(); });
             m_nPlayTime = static_cast<short>(static_cast<int32_t>(sum));
             return sum;
         }
@@ -195,7 +184,7 @@ double CQNMsg::GetPlayTimeDouble() {
 
 void CQNMsg::SetPlayTime() {
     if (m_byKind == QNMSG_CHORD) {
-        ForEachChild(this, [this](CQNMsg* p) {
+        ForEachMsg(this, [this](CQNMsg* p) {
             p->m_nValue = m_nValue;
             p->m_byDots = m_byDots;
             p->SetPlayTime();
@@ -221,7 +210,7 @@ short CQNMsg::GetStartTime() {
     if (IsTimed(m_byKind)) return m_nStartTime;
     if (m_byKind != QNMSG_BEAM) return static_cast<short>(kMaxTicks);
     short earliest = static_cast<short>(kMaxTicks);
-    ForEachChild(this, [&earliest](CQNMsg* p) {
+    ForEachMsg(this, [&earliest](CQNMsg* p) {
         const short t = p->GetStartTime();
         if (t >= 0 && t < earliest) earliest = t;
     });
@@ -253,13 +242,13 @@ void CQNMsg::UpdateStartTime(short nStart, int nMode, int bKeepOffset) {
         case QNMSG_CHORD:
             m_nStartTime = nStart;
             if (nMode == 0) m_nSecondTime = nStart;
-            ForEachChild(this, [&](CQNMsg* p) { p->UpdateStartTime(nStart, nMode, 0); });
+            ForEachMsg(this, [&](CQNMsg* p) { p->UpdateStartTime(nStart, nMode, 0); });
             break;
         case QNMSG_BEAM: {
             m_nStartTime = nStart;
             if (nMode == 0) m_nSecondTime = nStart;
             LONG running = nStart;
-            ForEachChild(this, [&](CQNMsg* p) {
+            ForEachMsg(this, [&](CQNMsg* p) {
                 if (!IsTimed(p->m_byKind)) return;
                 p->UpdateStartTime(static_cast<short>(running), nMode, 0);
                 // A grace member starts together with the next regular one.
@@ -290,10 +279,10 @@ void CQNMsg::SetStartTimeByXPos() {
             break;
         case QNMSG_CHORD:
             fromX(this);
-            ForEachChild(this, [](CQNMsg* p) { p->SetStartTimeByXPos(); });
+            ForEachMsg(this, [](CQNMsg* p) { p->SetStartTimeByXPos(); });
             break;
         case QNMSG_BEAM:
-            ForEachChild(this, [](CQNMsg* p) { p->SetStartTimeByXPos(); });
+            ForEachMsg(this, [](CQNMsg* p) { p->SetStartTimeByXPos(); });
             break;
         default:
             break;
@@ -362,6 +351,22 @@ short CQNMeas::GetPakTime(short nDenominator, short nNumerator) {
     return static_cast<short>(static_cast<LONG>(nNumerator) * 4 * tb / nDenominator);
 }
 
+short CQNMeas::GetCurWholeCount(BYTE byVoice, short nX) {
+    LONG sum = 0;
+    ForEachMsg(this, [&](CQNMsg* p) {
+        if (p->m_byVoice != byVoice || (p->m_wFlags & QNFLAG_GRACE)) return;
+        if (nX >= 0 && p->m_nX > nX) return;
+        sum += p->GetPlayTime();
+    });
+    return static_cast<short>(sum);
+}
+
+short CQNMeas::GetCurWholeCount() {
+    short longest = 0;
+    for (BYTE v = 1; v <= 8; ++v) longest = std::max(longest, GetCurWholeCount(v, -1));
+    return longest;
+}
+
 // ---- start times of a measure ------------------------------------------------------------------
 
 void CQNMeas::UpdateStartTime(unsigned char byVoice, int, int, int bKeepOffset) {
@@ -369,24 +374,32 @@ void CQNMeas::UpdateStartTime(unsigned char byVoice, int, int, int bKeepOffset) 
     ResetGetNextMsg(1, 1, 0);
     const int first = byVoice == 0 ? 1 : byVoice;
     const int last = byVoice == 0 ? 8 : byVoice;
+    // The list is looked up once. Play times depend on nothing a start time changes,
+    // and a symbol placed by the time of its x is placed alike in every voice's turn,
+    // so both are done once; then each voice takes its timed symbols in list order.
+    std::vector<CQNMsg*> timed;
+    timed.reserve(static_cast<size_t>(NextMsgArray.GetSize()));
+    for (int i = 0; i < NextMsgArray.GetSize(); ++i) {
+        CQNMsg* pMsg = Resolve(m_pSystem, NextMsgArray.GetAt(i));
+        if (!pMsg) continue;
+        if (IsTimed(pMsg->m_byKind)) {
+            pMsg->CalcPlayTime();
+            timed.push_back(pMsg);
+        } else if (pMsg->m_byKind == QNMSG_TIMED || pMsg->m_byKind == QNMSG_MIDIEVENT) {
+            pMsg->UpdateStartTime(static_cast<short>(MulDiv(WholeCount, pMsg->m_nX, 256)), mode, bKeepOffset);
+        }
+    }
     for (int voice = first; voice <= last; ++voice) {
         double sum = 0.0;
-        for (int i = 0; i < NextMsgArray.GetSize(); ++i) {
-            CQNMsg* pMsg = Resolve(m_pSystem, NextMsgArray.GetAt(i));
-            if (!pMsg) continue;
-            if (IsTimed(pMsg->m_byKind)) {
-                pMsg->CalcPlayTime();
-                if (pMsg->m_byVoice != voice) continue;
-                if (pMsg->m_wFlags & QNFLAG_GRACE) {
-                    pMsg->SetStartTimeByXPos();
-                } else {
-                    // Exact sums rounded up, so that tuplets land on whole ticks.
-                    const auto start = static_cast<int32_t>(std::ceil(sum));
-                    pMsg->UpdateStartTime(static_cast<short>(start), mode, 0);
-                    sum += pMsg->GetPlayTimeDouble();
-                }
-            } else if (pMsg->m_byKind == QNMSG_TIMED || pMsg->m_byKind == QNMSG_MIDIEVENT) {
-                pMsg->UpdateStartTime(static_cast<short>(MulDiv(WholeCount, pMsg->m_nX, 256)), mode, bKeepOffset);
+        for (CQNMsg* pMsg : timed) {
+            if (pMsg->m_byVoice != voice) continue;
+            if (pMsg->m_wFlags & QNFLAG_GRACE) {
+                pMsg->SetStartTimeByXPos();
+            } else {
+                // Exact sums rounded up, so that tuplets land on whole ticks.
+                const auto start = static_cast<int32_t>(std::ceil(sum));
+                pMsg->UpdateStartTime(static_cast<short>(start), mode, 0);
+                sum += pMsg->GetPlayTimeDouble();
             }
         }
     }
@@ -405,13 +418,13 @@ void CQNMeas::UpdateStartTimeOnMove(unsigned char byVoice) {
 }
 
 void CQNMeas::UpdatePlayTime(unsigned char byVoice) {
-    ForEachChild(this, [byVoice](CQNMsg* p) {
+    ForEachMsg(this, [byVoice](CQNMsg* p) {
         if (byVoice == 0 || p->m_byVoice == byVoice) p->CalcPlayTime();
     });
 }
 
 void CQNMeas::UpdateMsgTime(unsigned char byVoice) {
-    ForEachChild(this, [byVoice](CQNMsg* p) {
+    ForEachMsg(this, [byVoice](CQNMsg* p) {
         if (byVoice != 0 && p->m_byVoice != byVoice) return;
         if (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_CHORD || p->m_byKind == QNMSG_BEAM) p->SetPlayTime();
     });
@@ -419,15 +432,10 @@ void CQNMeas::UpdateMsgTime(unsigned char byVoice) {
 
 short CQNMeas::GetSortedIndex(CQNMsg* pMsg) {
     if (!pMsg) return GetMsgNum();
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        if (pChild->m_nX >= pMsg->m_nX) return i;
-    }
-    return GetMsgNum();
+    const short nAt = ForEachMsgAt(this, [pMsg](const CQNMsg* pChild, short) {
+        return pChild->m_nX >= pMsg->m_nX ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    return nAt >= 0 ? nAt : GetMsgNum();
 }
 
 short CQNMeas::GetLeftNoteIndex(short nIndex, CQNMsg* pMsg) {

@@ -15,7 +15,3 @@ bool IsValidTimeSignature(LONG nNumerator, LONG nDenominator, LONG nTimeBase = k
 // The same for a stored signature, where an additive text form (display kind 3) may
 // leave the numerator at -1 to be summed from its text.
 bool IsValidStoredTimeSignature(BYTE byTimeSigKind, LONG nNumerator, LONG nDenominator);
-
-// Process-wide: set while a score is built from a MIDI file.
-int GetMidiFileRead();
-int SetMidiFileRead(int bRead);

@@ -2,6 +2,8 @@
 // first at one x), the one iteration almost every notation pass uses.
 #include "notation/TimeOrder.h"
 
+#include <vector>
+
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
@@ -12,6 +14,8 @@ namespace {
 // Sub-symbols nest a few levels at most (a mark under a note under a chord); a deeper
 // chain can only come from a damaged score and must not exhaust the stack.
 constexpr int kMaxNesting = 16;
+
+unsigned g_nUnlinked = 0;
 
 bool IsListedKind(BYTE kind) {
     switch (kind) {
@@ -25,10 +29,6 @@ bool IsListedKind(BYTE kind) {
 
 // A note mark or slide mark comes before the note it is attached to.
 bool IsLeadingMark(BYTE kind) { return kind == QNMSG_MARK || (kind >= 55 && kind <= 58); }
-
-bool IsRhythmic(BYTE kind) {
-    return kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD || kind == QNMSG_BEAM;
-}
 
 CQNMsg* Resolve(CQNSystem* pSystem, DWORD dwKey) {
     return pSystem && CQNSystem::IsLive(pSystem) ? pSystem->GetMsgFromMap(dwKey) : nullptr;
@@ -52,24 +52,22 @@ void Append(CQNMsg* pMsg) {
 
 void Visit(CQNMsg* pMsg, int nMode, int bCross, int nDepth);
 
-// Walks a symbol's children: rhythmic ones of the given kinds are unlinked (they
-// belong elsewhere and are listed from there), the others visited.
-template <class Unlink, class Each>
-void WalkChildren(CQNMsg* pMsg, int nMode, int bCross, int nDepth, Unlink unlink, Each each) {
-    for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
-        CQNMsg* pChild = pMsg->GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
+// Walks a symbol's children: each is first shown to before(); rhythmic ones of the
+// kinds unlink() names are unlinked (they belong elsewhere and are listed from there),
+// the others visited and then shown to after().
+template <class Unlink, class Before, class After>
+void WalkChildren(CQNMsg* pMsg, int nMode, int bCross, int nDepth, Unlink unlink, Before before, After after) {
+    ForEachMsgAt(pMsg, [&](CQNMsg* pChild, short i) {
+        before(pChild);
         if (unlink(pChild->m_byKind)) {
             pMsg->RemoveAt(i);
-            --i;
-            continue;
+            ++g_nUnlinked;
+            return MsgWalk::Removed;
         }
-        each(pChild);
         Visit(pChild, nMode, bCross, nDepth + 1);
-    }
+        after(pChild);
+        return MsgWalk::Next;
+    });
 }
 
 void Visit(CQNMsg* pMsg, int nMode, int bCross, int nDepth) {
@@ -82,41 +80,19 @@ void Visit(CQNMsg* pMsg, int nMode, int bCross, int nDepth) {
             if (bCross && (pMsg->m_wFlags & (QNFLAG_ON_STAFF_ABOVE | QNFLAG_ON_STAFF_BELOW))) return;
         }
         Append(pMsg);
-        WalkChildren(pMsg, nMode, bCross, nDepth, IsRhythmic, nothing);
+        WalkChildren(pMsg, nMode, bCross, nDepth, IsRhythmicKind, nothing, nothing);
     } else if (kind == QNMSG_BEAM) {
-        for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
-            CQNMsg* pChild = pMsg->GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
-            pChild->m_wFlags |= QNFLAG_BEAMED;
-            if (pChild->m_byKind == QNMSG_BEAM) {
-                pMsg->RemoveAt(i);
-                --i;
-                continue;
-            }
-            Visit(pChild, nMode, bCross, nDepth + 1);
-        }
+        auto isBeam = [](BYTE k) { return k == QNMSG_BEAM; };
+        auto beamed = [](CQNMsg* pChild) { pChild->m_wFlags |= QNFLAG_BEAMED; };
+        WalkChildren(pMsg, nMode, bCross, nDepth, isBeam, beamed, nothing);
     } else if (kind == QNMSG_CHORD) {
         if (nMode != 0) {
             Append(pMsg);
             return;
         }
-        for (short i = 0; i < pMsg->GetMsgNum(); ++i) {
-            CQNMsg* pChild = pMsg->GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
-            if (pChild->m_byKind == QNMSG_CHORD || pChild->m_byKind == QNMSG_BEAM) {
-                pMsg->RemoveAt(i);
-                --i;
-                continue;
-            }
-            Visit(pChild, nMode, bCross, nDepth + 1);
-            pChild->m_wFlags |= QNFLAG_CHORD_MEMBER;
-        }
+        auto isContainer = [](BYTE k) { return k == QNMSG_CHORD || k == QNMSG_BEAM; };
+        auto member = [](CQNMsg* pChild) { pChild->m_wFlags |= QNFLAG_CHORD_MEMBER; };
+        WalkChildren(pMsg, nMode, bCross, nDepth, isContainer, nothing, member);
     }
 }
 
@@ -153,20 +129,43 @@ bool OrderPosition(const CQNMsg* pMsg, short& x, short& y) {
 
 }  // namespace
 
-int CompareTimeOrder(const DWORD* pKeyA, const DWORD* pKeyB) {
-    if (!pKeyA || !pKeyB) return 0;
-    const CQNMsg* a = Resolve(g_pCurSystem, *pKeyA);
-    const CQNMsg* b = Resolve(g_pCurSystem, *pKeyB);
-    if (!a || !b) return 0;
-    short ax = 0, ay = 0, bx = 0, by = 0;
-    if (!OrderPosition(a, ax, ay) || !OrderPosition(b, bx, by)) return 0;
-    if (ax != bx) return ax < bx ? -1 : 1;
-    if (a->m_byKind == b->m_byKind) return static_cast<int>(by) - static_cast<int>(ay);
+unsigned TimeOrderUnlinkCount() { return g_nUnlinked; }
+
+namespace {
+
+// What the order of one key depends on, looked up once.
+struct OrderKey {
+    bool bOrdered = false;  // resolves and has a position
+    short x = 0;
+    short y = 0;
+    BYTE kind = 0;
+};
+
+OrderKey KeyOf(DWORD dwKey) {
+    OrderKey k;
+    const CQNMsg* p = Resolve(g_pCurSystem, dwKey);
+    if (!p) return k;
+    k.bOrdered = OrderPosition(p, k.x, k.y);
+    k.kind = p->m_byKind;
+    return k;
+}
+
+int CompareKeys(const OrderKey& a, const OrderKey& b) {
+    if (!a.bOrdered || !b.bOrdered) return 0;
+    if (a.x != b.x) return a.x < b.x ? -1 : 1;
+    if (a.kind == b.kind) return static_cast<int>(b.y) - static_cast<int>(a.y);
     // Marks go first at their x; every other pair keeps the order it was listed in.
-    const bool aMark = IsLeadingMark(a->m_byKind);
-    const bool bMark = IsLeadingMark(b->m_byKind);
+    const bool aMark = IsLeadingMark(a.kind);
+    const bool bMark = IsLeadingMark(b.kind);
     if (aMark != bMark) return aMark ? -1 : 1;
     return 0;
+}
+
+}  // namespace
+
+int CompareTimeOrder(const DWORD* pKeyA, const DWORD* pKeyB) {
+    if (!pKeyA || !pKeyB) return 0;
+    return CompareKeys(KeyOf(*pKeyA), KeyOf(*pKeyB));
 }
 
 void CQNMsg::ResetGetNextMsg(int nMode, int bCross) { Visit(this, nMode, bCross, 0); }
@@ -174,39 +173,41 @@ void CQNMsg::ResetGetNextMsg(int nMode, int bCross) { Visit(this, nMode, bCross,
 int CQNMeas::ResetGetNextMsg(int nMode, int bSort, int bCross) {
     NextMsgArray.RemoveAll();
     g_pCurSystem = m_pSystem;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pMsg = GetMsg(i);
-        if (!pMsg) {
-            --i;
-            continue;
-        }
+    ForEachMsgAt(this, [this, nMode, bCross](CQNMsg* pMsg, short i) {
         if (pMsg->m_byKind == QNMSG_BEAM && pMsg->GetMsgNum() == 0) {
             RemoveMsgAt(i);  // an empty beam goes; deleted when this measure owns it
-            --i;
-            continue;
+            ++g_nUnlinked;
+            return MsgWalk::Removed;
         }
         if (pMsg->m_byKind == QNMSG_NOTE || pMsg->m_byKind == QNMSG_CHORD)
             pMsg->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
         pMsg->ResetGetNextMsg(nMode, bCross);
-    }
+        return MsgWalk::Next;
+    });
     if (bCross) {
         if (CQNMeas* pUp = GetUpMeas()) TakeCrossKeys(*this, pUp->DownMsgArray, m_pSystem);
         if (CQNMeas* pDown = GetDownMeas()) TakeCrossKeys(*this, pDown->UpMsgArray, m_pSystem);
     }
     if (bSort && NextMsgArray.GetSize() > 0) {
         // A stable insertion sort: entries that compare equal keep the order in which
-        // they were listed, so every caller sees one deterministic order.
+        // they were listed, so every caller sees one deterministic order. Each key is
+        // looked up once; the comparisons use what the look-up found.
         g_pCurSystem = m_pSystem;
         DWORD* p = NextMsgArray.GetData();
         const int n = NextMsgArray.GetSize();
+        std::vector<OrderKey> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = KeyOf(p[i]);
         for (int i = 1; i < n; ++i) {
             const DWORD key = p[i];
+            const OrderKey k = order[static_cast<size_t>(i)];
             int j = i;
-            while (j > 0 && CompareTimeOrder(&key, &p[j - 1]) < 0) {
+            while (j > 0 && CompareKeys(k, order[static_cast<size_t>(j - 1)]) < 0) {
                 p[j] = p[j - 1];
+                order[static_cast<size_t>(j)] = order[static_cast<size_t>(j - 1)];
                 --j;
             }
             p[j] = key;
+            order[static_cast<size_t>(j)] = k;
         }
     }
     return NextMsgArray.GetSize();

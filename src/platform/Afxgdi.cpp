@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "DeviceContext.h"
-#include "GdiObjects.h"
+#include "detail/DeviceContext.h"
+#include "detail/GdiObjects.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Gdi.h"
-#include "Raster.h"
+#include "detail/Raster.h"
 
 using platform::DeviceContext;
 using platform::SurfaceKind;
@@ -176,8 +176,15 @@ BOOL Blit(HDC hdst, int x, int y, int width, int height, HDC hsrc, int xs, int y
         if (!src) return FALSE;
         // Only raster surfaces can be read.
         if (!src->bitmap) return FALSE;
-        if (!src->HasPixels()) return TRUE;
     }
+    if (dst->recording) {
+        if (withSource)
+            platform::Record(*dst, platform::RecordedOp::BitBlt, {POINT{x, y}, POINT{width, height}, POINT{xs, ys}}, {},
+                             rop);
+        else
+            platform::Record(*dst, platform::RecordedOp::PatBlt, {POINT{x, y}, POINT{width, height}}, {}, rop);
+    }
+    if (src && !src->HasPixels()) return TRUE;
     const DeviceRect rect = ToDeviceRect(*dst, x, y, width, height);
     const int sx = src ? RoundDevice(src->ToDeviceX(xs)) : 0;
     const int sy = src ? RoundDevice(src->ToDeviceY(ys)) : 0;
@@ -214,6 +221,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
     DeviceContext* dc = Dc(hdc);
     if (!dc) return CLR_INVALID;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Pixel, {POINT{x, y}}, {}, 0, colour);
     const COLORREF c = dc->OutputColour(colour);
     if (dc->Kind() == SurfaceKind::Vector) {
         cairo_t* cr = cairo_create(dc->vector);

@@ -1,7 +1,7 @@
 // The settable state of a DC: mapping, colours, modes, alignment, current position.
 #include <cmath>
 
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Gdi.h"
 
 using platform::DeviceContext;

@@ -1,4 +1,4 @@
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 
 #include <cmath>
 #include <cstring>

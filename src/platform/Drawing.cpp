@@ -17,9 +17,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Gdi.h"
-#include "Raster.h"
+#include "detail/Raster.h"
 
 namespace platform {
 namespace {
@@ -616,6 +616,7 @@ DeviceContext* Dc(HDC hdc) { return DeviceContext::FromHandle(hdc); }
 BOOL LineTo(HDC hdc, int x, int y) {
     DeviceContext* dc = Dc(hdc);
     if (!dc) return FALSE;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Line, {dc->current, POINT{x, y}});
     const auto a = platform::Dev(*dc, dc->current.x, dc->current.y);
     const auto b = platform::Dev(*dc, x, y);
     platform::Draw(*dc, Geometry{platform::MoveEl(a.x, a.y), platform::LineEl(b.x, b.y)}, false, true, true);
@@ -626,6 +627,7 @@ BOOL LineTo(HDC hdc, int x, int y) {
 BOOL Polyline(HDC hdc, const POINT* pts, int count) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || !pts || count < 2) return FALSE;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Polyline, pts, static_cast<size_t>(count));
     Geometry g;
     for (int i = 0; i < count; ++i) {
         const auto p = platform::Dev(*dc, pts[i].x, pts[i].y);
@@ -638,6 +640,7 @@ BOOL Polyline(HDC hdc, const POINT* pts, int count) {
 BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || !pts || count < 1 || count > 0x7FFFFFFF) return FALSE;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Polyline, pts, count, &dc->current);
     const auto start = platform::Dev(*dc, dc->current.x, dc->current.y);
     Geometry g{platform::MoveEl(start.x, start.y)};
     for (DWORD i = 0; i < count; ++i) {
@@ -652,6 +655,7 @@ BOOL PolylineTo(HDC hdc, const POINT* pts, DWORD count) {
 BOOL Polygon(HDC hdc, const POINT* pts, int count) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || !pts || count < 2) return FALSE;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Polygon, pts, static_cast<size_t>(count));
     Geometry g;
     for (int i = 0; i < count; ++i) {
         const auto p = platform::Dev(*dc, pts[i].x, pts[i].y);
@@ -665,6 +669,7 @@ BOOL Polygon(HDC hdc, const POINT* pts, int count) {
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = Dc(hdc);
     if (!dc) return FALSE;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Rectangle, {POINT{left, top}, POINT{right, bottom}});
     const auto box = platform::ShapeBox(*dc, left, top, right, bottom);
     platform::Draw(*dc, platform::RectangleGeometry(box), true, true, false);
     return TRUE;
@@ -673,6 +678,9 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight) {
     DeviceContext* dc = Dc(hdc);
     if (!dc) return FALSE;
+    if (dc->recording)
+        platform::Record(*dc, platform::RecordedOp::RoundRect,
+                         {POINT{left, top}, POINT{right, bottom}, POINT{ellipseWidth, ellipseHeight}});
     const auto box = platform::ShapeBox(*dc, left, top, right, bottom);
     const double rx = std::fabs(ellipseWidth * dc->ScaleX()) / 2;
     const double ry = std::fabs(ellipseHeight * dc->ScaleY()) / 2;
@@ -683,6 +691,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int ellipseWid
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     DeviceContext* dc = Dc(hdc);
     if (!dc) return FALSE;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Ellipse, {POINT{left, top}, POINT{right, bottom}});
     const auto box = platform::ShapeBox(*dc, left, top, right, bottom);
     platform::Draw(*dc, platform::EllipseGeometry(box), true, true, false);
     return TRUE;
@@ -691,6 +700,9 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || left == right || top == bottom) return FALSE;
+    if (dc->recording)
+        platform::Record(*dc, platform::RecordedOp::Arc,
+                         {POINT{left, top}, POINT{right, bottom}, POINT{xStart, yStart}, POINT{xEnd, yEnd}});
     const auto box = platform::ShapeBox(*dc, left, top, right, bottom);
     const double cx = (box.l + box.r) / 2, cy = (box.t + box.b) / 2;
     const double rx = (box.r - box.l) / 2, ry = (box.b - box.t) / 2;
@@ -729,6 +741,7 @@ void AppendBeziers(DeviceContext& dc, Geometry& g, const POINT* pts, DWORD count
 BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || !pts || count < 4 || (count - 1) % 3 != 0 || count > 0x7FFFFFFF) return FALSE;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Bezier, pts, count);
     const auto start = platform::Dev(*dc, pts[0].x, pts[0].y);
     Geometry g{platform::MoveEl(start.x, start.y)};
     AppendBeziers(*dc, g, pts + 1, count - 1);
@@ -739,6 +752,7 @@ BOOL PolyBezier(HDC hdc, const POINT* pts, DWORD count) {
 BOOL PolyBezierTo(HDC hdc, const POINT* pts, DWORD count) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || !pts || count < 3 || count % 3 != 0 || count > 0x7FFFFFFF) return FALSE;
+    if (dc->recording) platform::Record(*dc, platform::RecordedOp::Bezier, pts, count, &dc->current);
     const auto start = platform::Dev(*dc, dc->current.x, dc->current.y);
     Geometry g{platform::MoveEl(start.x, start.y)};
     AppendBeziers(*dc, g, pts, count);
@@ -764,6 +778,8 @@ BOOL PolyDraw(HDC hdc, const POINT* pts, const BYTE* types, int count) {
             return FALSE;
         }
     }
+    if (dc->recording)
+        platform::Record(*dc, platform::RecordedOp::PolyDraw, pts, static_cast<size_t>(count), &dc->current);
     const auto start = platform::Dev(*dc, dc->current.x, dc->current.y);
     Geometry g{platform::MoveEl(start.x, start.y)};
     for (int i = 0; i < count;) {
@@ -829,6 +845,9 @@ BOOL FillRect(HDC hdc, const RECT* rc, HBRUSH brush) {
     DeviceContext* dc = Dc(hdc);
     const auto* b = static_cast<const platform::BrushObject*>(platform::GdiObject::FromHandle(brush));
     if (!dc || !rc || !b || b->Kind() != platform::GdiKind::Brush) return FALSE;
+    if (dc->recording)
+        platform::Record(*dc, platform::RecordedOp::FillRect, {POINT{rc->left, rc->top}, POINT{rc->right, rc->bottom}},
+                         {}, 0, b->colour);
     if (b->Hollow()) return TRUE;
     FillLogicalRect(*dc, rc->left, rc->top, rc->right, rc->bottom, b->colour);
     return TRUE;
@@ -838,6 +857,9 @@ BOOL FrameRect(HDC hdc, const RECT* rc, HBRUSH brush) {
     DeviceContext* dc = Dc(hdc);
     const auto* b = static_cast<const platform::BrushObject*>(platform::GdiObject::FromHandle(brush));
     if (!dc || !rc || !b || b->Kind() != platform::GdiKind::Brush) return FALSE;
+    if (dc->recording)
+        platform::Record(*dc, platform::RecordedOp::FrameRect, {POINT{rc->left, rc->top}, POINT{rc->right, rc->bottom}},
+                         {}, 0, b->colour);
     if (b->Hollow() || rc->right <= rc->left || rc->bottom <= rc->top) return TRUE;
     const COLORREF c = b->colour;
     FillLogicalRect(*dc, rc->left, rc->top, rc->right, rc->top + 1, c);
@@ -884,9 +906,10 @@ BOOL CloseFigure(HDC hdc) {
 
 namespace {
 
-BOOL ConsumePath(HDC hdc, bool fill, bool stroke) {
+BOOL ConsumePath(HDC hdc, bool fill, bool stroke, platform::RecordedOp op) {
     DeviceContext* dc = Dc(hdc);
     if (!dc || !dc->pathReady) return FALSE;
+    if (dc->recording) platform::Record(*dc, op, {});
     Geometry g;
     g.swap(dc->path);
     dc->pathReady = false;
@@ -907,14 +930,16 @@ BOOL ConsumePath(HDC hdc, bool fill, bool stroke) {
 
 }  // namespace
 
-BOOL FillPath(HDC hdc) { return ConsumePath(hdc, true, false); }
-BOOL StrokePath(HDC hdc) { return ConsumePath(hdc, false, true); }
-BOOL StrokeAndFillPath(HDC hdc) { return ConsumePath(hdc, true, true); }
+BOOL FillPath(HDC hdc) { return ConsumePath(hdc, true, false, platform::RecordedOp::FillPath); }
+BOOL StrokePath(HDC hdc) { return ConsumePath(hdc, false, true, platform::RecordedOp::StrokePath); }
+BOOL StrokeAndFillPath(HDC hdc) { return ConsumePath(hdc, true, true, platform::RecordedOp::StrokeAndFillPath); }
 
 // ---- flood fill ----------------------------------------------------------------------------------
 
 BOOL ExtFloodFill(HDC hdc, int x, int y, COLORREF colour, UINT type) {
     DeviceContext* dc = Dc(hdc);
+    if (dc && dc->recording && (type == FLOODFILLBORDER || type == FLOODFILLSURFACE))
+        platform::Record(*dc, platform::RecordedOp::FloodFill, {POINT{x, y}}, {}, 0, colour);
     if (!dc || !dc->HasPixels() || (type != FLOODFILLBORDER && type != FLOODFILLSURFACE)) return FALSE;
     const int W = dc->bitmap->width, H = dc->bitmap->height;
     const double dx = std::floor(dc->ToDeviceX(x)), dy = std::floor(dc->ToDeviceY(y));

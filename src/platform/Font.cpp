@@ -1,6 +1,7 @@
 // Font faces (read from their files with FreeType), face look-up, the font object behind
 // an HFONT, font creation, the stock fonts and the CFont members.
 #include "Font.h"
+#include "detail/FontObjects.h"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -20,7 +21,7 @@
 #include <mutex>
 
 #include "Afxgdi.h"
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Host.h"
 #include "Path.h"
 
@@ -534,6 +535,11 @@ FontObject* FontFromHandle(const void* hfont) {
     return (obj && obj->Kind() == GdiKind::Font) ? static_cast<FontObject*>(obj) : nullptr;
 }
 
+uint32_t GlyphIndex(HFONT font, BYTE b) {
+    const FontObject* f = FontFromHandle(font);
+    return f ? f->Glyph(b) : 0;
+}
+
 // The stock fonts: the system font is the default sans, bold, 16 pixels high (cell).
 GdiObject* CreateStockFontObject(int index) {
     LOGFONTA lf{};
@@ -579,6 +585,7 @@ using platform::FontObject;
 
 HFONT CreateFontIndirectA(const LOGFONTA* lplf) {
     if (!lplf) return nullptr;
+    platform::NoteFontCreated(*lplf);
     return platform::ToHandle(new FontObject(*lplf));
 }
 

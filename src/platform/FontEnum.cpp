@@ -13,6 +13,7 @@
 #include <set>
 
 #include "Font.h"
+#include "detail/FontObjects.h"
 #include "Path.h"
 
 namespace platform {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Font.h"
+#include "detail/FontObjects.h"
 #include "Host.h"
 #include "Path.h"
 

@@ -1,12 +1,13 @@
-#include "GdiObjects.h"
+#include "detail/GdiObjects.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <unordered_set>
 
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Gdi.h"
+#include "RecordingDC.h"
 
 namespace platform {
 namespace {
@@ -54,6 +55,12 @@ BOOL GdiObject::Delete() {
     deleted_ = true;
     Release();
     return TRUE;
+}
+
+int LiveGdiObjectCount() {
+    int n = 0;
+    for (const GdiObject* obj : Registry()) n += obj->IsStock() ? 0 : 1;
+    return n;
 }
 
 void GdiObject::AddFreedHook(FreedHook hook) {

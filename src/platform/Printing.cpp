@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Gdi.h"
 
 namespace platform {

@@ -14,8 +14,9 @@
 #include <vector>
 
 #include "Afxgdi.h"
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "Font.h"
+#include "detail/FontObjects.h"
 
 namespace platform {
 namespace {
@@ -50,6 +51,10 @@ Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* d
     l.sy = AbsScale(dc.ScaleY());
     if (!l.font) return l;
     l.scaled = l.font->Scale(l.sx, l.sy);
+    const LOGFONTA& lf = l.font->LogFont();
+    // A recording DC measures with its fake metrics, independent of font files.
+    const double fakeEmX = dc.recording ? FakeEm(lf) * l.sx : 0;
+    const std::string fakeFace = dc.recording ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) : "";
     l.glyphs.reserve(static_cast<size_t>(count));
     l.positions.reserve(static_cast<size_t>(count));
     int pen = 0;
@@ -61,6 +66,8 @@ Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* d
         if (dx) {
             logical += dx[i];
             pen = static_cast<int>(std::lround(static_cast<double>(logical) * l.sx));
+        } else if (dc.recording) {
+            pen += FakeAdvance(fakeFace.c_str(), b, fakeEmX);
         } else {
             pen += l.font->Advance(b, l.scaled.ppemX);
         }
@@ -72,7 +79,8 @@ Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* d
 // The extent in logical units: the advances' sum and the cell height.
 SIZE Extent(const DeviceContext& dc, const Layout& l) {
     TEXTMETRICA tm{};
-    if (l.font) l.font->Metrics(l.sx, l.sy, dc.dpiX, dc.dpiY, tm);
+    if (l.font && dc.recording) FakeTextMetrics(l.font->LogFont(), l.sx, l.sy, tm);
+    else if (l.font) l.font->Metrics(l.sx, l.sy, dc.dpiX, dc.dpiY, tm);
     return SIZE{static_cast<LONG>(std::lround(l.width / l.sx)), tm.tmHeight};
 }
 
@@ -92,6 +100,14 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
     if (updateCp) {
         x = dc.current.x;
         y = dc.current.y;
+    }
+    if (dc.recording) {
+        const std::string bytes(text ? text : "", static_cast<size_t>(count));
+        if (rect)
+            Record(dc, RecordedOp::Text, {POINT{x, y}, POINT{rect->left, rect->top}, POINT{rect->right, rect->bottom}},
+                   bytes);
+        else
+            Record(dc, RecordedOp::Text, {POINT{x, y}}, bytes);
     }
     Layout l = LayOut(dc, text, count, dx);
     if (!l.font) return FALSE;
@@ -286,7 +302,11 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     if (!dc || !lptm) return FALSE;
     platform::FontObject* font = platform::SelectedFont(*dc);
     if (!font) return FALSE;
-    font->Metrics(dc->ScaleX(), dc->ScaleY(), dc->dpiX, dc->dpiY, *lptm);
+    if (dc->recording)
+        platform::FakeTextMetrics(font->LogFont(), platform::AbsScale(dc->ScaleX()), platform::AbsScale(dc->ScaleY()),
+                                  *lptm);
+    else
+        font->Metrics(dc->ScaleX(), dc->ScaleY(), dc->dpiX, dc->dpiY, *lptm);
     return TRUE;
 }
 

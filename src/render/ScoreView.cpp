@@ -4,12 +4,14 @@
 
 #include <new>
 
+#include "Font.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "render/detail/ViewInternals.h"
 
 CScoreView::CScoreView() {
     m_penSelect.CreatePen(PS_SOLID, 1, RGB(0, 0, 0xFF));
@@ -17,6 +19,8 @@ CScoreView::CScoreView() {
 }
 
 CScoreView::~CScoreView() {
+    // A pass the host never closed still holds the cache fonts.
+    FreeFontCache();
     m_penSelect.DeleteObject();
     // Only a registration this view holds is given up: another document's must stay.
     if (m_bFontAdded) RemoveFontResourceA(kMusicFontFile);
@@ -43,7 +47,6 @@ void CScoreView::MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nSt
         }
         pBeam->m_byCtrlPointNum = 3;
     }
-    if (pBeam->m_arrCtrlPoint.GetSize() < 3) return;
     CQNMsg* pFirst = pBeam->GetMsg(0);
     CQNMsg* pLast = pBeam->GetMsgNum() > 0 ? pBeam->GetMsg(static_cast<short>(pBeam->GetMsgNum() - 1)) : nullptr;
     if (!pFirst || !pLast) return;
@@ -62,8 +65,10 @@ void CScoreView::MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nSt
     const int dy = pBeam->m_nCy - pBeam->m_nY;
     const int hx = dx >> 1, hy = dy >> 1;
     const int sx = nStartX - x0;
+    // A beam read with fewer handles keeps them as they are.
     auto place = [&](int index, int cx, int cy) {
-        pBeam->m_arrCtrlPoint.GetAt(index)->m_rect = RECT{cx - h, cy - h, cx + h, cy + h};
+        if (index >= pBeam->m_arrCtrlPoint.GetSize()) return;
+        if (CQNCtrlPoint* p = pBeam->m_arrCtrlPoint.GetAt(index)) p->m_rect = RECT{cx - h, cy - h, cx + h, cy + h};
     };
     place(1, sx, 0);
     place(0, sx + hx, hy);

@@ -1,29 +1,40 @@
 // The renderer of one document. Every document holds exactly one view by value; the
 // view registers the music font for the document's lifetime and owns its selection
-// pen. Binding a device context, zoom, the font cache and the drawing routines belong
-// to the drawing passes and are added with them.
+// pen. A drawing pass binds a device context (QNOpen), may zoom and move the origin,
+// draws, and unbinds (QNClose); the font cache lives exactly that long.
 #pragma once
 
-#include "platform.h"
+#include <vector>
+
+#include "Afxgdi.h"
+#include "String.h"
+#include "wintypes.h"
 
 class CDC;
 class CQNDoc;
 class CQNCtrlTool;
 class CQNPage;
 class CQNMsg;
+class CQNMeas;
+class CQNBlock;
+class CQNCtrlPoint;
 
 // The music font file the view registers; its face is "ZelkovaA".
 constexpr const char* kMusicFontFile = "ZelkovaA.ttf";
 constexpr const char* kMusicFontFace = "ZelkovaA";
 
-// One cached music font: a percentage of the staff height and the font made for it.
-struct tagFONTCACHE {
-    short nPercent;
-    HFONT hFont;
-};
+// One cached music font (render/detail/ViewInternals.h).
+struct tagFONTCACHE;
+
+// The off-screen text surface: a memory DC with a bitmap selected into it, at least
+// twice as large as any text drawn through it. The host may create it; otherwise the
+// first off-screen text output does, and it grows when a text needs more room.
+extern CDC memTextDC;
+extern CBitmap bmpText;
 
 class CScoreView {
 public:
+    // ---- the view's lifetime and a beam's handles (render/ScoreView.cpp) ----------------
     // Registers the music font file (a refusal is not reported: drawing then uses
     // whatever face the font mapper gives for "ZelkovaA") and makes the blue
     // selection pen.
@@ -38,8 +49,69 @@ public:
     // the beam's x and end x are taken from its first and last member. *pX receives
     // the beam's x in device units and *pY its y. A beam without members is left as
     // it is; when its first or last member does not resolve, the handles are only
-    // created.
+    // created. A beam that came with fewer than three handles keeps its list and gets
+    // those it has placed.
     void MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nStartX, int nEndX);
+
+    // ---- Drawing pass: binding, metrics, zoom and origin (render/ViewOpen.cpp) ----------
+    // Binds the pass to a device context and a document: converts the document to the
+    // device's resolution when it differs from the settings' (a print pass takes a
+    // position backup first, and the next screen pass restores it), makes the five
+    // standard music fonts, sets the context up for drawing, derives the metrics and
+    // refills the document's glyph-size table when the staff height changed (never on a
+    // print pass). 1, or -1 with the context untouched when the font cache cannot be made.
+    short QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint);
+    // Takes a new music-font size into the view's metrics; applies the settings' line
+    // and staff spacing to a document that has not had them yet. 1.
+    short UpdatePosY(short nFontSize);
+    // Restores the context's font, raster operation, background mode, map mode and text
+    // alignment and deletes the font cache. 1 (also outside a pass).
+    short QNClose();
+    // Zoom through the anisotropic mapping: window extent (wx, wy), viewport extent (vx,
+    // vy); the zoom percent becomes vy * 100 / wy. 1; 0 and nothing changed for a zero
+    // window extent or outside a pass.
+    short QNSetExpandTimes(short wx, short wy, short vx, short vy);
+    short QNSetExpandTimes(short nXPercent, short nYPercent);
+    void QNGetOrgXY(LONG& x, LONG& y) const;
+    short QNSetOrgXY(LONG x, LONG y);
+
+    // ---- Font cache, text output and colours (render/ViewText.cpp) -----------------------
+    // Selects a font into the output context and, when it is another one, into the
+    // attribute context; returns the font the last selection replaced (null outside a
+    // pass).
+    HFONT SelectFontObject(HFONT hFont);
+    // Writes text with its reference point at (x, y) under the context's alignment:
+    // directly, or with bOffscreen through memTextDC, painting the glyphs in the
+    // context's text colour. The direct form returns what TextOutA returns, the
+    // off-screen form 1; 0 outside a pass.
+    int DrawTextOut(int x, int y, const char* pszText, int nCount, unsigned char bOffscreen);
+    int DrawTextOut(int x, int y, CString strText, unsigned char bOffscreen);
+    // Width and height of a text in the current font at 1:1 scale, whatever the zoom;
+    // (0, 0) outside a pass.
+    CSize GetTextExtent(char c);
+    CSize GetTextExtent(const char* pszText, int nCount);
+    CSize GetTextExtent(CString& strText);
+    // The colour a symbol is drawn in: the other-voice colour under a voice filter, red
+    // for a note in a measure whose length is wrong while that check is on, else its own.
+    COLORREF GetColorByVoice(CQNMsg& msg);
+
+    // ---- Selection handles (render/ViewHandles.cpp) -----------------------------------------
+    // Handles are a screen aid: nothing is drawn when printing, while
+    // CQNCtrlTool::m_fControlVisible is off, or outside a drawing pass. They are drawn
+    // with the selection pen, and the pen found is selected back.
+    //
+    // A symbol's handles, offset by (dx, dy), the origin of its reference point. Rests,
+    // marks, dynamics, clefs, free slurs and the glyph symbols show none, nor does a
+    // symbol of another voice than the settings' voice filter. A tie or slur shows the
+    // handles of the piece the current line draws; a note its mark and accidental
+    // handles only when it has those; a Bezier curve also its two control arms.
+    void DrawCtrlRectOfMsg(CQNMsg* pMsg, int dx, int dy);
+    // The outline of a handle's rectangle offset by (dx, dy), in the pen selected; the
+    // last argument has no effect.
+    void DrawCtrlRect(CQNCtrlPoint* pCtrl, int dx, int dy, int nUnused);
+    void DrawCtrlPoint(CQNCtrlPoint* pCtrl, int dx, int dy);
+    // A line has no handles of its own to draw.
+    void DrawCtrlRectOfBlock(CQNBlock& block);
 
     // ---- state of a drawing pass (bound by the pass; unset between passes) --------------
     CDC* m_pDC = nullptr;
@@ -49,7 +121,7 @@ public:
     int m_nLogPixelsX = 0;
     int m_nLogPixelsY = 0;
     int m_nZoomPercent = 100;
-    int m_nSaveMapMode = 0;
+    int m_nSaveMapMode = MM_TEXT;
     HFONT m_hSaveFont = nullptr;
     short m_nSaveRop2 = 0;
     short m_nSaveBkMode = 0;
@@ -72,12 +144,68 @@ public:
     short m_nFixedGap1 = 8;
     short m_nFixedGap2 = 4;
     int m_bBeam = 0;
+    // Line-drawing state, written by the line and measure drawing while a line is drawn.
+    short m_nCurStaffIndex = 0;     // staff index in the system
+    CQNMeas* m_pCurMeas = nullptr;  // measure being drawn and the one before it
+    CQNMeas* m_pPrevMeas = nullptr;
+    LONG m_lMeasOrgX = 0;  // their origin
+    LONG m_lMeasOrgY = 0;
+    LONG m_lFirstMeasNo = 0;  // first and last measure number of the line
+    LONG m_lLastMeasNo = 0;
+    int m_bLastMeasOfLine = 0;
+    CQNMeas* m_pUpMeas = nullptr;  // the measures of the staves above and below
+    CQNMeas* m_pDownMeas = nullptr;
+    short m_nUpStaffY = 0;  // their y and size percent
+    short m_nDownStaffY = 0;
+    short m_nUpStaffPercent = 100;
+    short m_nDownStaffPercent = 100;
+    LONG m_lBarTop = 0;
+    COLORREF m_crStaff = 0;
+    int m_bCourtesy = 0;
+    int m_bNoRhythm = 0;
+    // Measure context: the head drawn last.
+    BYTE m_byCtxClef = 0;
+    short m_nCtxKeyCount = 0;
+    short m_nCtxKeyKind = 0;
+    BYTE m_byCtxTimeSigKind = 0;
+    short m_nCtxDenominator = 0;
+    short m_nCtxNumerator = 0;
+    char m_szCtxTimeSig[16] = {};
+    // Head-part switches of the older measure head: bits 0, 1, 2 clef, key and time.
+    BYTE m_byHeadParts = 0;
 
 protected:
+    // render/ScoreView.cpp
     // 1 when the system accepted the music font file, -1 when it did not.
     int CreateCustomFont();
+    // render/ViewText.cpp
+    // Selects the music font at a percent of the view's staff height through the font
+    // cache; returns the font it replaced (null outside a pass).
+    HFONT SelectFont(short nPercent);
 
 private:
+    friend struct ScoreViewTestAccess;
+    // render/ViewOpen.cpp
+    // Fills the document's glyph-size table with the selected 100 % music font.
+    void FillGlyphSizeTable();
+    // Deletes the cached fonts and frees the cache.
+    void FreeFontCache();
+    // render/ViewText.cpp
+    // An elliptic arc of the box from (x1, y1) to (x2, y2), counter-clockwise; a
+    // zero-height box gives the straight line, a zero-width box nothing.
+    void DrawArc(LONG left, LONG top, LONG right, LONG bottom, LONG x1, LONG y1, LONG x2, LONG y2);
+
     // Whether this view's registration of the font file is held (and must be given up).
     bool m_bFontAdded = false;
+    // A print pass saved the document's positions; the next screen pass restores them.
+    bool m_bPositionSaved = false;
+    // Cache fonts dropped while still selected: deleted at QNClose.
+    std::vector<HFONT> m_arrDroppedFonts;
+
+    // ---- Selection handles (render/ViewHandles.cpp) -----------------------------------------
+    // A measure's handles, raised four document line spacings above its origin, as the
+    // settings' measure-handle mode says: 0 all, 1 the first only, 2 none.
+    void DrawCtrlRectOfMeas(CQNMeas* pMeas);
+    // Tests reach the private drawing routines through this class.
+    friend class CScoreViewProbe;
 };

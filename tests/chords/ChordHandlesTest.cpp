@@ -5,7 +5,7 @@
 #include "chords/ChordSymbol.h"
 #include "model/CtrlTool.h"
 #include "model/QNCtrlPoint.h"
-#include "model/ScoreFixture.h"
+#include "ScoreFixture.h"
 
 namespace {
 

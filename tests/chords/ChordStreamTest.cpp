@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "File.h"
 #include "Host.h"
+#include "StreamFixture.h"
 #include "chords/ChordSymbol.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -39,22 +38,7 @@ protected:
     }
     CQNMeas* Meas(CQNDoc& d, short m) { return d.m_arrSystem.GetAt(0)->GetMeas(0, m); }
 
-    static std::vector<BYTE> Save(CQNDoc& d) {
-        CMemFile file;
-        EXPECT_EQ(d.Save(&file), 1);
-        const DWORD n = file.GetLength();
-        BYTE* p = file.Detach();
-        std::vector<BYTE> bytes(p, p + n);
-        std::free(p);
-        return bytes;
-    }
-    static std::unique_ptr<CQNDoc> Load(std::vector<BYTE>& bytes) {
-        auto d = std::make_unique<CQNDoc>();
-        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-        EXPECT_EQ(d->Load(&file, 0), 1);
-        return d;
-    }
-    static std::vector<BYTE> RoundTrip(std::vector<BYTE> bytes) { return Save(*Load(bytes)); }
+    static std::vector<BYTE> RoundTrip(const std::vector<BYTE>& bytes) { return ExpectSaved(*ExpectLoaded(bytes)); }
     // Every chord symbol of the score, in map order.
     static std::vector<CChordSymbol*> Chords(CQNDoc& d) {
         std::vector<CChordSymbol*> out;
@@ -116,8 +100,8 @@ TEST_F(ChordStreamTest, ChordSymbolsSurviveSaveAndLoad) {
     b->m_Surfix.InfoFromString("9");
     ASSERT_EQ(note->CQNObject::AddMsg(b, 1, 1), 1);
 
-    std::vector<BYTE> first = Save(*doc);
-    auto back = Load(first);
+    std::vector<BYTE> first = ExpectSaved(*doc);
+    auto back = ExpectLoaded(first);
     const std::vector<CChordSymbol*> chords = Chords(*back);
     ASSERT_EQ(chords.size(), 2u);
     const CChordSymbol* ra = chords[0]->m_nRoot == 3 ? chords[0] : chords[1];
@@ -152,8 +136,8 @@ TEST_F(ChordStreamTest, OldChordTextsComeBackAsChordSymbols) {
     ASSERT_EQ(old->TextToQNMsg("Am7/G"), 1);
     ASSERT_EQ(Meas(*doc, 0)->AddMsg(old, 1), 1);
 
-    std::vector<BYTE> bytes = Save(*doc);
-    auto back = Load(bytes);
+    std::vector<BYTE> bytes = ExpectSaved(*doc);
+    auto back = ExpectLoaded(bytes);
     const std::vector<CChordSymbol*> chords = Chords(*back);
     ASSERT_EQ(chords.size(), 1u);
     EXPECT_EQ(chords[0]->m_nRoot, 13);
@@ -162,13 +146,13 @@ TEST_F(ChordStreamTest, OldChordTextsComeBackAsChordSymbols) {
     EXPECT_EQ(chords[0]->m_bShowFret, 0);
 
     // Saved again, it is a current chord symbol and reads back the same.
-    std::vector<BYTE> again = RoundTrip(Save(*back));
-    auto third = Load(again);
+    std::vector<BYTE> again = RoundTrip(ExpectSaved(*back));
+    auto third = ExpectLoaded(again);
     const std::vector<CChordSymbol*> thirdChords = Chords(*third);
     ASSERT_EQ(thirdChords.size(), 1u);
     EXPECT_EQ(thirdChords[0]->m_nBass, 11);
     EXPECT_EQ(thirdChords[0]->m_byKind, QNMSG_CHORDSYMBOL);
-    EXPECT_EQ(FirstDifference(Save(*third), again), -1);
+    EXPECT_EQ(FirstDifference(ExpectSaved(*third), again), -1);
 }
 
 }  // namespace

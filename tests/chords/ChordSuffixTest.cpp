@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "WriteBuffer.h"
 #include "chords/ChordRootBass.h"
 #include "chords/ChordSuffix.h"
 #include "platform.h"
@@ -22,13 +23,6 @@ CChordSurfix Suffix(const char* name, std::vector<BYTE> info = {}) {
     for (BYTE b : info) s.m_Info.AddInfo(b);
     return s;
 }
-
-struct BufferOwner {
-    BYTE* p = nullptr;
-    DWORD used = 0, cap = 0;
-    ~BufferOwner() { delete[] p; }
-    std::vector<BYTE> Bytes() const { return std::vector<BYTE>(p, p + used); }
-};
 
 // ---- names and their display parts -------------------------------------------------
 

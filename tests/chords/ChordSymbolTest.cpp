@@ -8,19 +8,13 @@
 #include "Host.h"
 #include "Kernel.h"
 #include "TempFolder.h"
+#include "WriteBuffer.h"
 #include "chords/ChordSymbol.h"
 #include "model/ByteOrder.h"
 #include "model/SymbolData.h"
 #include "platform.h"
 
 namespace {
-
-struct BufferOwner {
-    BYTE* p = nullptr;
-    DWORD used = 0, cap = 0;
-    ~BufferOwner() { delete[] p; }
-    std::vector<BYTE> Bytes() const { return std::vector<BYTE>(p, p + used); }
-};
 
 std::vector<int> Intervals(const CChordSurfix& s) {
     std::vector<int> v;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CustomBlock.h"
+#include "PlatformFixture.h"
 #include "chords/CustomSymbol.h"
 #include "platform.h"
 
@@ -17,11 +18,7 @@ std::vector<CCustomSymbolObject*> Objects(const CCustomSymbol& s) {
     return out;
 }
 
-class CustomSymbolTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class CustomSymbolTest : public PlatformTest {};
 
 TEST_F(CustomSymbolTest, ReadsStrokesFirstThenTextObjects) {
     CustomBlock b(77);

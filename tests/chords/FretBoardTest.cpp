@@ -5,17 +5,11 @@
 
 #include "Kernel.h"
 #include "TempFolder.h"
+#include "WriteBuffer.h"
 #include "chords/FretBoard.h"
 #include "platform.h"
 
 namespace {
-
-struct BufferOwner {
-    BYTE* p = nullptr;
-    DWORD used = 0, cap = 0;
-    ~BufferOwner() { delete[] p; }
-    std::vector<BYTE> Bytes() const { return std::vector<BYTE>(p, p + used); }
-};
 
 CFretInfo Pattern(std::vector<signed char> frets, short baseFret = 0) {
     CFretInfo f;

@@ -2,18 +2,12 @@
 
 #include <vector>
 
+#include "WriteBuffer.h"
 #include "chords/Rhythm.h"
 #include "model/ByteOrder.h"
 #include "platform.h"
 
 namespace {
-
-struct BufferOwner {
-    BYTE* p = nullptr;
-    DWORD used = 0, cap = 0;
-    ~BufferOwner() { delete[] p; }
-    std::vector<BYTE> Bytes() const { return std::vector<BYTE>(p, p + used); }
-};
 
 void AddEvent(CRtmData& d, BYTE key, short time, DWORD value, BYTE part) {
     auto* e = new RTM_EVENT;

@@ -1,4 +1,4 @@
-#include "model/ScoreFixture.h"
+#include "ScoreFixture.h"
 
 class MessageTreeTest : public ScoreTest {
 protected:
@@ -9,12 +9,8 @@ protected:
     }
     // A chord of notes at x with the given heights, owned by holder (a measure or beam).
     CQNMsg* Chord(CQNObject* holder, short x, std::initializer_list<short> ys) {
-        CQNMsg* chord = Make(QNMSG_CHORD, x);
-        if (holder == meas)
-            EXPECT_EQ(meas->AddMsg(chord, 1), 1);
-        else
-            EXPECT_GE(static_cast<CQNMsg*>(holder)->AddMsg(chord, 1, 0), 0);
-        for (short y : ys) EXPECT_GE(chord->AddMsg(Make(QNMSG_NOTE, x, y), 1, 0), 0);
+        CQNMsg* chord = AddSymbol(holder, QNMSG_CHORD, x, 0, 0);
+        for (short y : ys) AddSymbol(chord, QNMSG_NOTE, x, y, 0);
         return chord;
     }
     bool Alive(CQNMsg* m) { return CQNMsg::IsValidMsg(m, &system) != 0; }
@@ -22,7 +18,7 @@ protected:
 };
 
 TEST_F(MessageTreeTest, TakingTheOnlyNoteOfABeamedChordTakesChordAndBeam) {
-    CQNMsg* beam = Add(meas, QNMSG_BEAM, 0);
+    CQNMsg* beam = AddSymbol(meas, QNMSG_BEAM, 0);
     CQNMsg* chord = Chord(beam, 10, {-8});
     CQNMsg* note = chord->GetMsg(0);
     EXPECT_EQ(meas->DeleteMsg(note, 1), 1);
@@ -41,7 +37,7 @@ TEST_F(MessageTreeTest, AChordOfThreeKeepsTwoAndUnlinkedSymbolsLive) {
     ASSERT_TRUE(Alive(middle));  // only unlinked: the caller decides
     delete middle;
 
-    CQNMsg* stranger = Make(QNMSG_NOTE, 5);
+    CQNMsg* stranger = NewSymbol(QNMSG_NOTE, 5);
     EXPECT_EQ(meas->DeleteMsg(stranger, 1), 0);
     EXPECT_EQ(meas->DeleteMsg(nullptr, 1), 0);
     delete stranger;
@@ -49,10 +45,10 @@ TEST_F(MessageTreeTest, AChordOfThreeKeepsTwoAndUnlinkedSymbolsLive) {
 }
 
 TEST_F(MessageTreeTest, ANewParentReachesEveryMemberAndDropsEmptyChords) {
-    CQNMsg* beam = Add(meas, QNMSG_BEAM, 0);
+    CQNMsg* beam = AddSymbol(meas, QNMSG_BEAM, 0);
     CQNMsg* full = Chord(beam, 10, {-8});
     CQNMsg* empty = Chord(beam, 20, {});
-    CQNMsg* rest = Make(QNMSG_REST, 30);
+    CQNMsg* rest = NewSymbol(QNMSG_REST, 30);
     ASSERT_GE(beam->AddMsg(rest, 1, 0), 0);
     CQNMeas* other = Meas(0, 1);
     for (CQNMsg* m : {full, full->GetMsg(0), rest}) m->m_byParentType = 0;
@@ -83,7 +79,7 @@ TEST_F(MessageTreeTest, APlainInsertionCopiesUnderAFreshKey) {
 
     // A measure holding a multi-measure rest takes nothing.
     CQNMeas* compressed = Meas(0, 1);
-    CQNMsg* longRest = Make(QNMSG_LONGREST);
+    CQNMsg* longRest = NewSymbol(QNMSG_LONGREST);
     longRest->m_nValue = 4;
     ASSERT_EQ(compressed->CQNObject::AddMsg(longRest, 1, 1), 1);
     EXPECT_EQ(compressed->InsertNewMsg(proto), nullptr);
@@ -98,13 +94,13 @@ TEST_F(MessageTreeTest, TheGrownMeasureRectangle) {
     EXPECT_EQ(meas->GetRealMeasRect(0), CRect(-50, -40, 175, 120));
 
     // A note below the staff with its stem down reaches the bottom further.
-    CQNMsg* low = Add(meas, QNMSG_NOTE, 10, 8);
+    CQNMsg* low = AddSymbol(meas, QNMSG_NOTE, 10, 8);
     low->m_lNoteHeight = 30;
     EXPECT_EQ(meas->GetRealMeasRect(0), CRect(-50, -78, 175, 234));
 
     // A beam's own end heights count unless asked to skip them.
     low->m_lNoteHeight = -30;  // stem up: the head alone counts
-    CQNMsg* beam = Add(meas, QNMSG_BEAM, 20);
+    CQNMsg* beam = AddSymbol(meas, QNMSG_BEAM, 20);
     beam->m_nY = 0;
     beam->m_nCy = 20;
     EXPECT_EQ(meas->GetRealMeasRect(0).bottom, 60 + 120);

@@ -1,22 +1,9 @@
-#include "editing/SelRect.h"
-#include "model/DocFixture.h"
+#include "DocFixture.h"
+#include "SymbolBuilders.h"
+#include "model/SelRect.h"
 
 class StructureCommandsTest : public DocTest {
 protected:
-    CQNMsg* Symbol(CQNMeas* meas, BYTE kind, short x, short y, CQNMsg* holder = nullptr) {
-        auto* m = new CQNMsg;
-        m->m_byKind = kind;
-        m->m_nX = x;
-        m->m_nY = y;
-        m->m_wLengthCode = 3;
-        m->m_byVoice = 1;
-        if (holder)
-            EXPECT_GE(holder->AddMsg(m, 1, 0), 0);
-        else
-            EXPECT_EQ(meas->AddMsg(m, 1), 1);
-        m->MakeMsgCtrlPoint();
-        return m;
-    }
     tagSelRect* Select(short kind, CQNMeas* meas = nullptr, RECT r = RECT{0, 0, 0, 0}) {
         auto* sel = new tagSelRect;
         sel->m_nKind = kind;
@@ -36,11 +23,11 @@ TEST_F(StructureCommandsTest, TheSelectionAsKeys) {
     CQNBlock* b = ExampleLine(3);
     CQNMeas* m = Meas(0, 0);
     m->m_nWidth = 186;
-    CQNMsg* chord = Symbol(m, QNMSG_CHORD, 128, 0);
-    CQNMsg* low = Symbol(m, QNMSG_NOTE, 128, 0, chord);
-    Symbol(m, QNMSG_NOTE, 128, -30, chord);
-    CQNMsg* mid = Symbol(m, QNMSG_NOTE, 128, -10, chord);
-    CQNMsg* other = Symbol(Meas(0, 1), QNMSG_NOTE, 0, 0);
+    CQNMsg* chord = AddShownSymbol(m, QNMSG_CHORD, 128, 0);
+    CQNMsg* low = AddShownSymbol(chord, QNMSG_NOTE, 128, 0);
+    AddShownSymbol(chord, QNMSG_NOTE, 128, -30);
+    CQNMsg* mid = AddShownSymbol(chord, QNMSG_NOTE, 128, -10);
+    CQNMsg* other = AddShownSymbol(Meas(0, 1), QNMSG_NOTE, 0, 0);
 
     EXPECT_EQ(doc->GetSelMsgCount(), -1);  // nothing selected
     Select(SELRECT_MEAS, m);

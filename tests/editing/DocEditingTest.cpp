@@ -1,5 +1,5 @@
 #include "Window.h"
-#include "model/DocFixture.h"
+#include "DocFixture.h"
 
 TEST_F(DocTest, LoadProgressIsClampedAndNeedsAWindow) {
     doc->SetLoadPosInfo(50);  // no window: nothing is sent, nothing breaks

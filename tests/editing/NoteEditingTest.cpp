@@ -1,4 +1,5 @@
-#include "model/DocFixture.h"
+#include "DocFixture.h"
+#include "SymbolBuilders.h"
 
 // A document of two staves laid out in lines, with symbols put into its measures.
 class NoteEditingTest : public DocTest {
@@ -8,28 +9,6 @@ protected:
         block = ExampleLine(3);
         meas = Meas(0, 0);
         meas->m_nWidth = 186;  // the renderer's job; 226 - 40
-    }
-    CQNMsg* Note(CQNObject* holder, short x, short y, WORD code = 3, BYTE kind = QNMSG_NOTE, BYTE voice = 1) {
-        auto* m = new CQNMsg;
-        m->m_byKind = kind;
-        m->m_nX = x;
-        m->m_nY = y;
-        m->m_wLengthCode = code;
-        m->m_byVoice = voice;
-        if (holder == meas)
-            EXPECT_EQ(meas->AddMsg(m, 1), 1);
-        else
-            EXPECT_GE(static_cast<CQNMsg*>(holder)->AddMsg(m, 1, 0), 0);
-        m->MakeMsgCtrlPoint();
-        return m;
-    }
-    CQNMsg* Container(BYTE kind, short x) {
-        auto* m = new CQNMsg;
-        m->m_byKind = kind;
-        m->m_nX = x;
-        m->m_byVoice = 1;
-        EXPECT_EQ(meas->AddMsg(m, 1), 1);
-        return m;
     }
     bool Alive(CQNMsg* m) { return CQNMsg::IsValidMsg(m, Score()) != 0; }
     // The kinds of the measure's children in list order.
@@ -43,8 +22,8 @@ protected:
 };
 
 TEST_F(NoteEditingTest, DeletingTheLastNoteOfAChordRemovesTheChordToo) {
-    CQNMsg* chord = Container(QNMSG_CHORD, 64);
-    CQNMsg* note = Note(chord, 64, -10);
+    CQNMsg* chord = AddSymbol(meas, QNMSG_CHORD, 64, 0, 0);
+    CQNMsg* note = AddShownSymbol(chord, QNMSG_NOTE, 64, -10);
     doc->m_pPointedChord = chord;
     EXPECT_EQ(doc->DeleteMsg(note, 0), 1);
     EXPECT_FALSE(Alive(note));
@@ -58,19 +37,19 @@ TEST_F(NoteEditingTest, AChordLeftWithOneNoteGivesWayToIt) {
     for (bool beamed : {false, true}) {
         SCOPED_TRACE(beamed);
         meas->RemoveAllMsg();
-        CQNMsg* beam = beamed ? Container(QNMSG_BEAM, 0) : nullptr;
+        CQNMsg* beam = beamed ? AddSymbol(meas, QNMSG_BEAM, 0, 0, 0) : nullptr;
         auto* chord = new CQNMsg;
         chord->m_byKind = QNMSG_CHORD;
         chord->m_nX = 64;
         chord->m_byVoice = 1;
         if (beam) {
             ASSERT_GE(beam->AddMsg(chord, 1, 0), 0);
-            Note(beam, 128, 0);
+            AddShownSymbol(beam, QNMSG_NOTE, 128, 0);
         } else {
             ASSERT_EQ(meas->AddMsg(chord, 1), 1);
         }
-        CQNMsg* low = Note(chord, 64, 0);
-        CQNMsg* high = Note(chord, 64, -20);
+        CQNMsg* low = AddShownSymbol(chord, QNMSG_NOTE, 64, 0);
+        CQNMsg* high = AddShownSymbol(chord, QNMSG_NOTE, 64, -20);
         // The first note carries a lyric, which moves on to the next note.
         auto* lyric = new CQNMsg;
         lyric->m_byKind = QNMSG_LYRIC;
@@ -91,10 +70,10 @@ TEST_F(NoteEditingTest, AChordLeftWithOneNoteGivesWayToIt) {
 }
 
 TEST_F(NoteEditingTest, ABeamGivesUpItsEndRestsAndDissolvesAroundOneNote) {
-    CQNMsg* beam = Container(QNMSG_BEAM, 0);
-    CQNMsg* first = Note(beam, 0, 0, 4);
-    CQNMsg* second = Note(beam, 32, 0, 4);
-    CQNMsg* rest = Note(beam, 64, 0, 4, QNMSG_REST);
+    CQNMsg* beam = AddSymbol(meas, QNMSG_BEAM, 0, 0, 0);
+    CQNMsg* first = AddShownSymbol(beam, QNMSG_NOTE, 0, 0, 4);
+    CQNMsg* second = AddShownSymbol(beam, QNMSG_NOTE, 32, 0, 4);
+    CQNMsg* rest = AddShownSymbol(beam, QNMSG_REST, 64, 0, 4);
     doc->m_pPointedBeam = beam;
     EXPECT_EQ(doc->DeleteMsg(first, 1), 1);
     EXPECT_FALSE(Alive(beam));
@@ -109,8 +88,8 @@ TEST_F(NoteEditingTest, ABeamGivesUpItsEndRestsAndDissolvesAroundOneNote) {
 }
 
 TEST_F(NoteEditingTest, DeletingATieOrSlurClearsTheFlagsOfBothNotes) {
-    CQNMsg* a = Note(meas, 0, 0);
-    CQNMsg* b = Note(meas, 64, 0);
+    CQNMsg* a = AddShownSymbol(meas, QNMSG_NOTE, 0, 0);
+    CQNMsg* b = AddShownSymbol(meas, QNMSG_NOTE, 64, 0);
     auto bind = [&](BYTE kind, WORD start, WORD end) {
         auto* curve = new CQNMsg;
         curve->m_byKind = kind;
@@ -139,9 +118,9 @@ TEST_F(NoteEditingTest, DeletingATieOrSlurClearsTheFlagsOfBothNotes) {
 }
 
 TEST_F(NoteEditingTest, ANoteNotWhereTheHitFieldsSayStays) {
-    CQNMsg* note = Note(meas, 0, 0);
-    CQNMsg* chord = Container(QNMSG_CHORD, 64);
-    Note(chord, 64, 0);
+    CQNMsg* note = AddShownSymbol(meas, QNMSG_NOTE, 0, 0);
+    CQNMsg* chord = AddSymbol(meas, QNMSG_CHORD, 64, 0, 0);
+    AddShownSymbol(chord, QNMSG_NOTE, 64, 0);
     doc->m_pPointedChord = chord;
     EXPECT_EQ(doc->DeleteMsg(note, 0), 0);
     EXPECT_TRUE(Alive(note));
@@ -152,9 +131,9 @@ TEST_F(NoteEditingTest, ANoteNotWhereTheHitFieldsSayStays) {
 }
 
 TEST_F(NoteEditingTest, TheNoteUnderAPointBecomesCurrent) {
-    CQNMsg* chord = Container(QNMSG_CHORD, 128);
-    CQNMsg* member = Note(chord, 128, -20);
-    CQNMsg* loose = Note(meas, 0, 0, 3, QNMSG_NOTE, 2);
+    CQNMsg* chord = AddSymbol(meas, QNMSG_CHORD, 128, 0, 0);
+    CQNMsg* member = AddShownSymbol(chord, QNMSG_NOTE, 128, -20);
+    CQNMsg* loose = AddShownSymbol(meas, QNMSG_NOTE, 0, 0, 3, 2);
     const LONG left = block->m_rcBlock.left + static_cast<short>(block->m_arrMeasX[0]);
     const LONG top = block->m_rcBlock.top + static_cast<short>(block->m_arrStaffY[0]);
     const POINT onMember{left + meas->MeasXToAbsX(128) + 3, top - 20};

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "../chords/CustomBlock.h"
+#include "CustomBlock.h"
 #include "ScoreFixture.h"
 #include "model/QNCtrlPoint.h"
 
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(CtrlPointTest, ANoteHasThreeHandlesForHeadAccidentalAndDots) {
-    CQNMsg* note = Add(meas, QNMSG_NOTE, 64, -8);
+    CQNMsg* note = AddSymbol(meas, QNMSG_NOTE, 64, -8);
     ASSERT_EQ(note->m_arrCtrlPoint.GetSize(), 3);
     EXPECT_EQ(note->m_byCtrlPointNum, 3);
     EXPECT_EQ(note->m_arrCtrlPoint.GetAt(0)->m_nKind, 6);
@@ -91,7 +91,7 @@ TEST_F(CtrlPointTest, HandleListsAreReused) {
     EXPECT_EQ(tuplet.m_arrCtrlPoint.GetAt(0)->m_nKind, 6);
 
     // A rest that has handles takes the new size of its glyph.
-    CQNMsg* rest = Add(meas, QNMSG_REST, 100, 0, 3);
+    CQNMsg* rest = AddSymbol(meas, QNMSG_REST, 100, 0, 3);
     doc.GlyphSize(7, 3) = SIZE{12, 40};
     rest->MakeMsgCtrlPoint();
     EXPECT_EQ(Handle(rest, 0), CRect(0, -20, 12, 20));  // rest type 3 sits h/2 lower
@@ -116,7 +116,7 @@ TEST_F(CtrlPointTest, GlyphBoxesComeFromTheDocumentsTables) {
         {QNMSG_METRONOME, 0, 0, CRect(-3, -3, 3, 3)},
     };
     for (const Case& c : cases) {
-        CQNMsg* m = Add(meas, c.kind, 10, 0, c.code);
+        CQNMsg* m = AddSymbol(meas, c.kind, 10, 0, c.code);
         m->m_nHeadType = c.headType;
         m->MakeMsgCtrlPoint();
         EXPECT_EQ(Handle(m, 0), c.expected) << int(c.kind) << " " << c.headType << " " << c.code;
@@ -130,11 +130,11 @@ TEST_F(CtrlPointTest, GlyphBoxesComeFromTheDocumentsTables) {
 
 TEST_F(CtrlPointTest, StaffSizePercent) {
     Staff(0)->m_nValue = 150;
-    CQNMsg* note = Add(meas, QNMSG_NOTE, 64, -8);
+    CQNMsg* note = AddSymbol(meas, QNMSG_NOTE, 64, -8);
     EXPECT_EQ(note->ConvertYbyZoom(-17), -26);
     EXPECT_EQ(note->InvertYbyZoom(-26), -17);
     // A sub-symbol finds the staff through its note.
-    CQNMsg* mark = Make(QNMSG_MARK);
+    CQNMsg* mark = NewSymbol(QNMSG_MARK);
     ASSERT_GE(note->AddMsg(mark, 1, 1), 0);
     EXPECT_EQ(mark->ConvertYbyZoom(10), 15);
 
@@ -149,13 +149,13 @@ TEST_F(CtrlPointTest, StaffSizePercent) {
     EXPECT_EQ(out, CRect(-4, -8, 12, 16));
     note->ConvertRectByZoom(CRect(-2, -4, 6, 8), out, 1);
     EXPECT_EQ(out, CRect(-2, -4, 6, 8));
-    CQNMsg* line = Add(meas, QNMSG_LINE, 10, 0);
+    CQNMsg* line = AddSymbol(meas, QNMSG_LINE, 10, 0);
     line->ConvertRectByZoom(CRect(0, 7, 6, 13), out, 1);
     EXPECT_EQ(out, CRect(0, 17, 6, 23));  // the centre scales, the size stays
 }
 
 TEST_F(CtrlPointTest, HandleHitsIncludeLeftTopButNotRightBottom) {
-    CQNMsg* title = Add(meas, QNMSG_TITLE, 10, 0);  // one square at (2, 2): (-1, -1, 5, 5)
+    CQNMsg* title = AddSymbol(meas, QNMSG_TITLE, 10, 0);  // one square at (2, 2): (-1, -1, 5, 5)
     const struct {
         POINT pt;
         int hit;
@@ -168,7 +168,7 @@ TEST_F(CtrlPointTest, HandleHitsIncludeLeftTopButNotRightBottom) {
 }
 
 TEST_F(CtrlPointTest, RhythmicOnlyTestsOnlyTheNoteHead) {
-    CQNMsg* note = Add(meas, QNMSG_NOTE, 64, 0);
+    CQNMsg* note = AddSymbol(meas, QNMSG_NOTE, 64, 0);
     note->m_byAccidental = 1;
     note->m_nAcciGap = 4;
     note->m_byDots = 1;
@@ -261,9 +261,9 @@ TEST_F(CtrlPointTest, CustomSymbolsAreHitOnTheirStrokes) {
 
 TEST_F(CtrlPointTest, ChordMembersAndSubSymbols) {
     doc.GlyphSize(6, 3) = SIZE{12, 10};  // quarter-note head: (0, -5, 12, 5)
-    CQNMsg* chord = Add(meas, QNMSG_CHORD, 100, 0);
-    CQNMsg* low = Make(QNMSG_NOTE, 100, -8);
-    CQNMsg* high = Make(QNMSG_NOTE, 100, -24);
+    CQNMsg* chord = AddSymbol(meas, QNMSG_CHORD, 100, 0);
+    CQNMsg* low = NewSymbol(QNMSG_NOTE, 100, -8);
+    CQNMsg* high = NewSymbol(QNMSG_NOTE, 100, -24);
     for (CQNMsg* n : {low, high}) {
         n->m_wLengthCode = 3;
         n->m_wSize = 16;
@@ -284,13 +284,28 @@ TEST_F(CtrlPointTest, ChordMembersAndSubSymbols) {
     // A lyric is tested at its verse's line; an unset line (0x8000) never hits.
     const BYTE offsets[4] = {0, 0, 0x00, 0x80};
     meas->SetHead(4, offsets);
-    CQNMsg* lyric = Make(QNMSG_LYRIC);
+    CQNMsg* lyric = NewSymbol(QNMSG_LYRIC);
     ASSERT_GE(low->AddMsg(lyric, 1, 1), 0);
     lyric->MakeMsgCtrlPoint();
     const POINT onLyric{doc.m_nLineSpace >> 1, 8};  // back from the note's y and the offset
     EXPECT_EQ(low->GetCtrlPointedMsg(onLyric, 0, POINT{0, 0}), lyric);
     lyric->m_nY = 1;
     EXPECT_EQ(lyric->GetCtrlPoint(onLyric, POINT{0, 0}, 0), 0);
+}
+
+// A chord that lists itself (a damaged tree built in memory) ends every walk that hit
+// tests and extents make through its members, instead of recursing until the stack
+// runs out.
+TEST_F(CtrlPointTest, WalksThroughAChordThatListsItselfEnd) {
+    CQNMsg* chord = AddSymbol(meas, QNMSG_CHORD, 100, 0);
+    ASSERT_GT(chord->TemporaryMsg(chord), 0);
+    EXPECT_EQ(chord->GetCtrlPointedChordBeamMsg(POINT{5000, 5000}, 0), nullptr);
+    EXPECT_EQ(chord->GetPointedNoteMsg(RECT{0, 0, 10, 10}), nullptr);
+    EXPECT_EQ(meas->GetCtrlPointedMsg(POINT{5000, 5000}, 0, 0, POINT{0, 0}), nullptr);
+    int nTop = 0, nBottom = 0;
+    chord->GetTopBottom(nTop, nBottom, 0);
+    EXPECT_EQ(nTop, 0);
+    EXPECT_EQ(nBottom, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "File.h"
+#include "MemFileBytes.h"
 #include "Host.h"
 #include "model/CtrlTool.h"
 
@@ -24,10 +25,7 @@ std::vector<BYTE> FromHex(const char* hex) {
 std::vector<BYTE> Written(CQNCtrlTool& tool) {
     CMemFile file;
     EXPECT_EQ(tool.Write(&file), 1146);
-    file.SeekToBegin();
-    std::vector<BYTE> bytes(file.GetLength());
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
+    return MemFileBytes(file);
 }
 
 // Reads a stored form (length word included) into the tool; the file stays for position checks.

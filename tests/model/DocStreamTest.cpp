@@ -46,10 +46,7 @@ protected:
         CMemFile file;
         doc.m_FileInfo.Write(&file);
         doc.Save(&file);
-        Bytes bytes(file.GetLength());
-        file.SeekToBegin();
-        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-        return bytes;
+        return MemFileBytes(file);
     }
 };
 

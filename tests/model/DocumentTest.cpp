@@ -4,7 +4,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "model/DocFixture.h"
+#include "DocFixture.h"
 #include "model/Library.h"
 
 TEST(DocumentMetrics, StaffSizeGivesHeightSpacingAndFontSize) {

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "PlatformFixture.h"
 #include "model/ErrorHandling.h"
 #include "platform.h"
 
 namespace {
 
-class ErrorHandlingTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class ErrorHandlingTest : public PlatformTest {};
 
 TEST_F(ErrorHandlingTest, OnlyCodeOneSpeaksAndNoLetsTheProgramGoOn) {
     ShowErrorMessage(2);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "File.h"
+#include "MemFileBytes.h"
 #include "model/FileInfo.h"
 
 namespace {
@@ -13,10 +14,7 @@ const RECT kMargins200{200, 200, 200, 200};
 std::vector<BYTE> Written(CQNFileInfo& info) {
     CMemFile file;
     EXPECT_EQ(info.Write(&file), 32);
-    file.SeekToBegin();
-    std::vector<BYTE> bytes(file.GetLength());
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
+    return MemFileBytes(file);
 }
 
 short ReadFrom(CQNFileInfo& info, const std::vector<BYTE>& bytes) {

@@ -2,13 +2,13 @@
 // numbers mean something only if what it saves and loads is what a user would write.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "LargeScore.h"
-#include "File.h"
 #include "Host.h"
+#include "LargeScore.h"
+#include "PlatformFixture.h"
+#include "StreamFixture.h"
 #include "model/QNMeas.h"
 #include "model/QNSystem.h"
 
@@ -26,11 +26,7 @@ void TieOverTheBar(CQNMeas* meas, CQNMsg*& from, CQNMsg*& tie) {
         if (from->GetMsg(i)->m_byKind == QNMSG_TIE) tie = from->GetMsg(i);
 }
 
-class LargeScoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class LargeScoreTest : public PlatformTest {};
 
 TEST_F(LargeScoreTest, SmallScoreHasTheIntendedShape) {
     LargeScoreCounts counts;
@@ -70,36 +66,18 @@ TEST_F(LargeScoreTest, SmallScoreHasTheIntendedShape) {
     EXPECT_TRUE(from->m_wFlags & QNFLAG_TIE_FIRST);
 }
 
-std::vector<BYTE> SaveToMemory(CQNDoc& doc) {
-    CMemFile file;
-    EXPECT_EQ(doc.Save(&file), 1);
-    const DWORD n = file.GetLength();
-    BYTE* p = file.Detach();
-    std::vector<BYTE> bytes(p, p + n);
-    std::free(p);
-    return bytes;
-}
-
-std::unique_ptr<CQNDoc> LoadFromMemory(std::vector<BYTE>& bytes) {
-    auto doc = std::make_unique<CQNDoc>();
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    EXPECT_EQ(doc->Load(&file, 0), 1);
-    return doc;
-}
-
 TEST_F(LargeScoreTest, GeneratedScoreSavesLoadsAndSavesTheSame) {
     LargeScoreCounts counts;
     auto doc = MakeLargeScore(2, 3, counts);
     ASSERT_NE(doc, nullptr);
-    std::vector<BYTE> first = SaveToMemory(*doc);
+    std::vector<BYTE> first = ExpectSaved(*doc);
     auto back = std::make_unique<CQNDoc>();
-    CMemFile file(first.data(), static_cast<UINT>(first.size()));
-    ASSERT_EQ(back->Load(&file, 0), 1);
+    ASSERT_EQ(LoadBytes(*back, first), 1);
     // A load names the staves and numbers the keys in stream order; from then on a
     // save and a load change nothing.
-    std::vector<BYTE> second = SaveToMemory(*back);
-    std::vector<BYTE> third = SaveToMemory(*LoadFromMemory(second));
-    EXPECT_EQ(SaveToMemory(*LoadFromMemory(third)), third);
+    std::vector<BYTE> second = ExpectSaved(*back);
+    std::vector<BYTE> third = ExpectSaved(*ExpectLoaded(second));
+    EXPECT_EQ(ExpectSaved(*ExpectLoaded(third)), third);
 
     // The tie over the first bar still joins the two notes in the loaded score.
     CQNSystem* score = back->m_arrSystem.GetAt(0);

@@ -1,4 +1,4 @@
-#include "model/DocFixture.h"
+#include "DocFixture.h"
 
 TEST_F(DocTest, RelayoutPlacesMeasuresAndBuildsHandles) {
     CQNBlock* b = ExampleLine();

@@ -1,7 +1,8 @@
 #include <cstring>
 
 #include "File.h"
-#include "model/DocFixture.h"
+#include "MemFileBytes.h"
+#include "DocFixture.h"
 
 TEST_F(DocTest, StavesAreStackedByLineSpacingAndGap) {
     ASSERT_EQ(doc->CreateDocument(2, 3, 1, 4, 4), 1);
@@ -164,9 +165,7 @@ TEST_F(DocTest, TheOldLineRecordReadsBackAndRefusesBadBytes) {
     EXPECT_EQ(R(copy.m_rcBlock), R(b->m_rcBlock));
     EXPECT_EQ(copy.GetStaff(1), Score()->GetStaff(1));
 
-    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    const std::vector<BYTE> bytes = MemFileBytes(file);
     auto load = [&](std::vector<BYTE> v) {
         CMemFile f;
         f.Write(v.data(), static_cast<UINT>(v.size()));

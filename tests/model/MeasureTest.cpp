@@ -41,9 +41,9 @@ TEST_F(MeasureTest, PositionCorrectionKeepsHeadAreaSymbolsInPlace) {
     CQNMeas* m = Meas(0, 0);
     m->m_nContentX = 30;
     m->m_nWidth = 200;
-    CQNMsg* text = Add(m, QNMSG_RICHTEXT, -10);
-    CQNMsg* textAtStart = Add(m, QNMSG_RICHTEXT, 0);
-    CQNMsg* note = Add(m, QNMSG_NOTE, -10);
+    CQNMsg* text = AddSymbol(m, QNMSG_RICHTEXT, -10);
+    CQNMsg* textAtStart = AddSymbol(m, QNMSG_RICHTEXT, 0);
+    CQNMsg* note = AddSymbol(m, QNMSG_NOTE, -10);
     const short before = m->MeasXToAbsX(text->m_nX);
 
     m->MsgPosCorrect(30, 200);  // same geometry: nothing
@@ -66,10 +66,10 @@ TEST_F(MeasureTest, FreeSlurKeepsItsEndAndAZeroWidthSlurKeepsItsPeak) {
     CQNMeas* m = Meas(0, 0);
     m->m_nContentX = 0;
     m->m_nWidth = 256;
-    CQNMsg* slur = Add(m, QNMSG_FREESLUR, 64);
+    CQNMsg* slur = AddSymbol(m, QNMSG_FREESLUR, 64);
     slur->m_nCx = 100;
     slur->m_nValue = 50;
-    CQNMsg* flat = Add(m, QNMSG_FREESLUR, 10);
+    CQNMsg* flat = AddSymbol(m, QNMSG_FREESLUR, 10);
     flat->m_nValue = 7;
     m->MsgPosCorrect(0, 512);
     EXPECT_EQ(slur->m_nX, 64);
@@ -81,7 +81,7 @@ TEST_F(MeasureTest, FreeSlurKeepsItsEndAndAZeroWidthSlurKeepsItsPeak) {
 TEST_F(MeasureTest, AddingChildren) {
     Build(1, 2);
     CQNMeas* m = Meas(0, 0);
-    CQNMsg* repeat = Make(QNMSG_MEASREPEAT);
+    CQNMsg* repeat = NewSymbol(QNMSG_MEASREPEAT);
     repeat->m_wLengthCode = 3;
     repeat->m_byVoice = 0;
     ASSERT_EQ(m->AddMsg(repeat, 1), 1);
@@ -90,16 +90,16 @@ TEST_F(MeasureTest, AddingChildren) {
     EXPECT_EQ(repeat->m_pParent, m);
 
     CQNMeas* rested = Meas(0, 1);
-    CQNMsg* longRest = Add(rested, QNMSG_LONGREST, 0);
+    CQNMsg* longRest = AddSymbol(rested, QNMSG_LONGREST, 0);
     longRest->m_nValue = 4;
-    CQNMsg* note = Make(QNMSG_NOTE);
+    CQNMsg* note = NewSymbol(QNMSG_NOTE);
     EXPECT_EQ(rested->AddMsg(note, 1), 0);  // refused under a multi-measure rest
     delete note;
 }
 
 TEST_F(MeasureTest, RestCompMeasNeedsTheRestBeforeAnyNote) {
     Build(1, 2);
-    CQNMsg* rest = Add(Meas(0, 0), QNMSG_LONGREST, 10);
+    CQNMsg* rest = AddSymbol(Meas(0, 0), QNMSG_LONGREST, 10);
     rest->m_nValue = 3;
     CQNMsg out;
     EXPECT_EQ(Meas(0, 0)->IsRestCompMeas(nullptr), 3);
@@ -107,8 +107,8 @@ TEST_F(MeasureTest, RestCompMeasNeedsTheRestBeforeAnyNote) {
     EXPECT_EQ(out.m_byKind, QNMSG_LONGREST);
     EXPECT_EQ(out.m_dwKey, 0u);
 
-    Add(Meas(0, 1), QNMSG_NOTE, 5);
-    Meas(0, 1)->CQNObject::AddMsg(Make(QNMSG_LONGREST, 10), 1, 1);
+    AddSymbol(Meas(0, 1), QNMSG_NOTE, 5);
+    Meas(0, 1)->CQNObject::AddMsg(NewSymbol(QNMSG_LONGREST, 10), 1, 1);
     EXPECT_EQ(Meas(0, 1)->IsRestCompMeas(&out), 0);
 }
 
@@ -143,14 +143,14 @@ TEST_F(MeasureTest, ClefQueries) {
     EXPECT_EQ(m2->GetClefType(), 5);  // no earlier change: its own clef
     EXPECT_EQ(m2->GetLastClefType(), 5);
 
-    Add(m0, QNMSG_CLEF, 100, 0, 2);
-    Add(m0, QNMSG_CLEF, 200, 0, 3);
-    Add(m0, QNMSG_CLEF, 200, 5, 4);
-    Add(m0, QNMSG_CLEF, -4, 0, 7);   // in the head: not counted
+    AddSymbol(m0, QNMSG_CLEF, 100, 0, 2);
+    AddSymbol(m0, QNMSG_CLEF, 200, 0, 3);
+    AddSymbol(m0, QNMSG_CLEF, 200, 5, 4);
+    AddSymbol(m0, QNMSG_CLEF, -4, 0, 7);   // in the head: not counted
     // At x 200 the list holds y 5 (clef 4) before y 0 (clef 3).
     EXPECT_EQ(m2->GetClefType(), 4);
     EXPECT_EQ(m0->GetLastClefType(), 3);
-    Add(Meas(0, 1), QNMSG_CLEF, 10, 0, 6);
+    AddSymbol(Meas(0, 1), QNMSG_CLEF, 10, 0, 6);
     EXPECT_EQ(m2->GetClefType(), 6);  // the nearest earlier measure with a change wins
 }
 

@@ -1,5 +1,5 @@
 #include "File.h"
-#include "model/DocFixture.h"
+#include "DocFixture.h"
 
 namespace {
 

@@ -39,10 +39,10 @@ TEST_F(MsgTest, AccessorsOfAnotherKindAnswerMinusOneAndChangeNothing) {
 }
 
 TEST_F(MsgTest, HeadTypeAndTailPassThroughContainers) {
-    CQNMsg* beam = Make(QNMSG_BEAM);
+    CQNMsg* beam = NewSymbol(QNMSG_BEAM);
     system.AddMsg(beam, 1, 1);
-    CQNMsg* a = Make(QNMSG_NOTE, 1);
-    CQNMsg* b = Make(QNMSG_NOTE, 2);
+    CQNMsg* a = NewSymbol(QNMSG_NOTE, 1);
+    CQNMsg* b = NewSymbol(QNMSG_NOTE, 2);
     beam->AddMsg(a, 1, 0);
     beam->AddMsg(b, 1, 0);
     beam->SetNoteHeadType(7);
@@ -124,11 +124,11 @@ TEST_F(MsgTest, PlayTimesFollowTheLengthDotsAndRatio) {
 }
 
 TEST_F(MsgTest, AssignmentCopiesTheKeyButNotHostDataOrChildren) {
-    CQNMsg* a = Make(QNMSG_CHORD, 5);
-    CQNMsg* b = Make(QNMSG_CHORD, 9);
+    CQNMsg* a = NewSymbol(QNMSG_CHORD, 5);
+    CQNMsg* b = NewSymbol(QNMSG_CHORD, 9);
     system.AddMsg(a, 1, 1);
     system.AddMsg(b, 1, 1);
-    a->AddMsg(Make(QNMSG_NOTE, 5), 1, 0);
+    a->AddMsg(NewSymbol(QNMSG_NOTE, 5), 1, 0);
     a->m_dwHostData = 1;
     b->m_dwHostData = 2;
     b->m_arrCtrlPoint.Add(new CQNCtrlPoint(RECT{0, 0, 6, 6}));
@@ -142,7 +142,7 @@ TEST_F(MsgTest, AssignmentCopiesTheKeyButNotHostDataOrChildren) {
 }
 
 TEST_F(MsgTest, MemorySizeCountsTheSymbolHeadAndChildren) {
-    CQNMsg* note = Make(QNMSG_NOTE);
+    CQNMsg* note = NewSymbol(QNMSG_NOTE);
     system.AddMsg(note, 1, 1);
     BYTE midi[MidiNoteData::kSize];
     MidiNoteData{}.ToBytes(midi);
@@ -150,7 +150,7 @@ TEST_F(MsgTest, MemorySizeCountsTheSymbolHeadAndChildren) {
     DWORD n = 0;
     note->GetMemorySize(n);
     EXPECT_EQ(n, 156u);
-    note->AddMsg(Make(QNMSG_MARK), 1, 1);
+    note->AddMsg(NewSymbol(QNMSG_MARK), 1, 1);
     n = 0;
     note->GetMemorySize(n);
     EXPECT_EQ(n, 156u + 12u + 144u);
@@ -211,7 +211,7 @@ TEST_F(MsgTest, RegisteringBuildsHandlesByKind) {
     const Case cases[] = {{QNMSG_TIE, 4, 6}, {QNMSG_LYRIC, 1, 10}, {QNMSG_ELLIPSE, 5, 11}, {QNMSG_CUSTOM, 5, 6},
                           {QNMSG_LINE, 3, 6},  {2, 1, 6}};
     for (const Case& c : cases) {
-        CQNMsg* m = Make(c.kind);
+        CQNMsg* m = NewSymbol(c.kind);
         m->m_nCx = 40;
         m->m_nCy = 20;
         system.AddMsg(m, 1, 1);
@@ -219,12 +219,12 @@ TEST_F(MsgTest, RegisteringBuildsHandlesByKind) {
         EXPECT_EQ(m->m_byCtrlPointNum, c.count);
         EXPECT_EQ(m->m_arrCtrlPoint.GetAt(0)->m_nKind, c.firstKind) << int(c.kind);
     }
-    CQNMsg* rest = Make(QNMSG_LONGREST);
+    CQNMsg* rest = NewSymbol(QNMSG_LONGREST);
     system.AddMsg(rest, 1, 1);
     rest->MakeMsgCtrlPoint();
     EXPECT_EQ(rest->m_arrCtrlPoint.GetSize(), 1);  // built once
 
-    CQNMsg* note = Make(QNMSG_NOTE);
+    CQNMsg* note = NewSymbol(QNMSG_NOTE);
     note->m_byAccidental = 1;
     note->m_byDots = 2;
     note->m_nDotGap = 4;

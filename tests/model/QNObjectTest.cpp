@@ -9,10 +9,10 @@ namespace {
 using ObjectTest = SymbolTest;
 
 TEST_F(ObjectTest, ChildrenSortByXThenLargerYFirst) {
-    CQNMsg* meas = Make(QNMSG_BEAM);
+    CQNMsg* meas = NewSymbol(QNMSG_BEAM);
     system.AddMsg(meas, 1, 1);
     struct { short x, y; } places[] = {{30, 0}, {10, -8}, {10, 8}, {20, 4}, {-5, 0}};
-    for (auto p : places) ASSERT_EQ(meas->CQNObject::AddMsg(Make(QNMSG_NOTE, p.x, p.y), 1, 1), 1);
+    for (auto p : places) ASSERT_EQ(meas->CQNObject::AddMsg(NewSymbol(QNMSG_NOTE, p.x, p.y), 1, 1), 1);
     const short want[][2] = {{-5, 0}, {10, 8}, {10, -8}, {20, 4}, {30, 0}};
     ASSERT_EQ(meas->GetMsgNum(), 5);
     for (short i = 0; i < 5; ++i) {
@@ -22,9 +22,9 @@ TEST_F(ObjectTest, ChildrenSortByXThenLargerYFirst) {
 }
 
 TEST_F(ObjectTest, AddMsgRegistersSetsVoiceAndParent) {
-    CQNMsg* owner = Make(QNMSG_CHORD);
+    CQNMsg* owner = NewSymbol(QNMSG_CHORD);
     system.AddMsg(owner, 1, 1);
-    CQNMsg* child = Make(QNMSG_NOTE);
+    CQNMsg* child = NewSymbol(QNMSG_NOTE);
     ASSERT_EQ(owner->CQNObject::AddMsg(child, 1, 0), 1);
     EXPECT_EQ(child->m_byVoice, 1);
     EXPECT_EQ(child->m_pSystem, &system);
@@ -33,12 +33,12 @@ TEST_F(ObjectTest, AddMsgRegistersSetsVoiceAndParent) {
 
     // A referencing entry keeps the key; so does owning a symbol already registered.
     const DWORD key = child->m_dwKey;
-    CQNMsg* other = Make(QNMSG_NOTE, 50);
+    CQNMsg* other = NewSymbol(QNMSG_NOTE, 50);
     system.AddMsg(other, 1, 1);
     ASSERT_EQ(other->CQNObject::AddMsg(child, 0, 1), 1);
     EXPECT_EQ(child->m_dwKey, key);
     EXPECT_EQ(child->m_pParent, other);
-    CQNMsg* third = Make(QNMSG_NOTE, 60);
+    CQNMsg* third = NewSymbol(QNMSG_NOTE, 60);
     system.AddMsg(third, 1, 1);
     third->CQNObject::AddMsg(child, 1, 1);
     EXPECT_EQ(child->m_dwKey, key);
@@ -47,17 +47,17 @@ TEST_F(ObjectTest, AddMsgRegistersSetsVoiceAndParent) {
     EXPECT_EQ(other->GetMsg(0), nullptr);
 
     CQNObject loose;
-    CQNMsg* stray = Make(QNMSG_NOTE);
+    CQNMsg* stray = NewSymbol(QNMSG_NOTE);
     EXPECT_EQ(loose.AddMsg(stray, 1, 1), -1);  // no system: nothing happens
     EXPECT_EQ(stray->m_dwKey, 0u);
     delete stray;
 }
 
 TEST_F(ObjectTest, AChildListNeverOutgrowsItsOneByteCount) {
-    CQNMsg* owner = Make(QNMSG_BEAM);
+    CQNMsg* owner = NewSymbol(QNMSG_BEAM);
     system.AddMsg(owner, 1, 1);
-    for (int i = 0; i < kMaxMsgEntries; ++i) ASSERT_EQ(owner->CQNObject::AddMsg(Make(QNMSG_NOTE, static_cast<short>(i)), 1, 1), 1);
-    CQNMsg* extra = Make(QNMSG_NOTE, 999);
+    for (int i = 0; i < kMaxMsgEntries; ++i) ASSERT_EQ(owner->CQNObject::AddMsg(NewSymbol(QNMSG_NOTE, static_cast<short>(i)), 1, 1), 1);
+    CQNMsg* extra = NewSymbol(QNMSG_NOTE, 999);
     EXPECT_EQ(owner->CQNObject::AddMsg(extra, 1, 1), 0);
     EXPECT_EQ(owner->InsertMsg(0, extra, 1, 1), -1);
     EXPECT_EQ(owner->TemporaryMsg(extra), 0);

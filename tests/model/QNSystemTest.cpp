@@ -5,13 +5,13 @@ namespace {
 using SystemTest = SymbolTest;
 
 TEST_F(SystemTest, KeysAreHandedOutByAppendingAndNeverReused) {
-    CQNMsg* a = Make(QNMSG_NOTE);
+    CQNMsg* a = NewSymbol(QNMSG_NOTE);
     ASSERT_EQ(system.AddMsg(a, 1, 1), 1);
     EXPECT_EQ(a->m_dwKey, 1u);
     EXPECT_EQ(doc.m_bModified, 1);
     system.RemoveMsgAt(0);  // the owning entry deletes the symbol and empties its slot
     EXPECT_EQ(system.GetMsgFromMap(1), nullptr);
-    CQNMsg* b = Make(QNMSG_NOTE);
+    CQNMsg* b = NewSymbol(QNMSG_NOTE);
     ASSERT_EQ(system.AddMsg(b, 1, 1), 1);
     EXPECT_EQ(b->m_dwKey, 2u);
 }
@@ -43,7 +43,7 @@ TEST_F(SystemTest, FarKeysTakeOneSlotEachWithoutGrowingAnyTable) {
     EXPECT_EQ(system.m_arrMsgMap.GetSize(), slots + 2);
     system.ReleaseKey();
     EXPECT_NE(system.GetKey(0xFFFFFFF0u), far);  // a new read starts afresh
-    CQNMsg* m = Make(QNMSG_REST);
+    CQNMsg* m = NewSymbol(QNMSG_REST);
     EXPECT_EQ(system.AddMsgToMap(0x7FFFFFF0u, m, 0), 0u);  // placing: refused
     EXPECT_EQ(system.m_arrMsgMap.GetSize(), slots + 3);
     delete m;
@@ -53,10 +53,10 @@ TEST_F(SystemTest, FarKeysTakeOneSlotEachWithoutGrowingAnyTable) {
 
 TEST_F(SystemTest, PlacingUnderAnOccupiedKeyDeletesTheOccupant) {
     const DWORD key = system.GetKey(3);
-    CQNMsg* first = Make(QNMSG_NOTE);
+    CQNMsg* first = NewSymbol(QNMSG_NOTE);
     ASSERT_EQ(system.AddMsgToMap(key, first, 0), key);
     doc.m_bModified = 0;
-    CQNMsg* second = Make(QNMSG_REST);
+    CQNMsg* second = NewSymbol(QNMSG_REST);
     ASSERT_EQ(system.AddMsgToMap(key, second, 1), key);
     EXPECT_EQ(CQNMsg::IsValidMsg(first, &system), 0);  // gone; ASan watches the rest
     EXPECT_EQ(system.GetMsgFromMap(key), second);
@@ -67,7 +67,7 @@ TEST_F(SystemTest, PlacingUnderAnOccupiedKeyDeletesTheOccupant) {
 }
 
 TEST_F(SystemTest, ASymbolDeletedBehindTheMapsBackIsForgotten) {
-    CQNMsg* m = Make(QNMSG_NOTE);
+    CQNMsg* m = NewSymbol(QNMSG_NOTE);
     system.AddMsg(m, 1, 1);
     const DWORD key = m->m_dwKey;
     delete m;
@@ -80,7 +80,7 @@ TEST_F(SystemTest, ASymbolDeletedBehindTheMapsBackIsForgotten) {
 TEST_F(SystemTest, TheMapAcceptsOnlyValidSymbolsOfItsOwn) {
     CQNSystem other;
     other.Initialize(&other, QNOBJ_SYSTEM);
-    CQNMsg* foreign = Make(QNMSG_NOTE);
+    CQNMsg* foreign = NewSymbol(QNMSG_NOTE);
     other.AddMsg(foreign, 1, 1);
     EXPECT_EQ(CQNMsg::IsValidMsg(foreign, &system), 0);
     EXPECT_EQ(CQNMsg::IsValidMsg(foreign, &other), 1);
@@ -94,10 +94,10 @@ TEST_F(SystemTest, TheMapAcceptsOnlyValidSymbolsOfItsOwn) {
 }
 
 TEST_F(SystemTest, RemoveMsgAllEmptiesTheMapAndFreesEverySymbol) {
-    CQNMsg* beam = Make(QNMSG_BEAM);
+    CQNMsg* beam = NewSymbol(QNMSG_BEAM);
     system.AddMsg(beam, 1, 1);
-    beam->AddMsg(Make(QNMSG_NOTE, 1), 1, 0);
-    beam->AddMsg(Make(QNMSG_NOTE, 2), 1, 0);
+    beam->AddMsg(NewSymbol(QNMSG_NOTE, 1), 1, 0);
+    beam->AddMsg(NewSymbol(QNMSG_NOTE, 2), 1, 0);
     system.RemoveMsgAll();
     EXPECT_EQ(system.m_arrMsgMap.GetSize(), 1);  // only slot 0, empty
     EXPECT_EQ(system.m_arrMsgMap.GetAt(0), nullptr);
@@ -110,12 +110,12 @@ TEST_F(SystemTest, KeyZeroIsNeverHandedOutNorFilled) {
     // nothing even after the symbol there is deleted (it once read freed memory).
     for (int emptied = 0; emptied < 2; ++emptied) {
         if (emptied == 0) {
-            system.AddMsg(Make(QNMSG_NOTE), 1, 1);
+            system.AddMsg(NewSymbol(QNMSG_NOTE), 1, 1);
             system.RemoveMsgAll();
         } else {
             system.m_arrMsgMap.RemoveAll();
         }
-        CQNMsg* a = Make(QNMSG_NOTE);
+        CQNMsg* a = NewSymbol(QNMSG_NOTE);
         EXPECT_GE(system.AddMsgToMap(a), 1u) << emptied;
         EXPECT_EQ(system.AddMsgToMap(a), a->m_dwKey) << emptied;
         EXPECT_NE(system.GetKey(5), 0u) << emptied;

@@ -10,16 +10,13 @@
 #include "Font.h"
 #include "Gdi.h"
 #include "Host.h"
+#include "PlatformFixture.h"
 #include "User.h"
 #include "model/SharedHelpers.h"
 
 namespace {
 
-class SharedHelpersTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class SharedHelpersTest : public PlatformTest {};
 
 // ---- memory strings ------------------------------------------------------------------------
 

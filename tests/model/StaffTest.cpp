@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "File.h"
+#include "MemFileBytes.h"
 #include "ScoreFixture.h"
 #include "model/ByteOrder.h"
 
@@ -236,10 +237,10 @@ TEST_F(StaffTest, ImportMovesTheMeasuresAndDetachesThem) {
 
 TEST_F(StaffTest, DelMsgRemovesOneVoiceOrAll) {
     Build(1, 2);
-    Add(Meas(0, 0), QNMSG_NOTE, 10, 0, 3, 1);
-    Add(Meas(0, 0), QNMSG_NOTE, 20, 0, 3, 2);
-    Add(Meas(0, 1), QNMSG_NOTE, 30, 0, 3, 2);
-    Add(Meas(0, 1), QNMSG_REST, 40, 0, 3, 2);
+    AddSymbol(Meas(0, 0), QNMSG_NOTE, 10, 0, 3, 1);
+    AddSymbol(Meas(0, 0), QNMSG_NOTE, 20, 0, 3, 2);
+    AddSymbol(Meas(0, 1), QNMSG_NOTE, 30, 0, 3, 2);
+    AddSymbol(Meas(0, 1), QNMSG_REST, 40, 0, 3, 2);
     Staff(0)->DelMsg(2);
     ASSERT_EQ(Meas(0, 0)->GetMsgNum(), 1);
     EXPECT_EQ(Meas(0, 0)->GetMsg(0)->m_byVoice, 1);
@@ -286,9 +287,7 @@ TEST_F(StaffTest, OldRecordRoundTripsAndRefusesAHostileCount) {
     EXPECT_EQ(copy->GetMeas(2)->m_byEndBar, 3);
     ASSERT_NE(copy->GetStaffNameMsg(), nullptr);  // made as the stream readers do
 
-    std::vector<BYTE> bytes(file.GetLength());
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    std::vector<BYTE> bytes = MemFileBytes(file);
     PutLE32(bytes.data() + 12 + 108, 0x7FFFFFFF);
     CMemFile bad;
     bad.Write(bytes.data(), static_cast<UINT>(bytes.size()));

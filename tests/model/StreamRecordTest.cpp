@@ -8,6 +8,7 @@
 
 #include "StreamFixture.h"
 #include "StreamGolden.h"
+#include "WriteBuffer.h"
 #include "chords/ChordSymbol.h"
 #include "model/ByteOrder.h"
 #include "model/QNBlock.h"
@@ -51,40 +52,31 @@ Msg Symbol(uint8_t kind, uint32_t key, uint16_t code = 0) {
     return m;
 }
 
-// Everything a writer appended to a fresh buffer.
-struct Written {
-    BYTE* data = nullptr;
-    DWORD used = 0;
-    DWORD capacity = 0;
-    ~Written() { delete[] data; }
-    Bytes bytes() const { return Bytes(data, data + used); }
-};
-
 }  // namespace
 
 class StreamRecordTest : public StreamTest {};
 
 TEST_F(StreamRecordTest, BuffersGrowToWhatIsNeededPlusOne) {
-    Written w;
+    BufferOwner w;
     const BYTE ten[10] = {};
-    ASSERT_EQ(AppendStreamBytes(w.data, &w.used, &w.capacity, ten, 10), 1);
-    EXPECT_EQ(w.capacity, 11u);
-    ASSERT_EQ(AppendStreamBytes(w.data, &w.used, &w.capacity, ten, 1), 1);
-    EXPECT_EQ(w.capacity, 12u);  // one spare byte behind what is used, never more
-    const BYTE* before = w.data;
-    ASSERT_EQ(ReserveStreamBytes(w.data, &w.used, &w.capacity, 0), 1);
-    EXPECT_EQ(w.data, before);
-    ASSERT_EQ(AppendStreamBytes(w.data, &w.used, &w.capacity, ten, 5), 1);
-    EXPECT_EQ(w.capacity, 17u);
+    ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, ten, 10), 1);
+    EXPECT_EQ(w.cap, 11u);
+    ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, ten, 1), 1);
+    EXPECT_EQ(w.cap, 12u);  // one spare byte behind what is used, never more
+    const BYTE* before = w.p;
+    ASSERT_EQ(ReserveStreamBytes(w.p, &w.used, &w.cap, 0), 1);
+    EXPECT_EQ(w.p, before);
+    ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, ten, 5), 1);
+    EXPECT_EQ(w.cap, 17u);
     EXPECT_EQ(w.used, 16u);
 }
 
 TEST_F(StreamRecordTest, AnEmptySystemIsItsObjectRecordAndThreeNumbers) {
     CQNSystem system;
     system.Initialize(&system, QNOBJ_SYSTEM);
-    Written w;
-    ASSERT_EQ(system.Write(w.data, &w.used, &w.capacity), 1);
-    EXPECT_EQ(w.bytes(), SystemRecord({}, {}));
+    BufferOwner w;
+    ASSERT_EQ(system.Write(w.p, &w.used, &w.cap), 1);
+    EXPECT_EQ(w.Bytes(), SystemRecord({}, {}));
 
     // Whatever TimeBase a stream names, a read system keeps its own.
     auto read = ReadSystem(SystemRecord({}, {}, 480));
@@ -254,9 +246,9 @@ TEST_F(StreamRecordTest, MoreThan255ChildrenCannotBeWritten) {
     staff.Initialize(&system, QNOBJ_STAFF);
     ASSERT_EQ(staff.AddMsg(note, 1, 1), 1);
     for (int i = 0; i < 256; ++i) note->m_arrMsgEntry.Add(new tagMSGENTRY{note->m_dwKey, 0, {0, 0, 0}});
-    Written w;
-    EXPECT_EQ(note->Write(w.data, &w.used, &w.capacity, 1), 0);
-    EXPECT_EQ(staff.Write(w.data, &w.used, &w.capacity), 0);
+    BufferOwner w;
+    EXPECT_EQ(note->Write(w.p, &w.used, &w.cap, 1), 0);
+    EXPECT_EQ(staff.Write(w.p, &w.used, &w.cap), 0);
 }
 
 TEST_F(StreamRecordTest, GoneChildrenAreDroppedBeforeWriting) {
@@ -271,10 +263,10 @@ TEST_F(StreamRecordTest, GoneChildrenAreDroppedBeforeWriting) {
         ASSERT_EQ(staff.AddMsg(m, 1, 1), 1);
     }
     system.RemoveMsgFromMap(staff.m_arrMsgEntry.GetAt(1)->dwKey);
-    Written w;
-    ASSERT_EQ(staff.CQNObject::Write(w.data, &w.used, &w.capacity), 1);
+    BufferOwner w;
+    ASSERT_EQ(staff.CQNObject::Write(w.p, &w.used, &w.cap), 1);
     EXPECT_EQ(staff.GetMsgNum(), 2);
-    EXPECT_EQ(w.data[0], 2);
+    EXPECT_EQ(w.p[0], 2);
 }
 
 TEST_F(StreamRecordTest, ChordSymbolsComeBackAsChordSymbols) {
@@ -337,14 +329,14 @@ TEST_F(StreamRecordTest, PageRichTextsCarryFaceNamesOutsideTheirDocument) {
     }
     text.SetHead(static_cast<short>(head.size()), head.data());
 
-    Written held, named;
-    ASSERT_EQ(text.Write(held.data, &held.used, &held.capacity, 1), 1);
-    ASSERT_EQ(text.Write(named.data, &named.used, &named.capacity, 0), 1);
+    BufferOwner held, named;
+    ASSERT_EQ(text.Write(held.p, &held.used, &held.cap, 1), 1);
+    ASSERT_EQ(text.Write(named.p, &named.used, &named.cap, 0), 1);
     EXPECT_EQ(named.used, held.used + 2 * 64);
     EXPECT_EQ(Bytes(text.m_pHead, text.m_pHead + text.m_wHeadLen), head);  // unchanged in memory
 
     // In the stream: font item, then "ab" + "Arial" (32 bytes) + 32 zero bytes.
-    const BYTE* item = named.data + 44 + 12;
+    const BYTE* item = named.p + 44 + 12;
     EXPECT_EQ(item[0], 2);
     EXPECT_EQ(item[3], 6);
     EXPECT_EQ(GetLE16(item + 4), 2 + 64);
@@ -362,13 +354,13 @@ TEST_F(StreamRecordTest, PageRichTextsCarryFaceNamesOutsideTheirDocument) {
     copy.m_pPage = &otherPage;
     DWORD pos = 0;
     DWORD end = named.used;
-    ASSERT_EQ(copy.Read(named.data, &pos, &end), 1);
-    Written back;
-    ASSERT_EQ(copy.Write(back.data, &back.used, &back.capacity, 0), 1);
+    ASSERT_EQ(copy.Read(named.p, &pos, &end), 1);
+    BufferOwner back;
+    ASSERT_EQ(copy.Write(back.p, &back.used, &back.cap, 0), 1);
     const short arialThere = other.m_FontDatas.GetFontNumber("Arial");
     Bytes expected = head;
     PutLE16(expected.data() + 1, static_cast<WORD>(arialThere));
-    EXPECT_EQ(Bytes(back.data + 56, back.data + back.used), expected);
+    EXPECT_EQ(Bytes(back.p + 56, back.p + back.used), expected);
 }
 
 // ---- lines and pages ---------------------------------------------------------------------------
@@ -451,9 +443,9 @@ TEST_F(LineRecordTest, PerStaffRecordsAndNamePointsTravel) {
     line->RemoveStaffNamePoint();
     line->m_arrStaffNamePt.Add(new POINT{7, 9});
     line->m_arrStaffNamePt.Add(nullptr);
-    Written w;
-    ASSERT_EQ(line->Write(w.data, &w.used, &w.capacity), 1);
-    const Bytes bytes = w.bytes();
+    BufferOwner w;
+    ASSERT_EQ(line->Write(w.p, &w.used, &w.cap), 1);
+    const Bytes bytes = w.Bytes();
     ASSERT_EQ(bytes.size(), 28u + 5 * 4 + 2 * (line->m_nMeasCount + 1) + 8 * 2);
     EXPECT_EQ(static_cast<short>(GetLE16(bytes.data() + 28 + 3)), 33);
     EXPECT_EQ(static_cast<short>(GetLE16(bytes.data() + 28 + 10 + 3)), -20);
@@ -483,15 +475,15 @@ TEST_F(LineRecordTest, OssiaLinesFindTheirStavesAmongTheOssiaStaves) {
     line.m_arrStaffY.Add(30);
     line.m_arrMeasX.Add(0);
     line.m_arrMeasX.Add(150);
-    Written w;
-    ASSERT_EQ(line.Write(w.data, &w.used, &w.capacity), 1);
-    auto read = ReadLine(w.bytes());
+    BufferOwner w;
+    ASSERT_EQ(line.Write(w.p, &w.used, &w.cap), 1);
+    auto read = ReadLine(w.Bytes());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->GetStaff(0), ossia);
     // A staff the system does not hold cannot be written.
     CQNStaff stranger;
     line.m_arrStaff.SetAt(0, &stranger);
-    EXPECT_EQ(line.Write(w.data, &w.used, &w.capacity), 0);
+    EXPECT_EQ(line.Write(w.p, &w.used, &w.cap), 0);
 }
 
 TEST_F(LineRecordTest, APageWritesItsLinesOssiaLinesAndSymbolsInOrder) {
@@ -519,9 +511,9 @@ TEST_F(LineRecordTest, APageWritesItsLinesOssiaLinesAndSymbolsInOrder) {
         ASSERT_TRUE(doc->AddMsg(p, &text, 1, 0));
     }
 
-    Written w;
-    ASSERT_EQ(p->Write(w.data, &w.used, &w.capacity), 1);
-    const Bytes bytes = w.bytes();
+    BufferOwner w;
+    ASSERT_EQ(p->Write(w.p, &w.used, &w.cap), 1);
+    const Bytes bytes = w.Bytes();
     EXPECT_EQ(GetLE16(bytes.data()), 3);
     EXPECT_EQ(GetLE16(bytes.data() + 2), 1);
     EXPECT_EQ(GetLE16(bytes.data() + 4), 2);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../chords/CustomBlock.h"
+#include "CustomBlock.h"
 #include "chords/CustomSymbol.h"
 #include "model/QNMsg.h"
 #include "model/SymbolData.h"

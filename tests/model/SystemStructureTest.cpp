@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "File.h"
+#include "MemFileBytes.h"
 #include "ScoreFixture.h"
 #include "model/ByteOrder.h"
 
@@ -48,7 +49,7 @@ TEST_F(SystemStructureTest, AddStaffNeedsAStaffAndAppendsBracePairs) {
     Meas(0, 1)->m_nNumerator = 3;
     Meas(0, 1)->CalcWholeCount();
     Meas(0, 1)->m_byEndBar = 4;
-    CQNMsg* rest = Add(Meas(0, 2), QNMSG_LONGREST, 0);
+    CQNMsg* rest = AddSymbol(Meas(0, 2), QNMSG_LONGREST, 0);
     rest->m_nValue = 2;
     ASSERT_EQ(system.AddStaff(1, 1001), 3);
     CQNStaff* upper = Staff(1);
@@ -99,7 +100,7 @@ TEST_F(SystemStructureTest, RemoveStaffRefusesARangePastTheEnd) {
 
 TEST_F(SystemStructureTest, ImportMergesTheOtherScore) {
     Build(1, 2);
-    Add(Meas(0, 0), QNMSG_NOTE, 10);
+    AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);
     const DWORD offset = static_cast<DWORD>(system.m_arrMsgMap.GetSize());
 
     CQNSystem other;
@@ -108,18 +109,18 @@ TEST_F(SystemStructureTest, ImportMergesTheOtherScore) {
     other.GetStaff(1)->m_byLineType = 4;
     other.GetStaff(0)->SetStaffNameToMsg("Other", "", "", "", 0, 0);  // dropped: this staff keeps its names
     CQNMeas* om = other.GetMeas(0, 0);
-    CQNMsg* a = Add(om, QNMSG_NOTE, 10);
-    CQNMsg* b = Add(om, QNMSG_NOTE, 50);
-    CQNMsg* tie = Make(QNMSG_TIE);
+    CQNMsg* a = AddSymbol(om, QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(om, QNMSG_NOTE, 50);
+    CQNMsg* tie = NewSymbol(QNMSG_TIE);
     ASSERT_EQ(a->CQNObject::AddMsg(tie, 1, 1), 1);
     b->TemporaryMsg(tie);
     tie->m_lValue = static_cast<LONG>(a->m_dwKey);
     tie->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
-    CQNMsg* text = Add(om, QNMSG_RICHTEXT, 80);
+    CQNMsg* text = AddSymbol(om, QNMSG_RICHTEXT, 80);
     // Items: font 7 (has a pair), a text "ab", font 9 (no pair), then a cut-off font item.
     const BYTE head[] = {2, 7, 0, 6, 2, 0, 'a', 'b', 2, 9, 0, 2, 7};
     text->SetHead(sizeof head, head);
-    CQNMsg* lyric = Add(om, QNMSG_LYRIC, 90);
+    CQNMsg* lyric = AddSymbol(om, QNMSG_LYRIC, 90);
     const BYTE lyricHead[] = {7, 0, 0, 0};
     lyric->SetHead(sizeof lyricHead, lyricHead);
     om->DownMsgArray.Add(a->m_dwKey);
@@ -159,16 +160,16 @@ TEST_F(SystemStructureTest, ImportKeysFollowTheRestsThatNewStavesCopy) {
     // Making the scores equally tall copies multi-measure rests into the new staves,
     // which registers symbols; the imported keys must be shifted past them.
     Build(1, 2);
-    CQNMsg* rest0 = Add(Meas(0, 0), QNMSG_LONGREST, 0);
-    CQNMsg* rest1 = Add(Meas(0, 1), QNMSG_LONGREST, 0);
+    CQNMsg* rest0 = AddSymbol(Meas(0, 0), QNMSG_LONGREST, 0);
+    CQNMsg* rest1 = AddSymbol(Meas(0, 1), QNMSG_LONGREST, 0);
     rest0->m_nValue = rest1->m_nValue = 1;  // one measure each
     ASSERT_NE(Meas(0, 0)->IsRestCompMeas(nullptr), 0);
 
     CQNSystem other;
     other.Initialize(&other, QNOBJ_SYSTEM);
     ASSERT_EQ(other.Create(2, 2, 1, 4, 4), 1);
-    CQNMsg* a = Add(other.GetMeas(0, 0), QNMSG_NOTE, 10);
-    CQNMsg* b = Add(other.GetMeas(1, 1), QNMSG_NOTE, 20);
+    CQNMsg* a = AddSymbol(other.GetMeas(0, 0), QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(other.GetMeas(1, 1), QNMSG_NOTE, 20);
 
     ASSERT_EQ(system.Import(&other, nullptr, 0), 1);
     ASSERT_EQ(system.GetStaffNum(), 2);
@@ -189,7 +190,7 @@ TEST_F(SystemStructureTest, ImportKeysFollowTheRestsThatNewStavesCopy) {
 
 TEST_F(SystemStructureTest, OldSystemRecordRoundTripsAndRefusesHostileCounts) {
     Build(2, 2);
-    CQNMsg* note = Add(Meas(0, 1), QNMSG_NOTE, 33, -8);
+    CQNMsg* note = AddSymbol(Meas(0, 1), QNMSG_NOTE, 33, -8);
     note->m_wLengthCode = 4;
     CMemFile file;
     const short n = system.Save(&file);
@@ -242,7 +243,7 @@ TEST_F(SystemStructureTest, OldSystemRecordRoundTripsAndRefusesHostileCounts) {
 TEST_F(SystemStructureTest, OldSystemRecordLeavesNoSymbolUnownedOrUnfreed) {
     // The old record: a symbol count, the symbols, the system's own record and staves.
     Build(1, 2);
-    Add(Meas(0, 1), QNMSG_NOTE, 33, -8)->m_wLengthCode = 4;
+    AddSymbol(Meas(0, 1), QNMSG_NOTE, 33, -8)->m_wLengthCode = 4;
     CMemFile body;
     system.Save(&body);
     auto symbol = [](BYTE kind, DWORD key) {
@@ -251,18 +252,13 @@ TEST_F(SystemStructureTest, OldSystemRecordLeavesNoSymbolUnownedOrUnfreed) {
         m.m_dwKey = key;
         CMemFile f;
         m.Save(&f);
-        std::vector<BYTE> b(f.GetLength());
-        f.SeekToBegin();
-        f.Read(b.data(), static_cast<UINT>(b.size()));
-        return b;
+        return MemFileBytes(f);
     };
     auto record = [&](std::vector<std::vector<BYTE>> extra, size_t cut) {
         std::vector<BYTE> b(4);
         PutLE32(b.data(), static_cast<DWORD>(extra.size() + 1));
         for (const auto& e : extra) b.insert(b.end(), e.begin(), e.end());
-        std::vector<BYTE> rest(body.GetLength());
-        body.SeekToBegin();
-        body.Read(rest.data(), static_cast<UINT>(rest.size()));
+        const std::vector<BYTE> rest = MemFileBytes(body);
         b.insert(b.end(), rest.begin(), rest.end());
         b.resize(b.size() - cut);
         return b;

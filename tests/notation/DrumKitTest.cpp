@@ -1,7 +1,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/ScoreFixture.h"
+#include "ScoreFixture.h"
 #include "notation/DrumKit.h"
 
 namespace {

@@ -1,5 +1,5 @@
-#include "model/ScoreFixture.h"
-#include "notation/TieSlur.h"
+#include "ScoreFixture.h"
+#include "model/Switches.h"
 
 class SpacingTest : public ScoreTest {
 protected:
@@ -11,7 +11,7 @@ protected:
         meas->m_nContentX = 0;
     }
     CQNMsg* Timed(BYTE kind, WORD code, short start, short x = 0) {
-        CQNMsg* m = Add(meas, kind, x, 0, code);
+        CQNMsg* m = AddSymbol(meas, kind, x, 0, code);
         m->m_nStartTime = start;
         return m;
     }
@@ -35,16 +35,16 @@ TEST_F(SpacingTest, SymbolsSitWhereTheirStartTimeSays) {
 TEST_F(SpacingTest, GraceChordsStayAndBeamsSpanTheirMembers) {
     CQNMsg* grace = Timed(QNMSG_CHORD, 3, 480, 33);
     grace->m_wFlags |= QNFLAG_GRACE;
-    CQNMsg* inner = Make(QNMSG_NOTE, 33, -8);
+    CQNMsg* inner = NewSymbol(QNMSG_NOTE, 33, -8);
     inner->m_nStartTime = 480;
     ASSERT_GE(grace->AddMsg(inner, 1, 0), 0);
     grace->NoteSpaceOrder();
     EXPECT_EQ(grace->m_nX, 33);
     EXPECT_EQ(inner->m_nX, 33);
 
-    CQNMsg* beam = Add(meas, QNMSG_BEAM, 0);
+    CQNMsg* beam = AddSymbol(meas, QNMSG_BEAM, 0);
     for (short start : {0, 120, 240}) {
-        CQNMsg* n = Make(QNMSG_NOTE, static_cast<short>(start + 1), 0);
+        CQNMsg* n = NewSymbol(QNMSG_NOTE, static_cast<short>(start + 1), 0);
         n->m_nStartTime = start;
         ASSERT_GE(beam->AddMsg(n, 1, 0), 0);
     }
@@ -57,10 +57,10 @@ TEST_F(SpacingTest, GraceChordsStayAndBeamsSpanTheirMembers) {
 TEST_F(SpacingTest, AMeasureRetimesAndPlacesOneVoice) {
     // Quarter, quarter, half of voice 1 at places that do not match their times, and
     // a voice-2 note that must stay where it is.
-    CQNMsg* a = Add(meas, QNMSG_NOTE, 10, 0, 3);
-    CQNMsg* b = Add(meas, QNMSG_NOTE, 20, 0, 3);
-    CQNMsg* c = Add(meas, QNMSG_NOTE, 30, 0, 2);
-    CQNMsg* other = Add(meas, QNMSG_NOTE, 25, 0, 3, 2);
+    CQNMsg* a = AddSymbol(meas, QNMSG_NOTE, 10, 0, 3);
+    CQNMsg* b = AddSymbol(meas, QNMSG_NOTE, 20, 0, 3);
+    CQNMsg* c = AddSymbol(meas, QNMSG_NOTE, 30, 0, 2);
+    CQNMsg* other = AddSymbol(meas, QNMSG_NOTE, 25, 0, 3, 2);
     meas->NoteSpaceOrder(1, 1, 0);
     EXPECT_EQ(a->m_nX, 0);
     EXPECT_EQ(b->m_nX, 64);
@@ -70,9 +70,9 @@ TEST_F(SpacingTest, AMeasureRetimesAndPlacesOneVoice) {
 }
 
 TEST_F(SpacingTest, ChordNotesAreOrderedLowestFirst) {
-    CQNMsg* chord = Add(meas, QNMSG_CHORD, 50);
+    CQNMsg* chord = AddSymbol(meas, QNMSG_CHORD, 50);
     // Inserted top-down, past the sorted insertion.
-    for (short y : {-24, -8, -16}) ASSERT_GE(chord->InsertMsg(chord->GetMsgNum(), Make(QNMSG_NOTE, 50, y), 1, 0), 0);
+    for (short y : {-24, -8, -16}) ASSERT_GE(chord->InsertMsg(chord->GetMsgNum(), NewSymbol(QNMSG_NOTE, 50, y), 1, 0), 0);
     doc.m_pPointedChord = chord;
     chord->ChordYOrder();
     EXPECT_EQ(chord->GetMsg(0)->m_nY, -8);
@@ -81,16 +81,16 @@ TEST_F(SpacingTest, ChordNotesAreOrderedLowestFirst) {
     EXPECT_EQ(doc.m_pPointedChord, nullptr);
 
     // Only chords are sorted.
-    CQNMsg* beam = Add(meas, QNMSG_BEAM, 100);
-    ASSERT_GE(beam->InsertMsg(0, Make(QNMSG_NOTE, 100, -24), 1, 0), 0);
-    ASSERT_GE(beam->InsertMsg(1, Make(QNMSG_NOTE, 100, -8), 1, 0), 0);
+    CQNMsg* beam = AddSymbol(meas, QNMSG_BEAM, 100);
+    ASSERT_GE(beam->InsertMsg(0, NewSymbol(QNMSG_NOTE, 100, -24), 1, 0), 0);
+    ASSERT_GE(beam->InsertMsg(1, NewSymbol(QNMSG_NOTE, 100, -8), 1, 0), 0);
     beam->ChordSort();
     EXPECT_EQ(beam->GetMsg(0)->m_nY, -24);
 }
 
 TEST_F(SpacingTest, SecondaryBeamBreaksReachChordNotesOnly) {
-    CQNMsg* chord = Add(meas, QNMSG_CHORD, 50);
-    CQNMsg* note = Make(QNMSG_NOTE, 50, -8);
+    CQNMsg* chord = AddSymbol(meas, QNMSG_CHORD, 50);
+    CQNMsg* note = NewSymbol(QNMSG_NOTE, 50, -8);
     ASSERT_GE(chord->AddMsg(note, 1, 0), 0);
     chord->MakeSubBeam(1);
     EXPECT_TRUE(chord->m_wFlags & QNFLAG_SUBBEAM_BREAK);
@@ -98,7 +98,7 @@ TEST_F(SpacingTest, SecondaryBeamBreaksReachChordNotesOnly) {
     chord->MakeSubBeam(0);
     EXPECT_FALSE(note->m_wFlags & QNFLAG_SUBBEAM_BREAK);
 
-    CQNMsg* clef = Add(meas, QNMSG_CLEF, 0);
+    CQNMsg* clef = AddSymbol(meas, QNMSG_CLEF, 0);
     clef->MakeSubBeam(1);
     EXPECT_EQ(clef->m_wFlags, 0);
 }

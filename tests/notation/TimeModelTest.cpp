@@ -1,7 +1,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/ScoreFixture.h"
+#include "ScoreFixture.h"
+#include "model/Switches.h"
 #include "notation/TimeModel.h"
 
 namespace {
@@ -64,9 +65,9 @@ TEST_F(TimeModelTest, TupletRatios) {
 TEST_F(TimeModelTest, GraceNotesTakeNoTimeAndBeamsSumTheirMembers) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
-    CQNMsg* beam = Add(m, QNMSG_BEAM, 0);
+    CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 0);
     auto member = [&](short x, WORD code, bool grace) {
-        CQNMsg* n = Make(QNMSG_NOTE, x);
+        CQNMsg* n = NewSymbol(QNMSG_NOTE, x);
         n->m_wLengthCode = code;
         if (grace) n->m_wFlags |= QNFLAG_GRACE;
         EXPECT_EQ(beam->CQNObject::AddMsg(n, 1, 0), 1);
@@ -184,11 +185,11 @@ TEST_F(TimeModelTest, StartTimesAreExactSumsRoundedUp) {
     CQNMeas* m = Meas(0, 0);
     std::vector<CQNMsg*> notes;
     for (short i = 0; i < 7; ++i) {
-        CQNMsg* n = Add(m, QNMSG_NOTE, static_cast<short>(10 * i), 0, 5);
+        CQNMsg* n = AddSymbol(m, QNMSG_NOTE, static_cast<short>(10 * i), 0, 5);
         n->m_nValue = (4 << 8) | 7;
         notes.push_back(n);
     }
-    CQNMsg* other = Add(m, QNMSG_NOTE, 5, 0, 4, 2);
+    CQNMsg* other = AddSymbol(m, QNMSG_NOTE, 5, 0, 4, 2);
     m->UpdateStartTime(1, 0, 0, 0);
     const short expected[] = {0, 35, 69, 103, 138, 172, 206};
     for (int i = 0; i < 7; ++i) {
@@ -203,18 +204,18 @@ TEST_F(TimeModelTest, StartTimesAreExactSumsRoundedUp) {
 TEST_F(TimeModelTest, GraceNotesAndMidiEventsTakeTheirStartFromX) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
-    CQNMsg* first = Add(m, QNMSG_NOTE, 0, 0, 3);
-    CQNMsg* grace = Add(m, QNMSG_NOTE, 64, 0, 5);
+    CQNMsg* first = AddSymbol(m, QNMSG_NOTE, 0, 0, 3);
+    CQNMsg* grace = AddSymbol(m, QNMSG_NOTE, 64, 0, 5);
     grace->m_wFlags |= QNFLAG_GRACE;
-    CQNMsg* second = Add(m, QNMSG_NOTE, 128, 0, 3);
-    CQNMsg* event = Add(m, QNMSG_MIDIEVENT, 192, 0, 0, 4);
+    CQNMsg* second = AddSymbol(m, QNMSG_NOTE, 128, 0, 3);
+    CQNMsg* event = AddSymbol(m, QNMSG_MIDIEVENT, 192, 0, 0, 4);
     m->UpdateStartTime(1, 0, 0, 0);
     EXPECT_EQ(first->m_nStartTime, 0);
     EXPECT_EQ(grace->m_nStartTime, 240);
     EXPECT_EQ(second->m_nStartTime, 240);
     EXPECT_EQ(event->m_nStartTime, 720);
 
-    CQNMsg* far = Add(m, QNMSG_NOTE, 256, 0, 3);
+    CQNMsg* far = AddSymbol(m, QNMSG_NOTE, 256, 0, 3);
     far->SetStartTimeByXPos();
     EXPECT_EQ(far->m_nStartTime, 960);
     far->m_nX = -10;
@@ -224,7 +225,7 @@ TEST_F(TimeModelTest, GraceNotesAndMidiEventsTakeTheirStartFromX) {
 
 TEST_F(TimeModelTest, MidiFileModeKeepsThePerformedStart) {
     Build(1, 1);
-    CQNMsg* note = Add(Meas(0, 0), QNMSG_NOTE, 0, 0, 3);
+    CQNMsg* note = AddSymbol(Meas(0, 0), QNMSG_NOTE, 0, 0, 3);
     BYTE data[MidiNoteData::kSize];
     MidiNoteData{}.ToBytes(data);
     note->SetHead(MidiNoteData::kSize, data);
@@ -243,7 +244,7 @@ TEST_F(TimeModelTest, MidiFileModeKeepsThePerformedStart) {
 TEST_F(TimeModelTest, PlayTimeUpdateKeepsTheMidiDurationInProportion) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
-    CQNMsg* note = Add(m, QNMSG_NOTE, 0, 0, 3);
+    CQNMsg* note = AddSymbol(m, QNMSG_NOTE, 0, 0, 3);
     note->CalcPlayTime();
     MidiNoteData d;
     d.dwDuration = 192;  // 80 % of a quarter
@@ -259,7 +260,7 @@ TEST_F(TimeModelTest, PlayTimeUpdateKeepsTheMidiDurationInProportion) {
     note->SetPlayTime();
     EXPECT_EQ(MidiNoteData::FromBytes(note->m_pHead).dwDuration, 480u);
 
-    CQNMsg* rest = Add(m, QNMSG_REST, 100, 0, 3);
+    CQNMsg* rest = AddSymbol(m, QNMSG_REST, 100, 0, 3);
     rest->m_nPlayTime = 5;
     m->UpdateMsgTime(0);  // not a note, chord or beam
     EXPECT_EQ(rest->m_nPlayTime, 5);
@@ -271,9 +272,9 @@ TEST_F(TimeModelTest, IndexQueries) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
     EXPECT_EQ(m->GetSortedIndex(nullptr), 0);
-    Add(m, QNMSG_NOTE, 10);
-    Add(m, QNMSG_NOTE, 50, -8);
-    Add(m, QNMSG_REST, 90);
+    AddSymbol(m, QNMSG_NOTE, 10);
+    AddSymbol(m, QNMSG_NOTE, 50, -8);
+    AddSymbol(m, QNMSG_REST, 90);
     CQNMsg probe;
     probe.m_byKind = QNMSG_NOTE;
     probe.m_byVoice = 1;

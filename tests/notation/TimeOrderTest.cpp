@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "model/ScoreFixture.h"
+#include "ScoreFixture.h"
 
 namespace {
 
@@ -16,13 +16,13 @@ std::vector<CQNMsg*> Walk(CQNMeas* m) {
 TEST_F(TimeOrderTest, SymbolsComeByXThenLowestFirstWithMarksAhead) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
-    CQNMsg* high = Add(m, QNMSG_NOTE, 50, -40);
-    CQNMsg* low = Add(m, QNMSG_NOTE, 50, 8);
-    CQNMsg* rest = Add(m, QNMSG_REST, 50, 0);
-    CQNMsg* first = Add(m, QNMSG_NOTE, 10, 0);
-    CQNMsg* mark = Make(QNMSG_MARK, 0, -20);
+    CQNMsg* high = AddSymbol(m, QNMSG_NOTE, 50, -40);
+    CQNMsg* low = AddSymbol(m, QNMSG_NOTE, 50, 8);
+    CQNMsg* rest = AddSymbol(m, QNMSG_REST, 50, 0);
+    CQNMsg* first = AddSymbol(m, QNMSG_NOTE, 10, 0);
+    CQNMsg* mark = NewSymbol(QNMSG_MARK, 0, -20);
     ASSERT_EQ(high->CQNObject::AddMsg(mark, 1, 1), 1);  // a mark under a note takes the note's place
-    CQNMsg* text = Add(m, QNMSG_RICHTEXT, 5);        // not a listed kind
+    CQNMsg* text = AddSymbol(m, QNMSG_RICHTEXT, 5);        // not a listed kind
     (void)text;
     ASSERT_EQ(m->ResetGetNextMsg(0, 1, 0), 5);
     const std::vector<CQNMsg*> got = Walk(m);
@@ -41,9 +41,9 @@ TEST_F(TimeOrderTest, SymbolsComeByXThenLowestFirstWithMarksAhead) {
 TEST_F(TimeOrderTest, ChordsAreOneEntryOrTheirNotes) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
-    CQNMsg* chord = Add(m, QNMSG_CHORD, 20);
-    CQNMsg* a = Make(QNMSG_NOTE, 20, 0);
-    CQNMsg* b = Make(QNMSG_NOTE, 20, -16);
+    CQNMsg* chord = AddSymbol(m, QNMSG_CHORD, 20);
+    CQNMsg* a = NewSymbol(QNMSG_NOTE, 20, 0);
+    CQNMsg* b = NewSymbol(QNMSG_NOTE, 20, -16);
     ASSERT_EQ(chord->CQNObject::AddMsg(a, 1, 0), 1);
     ASSERT_EQ(chord->CQNObject::AddMsg(b, 1, 0), 1);
     EXPECT_EQ(m->ResetGetNextMsg(1, 1, 0), 1);
@@ -59,13 +59,13 @@ TEST_F(TimeOrderTest, ChordsAreOneEntryOrTheirNotes) {
 TEST_F(TimeOrderTest, ResetRemovesEmptyBeamsAndUnlinksMisplacedMembers) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
-    CQNMsg* empty = Add(m, QNMSG_BEAM, 5);
+    CQNMsg* empty = AddSymbol(m, QNMSG_BEAM, 5);
     (void)empty;
-    CQNMsg* beam = Add(m, QNMSG_BEAM, 30);
-    CQNMsg* member = Make(QNMSG_NOTE, 30);
+    CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 30);
+    CQNMsg* member = NewSymbol(QNMSG_NOTE, 30);
     ASSERT_EQ(beam->CQNObject::AddMsg(member, 1, 0), 1);
-    CQNMsg* note = Add(m, QNMSG_NOTE, 60);
-    CQNMsg* stray = Make(QNMSG_REST, 60);  // a rest hanging under a note belongs elsewhere
+    CQNMsg* note = AddSymbol(m, QNMSG_NOTE, 60);
+    CQNMsg* stray = NewSymbol(QNMSG_REST, 60);  // a rest hanging under a note belongs elsewhere
     ASSERT_EQ(note->CQNObject::AddMsg(stray, 0, 0), 1);
     ASSERT_EQ(m->GetMsgNum(), 3);
     EXPECT_EQ(m->ResetGetNextMsg(0, 1, 0), 2);
@@ -83,11 +83,11 @@ TEST_F(TimeOrderTest, CrossStaffNotesAreListedWhereTheyAreShown) {
     EXPECT_EQ(lower->GetUpMeas(), upper);
     EXPECT_EQ(upper->GetDownMeas(), lower);
     EXPECT_EQ(upper->GetUpMeas(), nullptr);
-    CQNMsg* shown = Add(upper, QNMSG_NOTE, 10);
+    CQNMsg* shown = AddSymbol(upper, QNMSG_NOTE, 10);
     shown->m_wFlags |= QNFLAG_ON_STAFF_BELOW;
     upper->DownMsgArray.Add(shown->m_dwKey);
     upper->DownMsgArray.Add(999);  // stale
-    CQNMsg* own = Add(lower, QNMSG_NOTE, 20);
+    CQNMsg* own = AddSymbol(lower, QNMSG_NOTE, 20);
     EXPECT_EQ(lower->ResetGetNextMsg(0, 1, 1), 2);
     EXPECT_EQ(Walk(lower)[0], shown);
     EXPECT_EQ(Walk(lower)[1], own);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Afxgdi.h"
-#include "DeviceContext.h"
+#include "detail/DeviceContext.h"
 #include "GdiTestSupport.h"
 #include "Window.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Host.h"
+#include "PlatformFixture.h"
 #include "User.h"
 
 namespace {
@@ -32,11 +33,7 @@ public:
     int choiceTenths = 0;
 };
 
-class FontDialogTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class FontDialogTest : public PlatformTest {};
 
 TEST_F(FontDialogTest, CancelLeavesThePresetFont) {
     LOGFONTA preset = Font("Serif", -16, FW_NORMAL, 0);

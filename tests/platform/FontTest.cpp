@@ -20,16 +20,14 @@
 #include "Gdi.h"
 #include "Host.h"
 #include "Path.h"
+#include "detail/FontObjects.h"
+#include "PlatformFixture.h"
 
 namespace {
 
 constexpr const char* kSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-class FontTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class FontTest : public PlatformTest {};
 
 HFONT MakeFont(const char* face, LONG height, LONG weight = FW_NORMAL, BYTE charset = DEFAULT_CHARSET,
                BYTE italic = 0) {
@@ -233,6 +231,24 @@ TEST_F(FontTest, BytesReachGlyphsByTheWesternCodePageOrIdentity) {
     EXPECT_NE(a->Glyph(0x80), 0u);
     DeleteObject(ansi);
     DeleteObject(symbol);
+}
+
+// What hosts ask to show a font's coverage: the handle's own byte rule, and 0 for
+// anything that is not a live font.
+TEST_F(FontTest, GlyphIndexOfAHandleFollowsItsByteRule) {
+    HFONT ansi = MakeFont("DejaVu Sans", -20, FW_NORMAL, ANSI_CHARSET);
+    HFONT symbol = MakeFont("DejaVu Sans", -20, FW_NORMAL, SYMBOL_CHARSET);
+    EXPECT_EQ(platform::GlyphIndex(ansi, 0x80), FreeTypeGlyph(kSansFile, 0x20AC));
+    EXPECT_EQ(platform::GlyphIndex(symbol, 0x80), FreeTypeGlyph(kSansFile, 0x80));
+    EXPECT_NE(platform::GlyphIndex(ansi, 0x80), 0u);
+
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_EQ(platform::GlyphIndex(reinterpret_cast<HFONT>(pen), 'A'), 0u);
+    EXPECT_EQ(platform::GlyphIndex(nullptr, 'A'), 0u);
+    DeleteObject(pen);
+    DeleteObject(symbol);
+    EXPECT_EQ(platform::GlyphIndex(symbol, 'A'), 0u);  // freed
+    DeleteObject(ansi);
 }
 
 TEST_F(FontTest, StockSystemFontIsABoldSixteenPixelSansThatSurvivesDeletion) {

@@ -8,6 +8,7 @@
 
 #include "Gdi.h"
 #include "Host.h"
+#include "PlatformFixture.h"
 
 namespace gditest {
 
@@ -18,13 +19,12 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // A w x h white raster DC at 96 dpi, deleted with the fixture.
-class RasterTest : public ::testing::Test {
+class RasterTest : public PlatformTest {
 protected:
-    void SetUp() override { platform::ResetPlatformState(); }
     void TearDown() override {
         for (HDC dc : dcs_) ::DeleteDC(dc);
         for (HGDIOBJ o : objects_) ::DeleteObject(o);
-        platform::ResetPlatformState();
+        PlatformTest::TearDown();
     }
 
     HDC Raster(int w, int h, int dpi = 96) {

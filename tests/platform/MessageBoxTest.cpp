@@ -2,15 +2,12 @@
 
 #include "Host.h"
 #include "Kernel.h"
+#include "PlatformFixture.h"
 #include "User.h"
 
 namespace {
 
-class MessageBoxTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class MessageBoxTest : public PlatformTest {};
 
 // What the library does when memory runs out: ask, and end the process only on Yes.
 void ReportOutOfMemory() {

@@ -12,17 +12,14 @@
 #include "Font.h"
 #include "Gdi.h"
 #include "Host.h"
+#include "PlatformFixture.h"
 
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
-class TextTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class TextTest : public PlatformTest {};
 
 HFONT MakeFont(const char* face, LONG height, LONG escapement = 0) {
     LOGFONTA lf{};

@@ -3,17 +3,14 @@
 #include <cstring>
 
 #include "Host.h"
+#include "PlatformFixture.h"
 #include "Window.h"
 
 namespace {
 
 constexpr UINT kProgress = WM_USER + 1;
 
-class WindowTest : public ::testing::Test {
-protected:
-    void SetUp() override { platform::ResetPlatformState(); }
-    void TearDown() override { platform::ResetPlatformState(); }
-};
+class WindowTest : public PlatformTest {};
 
 // The sender's text lives only for the call: the window must copy it while it runs.
 TEST_F(WindowTest, ProgressWindowCopiesTheTextDuringTheCall) {

@@ -6,6 +6,7 @@
 
 #include "Font.h"
 #include "Host.h"
+#include "SymbolBuilders.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -15,10 +16,17 @@
 
 namespace {
 
+// The music font is found only while a document has it registered: no font folder of
+// the system holds it.
 int MusicFaces() {
     int n = 0;
-    for (const auto& face : platform::RegisteredFaces())
-        if (face && face->family == kMusicFontFace) ++n;
+    EnumFontFamiliesA(
+        nullptr, kMusicFontFace,
+        [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM count) {
+            ++*reinterpret_cast<int*>(count);
+            return 1;
+        },
+        reinterpret_cast<LPARAM>(&n));
     return n;
 }
 
@@ -74,13 +82,6 @@ protected:
         meas = doc.m_arrSystem.GetAt(0)->GetMeas(0, 0);
         meas->m_nWidth = 512;
     }
-    CQNMsg* Note(short x) {
-        auto* n = new CQNMsg;
-        n->m_byKind = QNMSG_NOTE;
-        n->m_nX = x;
-        n->m_byVoice = 1;
-        return n;
-    }
     CQNDoc doc;
     CQNMeas* meas = nullptr;
 };
@@ -92,8 +93,8 @@ TEST_F(BeamHandleTest, ABeamGetsThreeSquaresFromItsMembers) {
     beam->m_nY = -30;
     beam->m_nCy = -20;
     ASSERT_EQ(meas->AddMsg(beam, 1), 1);
-    beam->AddMsg(Note(64), 1, 0);
-    beam->AddMsg(Note(128), 1, 0);
+    beam->AddMsg(NewSymbol(QNMSG_NOTE, 64), 1, 0);
+    beam->AddMsg(NewSymbol(QNMSG_NOTE, 128), 1, 0);
     ASSERT_EQ(beam->GetMsgNum(), 2);
     int x = -1000, y = -1000;
     doc.m_View.MakeControlPointOfBeam(beam, &x, &y, 130, 171);

@@ -77,12 +77,11 @@ bool DrawGlyphSheet(const std::string& path) {
     HFONT music = MakeFont("ZelkovaA", -kStaffHeight);
     HFONT label = MakeFont("DejaVu Sans Mono", -12);
     HFONT title = MakeFont("DejaVu Sans", -20, FW_BOLD);
-    const platform::FontObject* font = platform::FontFromHandle(music);
 
     int codes[256];
     int count = 0;
     for (int code = 0x20; code <= 0xFF; ++code)
-        if (font && font->Glyph(static_cast<BYTE>(code)) != 0) codes[count++] = code;
+        if (platform::GlyphIndex(music, static_cast<BYTE>(code)) != 0) codes[count++] = code;
     const int rows = (count + kColumns - 1) / kColumns;
     const int width = 2 * kMargin + kColumns * kCellW;
     const int height = 2 * kMargin + 40 + rows * kCellH;

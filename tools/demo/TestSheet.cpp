@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 
-#include "DeviceContext.h"
 #include "Font.h"
 #include "Gdi.h"
 
@@ -38,10 +37,8 @@ private:
     HGDIOBJ old_;
 };
 
-bool IsVector(HDC dc) {
-    const platform::DeviceContext* d = platform::DeviceContext::FromHandle(dc);
-    return d && d->Kind() == platform::SurfaceKind::Vector;
-}
+// Printer DCs are the vector ones.
+bool IsVector(HDC dc) { return GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER; }
 
 void Label(HDC dc, int x, int y, const char* text, int height = 13, COLORREF colour = kBlack) {
     LOGFONTA lf{};

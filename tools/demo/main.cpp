@@ -7,8 +7,10 @@
 
 #include "DocumentDemo.h"
 #include "GlyphSheet.h"
+#include "HandlesDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "ViewDemo.h"
 #include "kestrune.h"
 #include "model/Library.h"
 #include "platform.h"
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
     ReportPlatform();
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
+    WriteHandlesPicture(outDir);
     ReportDocument();
+    ReportViewPasses();
     ReportStreamDemo(outDir);
     std::printf("output folder: %s\n", outDir.c_str());
     KestruneShutdown();

@@ -146,7 +146,7 @@ GdiObject* StockObject(int index);
 GdiObject* CreateStockFontObject(int index);
 
 // The fonts module derives its font object from GdiObject with kind Font:
-//     class FontObject : public GdiObject { ... };  (in Font.h)
+//     class FontObject : public GdiObject { ... };  (in detail/FontObjects.h)
 class FontObject;
 
 }  // namespace platform

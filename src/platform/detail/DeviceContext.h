@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "Gdi.h"
-#include "GdiObjects.h"
+#include "detail/GdiObjects.h"
+#include "RecordingDC.h"
 #include "wintypes.h"
 
 namespace platform {
@@ -122,6 +123,9 @@ public:
 
     bool windowDC = false;                  // made by GetDC: ReleaseDC deletes it
     BitmapObject* defaultBitmap = nullptr;  // a memory DC's own 1x1 mono bitmap (one reference)
+    // A recording DC's log (CreateRecordingDC): output calls are appended to it, and
+    // text is measured with the fake metrics.
+    std::unique_ptr<Recording> recording;
 
     // Selects a pen, brush, font or bitmap; returns the previous object of that kind or
     // null when refused (a deleted object; a bitmap on a non-memory DC or in another DC).

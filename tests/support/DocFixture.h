@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "Host.h"
+#include "PlatformFixture.h"
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -16,10 +16,10 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 
-class DocTest : public ::testing::Test {
+class DocTest : public PlatformTest {
 protected:
     void SetUp() override {
-        platform::ResetPlatformState();
+        PlatformTest::SetUp();
         doc = std::make_unique<CQNDoc>();
         doc->SetScoreFontSize(10);  // 28 pt -> staff height 40, line spacing 10
         CQNFileInfo& fi = doc->m_FileInfo;
@@ -35,7 +35,7 @@ protected:
     }
     void TearDown() override {
         doc.reset();
-        platform::ResetPlatformState();
+        PlatformTest::TearDown();
     }
 
     CQNSystem* Score() { return doc->m_arrSystem.GetAt(0); }

@@ -1,17 +1,20 @@
 // Which symbol, and which of its handles, lies under a point: the staff size-percent
 // conversions, the handle tests, and the shape test that draws a line or shape into a
-// one-pixel bitmap placed at the point and looks whether that pixel turned black.
+// one-pixel bitmap placed at the point and looks whether that pixel turned black;
+// and which staff or bar-line handle of a line lies under a point.
 #include <algorithm>
 
 #include "chords/ChordSymbol.h"
-#include "chords/CustomSymbol.h"
 #include "model/ByteOrder.h"
+#include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
+#include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "render/SymbolShapes.h"
 
 POINT g_ptTieSlurHit = {0, 0};
 
@@ -72,184 +75,59 @@ POINT MemberOrigin(CQNMsg& m) {
     return POINT{x, m.ConvertYbyZoom(m.m_nY)};
 }
 
-short To16(LONG v) { return static_cast<short>(static_cast<WORD>(v & 0xFFFF)); }
-
 // ---- the shape test ---------------------------------------------------------------------
 
 // The shape is drawn into a one-pixel bitmap placed with pt2 on its pixel.
 constexpr int kHitBitmapSize = 1;
 constexpr int kHitPixel = 0;
 
-// Draws the symbol's shape with pt2 on the hit pixel; the handle index the shape
-// stands for, -1 when the shape is refused (nothing drawn).
-class ShapeDrawer {
-public:
-    ShapeDrawer(CQNMsg& m, CDC& dc, POINT pt2)
-        : m_(m), dc_(dc), pt2_(pt2), o_{pt2.x - kHitPixel, pt2.y - kHitPixel} {
-        res_ = dc.GetDeviceCaps(LOGPIXELSY);
-        resX_ = dc.GetDeviceCaps(LOGPIXELSX);
+// Thin lines are drawn this many pixels wide, so that they can be hit.
+constexpr int kMinHitPen = 5;
+
+// A free slur is hit on either half of its box; the handle is the peak's (2) near
+// the peak, else the end's (3).
+int DrawFreeSlurForHit(CQNMsg& m, CDC& dc, POINT pt2) {
+    const FreeSlurPoints points(m);
+    CRect first(points.start.x, points.start.y, points.peak.x, points.peak.y);
+    CRect second(points.peak.x, points.peak.y, points.end.x, points.end.y);
+    first.NormalizeRect();
+    second.NormalizeRect();
+    if (!first.PtInRect(pt2) && !second.PtInRect(pt2)) return -1;
+    // Four times finer around the hit point, so that the arcs keep their curvature
+    // at pixel size.
+    DrawFreeSlurShape(&dc, m, pt2, 4, POINT{kHitPixel, kHitPixel});
+    const LONG d = std::max(4, MulDiv(m.m_wLengthCode, dc.GetDeviceCaps(LOGPIXELSX), 72));
+    const LONG kx = static_cast<short>(static_cast<WORD>((4 * points.peak.x) & 0xFFFF));
+    CRect peak(kx - 100, points.peak.y, kx + 100, points.peak.y + d);
+    peak.NormalizeRect();
+    return peak.PtInRect(pt2) ? 2 : 3;
+}
+
+// Draws the symbol's shape, through the renderer's routines, with pt2 on the hit
+// pixel; the handle index the shape stands for, -1 when the shape is refused
+// (nothing drawn).
+int DrawForHit(CQNMsg& m, CDC& dc, POINT pt2) {
+    const POINT o{pt2.x - kHitPixel, pt2.y - kHitPixel};
+    switch (m.m_byKind) {
+        case QNMSG_BENTLINE:
+        case QNMSG_MLINE: return DrawLineShape(&dc, m, o, kMinHitPen) ? 0 : -1;
+        case QNMSG_LINE:
+        case QNMSG_NLINE: return DrawLineShape(&dc, m, o, kMinHitPen) ? 2 : -1;
+        case QNMSG_HAIRPIN: return DrawLineShape(&dc, m, o, kMinHitPen) ? 3 : -1;
+        case QNMSG_ELLIPSE:
+        case QNMSG_RECTANGLE:
+        case QNMSG_ROUNDRECT:
+            // The box must hold the point.
+            if (!CRect(BoxShapeRect(m, o)).PtInRect(CPoint(kHitPixel, kHitPixel))) return -1;
+            return DrawBoxShape(&dc, m, o, kMinHitPen) ? 4 : -1;
+        case QNMSG_FREESLUR: return DrawFreeSlurForHit(m, dc, pt2);
+        case QNMSG_BEZIER: return 4;
+        case QNMSG_CUSTOM:
+            DrawCustomShape(&dc, m, o);
+            return 0;
+        default: return -1;
     }
-
-    int Draw() {
-        const LONG x1 = m_.m_nAcciGap - o_.x, y1 = m_.m_nStemDraw - o_.y;
-        const LONG x2 = m_.m_nDotGap - o_.x, y2 = m_.m_nMarkGap - o_.y;
-        const LONG th = m_.m_lNoteHeight;
-        switch (m_.m_byKind) {
-            case QNMSG_BENTLINE: {
-                const POINT pts[3] = {{x1, y1}, {x2, y1}, {x2, y2}};
-                Polyline(pts, 3, ThickPen(th));
-                return 0;
-            }
-            case QNMSG_LINE: {
-                const POINT pts[2] = {{x1, y1}, {x2, y2}};
-                Polyline(pts, 2, ThickPen(th));
-                return 2;
-            }
-            case QNMSG_ELLIPSE:
-            case QNMSG_RECTANGLE:
-            case QNMSG_ROUNDRECT: return DrawBox(x1, y1, x2, y2, static_cast<short>(th));
-            case QNMSG_NLINE: {
-                const LONG s = m_.m_nValue;
-                const POINT pts[4] = {{x1, y1 - s}, {x1, y1}, {x2, y2}, {x2, y2 + s}};
-                Polyline(pts, 4, ThinPen());
-                return 2;
-            }
-            case QNMSG_MLINE: return DrawMShape(x1, y1);
-            case QNMSG_HAIRPIN: {
-                const LONG a = m_.m_nCx - o_.y;
-                const POINT pts[3] = {{x2, y1}, {x1, a}, {x2, y2}};
-                Polyline(pts, 3, ThinPen());
-                return 3;
-            }
-            case QNMSG_FREESLUR: return DrawFreeSlur();
-            case QNMSG_BEZIER: return 4;
-            case QNMSG_CUSTOM: return DrawCustom();
-            default: return -1;
-        }
-    }
-
-private:
-    int ThickPen(LONG th) const { return std::max(5, MulDiv(th, res_, 72)); }
-    int ThinPen() const { return std::max(5, MulDiv(1, res_, 144)); }
-
-    void Polyline(const POINT* pts, int n, int width) {
-        CPen pen(PS_SOLID, width, RGB(0, 0, 0));
-        CPen* pOld = dc_.SelectObject(&pen);
-        dc_.Polyline(pts, n);
-        dc_.SelectObject(pOld);
-    }
-
-    int DrawBox(LONG x1, LONG y1, LONG x2, LONG y2, short t) {
-        CRect rc(x1, y1, x2, y2);
-        rc.NormalizeRect();
-        // The shape must be wider and higher than its two borders and hold the point.
-        if (rc.Width() < 2 * t || rc.Height() < 2 * t || !rc.PtInRect(CPoint(kHitPixel, kHitPixel))) return -1;
-        CPen pen(PS_SOLID, std::max(5, MulDiv(t, res_, 72)), RGB(0, 0, 0));
-        CPen* pOld = dc_.SelectObject(&pen);
-        CGdiObject* pOldBrush = dc_.SelectStockObject(HOLLOW_BRUSH);
-        if (m_.m_byKind == QNMSG_ELLIPSE) {
-            dc_.Ellipse(&rc);
-        } else if (m_.m_byKind == QNMSG_RECTANGLE) {
-            dc_.Rectangle(&rc);
-        } else {
-            const int corner = std::min(rc.Width(), rc.Height()) / 4;
-            dc_.RoundRect(rc.left, rc.top, rc.right, rc.bottom, corner, corner);
-        }
-        dc_.SelectObject(pOldBrush);
-        dc_.SelectObject(pOld);
-        return 4;
-    }
-
-    int DrawMShape(LONG x1, LONG y) {
-        const LONG e = m_.m_nMarkGap - o_.x, mid = m_.m_nDotGap - o_.x;
-        const LONG l = std::min(x1, e), r = std::max(x1, e);
-        const LONG s = static_cast<WORD>(m_.m_nValue);
-        if (r - l < 2 || s < 1) return -1;
-        const POINT pts[7] = {{l, y - s}, {l, y}, {mid - s, y}, {mid, y - s}, {mid + s, y}, {r, y}, {r, y - s}};
-        Polyline(pts, 7, ThinPen());
-        return 0;
-    }
-
-    int DrawFreeSlur() {
-        const LONG sx = m_.m_nAcciGap, sy = m_.m_nStemDraw;
-        const POINT S{sx, sy};
-        const POINT E{sx + m_.m_nCx, sy + m_.m_nCy};
-        const POINT K{sx + m_.m_nValue, sy + static_cast<short>(m_.m_lValue & 0xFFFF)};
-        CRect first(S.x, S.y, K.x, K.y), second(K.x, K.y, E.x, E.y);
-        first.NormalizeRect();
-        second.NormalizeRect();
-        if (!first.PtInRect(pt2_) && !second.PtInRect(pt2_)) return -1;
-
-        // A thickness beyond any drawn slur (a damaged value) is taken at 255 points,
-        // so that the pass count below stays bounded.
-        const LONG T = std::clamp<LONG>(m_.m_wLengthCode, 5, 255);
-        const int P2 = 2 * MulDiv(T, res_, 72);
-        // Four times finer coordinates around the hit point, so that the arcs keep
-        // their curvature at pixel size.
-        auto fine = [&](POINT q) {
-            return POINT{To16(4 * (q.x - pt2_.x)) + kHitPixel, To16(4 * (q.y - pt2_.y)) + kHitPixel};
-        };
-        const POINT S4 = fine(S), K4 = fine(K), E4 = fine(E);
-        CPen pen(PS_SOLID, std::max(P2, 1), RGB(0, 0, 0));
-        CPen* pOld = dc_.SelectObject(&pen);
-        LONG cy = K4.y + (m_.m_wLengthCode > 0 ? P2 : 0);
-        for (int pass = 0; pass < P2; ++pass) {
-            --cy;
-            for (int end = 0; end < 2; ++end) {
-                const POINT Q = end == 0 ? S4 : E4;
-                const POINT A{K4.x, cy};
-                if (Q.y == cy) {
-                    dc_.MoveTo(Q);
-                    dc_.LineTo(A);
-                    continue;
-                }
-                const bool qLeft = end == 0 ? Q.x <= A.x : Q.x < A.x;
-                const bool aAbove = A.y < Q.y;
-                CRect box(Q.x, cy, 2 * K4.x - Q.x, 2 * Q.y - cy);
-                box.NormalizeRect();
-                const bool fromA = (aAbove && qLeft) || (!aAbove && !qLeft);
-                const BOOL ok = fromA ? dc_.Arc(&box, A, Q) : dc_.Arc(&box, Q, A);
-                if (!ok) {
-                    dc_.MoveTo(Q);
-                    dc_.LineTo(A);
-                }
-            }
-        }
-        dc_.SelectObject(pOld);
-        const LONG d = std::max(4, MulDiv(m_.m_wLengthCode, resX_, 72));
-        const LONG kx = To16(4 * K.x);
-        CRect peak(kx - 100, K.y, kx + 100, K.y + d);
-        peak.NormalizeRect();
-        return peak.PtInRect(pt2_) ? 2 : 3;
-    }
-
-    int DrawCustom() {
-        BYTE* pHead = nullptr;
-        const short len = m_.GetHead(pHead);
-        CCustomSymbol symbol;
-        if (!pHead || !symbol.ReadDataBlock(pHead, len)) return 0;
-        LONG left = 0, top = 0;
-        if (const CQNDoc* pDoc = PageDoc(m_)) {
-            left = pDoc->m_CtrlTool.m_rcMargin.left * 3 / 8;
-            top = pDoc->m_CtrlTool.m_rcMargin.top * 3 / 8;
-        }
-        const POINT d{m_.m_nX + left - o_.x, m_.m_nY + top - o_.y};
-        for (POSITION pos = symbol.m_listObject.GetHeadPosition(); pos;) {
-            CCustomSymbolObject* pObj = symbol.m_listObject.GetNext(pos);
-            pObj->OffsetStroke(d);
-            pObj->DrawStroke(&dc_, 0, 0);
-            pObj->OffsetStroke(POINT{-d.x, -d.y});
-        }
-        return 0;
-    }
-
-    CQNMsg& m_;
-    CDC& dc_;
-    POINT pt2_;
-    POINT o_;  // subtracted from every coordinate
-    int res_ = 96;
-    int resX_ = 96;
-};
+}
 
 int ShapeHit(CQNMsg& m, POINT pt, POINT pt2) {
     CDC dc;
@@ -259,7 +137,7 @@ int ShapeHit(CQNMsg& m, POINT pt, POINT pt2) {
     CBitmap* pOldBitmap = dc.SelectObject(&bitmap);
     dc.SetPixel(kHitPixel, kHitPixel, RGB(255, 255, 255));
     CGdiObject* pOldBrush = dc.SelectStockObject(HOLLOW_BRUSH);
-    const int r = ShapeDrawer(m, dc, pt2).Draw();
+    const int r = DrawForHit(m, dc, pt2);
     const bool hit = dc.GetPixel(kHitPixel, kHitPixel) == RGB(0, 0, 0);
     dc.SelectObject(pOldBrush);
     dc.SelectObject(pOldBitmap);
@@ -385,18 +263,16 @@ CQNMsg* CQNObject::GetCtrlPointedMsg(tagPOINT pt, int bRhythmicOnly, tagPOINT pt
     auto* self = dynamic_cast<CQNMsg*>(this);
     if (!self || self->m_byKind == QNMSG_CHORD || self->m_byKind == QNMSG_BEAM) return nullptr;
     if (bRhythmicOnly == 0) {
-        for (short i = 0; i < GetMsgNum(); ++i) {
-            CQNMsg* pChild = GetMsg(i);
-            if (!pChild) {
-                --i;
-                continue;
-            }
+        CQNMsg* pHit = nullptr;
+        ForEachMsgAt(this, [&](CQNMsg* pChild, short i) {
             const tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(i);
             const bool tieOrSlur = pChild->m_byKind == QNMSG_TIE || pChild->m_byKind == QNMSG_SLUR;
-            if (!tieOrSlur && !(pEntry && pEntry->byOwned)) continue;
+            if (!tieOrSlur && !(pEntry && pEntry->byOwned)) return MsgWalk::Next;
             const POINT p{pt.x - pChild->m_nX, pt.y - pChild->ConvertYbyZoom(pChild->m_nY)};
-            if (CQNMsg* pHit = pChild->GetCtrlPointedMsg(p, 0, POINT{0, 0})) return pHit;
-        }
+            pHit = pChild->GetCtrlPointedMsg(p, 0, POINT{0, 0});
+            return pHit ? MsgWalk::Stop : MsgWalk::Next;
+        });
+        if (pHit) return pHit;
     }
     return GetCtrlPoint(pt, pt2, bRhythmicOnly) ? self : nullptr;
 }
@@ -410,49 +286,92 @@ CQNMsg* CQNObject::GetCtrlPointedChordBeamMsg(tagPOINT pt, int bRhythmicOnly) {
         const POINT o = MemberOrigin(*self);
         if (GetCtrlPoint(POINT{pt.x - o.x, pt.y - o.y}, POINT{0, 0}, 0)) return self;
     }
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
+    CQNMsg* pHit = nullptr;
+    ForEachMsgAt(this, [&](CQNMsg* pChild, short) {
         if (pChild->m_byKind == QNMSG_CHORD) {
-            if (CQNMsg* pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly)) {
-                if (pDoc) {
-                    pDoc->m_pPointedBeam = self;
-                    pDoc->m_pPointedChord = pChild;
-                }
-                return pHit;
+            pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly);
+            if (pHit && pDoc) {
+                pDoc->m_pPointedBeam = self;
+                pDoc->m_pPointedChord = pChild;
             }
-            continue;
-        }
-        const POINT o = MemberOrigin(*pChild);
-        if (CQNMsg* pHit = pChild->GetCtrlPointedMsg(POINT{pt.x - o.x, pt.y - o.y}, bRhythmicOnly, POINT{0, 0})) {
-            if (pDoc) {
+        } else {
+            const POINT o = MemberOrigin(*pChild);
+            pHit = pChild->GetCtrlPointedMsg(POINT{pt.x - o.x, pt.y - o.y}, bRhythmicOnly, POINT{0, 0});
+            if (pHit && pDoc) {
                 if (beam)
                     pDoc->m_pPointedBeam = self;
                 else
                     pDoc->m_pPointedChord = self;
             }
-            return pHit;
         }
-    }
-    return nullptr;
+        return pHit ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    return pHit;
 }
 
 CQNMsg* CQNObject::GetPointedNoteMsg(tagRECT rect) {
     auto* self = dynamic_cast<CQNMsg*>(this);
     if (!self || !m_pParent || m_pParent->m_byObjectType != QNOBJ_MEAS) return nullptr;
-    for (short i = 0; i < GetMsgNum(); ++i) {
-        CQNMsg* pChild = GetMsg(i);
-        if (!pChild) {
-            --i;
-            continue;
-        }
-        if (CQNMsg* pHit = pChild->GetPointedNoteMsg(rect)) return pHit;
-    }
+    CQNMsg* pHit = nullptr;
+    ForEachMsgAt(this, [&](CQNMsg* pChild, short) {
+        pHit = pChild->GetPointedNoteMsg(rect);
+        return pHit ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    if (pHit) return pHit;
     if (self->m_byKind != QNMSG_NOTE && self->m_byKind != QNMSG_REST) return nullptr;
     CRect area(rect);
     area.InflateRect(0, 3, 2, 2);
     return area.PtInRect(CPoint(self->m_nX, self->m_nY)) ? self : nullptr;
+}
+
+// ---- handles of a line ----------------------------------------------------------------------
+
+namespace {
+
+// How much shorter a staff is drawn at its size than at full size.
+int ShrinkOf(const CQNStaff* pStaff, int ls) {
+    if (!pStaff) return 0;
+    const int full = ls * (pStaff->m_byLines - 1);
+    return full - MulDiv(full, pStaff->m_nValue, 100);
+}
+
+}  // namespace
+
+short CQNBlock::GetCtrlPointedStaff(POINT p) {
+    const CQNDoc* pDoc = m_pSystem ? m_pSystem->m_pDoc : nullptr;
+    const int ls = pDoc ? pDoc->m_nLineSpace : 0;
+    for (int i = 0; i < m_arrStaffCtrl.GetSize(); ++i) {
+        const CQNCtrlPoint* pCtrl = m_arrStaffCtrl.GetAt(i);
+        if (!pCtrl) continue;
+        RECT r = pCtrl->m_rect;
+        r.top += ShrinkOf(i < GetStaffNum() ? m_arrStaff.GetAt(i) : nullptr, ls);
+        if (PtInRect(&r, p)) return static_cast<short>(i);
+    }
+    return -1;
+}
+
+short CQNBlock::GetCtrlPointedMeas(POINT p, short* pStaff) {
+    if (pStaff) *pStaff = -1;
+    const CQNDoc* pDoc = m_pSystem ? m_pSystem->m_pDoc : nullptr;
+    const int ls = pDoc ? pDoc->m_nLineSpace : 0;
+    const int nStaves = std::min<int>(GetStaffNum(), m_arrStaffY.GetSize());
+    if (nStaves == 0) return -1;
+    auto top = [&](int j) {
+        const CQNStaff* s = m_arrStaff.GetAt(j);
+        return StaffY(j) - ls * ((s ? s->m_byLines : 5) - 1);
+    };
+    for (int k = 0; k < m_arrBarCtrl.GetSize(); ++k) {
+        const CQNCtrlPoint* pCtrl = m_arrBarCtrl.GetAt(k);
+        if (!pCtrl) continue;
+        for (int j = 0; j < nStaves; ++j) {
+            RECT r = pCtrl->m_rect;
+            r.top += ShrinkOf(m_arrStaff.GetAt(j), ls);
+            OffsetRect(&r, 0, top(j) - top(0));
+            if (PtInRect(&r, p)) {
+                if (pStaff) *pStaff = static_cast<short>(j);
+                return static_cast<short>(k);
+            }
+        }
+    }
+    return -1;
 }

@@ -12,13 +12,4 @@ protected:
     }
     CQNStaff* Staff(short s) { return system.GetStaff(s); }
     CQNMeas* Meas(short s, short m) { return system.GetMeas(s, m); }
-
-    // A symbol of a kind added to a measure as an owned child.
-    static CQNMsg* Add(CQNMeas* meas, BYTE kind, short x, short y = 0, WORD code = 3, BYTE voice = 1) {
-        CQNMsg* m = Make(kind, x, y);
-        m->m_wLengthCode = code;
-        m->m_byVoice = voice;
-        EXPECT_EQ(meas->AddMsg(m, 1), 1);
-        return m;
-    }
 };

@@ -9,18 +9,18 @@
 #include <iterator>
 #include <string>
 
-#include "Host.h"
+#include "PlatformFixture.h"
 
-class TempFolderTest : public ::testing::Test {
+class TempFolderTest : public PlatformTest {
 protected:
     void SetUp() override {
-        platform::ResetPlatformState();
+        PlatformTest::SetUp();
         std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
     }
     void TearDown() override {
-        platform::ResetPlatformState();
+        PlatformTest::TearDown();
         std::filesystem::remove_all(dir);
     }
     std::string Path(const std::string& name) const { return dir + "/" + name; }

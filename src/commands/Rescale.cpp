@@ -1,0 +1,314 @@
+// Rescaling a document to another resolution: the staff metrics, the page setup, every
+// symbol, measure, page and line. Horizontal device units follow the x resolution,
+// vertical ones the y resolution; heights of notes on the staff move in whole half
+// line spacings so that a note stays on its line or space.
+#include <cstring>
+
+#include "chords/ChordSymbol.h"
+#include "model/ByteOrder.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+short g_nPrevLineSpacing = 0;
+
+namespace {
+
+short Cut16(LONG v) { return static_cast<short>(v); }
+
+// The factors of one rescale.
+struct Rescaler {
+    LONG newX, oldX, newY, oldY;  // resolutions
+    LONG newH, oldH;              // staff heights
+    LONG newHalf, oldHalf;        // half line spacings
+
+    short X(short v) const { return Cut16(MulDiv(v, newX, oldX)); }
+    short Y(short v) const { return Cut16(MulDiv(v, newY, oldY)); }
+    LONG X32(LONG v) const { return MulDiv(v, newX, oldX); }
+    LONG Y32(LONG v) const { return MulDiv(v, newY, oldY); }
+    LONG H32(LONG v) const { return oldH > 0 ? MulDiv(v, newH, oldH) : v; }
+    short H(short v) const { return Cut16(H32(v)); }
+    // Whole half spacings: v / old half * new half, truncating.
+    short Half(short v) const { return oldHalf > 0 ? Cut16(v / oldHalf * newHalf) : Y(v); }
+};
+
+bool IsLineLike(BYTE kind) {
+    switch (kind) {
+        case 4: case 6: case 13: case 16: case 17: case 24: case 33:
+        case 38: case 39: case 40: case 41: case 68:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ScaleObjectValues(CQNMsg& m, const Rescaler& r) {
+    m.m_nValue = r.X(m.m_nValue);
+    m.m_lValue = r.Y32(m.m_lValue);
+}
+
+void ScaleCustomSymbol(CQNMsg& m, const Rescaler& r, bool bPageLevel) {
+    if (bPageLevel) m.m_nX = r.X(m.m_nX);
+    m.m_nCx = r.X(m.m_nCx);
+    m.m_nY = r.Y(m.m_nY);
+    m.m_nCy = r.Y(m.m_nCy);
+    m.MakeMsgCtrlPoint();
+    m.ModifyCustomSymbol(0);
+}
+
+// A symbol of the score system's map.
+void ScaleMapSymbol(CQNMsg& m, const Rescaler& r) {
+    const bool bPageLevel = m.m_pPage != nullptr;
+    const bool bInMeasure = m.m_byParentType == QNOBJ_MEAS;
+    switch (m.m_byKind) {
+        case 1:   // note
+        case 3:   // rest
+        case 20:  // beam
+        case 37:  // chord
+        {
+            // Notes and rests stay on their line or space; beams and chords follow
+            // the staff height.
+            const bool bOnStaff = m.m_byKind == 1 || m.m_byKind == 3;
+            m.m_nY = bOnStaff ? r.Half(m.m_nY) : r.H(m.m_nY);
+            m.m_nCy = bOnStaff ? r.Half(m.m_nCy) : r.H(m.m_nCy);
+            m.m_lNoteHeight = r.H32(m.m_lNoteHeight);
+            m.m_nAcciGap = r.X(m.m_nAcciGap);
+            m.m_nDotGap = r.X(m.m_nDotGap);
+            return;
+        }
+        case 9:   // tie
+        case 10:  // slur
+            return;
+        case 18:  // tuplet
+            m.m_nX = r.X(m.m_nX);
+            m.m_nCx = r.X(m.m_nCx);
+            m.m_nY = r.Y(m.m_nY);
+            m.m_nCy = r.Y(m.m_nCy);
+            m.m_nAcciGap = r.X(m.m_nAcciGap);
+            m.m_nStemDraw = r.Y(m.m_nStemDraw);
+            m.m_nMarkGap = r.Y(m.m_nMarkGap);
+            return;
+        case 19:  // hairpin
+            if (!bInMeasure) m.m_nX = r.X(m.m_nX);
+            if (bInMeasure) {
+                m.m_nCx = r.X(m.m_nCx);
+                m.m_nY = r.Half(m.m_nY);
+                m.m_nCy = r.Half(m.m_nCy);
+            } else {
+                m.m_nY = r.Y(m.m_nY);
+                m.m_nCy = r.Y(m.m_nCy);
+            }
+            ScaleObjectValues(m, r);
+            return;
+        case 22:
+        case 23:  // old chord forms
+            m.m_nY = r.Y(m.m_nY);
+            return;
+        case 25:  // lyric
+            m.m_nX = r.X(m.m_nX);
+            return;
+        case 43:  // ornament shape
+            if (bPageLevel) {
+                m.m_nX = r.X(m.m_nX);
+                m.m_nCx = r.X(m.m_nCx);
+                m.m_nCy = r.X(m.m_nCy);
+                m.m_nY = r.Y(m.m_nY);
+                m.m_nValue = r.Y(m.m_nValue);
+            } else {
+                m.m_nCx = r.X(m.m_nCx);
+                m.m_nCy = r.X(m.m_nCy);
+                m.m_nY = r.Y(m.m_nY);
+            }
+            return;
+        case 44:  // multi-measure rest
+            m.m_nY = r.Y(m.m_nY);
+            m.m_nCy = r.Y(m.m_nCy);
+            return;
+        case 46:  // free slur
+            if (!bInMeasure) m.m_nX = r.X(m.m_nX);
+            m.m_nCx = r.X(m.m_nCx);
+            m.m_nY = r.Y(m.m_nY);
+            m.m_nCy = r.Y(m.m_nCy);
+            ScaleObjectValues(m, r);
+            return;
+        case 69:  // chord symbol
+            if (m.m_byParentType == QNOBJ_MSG) m.m_nX = r.X(m.m_nX);
+            m.m_nY = r.Y(m.m_nY);
+            if (auto* pChord = dynamic_cast<CChordSymbol*>(&m)) {
+                pChord->m_FretBoard.m_nX = r.X(pChord->m_FretBoard.m_nX);
+                pChord->m_FretBoard.m_nY = r.Y(pChord->m_FretBoard.m_nY);
+                if (pChord->m_pRhythm) {
+                    pChord->m_pRhythm->m_nX = r.X(pChord->m_pRhythm->m_nX);
+                    pChord->m_pRhythm->m_nY = r.Y(pChord->m_pRhythm->m_nY);
+                }
+            }
+            return;
+        case 80:  // custom symbol
+            ScaleCustomSymbol(m, r, bPageLevel);
+            return;
+        default:
+            break;
+    }
+    if (IsLineLike(m.m_byKind)) {
+        if (bPageLevel) m.m_nX = r.X(m.m_nX);
+        m.m_nCx = r.X(m.m_nCx);
+        m.m_nY = r.Y(m.m_nY);
+        m.m_nCy = r.Y(m.m_nCy);
+        return;
+    }
+    if (bInMeasure && !bPageLevel) {
+        m.m_nCx = r.X(m.m_nCx);
+        m.m_nY = r.Half(m.m_nY);
+        m.m_nCy = r.Half(m.m_nCy);
+    } else {
+        m.m_nX = r.X(m.m_nX);
+        m.m_nCx = r.X(m.m_nCx);
+        m.m_nY = r.Y(m.m_nY);
+        m.m_nCy = r.Y(m.m_nCy);
+    }
+}
+
+// A symbol held by a page (or the document's title).
+void ScalePageSymbol(CQNMsg& m, const Rescaler& r) {
+    switch (m.m_byKind) {
+        case 80:
+            ScaleCustomSymbol(m, r, true);
+            return;
+        case 43:
+            m.m_nX = r.X(m.m_nX);
+            m.m_nCx = r.X(m.m_nCx);
+            m.m_nY = r.Y(m.m_nY);
+            m.m_nValue = r.Y(m.m_nValue);
+            return;
+        default:
+            break;
+    }
+    m.m_nX = r.X(m.m_nX);
+    m.m_nCx = r.X(m.m_nCx);
+    m.m_nY = r.Y(m.m_nY);
+    m.m_nCy = r.Y(m.m_nCy);
+    if (m.m_byKind == 19 || m.m_byKind == 46) ScaleObjectValues(m, r);
+}
+
+// The lyric line offsets of a measure's head block; unset entries stay unset.
+void ScaleLyricOffsets(CQNMeas& meas, const Rescaler& r) {
+    if (!meas.m_pHead) return;
+    const int n = meas.m_wHeadLen / 2;
+    for (int i = 0; i < n; ++i) {
+        BYTE* p = meas.m_pHead + 2 * i;
+        const short v = static_cast<short>(GetLE16(p));
+        if (v == kLyricYUnset) continue;
+        PutLE16(p, static_cast<WORD>(r.Y(v)));
+    }
+}
+
+void ScaleMeasure(CQNMeas& meas, const Rescaler& r, bool bOssia) {
+    meas.m_nContentX = r.X(meas.m_nContentX);
+    meas.m_nStaffY = r.Y(meas.m_nStaffY);
+    if (!bOssia) {
+        meas.m_nWidth = r.X(meas.m_nWidth);
+        meas.m_nEndingTextX = r.X(meas.m_nEndingTextX);
+        meas.m_nEndingTextY = r.Y(meas.m_nEndingTextY);
+        meas.m_lValue = r.Y32(meas.m_lValue);
+    }
+    ScaleLyricOffsets(meas, r);
+}
+
+}  // namespace
+
+void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
+    // A resolution read from a file may be 0 or negative: there is nothing to scale by.
+    if (ptOldDpi.x <= 0 || ptOldDpi.y <= 0 || ptNewDpi.x <= 0 || ptNewDpi.y <= 0) return;
+    Rescaler r{};
+    r.newX = ptNewDpi.x;
+    r.oldX = ptOldDpi.x;
+    r.newY = ptNewDpi.y;
+    r.oldY = ptOldDpi.y;
+    r.oldH = m_nStaffHeight;
+    r.oldHalf = m_nLineSpace / 2;
+
+    m_nStaffHeight = StaffPixels(m_nStaffPoint, ptNewDpi.y);
+    g_nPrevLineSpacing = m_nLineSpace;
+    m_nLineSpace = static_cast<short>(m_nStaffHeight >> 2);
+    m_nFontSize = static_cast<short>(MulDiv(28, m_nStaffHeight, 32));
+    g_nLineSpacing = m_nLineSpace;
+    r.newH = m_nStaffHeight;
+    r.newHalf = m_nLineSpace / 2;
+    m_FileInfo.UpdateLogicDoc(ptOldDpi, ptNewDpi);
+
+    // Each slot of the map answers only the symbol placed in it, so every symbol is
+    // met once.
+    CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
+    if (pSystem) {
+        for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k)
+            if (CQNMsg* pMsg = pSystem->GetMsgFromMap(static_cast<DWORD>(k))) ScaleMapSymbol(*pMsg, r);
+    }
+
+    for (int p = 0; p < m_arrPage.GetSize(); ++p) {
+        CQNPage* pPage = m_arrPage.GetAt(p);
+        if (!pPage) continue;
+        for (short i = 0; i < pPage->GetMsgNum(); ++i)
+            if (CQNMsg* pMsg = pPage->GetMsg(i)) ScalePageSymbol(*pMsg, r);
+    }
+    m_TitleMsg.m_nX = r.X(m_TitleMsg.m_nX);
+    m_TitleMsg.m_nCx = r.X(m_TitleMsg.m_nCx);
+    m_TitleMsg.m_nY = r.Y(m_TitleMsg.m_nY);
+    m_TitleMsg.m_nCy = r.Y(m_TitleMsg.m_nCy);
+
+    if (pSystem) {
+        auto staff = [&](CQNStaff* pStaff, bool bOssia) {
+            if (!pStaff) return;
+            for (LONG m = 0;; ++m) {
+                CQNMeas* pMeas = pStaff->GetMeas(m);
+                if (!pMeas) break;
+                ScaleMeasure(*pMeas, r, bOssia);
+            }
+        };
+        for (short i = 0; i < pSystem->GetStaffNum(); ++i) staff(pSystem->GetStaff(i), false);
+        for (int i = 0; i < pSystem->m_arrOssiaStaff.GetSize(); ++i) staff(pSystem->m_arrOssiaStaff.GetAt(i), true);
+    }
+
+    for (int p = 0; p < m_arrPage.GetSize(); ++p)
+        if (CQNPage* pPage = m_arrPage.GetAt(p))
+            pPage->UpdateLogicDot(ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y);
+}
+
+void CQNPage::UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY) {
+    if (nOldX <= 0 || nOldY <= 0) return;
+    m_rcPage.top = MulDiv(m_rcPage.top, nNewY, nOldY);
+    m_rcPage.bottom = MulDiv(m_rcPage.bottom, nNewY, nOldY);
+    m_rcPage.left = MulDiv(m_rcPage.left, nNewX, nOldX);
+    m_rcPage.right = MulDiv(m_rcPage.right, nNewX, nOldX);
+    for (int i = 0; i < m_arrBlock.GetSize(); ++i)
+        if (CQNBlock* pBlock = m_arrBlock.GetAt(i)) pBlock->UpdateLogicDot(nNewX, nNewY, nOldX, nOldY);
+    for (int i = 0; i < m_arrOssiaBlock.GetSize(); ++i)
+        if (CQNBlock* pBlock = m_arrOssiaBlock.GetAt(i)) pBlock->UpdateLogicDot(nNewX, nNewY, nOldX, nOldY);
+}
+
+void CQNBlock::UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY) {
+    if (nOldX <= 0 || nOldY <= 0) return;
+    const auto sx = [&](LONG v) { return MulDiv(v, nNewX, nOldX); };
+    const auto sy = [&](LONG v) { return MulDiv(v, nNewY, nOldY); };
+    m_nIndent = Cut16(sx(m_nIndent));
+    m_rcBlock.top = sy(m_rcBlock.top);
+    m_rcBlock.bottom = sy(m_rcBlock.bottom);
+    m_rcBlock.left = sx(m_rcBlock.left);
+    m_rcBlock.right = sx(m_rcBlock.right);
+    for (int i = 0; i < m_arrStaffY.GetSize(); ++i)
+        m_arrStaffY[i] = static_cast<WORD>(sy(static_cast<short>(m_arrStaffY[i])));
+    for (int i = 0; i < m_arrMeasX.GetSize(); ++i)
+        m_arrMeasX[i] = static_cast<WORD>(sx(static_cast<short>(m_arrMeasX[i])));
+    for (int i = 0; i < m_arrChordPos.GetSize(); ++i)
+        if (tagCHORDPOS* pPos = m_arrChordPos.GetAt(i)) pPos->nChordPos = Cut16(sy(pPos->nChordPos));
+    for (int i = 0; i < m_arrStaffNamePt.GetSize(); ++i) {
+        if (POINT* pt = m_arrStaffNamePt.GetAt(i)) {
+            pt->x = sx(pt->x);
+            pt->y = sy(pt->y);
+        }
+    }
+    UpdateMeasXY(0, 0, 0);
+}

@@ -1,0 +1,93 @@
+// Finding the symbol under a point: in one measure, and for a note or rest on the
+// document's current page.
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+CQNDoc* DocOf(const CQNObject& obj) {
+    const CQNSystem* pSystem = obj.m_pSystem;
+    return pSystem && CQNSystem::IsLive(pSystem) ? pSystem->m_pDoc : nullptr;
+}
+
+bool IsNoteLike(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_CHORD || kind == QNMSG_BEAM; }
+
+// Whether the settings hide a symbol of another voice than the one asked for: notes,
+// chords and beams of a voice whose bit is set in the high byte, rests of a voice
+// whose bit is clear in the low byte.
+bool HiddenVoice(const CQNDoc* pDoc, const CQNMsg& msg) {
+    if (!pDoc || msg.m_byVoice < 1 || msg.m_byVoice > 8) return false;
+    const WORD mask = pDoc->m_CtrlTool.m_wVoiceMask;
+    const int bit = 1 << (msg.m_byVoice - 1);
+    if (IsNoteLike(msg.m_byKind)) return ((mask >> 8) & bit) != 0;
+    if (msg.m_byKind == QNMSG_REST) return (mask & bit) == 0;
+    return false;
+}
+
+}  // namespace
+
+CQNMsg* CQNMeas::GetCtrlPointedMsg(tagPOINT pt, BYTE byVoice, int bRhythmicOnly, tagPOINT pt2) {
+    CQNDoc* pDoc = DocOf(*this);
+    CQNMsg* pHit = nullptr;
+    ForEachMsgAt(this, [&](CQNMsg* pChild, short) {
+        if (pDoc) {
+            pDoc->m_pPointedBeam = nullptr;
+            pDoc->m_pPointedChord = nullptr;
+        }
+        if (byVoice != 0 && pChild->m_byVoice != byVoice) return MsgWalk::Next;
+        if (pChild->m_byKind == QNMSG_MIDIEVENT && !CQNCtrlTool::m_bShowMidiEvent) return MsgWalk::Next;
+        if (bRhythmicOnly && !IsRhythmicKind(pChild->m_byKind)) return MsgWalk::Next;
+        if (pChild->m_byVoice != byVoice && HiddenVoice(pDoc, *pChild)) return MsgWalk::Next;
+        if (pChild->m_byKind == QNMSG_CHORD || pChild->m_byKind == QNMSG_BEAM) {
+            pHit = pChild->GetCtrlPointedChordBeamMsg(pt, bRhythmicOnly);
+        } else {
+            // A clef change in the head area is drawn just right of its place.
+            short nRef = MeasXToAbsX(pChild->m_nX);
+            if (pChild->m_byKind == QNMSG_CLEF && pChild->m_nX <= 0 && pChild->m_byAccidental == 1)
+                nRef = static_cast<short>(MulDiv(pChild->m_nX, m_nWidth, 256) + 3);
+            const POINT p{pt.x - nRef, pt.y - pChild->ConvertYbyZoom(pChild->m_nY)};
+            pHit = pChild->GetCtrlPointedMsg(p, bRhythmicOnly, pt2);
+        }
+        return pHit ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    return pHit;
+}
+
+CQNMsg* CQNMeas::GetPointedNoteMsg(tagPOINT pt, BYTE byVoice) {
+    CQNMsg* pHit = GetCtrlPointedMsg(pt, byVoice, 1, POINT{0, 0});
+    if (!pHit || (pHit->m_byKind != QNMSG_NOTE && pHit->m_byKind != QNMSG_REST)) return nullptr;
+    return pHit->m_byCurCtrlPoint == 0 ? pHit : nullptr;
+}
+
+CQNMsg* CQNDoc::GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice) {
+    if (m_nCurPage < 0 || m_nCurPage >= m_arrPage.GetSize()) return nullptr;
+    m_pCurPage = m_arrPage.GetAt(m_nCurPage);
+    if (!m_pCurPage) return nullptr;
+    CQNMsg* pHit = nullptr;
+    ForEachShownMeas(*m_pCurPage, [&](const tagSHOWNMEAS& m) {
+        const CQNBlock* pBlock = m.pBlock;
+        const LONG top = pBlock->m_rcBlock.top + static_cast<short>(pBlock->m_arrStaffY[m.nStaff]);
+        const LONG left = pBlock->m_rcBlock.left + static_cast<short>(pBlock->m_arrMeasX[m.nCol]);
+        pHit = m.pMeas->GetPointedNoteMsg(POINT{pt.x - left, pt.y - top}, byVoice);
+        if (!pHit) return false;
+        if (!m.bOssia) {
+            const CQNDoc* pOwner = DocOf(*m.pMeas);
+            m_pPointedBeam = pOwner ? pOwner->m_pPointedBeam : nullptr;
+            m_pPointedChord = pOwner ? pOwner->m_pPointedChord : nullptr;
+        }
+        m_pCurMeas = m.pMeas;
+        m_pCurBlock = m.pBlock;
+        m_nCurBlock = m.nBlock;
+        m_nCurStaff = m.nStaff;
+        m_pCurStaff = m.pStaff;
+        m_nCurMeas = m.nCol;
+        m_nCaretMeasNo = static_cast<short>(pBlock->m_nFirstMeas + m.nCol + 1);
+        return true;
+    });
+    return pHit;
+}

@@ -1,0 +1,71 @@
+// Fixed-size blocks for the small objects a score holds by the hundred thousand:
+// symbols, child entries, handles and short head blocks. Blocks are carved from 64 KiB
+// slabs, so that taking or giving back one costs a few instructions and no heap header,
+// and a slab goes back to the heap once its last block is freed (one empty slab per
+// pool is kept for the next allocation).
+//
+// Whether a pointer is a block in use is answered from its slab without reading the
+// block, so that a pointer that may be stale can be tested (the symbols' liveness).
+//
+// In a build with AddressSanitizer (the sanitizer and fuzz builds) the engine's pools
+// hand out heap blocks of their own: a use after free is then caught, and a block
+// nothing holds any more is reported as leaked. A pool made with slabs there anyway
+// (its tests) keeps its free blocks poisoned.
+//
+// Like the rest of the model, the pools are used from one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRUNE_BLOCK_POOLS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRUNE_BLOCK_POOLS 0
+#endif
+#endif
+#ifndef KESTRUNE_BLOCK_POOLS
+#define KESTRUNE_BLOCK_POOLS 1
+#endif
+
+class BlockPool {
+public:
+    // Blocks of nBlockSize bytes (rounded up to 8), aligned to 8 at least; carved from
+    // slabs, or with bSlabs false each one a heap block of its own.
+    explicit BlockPool(size_t nBlockSize, bool bSlabs = KESTRUNE_BLOCK_POOLS != 0);
+    // Gives back the slabs left without blocks in use (the engine's pools live as long
+    // as the process; a pool of a test goes out of scope).
+    ~BlockPool();
+    BlockPool(const BlockPool&) = delete;
+    BlockPool& operator=(const BlockPool&) = delete;
+
+    size_t BlockSize() const { return m_nBlockSize; }
+    // A block, or null when memory runs out.
+    void* Allocate();
+    // Gives back a block of this pool; null is ignored.
+    void Free(void* p);
+    // Whether p is a block of this pool that is handed out now. p may be any pointer.
+    bool IsInUse(const void* p) const;
+    // Blocks handed out now (0 when every block is a heap block of its own).
+    size_t InUse() const { return m_nInUse; }
+
+    // The pool whose slab holds p, null for any other pointer.
+    static BlockPool* Of(const void* p);
+
+private:
+    struct Slab;
+    Slab* NewSlab();
+    void ReleaseSlab(Slab* s);
+    void Link(Slab* s);
+    void Unlink(Slab* s);
+    size_t IndexOf(const Slab* s, const void* p) const;
+
+    size_t m_nBlockSize;
+    bool m_bSlabs;
+    uint64_t m_nInverse = 0; // 2^32 / block size, rounded up: offsets divide by a multiply
+    size_t m_nFirst = 0;     // offset of the first block in a slab
+    size_t m_nPerSlab = 0;   // blocks in a slab
+    Slab* m_pOpen = nullptr; // slabs with a free block
+    size_t m_nInUse = 0;
+};

@@ -1,0 +1,90 @@
+// The saved drawing positions of a document: taken before a pass at another resolution
+// changes them, put back when the positions of the screen are wanted again.
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+// Visits every measure of the score system's staves, then of its ossia staves,
+// then for every page; a staff's walk ends at its first missing measure.
+template <class MeasureVisit, class PageVisit>
+void WalkPositions(CQNDoc& doc, MeasureVisit onMeasure, PageVisit onPage) {
+    CQNSystem* pSystem = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
+    if (pSystem) {
+        auto staff = [&](CQNStaff* pStaff) {
+            if (!pStaff) return;
+            for (LONG m = 0;; ++m) {
+                CQNMeas* pMeas = pStaff->GetMeas(m);
+                if (!pMeas) break;
+                onMeasure(*pMeas);
+            }
+        };
+        for (short i = 0; i < pSystem->GetStaffNum(); ++i) staff(pSystem->GetStaff(i));
+        for (int i = 0; i < pSystem->m_arrOssiaStaff.GetSize(); ++i) staff(pSystem->m_arrOssiaStaff.GetAt(i));
+    }
+    for (int p = 0; p < doc.m_arrPage.GetSize(); ++p)
+        if (CQNPage* pPage = doc.m_arrPage.GetAt(p)) onPage(*pPage);
+}
+
+// Copies a live value into its saved copy, or the saved copy back.
+template <class T>
+void Transfer(T& live, T& saved, bool bRestore) {
+    if (bRestore)
+        live = saved;
+    else
+        saved = live;
+}
+void Transfer(CWordArray& live, CWordArray& saved, bool bRestore) {
+    if (bRestore)
+        live.Copy(saved);
+    else
+        saved.Copy(live);
+}
+
+void TransferMsg(CQNMsg& m, bool bRestore) {
+    ForEachMsg(&m, [bRestore](CQNMsg* p) { TransferMsg(*p, bRestore); });
+    Transfer(m.m_nX, m.m_nSaveX, bRestore);
+    Transfer(m.m_nY, m.m_nSaveY, bRestore);
+    Transfer(m.m_nCx, m.m_nSaveCx, bRestore);
+    Transfer(m.m_nCy, m.m_nSaveCy, bRestore);
+    Transfer(m.m_lNoteHeight, m.m_lSaveNoteHeight, bRestore);
+    Transfer(m.m_nAcciGap, m.m_nSaveAcciGap, bRestore);
+    Transfer(m.m_nDotGap, m.m_nSaveDotGap, bRestore);
+}
+
+void TransferDoc(CQNDoc& doc, bool bRestore) {
+    WalkPositions(
+        doc,
+        [bRestore](CQNMeas& meas) {
+            ForEachMsg(&meas, [bRestore](CQNMsg* p) { TransferMsg(*p, bRestore); });
+            Transfer(meas.m_nMeasX, meas.m_nSaveMeasX, bRestore);
+            Transfer(meas.m_nStaffY, meas.m_nSaveStaffY, bRestore);
+            Transfer(meas.m_rcMeas, meas.m_rcSaveMeas, bRestore);
+            Transfer(meas.m_nContentX, meas.m_nSaveContentX, bRestore);
+            Transfer(meas.m_nWidth, meas.m_nSaveWidth, bRestore);
+        },
+        [bRestore](CQNPage& page) {
+            Transfer(page.m_rcPage, page.m_rcSavePage, bRestore);
+            for (short i = 0; i < page.GetMsgNum(); ++i)
+                if (CQNMsg* p = page.GetMsg(i)) TransferMsg(*p, bRestore);
+            for (short i = 0; i < page.GetBlockNum(); ++i) {
+                CQNBlock* pBlock = page.GetBlock(i);
+                if (!pBlock) continue;
+                Transfer(pBlock->m_rcBlock, pBlock->m_rcSaveBlock, bRestore);
+                Transfer(pBlock->m_nIndent, pBlock->m_nSaveIndent, bRestore);
+                Transfer(pBlock->m_arrMeasX, pBlock->m_arrSaveMeasX, bRestore);
+            }
+        });
+}
+
+}  // namespace
+
+void CQNMsg::BackupPosition() { TransferMsg(*this, false); }
+void CQNMsg::FeedBackPosition() { TransferMsg(*this, true); }
+void CQNDoc::BackupPoisition() { TransferDoc(*this, false); }
+void CQNDoc::FeedBackPosition() { TransferDoc(*this, true); }

@@ -1,0 +1,118 @@
+// The music font's code tables. Values are the font's character codes; a typo here draws
+// the wrong glyph everywhere, so tests check every entry.
+#include "render/GlyphTables.h"
+
+const unsigned char code5Line = 0x3D;
+const unsigned char codeOneLine = 0x3C;
+const unsigned char codeLongRestBar = 0x2D;
+const unsigned char codeParenth[2] = {0x28, 0x29};
+const unsigned char& codeParenthLeft = codeParenth[0];
+const unsigned char& codeParenthRight = codeParenth[1];
+const unsigned char codeUpBar = 0xCC;
+const unsigned char codeDownBar = 0xCE;
+const unsigned char codeUpShortBar = 0xCF;
+const unsigned char codeUpLongBar = 0xCD;
+const unsigned char codeUpShortBarRight = 0x72;
+const unsigned char codeShortLine = 0xCA;
+const unsigned char codeDot = 0xA7;
+const unsigned char codeDblDot = 0xCB;
+const unsigned char codeRestSlash = 0xDA;
+const unsigned char codeTupletDoubleDot = 0x7E;
+const unsigned char codeMinus = 0x2C;
+const unsigned char codeRoll = 0x7B;
+const unsigned char codeFlowerMark = 0x6C;
+const unsigned char codeCesura = 0x6A;
+const unsigned char codeBreath = 0x6D;
+const unsigned char codeCircleUp = 0x2F;
+const unsigned char codeCircleDown = 0x2E;
+const unsigned char codeBigCircleDown = 0x27;
+const unsigned char codeMeasRepeat = 0x8F;
+const unsigned char codeMeasOneRepeat = 0x90;
+
+const unsigned char codeStdHead[9] = {0xD6, 0xD7, 0xD8, 0xD9, 0xD9, 0xD9, 0xD9, 0xD9, 0xD9};
+const unsigned char codeBoxHead[9] = {0xE5, 0xE4, 0xE4, 0xE4, 0xE4, 0xE4, 0xE4, 0xE4, 0xE4};
+const unsigned char codeCrossHead[9] = {0xDB, 0xDB, 0xDB, 0xDD, 0xDD, 0xDD, 0xDD, 0xDD, 0xDD};
+const unsigned char codeSlashHead[9] = {0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC, 0xDC};
+// The last two styles (25, 26) lie outside the row of head glyphs.
+const unsigned char codeDrumHead[21] = {0xDB, 0xDC, 0xDD, 0xDE, 0xDF, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5,
+                                        0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0x4C, 0x21};
+const unsigned char codeCustomHead[16] = {0xDB, 0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6,
+                                          0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0x21};
+const unsigned char codeUpTail[9] = {0x00, 0x00, 0x00, 0x00, 0xBF, 0xC0, 0xC1, 0xC2, 0xC3};
+const unsigned char codeDownTail[9] = {0x00, 0x00, 0x00, 0x00, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9};
+const unsigned char codeRest[9] = {0xB3, 0xB4, 0xB5, 0xB6, 0xB7, 0xB8, 0xB9, 0xBA, 0xBB};
+const unsigned char codeGraceAdd[2] = {0xBD, 0xBE};
+const unsigned char codeAcci[6] = {0x00, 0xA9, 0xAA, 0xAB, 0xAC, 0xAD};
+const unsigned char chordAcci[4] = {0x00, 0xA9, 0xAA, 0xAB};
+const char chordRoot[8] = {'C', 'D', 'E', 'F', 'G', 'A', 'B', ' '};
+const unsigned char codeNote[10] = {0xD6, 0xD7, 0xC4, 0x89, 0x92, 0x93, 0x94, 0x95, 0x96, 0xEE};
+const unsigned char codeTuplet[10] = {0x7F, 0x80, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88};
+const unsigned char codeTime[4] = {0x30, 0x3B, 0x3A, 0x2B};
+const unsigned char codeTrill[2] = {0x7A, 0x77};
+const unsigned char codeCoda[8] = {0x00, 0xFF, 0x8E, 0x8B, 0x4D, 0x00, 0x00, 0x00};
+const unsigned char codeSmallDigit[8] = {0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0x00, 0x00};
+const unsigned char codeBracket[2][3] = {{0x3F, 0x46, 0x47}, {0x3E, 0xCB, 0xCB}};
+const unsigned char codeBrace[2] = {0x49, 0x48};
+const unsigned char codeBarLine[2][7] = {{0x00, 0x3E, 0x40, 0x41, 0x42, 0x00, 0x43},
+                                         {0x00, 0x3E, 0x44, 0x45, 0x42, 0x00, 0x43}};
+const unsigned char codePedal[4] = {0x00, 0x8C, 0x8D, 0x6B};
+const unsigned char codeSlid[4] = {0x66, 0x67, 0x68, 0x69};
+const unsigned char codeBoard[2] = {0x98, 0x97};
+const unsigned char codeFr[8] = {0x00, 0x00, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6};
+const unsigned char codeArc[8] = {0x00, 0x9C, 0x9D, 0x9E, 0x9F, 0xA0, 0x00, 0x00};
+const unsigned char codeOX[3] = {0x99, 0x9A, 0x9B};
+const unsigned char CodeDyn[16] = {0x00, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6,
+                                   0xF7, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
+
+const STMARK ClefTB[10] = {
+    {0x00, 0x00, 0, 0},    //
+    {0x26, 0x00, 0, 0},    // treble
+    {0x24, 0x00, 0, 0},    // bass
+    {0x25, 0x00, 0, 0},    // alto
+    {0x25, 0x00, 0, -8},   // tenor
+    {0x26, 0x87, 8, -46},  // treble, 8 above
+    {0x26, 0x87, 6, 23},   // treble, 8 below
+    {0x24, 0x87, 6, 0},    // bass, 8 below
+    {0x23, 0x00, 0, 0},    // percussion
+    {0x26, 0x00, 0, 0},    // second treble form
+};
+
+// Marks 41..46 are the small digits, 49..51 sharp, flat and natural.
+const STMARK MarkTB[52] = {
+    {0x00, 0, 0, 0}, {0x5D, 0, 0, 0}, {0x5E, 0, 0, 0}, {0x5F, 0, 0, 0}, {0x60, 0, 0, 0}, {0x61, 0, 0, 0},
+    {0x62, 0, 0, 0}, {0x56, 0, 0, 0}, {0x57, 0, 0, 0}, {0x58, 0, 0, 0}, {0x59, 0, 0, 0}, {0x5C, 0, 0, 0},
+    {0x65, 0, 0, 0}, {0x55, 0, 0, 0}, {0x4E, 0, 0, 0}, {0x2B, 0, 0, 0}, {0x2C, 0, 0, 0}, {0x5A, 0, 0, 0},
+    {0x5B, 0, 0, 0}, {0x51, 0, 0, 0}, {0x52, 0, 0, 0}, {0x50, 0, 0, 0}, {0x4F, 0, 0, 0}, {0x54, 0, 0, 0},
+    {0x53, 0, 0, 0}, {0x73, 0, 0, 0}, {0x75, 0, 0, 0}, {0x74, 0, 0, 0}, {0x76, 0, 0, 0}, {0x63, 0, 0, 0},
+    {0x64, 0, 0, 0}, {0x7D, 0, 0, 0}, {0x7C, 0, 0, 0}, {0x77, 0, 0, 0}, {0x79, 0, 0, 0}, {0x78, 0, 0, 0},
+    {0x68, 0, 0, 0}, {0x70, 0, 0, 0}, {0x6F, 0, 0, 0}, {0x71, 0, 0, 0}, {0x7A, 0, 0, 0}, {0xD0, 0, 0, 0},
+    {0xD1, 0, 0, 0}, {0xD2, 0, 0, 0}, {0xD3, 0, 0, 0}, {0xD4, 0, 0, 0}, {0xD5, 0, 0, 0}, {0x4B, 0, 0, 0},
+    {0x4A, 0, 0, 0}, {0xA9, 0, 0, 0}, {0xAA, 0, 0, 0}, {0xAB, 0, 0, 0},
+};
+
+// Clefs 1..8 in each row; a sharp key's accidentals in the order F C G D A E B, a flat
+// key's in B E A D G C F.
+const short nKeyPos[2][8][7] = {
+    {
+        {-8, -5, -9, -6, -3, -7, -4},
+        {-6, -3, -7, -4, -1, -5, -2},
+        {-7, -4, -8, -5, -2, -6, -3},
+        {-2, -6, -3, -7, -4, -8, -5},
+        {-8, -5, -9, -6, -3, -7, -4},
+        {-8, -5, -9, -6, -3, -7, -4},
+        {-6, -3, -7, -4, -1, -5, -2},
+        {-8, -5, -9, -6, -3, -7, -4},
+    },
+    {
+        {-4, -7, -3, -6, -2, -5, -1},
+        {-2, -5, -1, -4, 0, -3, 1},
+        {-3, -6, -2, -5, -1, -4, 0},
+        {-5, -8, -4, -7, -3, -6, -2},
+        {-4, -7, -3, -6, -2, -5, -1},
+        {-4, -7, -3, -6, -2, -5, -1},
+        {-2, -5, -1, -4, 0, -3, 1},
+        {-4, -7, -3, -6, -2, -5, -1},
+    },
+};
+
+const short nTuplRest[10] = {8, 4, 4, 8, 12, 16, 20, 24, 28, 32};

@@ -1,0 +1,190 @@
+// A drawing pass of the view: binding a device context and a document, the metrics
+// every drawing routine uses, the glyph-size table of the document, zoom and origin.
+#include <new>
+
+#include "Font.h"
+#include "model/QNDoc.h"
+#include "model/SharedHelpers.h"
+#include "render/ScoreView.h"
+#include "render/detail/ViewInternals.h"
+
+namespace {
+
+// The fonts every pass starts with, in the order they are made.
+constexpr short kStandardPercents[] = {100, 50, 75, 150, 200};
+constexpr int kFontCacheSize = 10;
+
+}  // namespace
+
+short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
+    if (!pDC || !pDC->m_hDC || !pDoc) return -1;
+    // A pass left open is closed first: its fonts and the context it changed go back.
+    if (m_pDC) QNClose();
+    const bool bPrintEnds = m_bPrint == 1 && bPrint == 0;
+    const bool bPrintBegins = m_bPrint != 1 && bPrint == 1;
+    m_bPrint = bPrint;
+    m_pDoc = pDoc;
+    m_pCtrlTool = &pDoc->m_CtrlTool;
+
+    auto* pCache = new (std::nothrow) tagFONTCACHE[kFontCacheSize];
+    if (!pCache) return -1;
+    FreeFontCache();
+    m_pFontCache = pCache;
+    m_nFontCacheCount = 0;
+
+    m_nLogPixelsX = pDC->GetDeviceCaps(LOGPIXELSX);
+    m_nLogPixelsY = pDC->GetDeviceCaps(LOGPIXELSY);
+
+    // Printing converts the document; the screen pass after it must get the very
+    // positions back, so they are saved before anything is converted.
+    if (bPrintBegins) {
+        pDoc->BackupPoisition();
+        m_bPositionSaved = true;
+    }
+    CQNCtrlTool& settings = pDoc->m_CtrlTool;
+    if (m_nLogPixelsX > 0 && m_nLogPixelsY > 0 &&
+        (settings.m_lDpiX != m_nLogPixelsX || settings.m_lDpiY != m_nLogPixelsY)) {
+        const POINT ptOld{settings.m_lDpiX, settings.m_lDpiY};
+        const POINT ptNew{m_nLogPixelsX, m_nLogPixelsY};
+        settings.m_lDpiX = m_nLogPixelsX;
+        settings.m_lDpiY = m_nLogPixelsY;
+        pDoc->UpdatePosLogicDot(ptOld, ptNew);
+    }
+
+    EnumFontFamiliesA(pDC->m_hDC, nullptr, GetLogFont, reinterpret_cast<LPARAM>(&m_lfMusic));
+
+    const short h = pDoc->m_nStaffHeight;
+    for (short nPercent : kStandardPercents) {
+        LOGFONTA lf = m_lfMusic;
+        lf.lfHeight = -(h * nPercent / 100);
+        lf.lfWidth = 0;
+        HFONT hFont = CreateFontIndirectA(&lf);
+        if (!hFont) {
+            FreeFontCache();
+            return -1;
+        }
+        m_pFontCache[m_nFontCacheCount].nPercent = nPercent;
+        m_pFontCache[m_nFontCacheCount].hFont = hFont;
+        ++m_nFontCacheCount;
+    }
+    m_lfMusic.lfHeight = -h;
+    m_lfMusic.lfWidth = 0;
+    m_nLineSpace = pDoc->m_nLineSpace;
+    pDoc->m_nFontSize = static_cast<short>(MulDiv(28, h, 32));
+
+    m_pDC = pDC;
+    m_hSaveFont = SelectFontObject(m_pFontCache[0].hFont);
+    m_nSaveRop2 = static_cast<short>(pDC->SetROP2(R2_COPYPEN));
+    m_nSaveBkMode = static_cast<short>(pDC->SetBkMode(TRANSPARENT));
+    m_nSaveTextAlign = static_cast<short>(pDC->SetTextAlign(TA_BASELINE | TA_LEFT));
+    // The map mode the context came with, so that closing the pass brings it back
+    // whether or not the pass zoomed.
+    m_nSaveMapMode = pDC->GetMapMode();
+
+    UpdatePosY(pDoc->m_nFontSize);
+
+    pDoc->m_nStaffHeight = StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY);
+    pDoc->m_nLineSpace = static_cast<short>(pDoc->m_nStaffHeight >> 2);
+    pDoc->m_nFontSize = static_cast<short>(MulDiv(28, pDoc->m_nStaffHeight, 32));
+
+    if (pDoc->m_nStaffHeight != m_nLastStaffHeight) {
+        m_nLastStaffHeight = pDoc->m_nStaffHeight;
+        if (!bPrint) {
+            FillGlyphSizeTable();
+            pDoc->UpdateMsgCtrlRect();
+        }
+    }
+
+    if (bPrintEnds && m_bPositionSaved) {
+        pDoc->FeedBackPosition();
+        m_bPositionSaved = false;
+    }
+    return 1;
+}
+
+short CScoreView::UpdatePosY(short nFontSize) {
+    if (!m_pDoc) return 1;
+    CQNDoc& doc = *m_pDoc;
+    CQNCtrlTool& settings = doc.m_CtrlTool;
+    // The settings' block spacing and staff spacing, in line spacings.
+    const short nBlockSpace = settings.m_wSetting15;
+    const short nStaffSpace = settings.m_wSetting17;
+    if (nFontSize == m_nFontSize) {
+        if (!doc.m_bSpaceDone) {
+            doc.UpdateBlockSpace(nBlockSpace);
+            doc.UpdateStaffSpace(nStaffSpace);
+            doc.m_bSpaceDone = 1;
+        }
+        return 1;
+    }
+    m_nFontSize = nFontSize;
+    m_nStaffHeight = doc.m_nStaffHeight;
+    m_nLineSpace = static_cast<short>(m_nStaffHeight >> 2);
+    if (m_nLineSpace == 0) m_nLineSpace = 1;
+    settings.m_wSetting14 = nFontSize;  // the settings' music-font size
+    if (!doc.m_bSpaceDone) {
+        // Spacing a fresh document is part of its making, not an edit to undo.
+        doc.m_bUndoEnabled = 0;
+        doc.UpdateBlockSpace(nBlockSpace);
+        doc.UpdateStaffSpace(nStaffSpace);
+        doc.m_bSpaceDone = 1;
+        doc.m_bUndoEnabled = 1;
+    }
+    return 1;
+}
+
+short CScoreView::QNClose() {
+    if (m_pDC && m_pDC->m_hDC) {
+        if (m_pFontCache) SelectFontObject(m_hSaveFont);
+        m_pDC->SetROP2(m_nSaveRop2);
+        m_pDC->SetBkMode(m_nSaveBkMode);
+        m_pDC->SetMapMode(m_nSaveMapMode);
+        m_pDC->SetTextAlign(static_cast<UINT>(static_cast<unsigned short>(m_nSaveTextAlign)));
+    }
+    FreeFontCache();
+    m_hSaveFont = nullptr;
+    // Nothing draws on the context once the pass is over.
+    m_pDC = nullptr;
+    return 1;
+}
+
+void CScoreView::FreeFontCache() {
+    if (m_pFontCache) {
+        for (int i = 0; i < m_nFontCacheCount; ++i) DeleteObject(m_pFontCache[i].hFont);
+        delete[] m_pFontCache;
+        m_pFontCache = nullptr;
+    }
+    m_nFontCacheCount = 0;
+    for (HFONT hFont : m_arrDroppedFonts) DeleteObject(hFont);
+    m_arrDroppedFonts.clear();
+}
+
+short CScoreView::QNSetExpandTimes(short wx, short wy, short vx, short vy) {
+    // A zero window extent has no scale: the mapping stays as it is.
+    if (!m_pDC || wx == 0 || wy == 0) return 0;
+    m_pDC->SetMapMode(MM_ANISOTROPIC);
+    m_pDC->SetWindowExt(wx, wy);
+    m_pDC->SetViewportExt(vx, vy);
+    m_nZoomPercent = vy * 100 / wy;
+    return 1;
+}
+
+short CScoreView::QNSetExpandTimes(short nXPercent, short nYPercent) {
+    return QNSetExpandTimes(100, 100, nXPercent, nYPercent);
+}
+
+void CScoreView::QNGetOrgXY(LONG& x, LONG& y) const {
+    x = m_lOrgX;
+    y = m_lOrgY;
+}
+
+short CScoreView::QNSetOrgXY(LONG x, LONG y) {
+    m_lOrgX = x;
+    m_lOrgY = y;
+    return 1;
+}
+
+void CScoreView::FillGlyphSizeTable() {
+    if (!m_pDoc) return;
+    m_pDoc->FillSymbolSize([this](BYTE code) -> LONG { return GetTextExtent(static_cast<char>(code)).cx; }, true);
+}
