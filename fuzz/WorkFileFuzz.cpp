@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "File.h"
+#include "FuzzCheck.h"
 #include "Kernel.h"
 #include "model/QNDoc.h"
 
@@ -23,16 +24,17 @@ std::vector<BYTE> Saved(CQNDoc& doc) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > (1u << 20)) return 0;
+namespace {
+
+void RestoreFrom(const uint8_t* data, size_t size) {
     auto doc = std::make_unique<CQNDoc>();
     doc->SetScoreFontSize(10);
-    if (!doc->m_hBackupFile || doc->CreateDocument(2, 4, 1, 4, 4) != 1) return 0;
+    if (!doc->m_hBackupFile || doc->CreateDocument(2, 4, 1, 4, 4) != 1) return;
     HANDLE h = doc->m_hBackupFile;
     SetFilePointer(h, 0, nullptr, FILE_BEGIN);
     SetEndOfFile(h);
     DWORD written = 0;
-    if (size && (!WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr) || written != size)) return 0;
+    if (size && (!WriteFile(h, data, static_cast<DWORD>(size), &written, nullptr) || written != size)) return;
     const std::vector<BYTE> before = Saved(*doc);
     const int pages = doc->GetPageNum();
     const int measures = doc->GetMeasCount(0, 0);
@@ -41,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (restored != 0 && restored != 1) std::abort();
     if (restored == 0) {
         if (Saved(*doc) != before) std::abort();
-        return 0;
+        return;
     }
     // The document that was replaced comes back, or (should its backup be refused)
     // the restored one stays as it is.
@@ -55,5 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (back != 0 || Saved(*doc) != restoredBytes) {
         std::abort();
     }
-    return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > (1u << 20)) return 0;
+    return fuzzcheck::Run([&] { RestoreFrom(data, size); });
 }

@@ -186,7 +186,10 @@ int CQNPage::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) {
                 return 0;
             }
             pBlock->m_pPage = this;
-            if (!pBlock->Read(pBuffer, pPos, pEnd, pDoc)) {
+            // A line's kind says which staves its indexes name: it must be the kind of
+            // the list it is stored in, or the line would be taken for the other kind.
+            const BYTE kind = list == 0 ? QNBLOCK_NORMAL : QNBLOCK_OSSIA;
+            if (!pBlock->Read(pBuffer, pPos, pEnd, pDoc) || pBlock->m_byBlockKind != kind) {
                 delete pBlock;
                 return 0;
             }

@@ -434,7 +434,8 @@ int CQNBlock::Load(CFile* pFile) {
     }
     m_arrMeasX.RemoveAll();
     for (int j = 0; j < m; ++j) m_arrMeasX.Add(GetLE16(&body[kStaffSize * s + 2 * j]));
-    // The record does not keep the right end: the line reaches its rectangle's width.
-    m_arrMeasX.Add(static_cast<WORD>(m_rcBlock.right - m_rcBlock.left));
+    // The record does not keep the right end: the line reaches its rectangle's width
+    // (16 bits of it; the stored corners may lie any distance apart).
+    m_arrMeasX.Add(static_cast<WORD>(static_cast<DWORD>(m_rcBlock.right) - static_cast<DWORD>(m_rcBlock.left)));
     return 1;
 }

@@ -327,7 +327,8 @@ short CQNMeas::Save(CFile* pFile) {
 short CQNMeas::Load(CFile* pFile) {
     if (!pFile) return -1;
     const short n = CQNObject::Load(pFile);
-    if (n <= 0) return -1;
+    // The whole record's size is the 16-bit result: a head too long for it is refused.
+    if (n <= 0 || n > 0x7FFF - kOldMeasRecordSize) return -1;
     BYTE in[kOldMeasRecordSize];
     // A record cut short, or one whose time signature cannot be timed, sets nothing
     // of the measure part.

@@ -374,7 +374,8 @@ short CQNMsg::SaveMsg(CFile* pFile) {
 short CQNMsg::LoadMsg(CFile* pFile) {
     if (!pFile) return 0;
     const short n = CQNObject::Load(pFile);
-    if (n == 0) return 0;
+    // The whole record's size is the 16-bit result: a head too long for it is refused.
+    if (n <= 0 || n > 0x7FFF - kOldMsgRecordSize) return 0;
     BYTE in[kOldMsgRecordSize];
     // A record cut short sets nothing of the symbol part.
     if (pFile->Read(in, sizeof in) != sizeof in) return 0;

@@ -349,8 +349,10 @@ short CQNObject::Load(CFile* pFile) {
     const ObjectHeaderFields header = GetObjectHeader(raw);
     const int count = header.byCount;
     const WORD n = header.wHeadLen;
-    // Head lengths are 16-bit signed wherever they are handed on.
-    if (n > 0x7FFF) return 0;
+    // The record's size (header and head) is stored beside the head length and is the
+    // 16-bit signed result: one that disagrees, or does not fit, is a damaged record.
+    constexpr int kSize = ObjectHeaderLayout::kRecordSize;
+    if (n > 0x7FFF - kSize || header.wRecordLen != n + kSize) return 0;
     // Read everything first, so that a short record changes nothing.
     BYTE* pHead = nullptr;
     if (n) {

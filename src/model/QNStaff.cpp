@@ -480,7 +480,8 @@ short CQNStaff::CopyToBuff(unsigned char* pBuff) {
 short CQNStaff::Load(CFile* pFile) {
     if (!pFile) return -1;
     const short n = CQNObject::Load(pFile);
-    if (n <= 0) return -1;
+    // The whole record's size is the 16-bit result: a head too long for it is refused.
+    if (n <= 0 || n > 0x7FFF - kOldStaffRecordSize) return -1;
     BYTE in[kOldStaffRecordSize];
     if (pFile->Read(in, sizeof in) != sizeof in) return -1;
     // The count comes from the file: it must fit what is left of it.

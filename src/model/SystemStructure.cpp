@@ -515,7 +515,8 @@ short CQNSystem::Load(CFile* pFile) {
         placed.push_back(key);
     }
     const short n = CQNObject::Load(pFile);
-    if (n <= 0) return fail();
+    // The whole record's size is the 16-bit result: a head too long for it is refused.
+    if (n <= 0 || n > 0x7FFF - kOldSystemTrailer) return fail();
     BYTE trailer[kOldSystemTrailer];
     if (pFile->Read(trailer, sizeof trailer) != sizeof trailer) return fail();
     const WORD staves = GetLE16(trailer + SystemCountsLayout::kStaves);

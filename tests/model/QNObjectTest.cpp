@@ -131,6 +131,17 @@ TEST_F(ObjectTest, OldRecordRoundTripsAndAShortOneChangesNothing) {
     EXPECT_EQ(untouched.CQNObject::Load(&cut), 0);
     EXPECT_EQ(untouched.m_nValue, 3);
     EXPECT_EQ(untouched.GetMsgNum(), 0);
+
+    // The stored size is header plus head: one that says otherwise is damaged, and a
+    // negative one would pass for a failure code.
+    for (const BYTE stored : {18, 0xF0}) {
+        bytes[6] = stored;
+        bytes[7] = stored == 18 ? 0 : 0xFF;
+        CMemFile damaged(bytes, 25);
+        EXPECT_EQ(untouched.CQNObject::Load(&damaged), 0) << int(stored);
+        EXPECT_EQ(untouched.m_nValue, 3);
+        EXPECT_EQ(untouched.GetMsgNum(), 0);
+    }
     free(bytes);
 }
 

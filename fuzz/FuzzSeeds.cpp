@@ -1,0 +1,355 @@
+// Writes the seed corpora of the fuzz targets into one folder per target under the
+// folder given. Every seed comes from the engine's own writers, except the golden
+// streams, which the tests build byte by byte from the record layouts.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "RecordChecks.h"
+#include "model/QNSystem.h"
+#include "model/QNMeas.h"
+#include "model/QNDoc.h"
+#include "Kernel.h"
+#include "LargeScore.h"
+#include "StreamGolden.h"
+#include "chords/ChordSymbol.h"
+#include "chords/CustomSymbol.h"
+#include "model/ByteOrder.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+
+namespace {
+
+using fuzzcheck::Bytes;
+
+std::string g_root = "corpus";
+bool g_ok = true;
+
+void Put(const std::string& target, const std::string& name, const Bytes& bytes) {
+    const std::string dir = g_root + "/" + target;
+    mkdir(dir.c_str(), 0755);
+    const std::string path = dir + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f) ok = std::fclose(f) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "could not write %s\n", path.c_str());
+        g_ok = false;
+    }
+}
+
+// Bytes an old-record writer puts into a file.
+template <class Writer>
+Bytes Written(Writer write) {
+    CMemFile file;
+    write(file);
+    return MemFileBytes(file);
+}
+
+// ---- scores -------------------------------------------------------------------------------
+
+CChordSymbol* NewChord(bool bRhythm) {
+    auto* chord = new CChordSymbol;
+    chord->m_nRoot = 3;
+    chord->m_nBass = 8;
+    chord->m_bShowFret = 1;
+    chord->m_Surfix.SetRealName("m~7");
+    chord->m_Surfix.InfoFromString("343");
+    chord->m_FretBoard.m_FretInfo.LineStringToFretInfo("124432,05000000,2");
+    if (bRhythm) {
+        chord->m_pRhythm = new CRhythm;
+        chord->m_pRhythm->m_strGrpName = "Dance";
+        chord->m_pRhythm->m_RtmInfo.strName = "Waltz";
+        chord->m_pRhythm->m_RtmInfo.strFileName = "waltz.rtm";
+        chord->m_pRhythm->m_RtmData.m_nMeasCount = 1;
+        chord->m_pRhythm->m_RtmData.m_nMeasLength = 1024;
+        for (int i = 0; i < 3; ++i) {
+            auto* e = new RTM_EVENT;
+            e->byKey = static_cast<BYTE>(60 + 4 * i);
+            e->byVelocity = 90;
+            e->dwValue = 256;
+            e->nTime = static_cast<short>(256 * i);
+            chord->m_pRhythm->m_RtmData.m_arrEvent.Add(e);
+        }
+        auto* part = new RTM_PART;
+        part->byVolume = 100;
+        part->byProgram = 1;
+        chord->m_pRhythm->m_RtmData.m_arrPart.Add(part);
+    }
+    return chord;
+}
+
+CQNMsg* NewNote(short x, WORD code, BYTE key) {
+    auto* note = new CQNMsg;
+    note->m_byKind = QNMSG_NOTE;
+    note->m_byVoice = 1;
+    note->m_nX = x;
+    note->m_nY = -15;
+    note->m_wLengthCode = code;
+    large_score::SetNoteData(note, key);
+    return note;
+}
+
+// A score made by the editing calls: two staves of six measures with notes, a chord
+// symbol with fret board and rhythm, one hanging under a note, and an old chord text.
+std::unique_ptr<CQNDoc> CreatedScore() {
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(7);
+    if (doc->CreateDocument(2, 6, 1, 4, 4) != 1) return nullptr;
+    CQNSystem* score = doc->m_arrSystem.GetAt(0);
+    CQNMeas* first = score->GetMeas(0, 0);
+    for (short i = 0; i < 4; ++i) first->AddMsg(NewNote(static_cast<short>(i * 64), 3, static_cast<BYTE>(60 + i)), 1);
+    first->AddMsg(NewChord(true), 1);
+    CQNMsg* note = NewNote(0, 1, 67);
+    score->GetMeas(1, 2)->AddMsg(note, 1);
+    note->CQNObject::AddMsg(NewChord(false), 1, 1);
+    auto* old = new CQNMsg;
+    Bytes room(32, 0);
+    old->SetHead(static_cast<short>(room.size()), room.data());
+    old->TextToQNMsg("Am7/G");
+    score->GetMeas(0, 3)->AddMsg(old, 1);
+    for (short m = 0; m < 4; ++m) {
+        score->GetMeas(0, m)->UpdatePlayTime(1);
+        score->GetMeas(0, m)->UpdateStartTime(1, 0, 0, 0);
+    }
+    return doc;
+}
+
+std::unique_ptr<CQNDoc> LoadedScore(Bytes stream) {
+    auto doc = std::make_unique<CQNDoc>();
+    CMemFile in(fuzzcheck::DataOf(stream), static_cast<UINT>(stream.size()));
+    if (doc->Load(&in, 3) != 1) return nullptr;
+    return doc;
+}
+
+// The largest score seed stays below the 1 MB the stream targets read.
+constexpr LONG kLargeMeasures = 280;
+
+// ---- seeds of each reader -----------------------------------------------------------------------
+
+void StreamSeeds(const std::string& name, const Bytes& stream, const CQNFileInfo& pageSetup) {
+    Put("stream", name, stream);
+    CQNFileInfo setup(pageSetup);
+    Bytes file = Written([&](CMemFile& f) { setup.Write(&f); });
+    file.insert(file.end(), stream.begin(), stream.end());
+    Put("import", name, file);
+}
+
+// The old records of a score: system (with its symbol count), each staff, the first
+// staff's measures, one symbol of each kind with its object record, and each page.
+void OldRecordSeeds(const std::string& name, CQNDoc& doc) {
+    CQNSystem* score = doc.m_arrSystem.GetAt(0);
+    DWORD symbols = 0;
+    std::set<BYTE> kinds;
+    for (int k = 0; k < score->m_arrMsgMap.GetSize(); ++k) {
+        CQNMsg* msg = score->GetMsgFromMap(static_cast<DWORD>(k));
+        if (!msg) continue;
+        ++symbols;
+        if (!kinds.insert(msg->m_byKind).second) continue;
+        const std::string kind = name + "-kind" + std::to_string(msg->m_byKind) + ".bin";
+        Put("old_msg", kind, Written([&](CMemFile& f) { msg->Save(&f); }));
+        Put("old_object", kind, Written([&](CMemFile& f) { msg->CQNObject::Save(&f); }));
+    }
+    Put("old_system", name + ".bin", Written([&](CMemFile& f) {
+            BYTE count[4];
+            PutLE32(count, symbols);
+            f.Write(count, sizeof count);
+            score->Save(&f);
+        }));
+    for (short s = 0; s < score->GetStaffNum(); ++s) {
+        CQNStaff* staff = score->GetStaff(s);
+        const std::string at = name + "-staff" + std::to_string(s);
+        Put("old_staff", at + ".bin", Written([&](CMemFile& f) { staff->Save(&f); }));
+        Put("old_object", at + ".bin", Written([&](CMemFile& f) { staff->CQNObject::Save(&f); }));
+    }
+    CQNStaff* staff = score->GetStaff(0);
+    for (LONG m = 0; staff && m < staff->GetMeasNum(); ++m)
+        Put("old_meas", name + "-meas" + std::to_string(m) + ".bin",
+            Written([&](CMemFile& f) { staff->GetMeas(m)->Save(&f); }));
+    for (short p = 0; p < doc.GetPageNum(); ++p)
+        Put("old_page", name + "-page" + std::to_string(p) + ".bin",
+            Written([&](CMemFile& f) { doc.GetPage(p)->Save(&f); }));
+}
+
+template <class Record>
+Bytes MemRecord(Record& record) {
+    BufferOwner buffer;
+    if (!record.WriteToMem(buffer.p, &buffer.used, &buffer.cap)) g_ok = false;
+    return buffer.Bytes();
+}
+
+void ChordSeeds() {
+    std::unique_ptr<CChordSymbol> plain(NewChord(false));
+    std::unique_ptr<CChordSymbol> full(NewChord(true));
+    Put("chord", "plain.bin", MemRecord(*plain));
+    Put("chord", "with-rhythm.bin", MemRecord(*full));
+    Put("suffix", "minor-seventh.bin", MemRecord(full->m_Surfix));
+    CChordSurfix major;
+    major.SetRealName(" (major)");
+    major.InfoFromString("43");
+    Put("suffix", "major.bin", MemRecord(major));
+    Put("fret", "barre.bin", MemRecord(full->m_FretBoard));
+    CFretBoard open;
+    Put("fret", "empty.bin", MemRecord(open));
+    Put("rhythm", "waltz.bin", MemRecord(*full->m_pRhythm));
+    CRhythm empty;
+    Put("rhythm", "empty.bin", MemRecord(empty));
+}
+
+void CustomSeeds() {
+    CCustomSymbol drawing;
+    const int shapes[] = {CUSTOM_FREEHAND, CUSTOM_LINE,   CUSTOM_RECTANGLE, CUSTOM_ELLIPSE,
+                          CUSTOM_POLYLINE, CUSTOM_BEZIER, CUSTOM_BRACE};
+    for (int i = 0; i < static_cast<int>(sizeof shapes / sizeof shapes[0]); ++i) {
+        auto* object = new CCustomSymbolObject(1, RGB(0, 0, 0), shapes[i], 0, i % 2, 1, 1, 1, 0, 0);
+        for (int k = 0; k < 4; ++k) object->m_arrPoint.Add(POINT{10 * i + 7 * k, 5 * k - 3 * i});
+        object->FinishStroke();
+        drawing.m_listObject.AddTail(object);
+    }
+    auto* text = new CCustomSymbolObject;
+    text->m_nShape = CUSTOM_TEXT;
+    tagCUSTOM_TEXT run;
+    run.lf.lfHeight = -14;
+    run.lf.lfWeight = 400;
+    std::strcpy(run.lf.lfFaceName, "DejaVu Sans");
+    run.strText = "ad lib.";
+    run.nTextLen = run.strText.GetLength();
+    run.dWidth = 40;
+    run.dHeight = 16;
+    text->m_arrText.Add(run);
+    drawing.m_listObject.AddTail(text);
+    CByteArray block;
+    if (!drawing.WriteDataBlock(block)) g_ok = false;
+    Put("custom", "shapes-and-text.bin", Bytes(block.GetData(), block.GetData() + block.GetSize()));
+    CCustomSymbol blank;
+    if (!blank.WriteDataBlock(block)) g_ok = false;
+    Put("custom", "empty.bin", Bytes(block.GetData(), block.GetData() + block.GetSize()));
+}
+
+void FontSeeds() {
+    CFontDatas fonts;
+    fonts.GetFontNumber("DejaVu Sans");
+    fonts.GetFontNumber(FontSubstTable[0].szLegacy);
+    fonts.GetFontNumber("Liberation Serif");
+    std::vector<char> buffer(static_cast<size_t>(fonts.GetBufferSize()));
+    const LONG n = fonts.SaveBuffer(buffer.data(), static_cast<LONG>(buffer.size()));
+    Put("fonts", "three-faces.bin", Bytes(buffer.begin(), buffer.begin() + n));
+}
+
+void SettingsSeeds(CQNDoc& doc) {
+    CQNCtrlTool tool;
+    Put("settings", "default.bin", Written([&](CMemFile& f) { tool.Write(&f); }));
+    Put("settings", "document.bin", Written([&](CMemFile& f) { doc.m_CtrlTool.Write(&f); }));
+    CQNFileInfo setup;
+    Put("page_setup", "default.bin", Written([&](CMemFile& f) { setup.Write(&f); }));
+    Put("page_setup", "document.bin", Written([&](CMemFile& f) { doc.m_FileInfo.Write(&f); }));
+}
+
+// The undo work file: work files of whole-document backups of a few scores.
+CQNMsg* AddWorkNote(CQNMeas* pMeas, short x, short y) {
+    auto* p = new CQNMsg;
+    p->m_byKind = QNMSG_NOTE;
+    p->m_nX = x;
+    p->m_nY = y;
+    p->m_byVoice = 1;
+    p->m_wLengthCode = 2;
+    if (pMeas->AddMsg(p, 1) != 1) {
+        delete p;
+        return nullptr;
+    }
+    return p;
+}
+
+// The work file after a whole-document backup of the score the builder makes.
+Bytes WorkFileOf(const std::function<void(CQNDoc&)>& build) {
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(10);
+    build(*doc);
+    Bytes bytes;
+    if (!doc->m_hBackupFile || doc->Backup(1) != 1) return bytes;
+    HANDLE h = doc->m_hBackupFile;
+    const DWORD size = GetFileSize(h, nullptr);
+    bytes.resize(size);
+    SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    DWORD got = 0;
+    if (size) ReadFile(h, bytes.data(), size, &got, nullptr);
+    bytes.resize(got);
+    return bytes;
+}
+
+void WorkFileSeeds() {
+    const Bytes files[] = {
+        WorkFileOf([](CQNDoc& d) { d.CreateDocument(1, 1, 1, 4, 4); }),
+        WorkFileOf([](CQNDoc& d) {
+            d.CreateDocument(2, 7, 1, 3, 4);
+            CQNSystem* s = d.m_arrSystem.GetAt(0);
+            CQNMsg* a = AddWorkNote(s->GetMeas(0, 0), 200, 10);
+            CQNMsg* b = AddWorkNote(s->GetMeas(0, 1), 20, 10);
+            if (a && b) {
+                auto* tie = new CQNMsg;
+                tie->m_byKind = QNMSG_TIE;
+                if (a->CQNObject::AddMsg(tie, 1, 0) == 1) {
+                    tie->m_lValue = static_cast<LONG>(a->m_dwKey);
+                    tie->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
+                    b->TemporaryMsg(tie);
+                } else {
+                    delete tie;
+                }
+            }
+            CQNMsg text;
+            text.m_byKind = QNMSG_RICHTEXT;
+            d.AddMsg(d.GetPage(0), &text, 1, 0);
+            const BYTE title[] = {'T', 'i', 't', 'l', 'e'};
+            d.m_TitleMsg.SetHead(sizeof title, title);
+        }),
+        WorkFileOf([](CQNDoc& d) { d.CreateDocument(4, 40, 2, 6, 8); }),
+    };
+    for (size_t i = 0; i < sizeof files / sizeof files[0]; ++i) {
+        if (files[i].empty()) g_ok = false;
+        Put("workfile", "work" + std::to_string(i) + ".bin", files[i]);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace streambytes;
+    if (argc > 1) g_root = argv[1];
+    mkdir(g_root.c_str(), 0755);
+
+    Staff staff;
+    staff.name = "A";
+    staff.entries = {Owned(StaffName(1, "A"))};
+    staff.measures = {Measure(40, 1, {Owned(Note(2, 0, kWhole, 0, {Ref(3)}, 0x0002))}),
+                      Measure(10, 1, {Owned(Note(4, 0, kWhole, 0, {Owned(Link(kTie, 3, 4, 2))}, 0x0001))})};
+    const CQNFileInfo pageSetup;
+    StreamSeeds("golden.bin", GoldenStream(), pageSetup);
+    StreamSeeds("no-pages.bin", Stream(SystemRecord(GoldenStaves(), GoldenOssia()), {}), pageSetup);
+    StreamSeeds("tie-read-late.bin", Stream(SystemRecord({staff}, {}), {}), pageSetup);
+
+    std::unique_ptr<CQNDoc> created = CreatedScore();
+    std::unique_ptr<CQNDoc> golden = LoadedScore(GoldenStream());
+    LargeScoreCounts counts;
+    std::unique_ptr<CQNDoc> large = MakeLargeScore(1, kLargeMeasures, counts);
+    if (!created || !golden || !large) {
+        std::fprintf(stderr, "could not make the seed scores\n");
+        return 1;
+    }
+    StreamSeeds("created.bin", fuzzcheck::SavedStream(*created), created->m_FileInfo);
+    // The large score seeds the stream reader only: merging it would take the import
+    // target's whole run of a few seconds.
+    Put("stream", "large.bin", fuzzcheck::SavedStream(*large));
+    OldRecordSeeds("created", *created);
+    OldRecordSeeds("golden", *golden);
+    ChordSeeds();
+    CustomSeeds();
+    FontSeeds();
+    SettingsSeeds(*created);
+    WorkFileSeeds();
+    if (!g_ok) std::fprintf(stderr, "could not write every seed into %s\n", g_root.c_str());
+    return g_ok ? 0 : 1;
+}
