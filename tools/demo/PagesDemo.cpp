@@ -1,4 +1,5 @@
 #include "PagesDemo.h"
+#include "Written.h"
 
 #include <sys/stat.h>
 
@@ -88,8 +89,9 @@ int WritePngPages(CQNDoc& doc, const std::string& outDir) {
         }
         const std::string path = outDir + "/page-" + std::to_string(p + 1) + ".png";
         if (platform::WritePng(raster, path)) {
-            std::printf("pages: %s (%ld x %ld px)\n", path.c_str(), static_cast<long>(paper.cx),
-                        static_cast<long>(paper.cy));
+            Wrote(path, "page " + std::to_string(p + 1) + " drawn by the engine in a 96 dpi screen pass (" +
+                            std::to_string(paper.cx) + " x " + std::to_string(paper.cy) +
+                            " px): paper, staves, bar lines, time signatures, rests of empty measures");
             ++written;
         } else {
             std::printf("pages: cannot write %s\n", path.c_str());
@@ -133,7 +135,8 @@ void WritePdf(CQNDoc& doc, const std::string& outDir) {
     ::EndDoc(printer);
     dc.Detach();
     ::DeleteDC(printer);
-    std::printf("pages: %s (%d pages, print pass at %d dpi)\n", path.c_str(), doc.GetPageNum(), kPrintDpi);
+    Wrote(path, "the same " + std::to_string(doc.GetPageNum()) + " page(s) drawn in a print pass at " +
+                    std::to_string(kPrintDpi) + " dpi (no paper fill, border or handles)");
 }
 
 void DrawDocument(CQNDoc& doc, const std::string& outDir) {

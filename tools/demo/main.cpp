@@ -52,6 +52,15 @@ void ReportPlatform() {
 
 void Wrote(const std::string& path, const std::string& what) { Files().emplace_back(path, what); }
 
+// The files written, one line each with what it shows.
+static void PrintWritten() {
+    std::printf("\nfiles written:\n");
+    size_t width = 0;
+    for (const auto& [path, what] : Files()) width = std::max(width, path.size());
+    for (const auto& [path, what] : Files())
+        std::printf("  %-*s  %s\n", static_cast<int>(width), path.c_str(), what.c_str());
+}
+
 int main(int argc, char** argv) {
     // demo [OUT] or demo --render FILE [OUT]: the second draws a saved score stream.
     const bool render = argc > 1 && std::string(argv[1]) == "--render";
@@ -69,6 +78,7 @@ int main(int argc, char** argv) {
         // Nothing is written for a file that cannot be read: the folder is made after.
         const int result = RenderScoreFile(argv[2], outDir);
         KestruneShutdown();
+        if (result == 0) PrintWritten();
         return result;
     }
     mkdir(outDir.c_str(), 0755);
@@ -84,10 +94,6 @@ int main(int argc, char** argv) {
     ReportPitches();
     KestruneShutdown();
 
-    std::printf("\nfiles written:\n");
-    size_t width = 0;
-    for (const auto& [path, what] : Files()) width = std::max(width, path.size());
-    for (const auto& [path, what] : Files())
-        std::printf("  %-*s  %s\n", static_cast<int>(width), path.c_str(), what.c_str());
+    PrintWritten();
     return Files().empty() ? 1 : 0;
 }
