@@ -154,6 +154,24 @@ public:
     // brush. 1.
     int DrawRectangle(int nLeft, int nTop, int nRight, int nBottom);
 
+    // ---- Clefs and key signatures (render/ClefsKeys.cpp) ------------------------------------
+    // The clef of a measure head at the measure's draw x on the origin's bottom line: the
+    // room taken (clef lead + glyph width), 1 on a tablature staff ("TAB"), 0 for none.
+    short DrawMeasClef(CQNMeas& meas);
+    // A clef-change symbol at three quarters size; the glyph's width, -1 for no clef.
+    short DrawClef(CQNMsg& msg);
+    // A key-signature symbol of one accidental, optionally in parentheses. 1.
+    short DrawKeysign(CQNMsg& msg);
+    // The key area of the older measure head against the measure context: naturals for
+    // the key left, then the key; advances the draw x. 0 for a measure without clef, 1.
+    short DrawMeasKey(CQNMeas& meas);
+    // A key-signature symbol met inside a measure changes the context's key count. 1.
+    short ChangeKeySign(CQNMsg& msg);
+    // The room of the measure's key area as reserved by CalcMaxKey.
+    short CalcKeyOffset(CQNMeas* pMeas);
+    // Reserves key room (count and glyph width) in every measure of the line's columns.
+    void CalcMaxKey(CQNBlock* pBlock);
+
     // ---- Line-start heads, connectors and measure numbers (render/LineHeads.cpp) ------------
     // Each head routine returns the room it took at the line start or a change.
     short DrawMeasLeftBarA(CQNMeas* pMeas, short x);

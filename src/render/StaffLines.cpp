@@ -265,8 +265,8 @@ short CScoreView::DrawTimeSig(CQNMeas& meas) {
 short CScoreView::DrawMeasHead(CQNMeas& meas, short) {
     const int headGap = m_pCtrlTool ? m_pCtrlTool->m_wSetting41 : 7;
     const int gap = MulDiv(headGap, m_nLineSpace, 4);
-    // The clef and key of this older head come with the clef and key drawing; the
-    // time signature is drawn here.
+    if (m_byHeadParts & 1) DrawMeasClef(meas);
+    if (m_byHeadParts & 2) DrawMeasKey(meas);
     if (m_byHeadParts & 4) DrawTimeSig(meas);
     meas.m_nMeasX = static_cast<short>(meas.m_nMeasX + gap);
     m_byCtxClef = meas.m_byClef;
@@ -279,7 +279,7 @@ short CScoreView::DrawMeasHead(CQNMeas& meas, short) {
     for (short i = 0; i < meas.GetMsgNum(); ++i) {
         CQNMsg* pMsg = meas.GetMsg(i);
         if (!pMsg) continue;
-        // Key-signature symbols change the context through the key drawing.
+        if (pMsg->m_byKind == 21) ChangeKeySign(*pMsg);
         if (pMsg->m_byKind == 31 && static_cast<short>(pMsg->m_wLengthCode) > 0)
             m_byCtxClef = static_cast<BYTE>(pMsg->m_wLengthCode);
     }

@@ -106,6 +106,13 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
             // The note height the note drawing reads is the stem length's low half.
             msg.m_nStemDraw = static_cast<short>(msg.m_lNoteHeight & 0xFFFF);
             break;
+        case 21:
+            DrawKeysign(msg);
+            break;
+        case 31:
+            // A line-start clef at the measure's start belongs to the head.
+            if (msg.m_nX > 0 || msg.m_byAccidental == 0) DrawClef(msg);
+            break;
         default:
             break;
     }
