@@ -222,6 +222,14 @@ public:
     int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
     int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
 
+    // ---- staff groups of a line (editing/ConnectQueries.cpp) ---------------------------
+    // Whether the group of a mask bit that runs through staff i of the line ends there:
+    // its end byte has the bit, no staff follows, or the next staff neither continues
+    // nor ends it, or starts a group of its own.
+    static int IsConnectStaffEnd(CQNBlock& block, int nStaff, BYTE byMask);
+    // 1 when staff nTarget lies inside a group of that bit that began above it, else 0.
+    static int IsConnectStaff(CQNBlock& block, int nTarget, BYTE byMask);
+
     // ---- structure commands (commands/StaffCommands.cpp) -------------------------------
     // Inserts staves into a system (negative: the current one) before the staff of that
     // index, or after it, and into every line showing them; 1, or 0 (see the .cpp).

@@ -1,7 +1,5 @@
-// The heads at the start of a line's columns and what joins the staves of a line.
-// The time signature of a head is drawn here; the start-repeat bar, clef and key
-// signature of a head, the connectors and the measure numbers come with their own
-// drawing and take no room until then.
+// The heads at the start of a line's columns: start bar, clef, key signature with its
+// cancelling naturals, and time signature, each reporting the room it took.
 #include <algorithm>
 #include <cstring>
 
@@ -204,18 +202,3 @@ short CScoreView::DrawMeasTimeSignA(CQNMeas* pMeas, LONG nFirstMeas, short nColu
     pMeas->m_nMeasX = x;
     return DrawTimeSig(*pMeas);
 }
-
-void CScoreView::DrawConnect(CQNBlock&) {}
-
-int CScoreView::IsConnectStaff(CQNBlock& block, short nStaff, BYTE byBit) {
-    const CQNStaff* pStaff = nStaff >= 0 && nStaff < block.GetStaffNum() ? block.GetStaff(nStaff) : nullptr;
-    if (!pStaff) return 1;
-    if (pStaff->m_byBracket[1] & byBit) return 1;
-    if (nStaff + 1 >= block.GetStaffNum()) return 1;
-    const CQNStaff* pNext = block.GetStaff(static_cast<short>(nStaff + 1));
-    if (!pNext) return 1;
-    if (!((pNext->m_byBracket[1] | pNext->m_byBracket[2]) & byBit)) return 1;
-    return (pNext->m_byBracket[0] & byBit) ? 1 : 0;
-}
-
-void CScoreView::DrawMeasNum(CQNBlock&) {}

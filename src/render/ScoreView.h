@@ -172,16 +172,35 @@ public:
     // Reserves key room (count and glyph width) in every measure of the line's columns.
     void CalcMaxKey(CQNBlock* pBlock);
 
-    // ---- Line-start heads, connectors and measure numbers (render/LineHeads.cpp) ------------
-    // Each head routine returns the room it took at the line start or a change.
+    // ---- Line-start heads (render/LineHeads.cpp) ---------------------------------------------
+    // Each head routine returns the room it took at the line start or a change. The
+    // origin is on the staff's bottom line at the column's start.
+    // The start bar line at x, drawn right of x (types 1, 2, 3, 4, 6, 16).
     short DrawMeasLeftBarA(CQNMeas* pMeas, short x);
+    // At a line start the measure's clef (its number goes to *pClefState); elsewhere a
+    // line-start clef symbol of the measure.
     short DrawMeasClefA(CQNMeas* pMeas, BYTE* pClefState, short x, int bFirst);
+    // The key signature against the previous column's key (*pKeyKind, *pKeyCount, reset
+    // at a line start and updated), with cancelling naturals by the settings' mode;
+    // *pExtra receives the room the naturals take before the bar line.
     short DrawMeasKeySignA(CQNMeas* pMeas, BYTE* pKeyKind, short* pKeyCount, short x, int bFirst, short* pExtra);
     short DrawMeasTimeSignA(CQNMeas* pMeas, LONG nFirstMeas, short nColumn, short x);
-    void DrawConnect(CQNBlock& block);
+
+    // ---- Connectors, brackets, braces and measure numbers (render/Connectors.cpp) -----------
+    // Braces, brackets and second brackets of the line's staff groups, left of the staves
+    // (origin at the line's top-left). 1.
+    int DrawConnect(CQNBlock& block);
+    // A brace whose right end is at x, from top to bottom, filled. 1.
+    int DrawBrace(int x, int nTop, int nBottom, COLORREF cr);
+    // A square bracket, or the second bracket form, of glyph columns. 1.
+    int DrawBracket(int x, int nTop, int nBottom, COLORREF cr);
+    int DrawDoubleBracket(int x, int nTop, int nBottom, COLORREF cr);
+    // The room the line's groups take left of the staves (for staff names); 0 without.
+    short GetDispXByBrace(CQNBlock& block);
     // Whether the staff group of that bit closes at staff nStaff of the line.
     int IsConnectStaff(CQNBlock& block, short nStaff, BYTE byBit);
-    void DrawMeasNum(CQNBlock& block);
+    // The line's measure numbers by the settings. 0 for an ossia line, else 1.
+    int DrawMeasNum(CQNBlock& block);
 
 
     // ---- Off-screen layout pass (render/MemoryDC.cpp) --------------------------------------
