@@ -19,8 +19,10 @@ namespace {
 
 constexpr BYTE kBracketGroup = 2, kBraceGroup = kBraceBit, kSecondBracketGroup = 8;
 constexpr int kDefaultBraceDenominator = 163;
-// Width, offset, inner x1 x2, outer x3 x4, inner y1 y2, outer y3 y4, over 163.
-constexpr short kDefaultBrace[10] = {46, 32, 11, 58, 17, 62, 23, 64, 19, 54};
+// The brace shape as the settings keep it, over the denominator: width, inner x1,
+// outer x3, inner x2, outer x4, inner y1, outer y3, inner y2, outer y4, offset.
+constexpr short kDefaultBrace[10] = {46, 11, 17, 58, 62, 23, 19, 64, 54, 32};
+enum { kW, kX1, kX3, kX2, kX4, kY1, kY3, kY2, kY4, kO };
 
 int Percent(const CQNStaff* pStaff) { return pStaff && pStaff->m_nValue > 0 ? pStaff->m_nValue : 100; }
 
@@ -146,11 +148,11 @@ int CScoreView::DrawBrace(int x, int nTop, int nBottom, COLORREF cr) {
     const LONG H = nBottom - nTop;
     const auto k = [&](int num) { return static_cast<LONG>(static_cast<long long>(num) * H / D); };
     const LONG a = x;
-    const LONG delta = k(v[0]) - k(v[1]);
-    const LONG L = a - k(v[1]) - delta;
+    const LONG delta = k(v[kW]) - k(v[kO]);
+    const LONG L = a - k(v[kO]) - delta;
     const POINT tip{a - delta, (nTop + nBottom) >> 1};
-    POINT c1{L + k(v[2]), nTop + k(v[6])}, c2{L + k(v[3]), nTop + k(v[7])};
-    POINT c3{L + k(v[4]), nTop + k(v[8])}, c4{L + k(v[5]), nTop + k(v[9])};
+    POINT c1{L + k(v[kX1]), nTop + k(v[kY1])}, c2{L + k(v[kX2]), nTop + k(v[kY2])};
+    POINT c3{L + k(v[kX3]), nTop + k(v[kY3])}, c4{L + k(v[kX4]), nTop + k(v[kY4])};
     if (c3.x < c1.x) {
         std::swap(c1, c3);
         std::swap(c2, c4);
