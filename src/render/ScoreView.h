@@ -203,6 +203,13 @@ public:
     int DrawMeasNum(CQNBlock& block);
 
 
+    // ---- Endings (render/Endings.cpp) ---------------------------------------------------------
+    // The current measure's piece of its volta bracket, with the ending text in the start
+    // measure; fixes the ending's geometry at its first drawing and moves its handles to
+    // the drawn corners. The origin is on the staff's bottom line at the piece's left.
+    // 1; -1 when the pen cannot be made.
+    short DrawEndings(short nUnused);
+
     // ---- Off-screen layout pass (render/MemoryDC.cpp) --------------------------------------
     // Draws one line into a 1 x 1 bitmap of the main window's context: nothing visible,
     // but the line's measures get their layout values. The view's document is kept.

@@ -40,13 +40,14 @@ short CScoreView::QNDrawMeas(CQNMeas& meas, short nColumn, int bEndingsOnly) {
     }
 
     if (meas.m_byEndingPos > 0) {
-        // Ending brackets are drawn by the ending drawing; the measure places them.
         if (nColumn == 0 && (meas.m_byEndingPos == 1 || meas.m_byEndingPos == 4)) {
             const int lead = m_pCtrlTool ? m_pCtrlTool->m_wSetting10 : 4;
             const LONG g = lead * m_nLineSpace / 4;
             QNSetOrgXY(x0 - g, y0);
+            DrawEndings(static_cast<short>(x0 - x1 - g));
         } else {
             QNSetOrgXY(x1, y0);
+            DrawEndings(-1);
         }
     }
     if (bEndingsOnly) {

@@ -1,0 +1,183 @@
+// The volta brackets of repeat endings, one measure's piece at a time, and the handles
+// the editing code drags them by.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/CtrlTool.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNStaff.h"
+#include "render/ScoreView.h"
+
+namespace {
+
+// Ending positions of a measure.
+enum : BYTE { kEndingStart = 1, kEndingEnd = 2, kEndingMiddle = 3, kEndingSingle = 4 };
+// Measure flag: the ending's geometry has been set.
+constexpr short kEndingGeometrySet = 0x0002;
+// Handle kinds of the ending's corners.
+constexpr short kHandleLeft = 6, kHandleHook = 11, kHandleRight = 10;
+constexpr int kHandleHalf = 3;
+
+bool EndsHere(BYTE pos) { return pos == kEndingEnd || pos == kEndingSingle; }
+
+CQNCtrlPoint* MakeHandle(short nKind) {
+    auto* p = new (std::nothrow) CQNCtrlPoint();
+    if (p) p->m_nKind = nKind;
+    return p;
+}
+
+void PlaceHandle(CQNMeas& meas, int i, LONG x, LONG y) {
+    if (i >= meas.m_arrCtrlPoint.GetSize() || !meas.m_arrCtrlPoint[i]) return;
+    meas.m_arrCtrlPoint[i]->m_rect = RECT{x - kHandleHalf, y - kHandleHalf, x + kHandleHalf, y + kHandleHalf};
+}
+
+}  // namespace
+
+short CScoreView::DrawEndings(short) {
+    CQNMeas* pMeas = m_pCurMeas;
+    if (!m_pDC || !m_pDoc || !pMeas || pMeas->m_byEndingPos == 0 || pMeas->m_byEndingPos > kEndingSingle) return 1;
+    CQNMeas& meas = *pMeas;
+    const CQNCtrlTool* pTool = m_pCtrlTool ? m_pCtrlTool : &m_pDoc->m_CtrlTool;
+    const COLORREF cr = pTool->m_crColor4;
+    const int docLS = m_pDoc->m_nLineSpace > 0 ? m_pDoc->m_nLineSpace : m_nLineSpace;
+    const BYTE pos = meas.m_byEndingPos;
+    const bool bStart = pos == kEndingStart || pos == kEndingSingle;
+
+    CPen pen;
+    if (!pen.CreatePen(PS_SOLID, MulDiv(1, m_nLogPixelsY, 144), cr)) return -1;
+    LOGFONTA lf = pTool->m_lfFont3;
+    lf.lfHeight = -std::abs(MulDiv(lf.lfHeight, m_nLogPixelsY, 72));
+    CFont font;
+    const bool bFont = font.CreateFontIndirect(&lf);
+    CFont* pOldFont = bFont ? m_pDC->SelectObject(&font) : nullptr;
+
+    char text[sizeof meas.m_szEndingText + 1];
+    std::memcpy(text, meas.m_szEndingText, sizeof meas.m_szEndingText);
+    text[sizeof meas.m_szEndingText] = '\0';
+    const int len = static_cast<int>(std::strlen(text));
+    CQNStaff* pStaff = meas.GetParentStaff();
+
+    CSize extent(0, 0);
+    TEXTMETRICA tm{};
+    bool bHandlesOk = true;
+    if (bStart) {
+        extent = GetTextExtent(text, len);
+        m_pDC->GetTextMetrics(&tm);
+        if (meas.m_arrCtrlPoint.GetSize() == 0) {
+            if (!(meas.m_nValue & kEndingGeometrySet)) {
+                // The geometry is fixed at the first drawing and kept through later font
+                // changes until the flag is cleared.
+                meas.m_nValue = static_cast<short>(meas.m_nValue | kEndingGeometrySet);
+                meas.m_byEndingHeight = static_cast<BYTE>(((tm.tmAscent + tm.tmDescent + docLS) * 4) / docLS);
+                meas.m_lValue = tm.tmDescent + 2;
+                meas.m_nEndingTextX = static_cast<short>(docLS / 2 + 2);
+                meas.m_nEndingTextY = static_cast<short>(docLS / 2 + tm.tmAscent);
+            }
+            const short kinds[4] = {kHandleLeft, kHandleLeft, kHandleHook, kHandleRight};
+            for (int i = 0; i < (pos == kEndingSingle ? 4 : 3) && bHandlesOk; ++i) {
+                CQNCtrlPoint* p = MakeHandle(kinds[i]);
+                if (!p) {
+                    bHandlesOk = false;
+                    break;
+                }
+                meas.m_arrCtrlPoint.Add(p);
+            }
+            meas.m_byCtrlPointNum = static_cast<BYTE>(meas.m_arrCtrlPoint.GetSize());
+        }
+        // The following end and middle measures take the start's geometry.
+        const short index = pStaff ? pStaff->GetMeasIndex(&meas) : -1;
+        if (index >= 0 && pos == kEndingStart) {
+            for (LONG i = index + 1;; ++i) {
+                CQNMeas* pNext = pStaff->GetMeas(i);
+                if (!pNext || (pNext->m_byEndingPos != kEndingEnd && pNext->m_byEndingPos != kEndingMiddle)) break;
+                pNext->m_byEndingHeight = meas.m_byEndingHeight;
+                pNext->m_lValue = meas.m_lValue;
+                if (pNext->m_byEndingPos == kEndingMiddle) {
+                    pNext->m_dwKey = 0;
+                    pNext->DeleteAllCtrlPoints();
+                }
+                if (pNext->m_byEndingPos == kEndingEnd) break;
+            }
+        }
+    } else if (pos == kEndingEnd && meas.m_arrCtrlPoint.GetSize() == 0) {
+        if (CQNCtrlPoint* p = MakeHandle(kHandleRight)) {
+            meas.m_arrCtrlPoint.Add(p);
+            meas.m_byCtrlPointNum = 1;
+        } else {
+            bHandlesOk = false;
+        }
+    }
+    if (!bHandlesOk) {
+        if (pOldFont) m_pDC->SelectObject(pOldFont);
+        return 1;
+    }
+
+    const LONG h = (meas.m_byEndingHeight * docLS) >> 2;
+    const LONG yTop = m_lOrgY - 4 * m_nLineSpace;
+    LONG x = m_lOrgX;
+    if (!bStart && m_pPrevMeas == nullptr) x += std::max(0, meas.m_nContentX - 2 * m_nLineSpace);
+    if (bStart) {
+        x += meas.m_nEndingOffset * docLS / 4;
+        if (m_pPrevMeas && EndsHere(m_pPrevMeas->m_byEndingPos) &&
+            (m_pPrevMeas->m_byEndBar == 1 || m_pPrevMeas->m_byEndBar == 16))
+            x += m_nLineSpace / 2;
+        if (len > 0) {
+            const COLORREF crOld = m_pDC->SetTextColor(cr);
+            DrawTextOut(x + meas.m_nEndingTextX, yTop + meas.m_nEndingTextY - h, text, len, 0);
+            m_pDC->SetTextColor(crOld);
+        }
+    }
+
+    LONG shrink = 0;
+    const LONG index = pStaff ? pStaff->GetMeasIndex(&meas) : -1;
+    const CQNMeas* pNext = index >= 0 ? pStaff->GetMeas(index + 1) : nullptr;
+    if (pNext && pNext->m_byEndingPos != 0 && EndsHere(pos) && meas.m_byEndBar != 0 && meas.m_byEndBar != 1 &&
+        !m_bLastMeasOfLine)
+        shrink = meas.m_byEndBar == 2 ? m_nLineSpace : m_nLineSpace / 2;
+    LONG right = m_lMeasOrgX + meas.m_rcMeas.right - shrink;
+    if (EndsHere(pos)) right -= static_cast<LONG>(meas.m_dwKey);
+
+    const LONG hook = meas.m_lValue;
+    const bool bDashed = meas.m_byEndingStyle > 1;
+    CPen* pOldPen = m_pDC->SelectObject(&pen);
+    const auto line = [&](LONG ax, LONG ay, LONG bx, LONG by, bool bDash) {
+        if (bDash) {
+            DrawThickDash(ax, ay, bx, by, cr, 1);
+        } else {
+            m_pDC->MoveTo(ax, ay);
+            m_pDC->LineTo(bx, by);
+        }
+    };
+    const auto closeRight = [&] {
+        if (meas.m_byEndingStyle == 0) line(right, yTop - h, right, yTop - hook, false);
+        if (meas.m_byEndingStyle == 2) line(right, yTop - h, right, yTop - hook, true);
+    };
+    if (bStart) {
+        line(x, yTop - hook, x, yTop - h, bDashed);
+        line(x, yTop - h, right, yTop - h, bDashed);
+        if (pos == kEndingSingle) closeRight();
+    } else {
+        line(x, yTop - h, right, yTop - h, bDashed);
+        if (pos == kEndingEnd) closeRight();
+    }
+    m_pDC->SelectObject(pOldPen);
+
+    // Handles relative to the measure's left edge and the staff's top line.
+    const LONG left = m_lMeasOrgX + meas.m_rcMeas.left;
+    if (bStart) {
+        PlaceHandle(meas, 0, x - left, -h);
+        if (meas.m_arrCtrlPoint.GetSize() > 1 && meas.m_arrCtrlPoint[1]) {
+            const LONG tx = x + meas.m_nEndingTextX - left, ty = meas.m_nEndingTextY - h;
+            meas.m_arrCtrlPoint[1]->m_rect = RECT{tx, ty - tm.tmAscent, tx + extent.cx, ty};
+        }
+        PlaceHandle(meas, 2, x - left, -hook);
+        if (pos == kEndingSingle) PlaceHandle(meas, 3, right - left, -h);
+    } else if (pos == kEndingEnd) {
+        PlaceHandle(meas, 0, right - left, -h);
+    }
+    if (pOldFont) m_pDC->SelectObject(pOldFont);
+    return 1;
+}
