@@ -13,6 +13,7 @@
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
 #include "PagesDemo.h"
+#include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
     WritePages(outDir);
+    WritePiano(outDir);
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
