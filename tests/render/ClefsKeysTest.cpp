@@ -2,6 +2,7 @@
 // (s = 8, staff height 32; the origin is put on a staff's bottom line at y = 100).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -380,6 +381,103 @@ TEST_F(ClefsKeysTest, StartBarsAtALineStartLieRightOfX) {
         EXPECT_EQ(At(codeDot).size(), c.type == 2 ? 2u : 0u);
         EXPECT_EQ(rec->Of(RecordedOp::Line).size(), c.type == 6 ? 1u : 0u);
     }
+}
+
+TEST_F(ClefsKeysTest, ATimeSignatureIsRedrawnOnlyWhenItChangesOrIsForced) {
+    CQNMeas* prev = Meas(0, 0);
+    struct Case {
+        BYTE prevKind;
+        short prevNum;
+        BYTE kind;
+        short num, den;
+        const char* text;
+        BYTE attr;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {0, 4, 0, 4, 4, "", 0, false},           // unchanged
+        {0, 4, 0, 4, 4, "", 0x44, true},         // forced
+        {0, 4, 0, 4, 4, "", 0x40, false},        // hidden
+        {0, 4, 0, 3, 4, "", 0, true},            // another numerator
+        {0, 7, 3, 7, 8, "3+2+2", 0, true},       // another display kind
+        {1, 4, 1, 4, 4, "", 0, false},           // the same sign
+        {0, 4, 5, 4, 4, "", 0x44, false},        // no such kind: nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.num << " " << int(c.attr));
+        prev->m_byTimeSigKind = c.prevKind;
+        prev->m_nNumerator = c.prevNum;
+        prev->m_nDenominator = c.kind == 3 ? 8 : 4;
+        m->m_byTimeSigKind = c.kind;
+        m->m_nNumerator = c.num;
+        m->m_nDenominator = c.den;
+        std::memset(m->TimeSigText, 0, sizeof m->TimeSigText);
+        std::strcpy(m->TimeSigText, c.text);
+        m->m_byViewAttr = c.attr;
+        m->m_nMeasX = -1;
+        rec->Clear();
+        const short w = View().DrawMeasTimeSignA(m, 0, 1, 30);
+        EXPECT_EQ(w > 0, c.drawn);
+        EXPECT_EQ(rec->Of(RecordedOp::Text).empty(), !c.drawn);
+        if (c.drawn) {
+            EXPECT_EQ(m->m_nMeasX, 30);
+        }
+        if (c.attr != 0x40) {
+            EXPECT_EQ(View().m_byCtxTimeSigKind, c.kind);
+        }
+    }
+    // The first measure of the staff always shows its time.
+    m->m_byTimeSigKind = 0;
+    m->m_nNumerator = 4;
+    m->m_nDenominator = 4;
+    m->m_byViewAttr = 0;
+    EXPECT_GT(View().DrawMeasTimeSignA(Meas(0, 0), 0, 0, 0), 0);
+}
+
+TEST_F(ClefsKeysTest, InsideALineOnlyALineStartClefSymbolIsDrawn) {
+    m->m_byClef = 2;
+    BYTE state = 0;
+    EXPECT_EQ(View().DrawMeasClefA(m, &state, 20, 0), 0);
+    EXPECT_EQ(state, 0);
+    auto* late = new CQNMsg(m, POINT{0, 0}, 31, 0, 0, 1, 0, 0, 0, 0);
+    late->m_wLengthCode = 3;
+    late->m_nX = 40;
+    late->m_byAccidental = 1;
+    m->AddMsg(late, 1);
+    auto* start = new CQNMsg(m, POINT{0, 0}, 31, 0, 0, 1, 0, 0, 0, 0);
+    start->m_wLengthCode = 1;
+    start->m_nX = 0;
+    start->m_byAccidental = 1;
+    m->AddMsg(start, 1);
+    EXPECT_EQ(View().DrawMeasClefA(m, &state, 20, 0), Width(0x26));
+    EXPECT_TRUE(At(0x25).empty());
+    // A line start draws the measure's own clef and reports it.
+    rec->Clear();
+    EXPECT_EQ(View().DrawMeasClefA(m, &state, 20, 1), 4 + Width(0x24));
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(m->m_nMeasX, 20);
+    ASSERT_EQ(At(0x24).size(), 1u);
+    EXPECT_EQ(At(0x24)[0].x, 24);
+}
+
+TEST_F(ClefsKeysTest, TheOlderHeadDrawsThePartsItIsAskedForAndKeepsTheContext) {
+    m->m_byClef = 2;
+    m->m_byKeyKind = 2;
+    m->m_byKeyCount = 1;
+    m->m_nMeasX = 10;
+    View().m_nCtxKeyKind = 0;
+    View().m_nCtxKeyCount = 0;
+    View().m_byHeadParts = 1 | 2;
+    EXPECT_EQ(View().DrawMeasHead(*m, 0), 1);
+    EXPECT_EQ(At(0x24).size(), 1u);
+    EXPECT_EQ(At(codeAcci[2]).size(), 1u);
+    EXPECT_EQ(View().m_byCtxClef, 2);
+    EXPECT_EQ(View().m_nCtxKeyKind, 2);
+    EXPECT_EQ(View().m_nCtxKeyCount, 1);
+    rec->Clear();
+    View().m_byHeadParts = 0;
+    View().DrawMeasHead(*m, 0);
+    EXPECT_TRUE(rec->Of(RecordedOp::Text).empty());
 }
 
 }  // namespace
