@@ -203,6 +203,12 @@ public:
     int DrawMeasNum(CQNBlock& block);
 
 
+    // ---- Stem offsets (render/StemOffsets.cpp) ------------------------------------------------
+    // The offset of a line stem's start from the left edge of a head nHeadWidth wide, by
+    // the note's stem-connection mode and its stem direction (nStem < 0 up). Not used
+    // inside the engine: the host's own stem drawing asks for it.
+    CSize GetBarPos(CQNMsg& note, short nHeadWidth, short nStem);
+
     // ---- Endings (render/Endings.cpp) ---------------------------------------------------------
     // The current measure's piece of its volta bracket, with the ending text in the start
     // measure; fixes the ending's geometry at its first drawing and moves its handles to

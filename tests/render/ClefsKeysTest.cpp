@@ -481,3 +481,33 @@ TEST_F(ClefsKeysTest, TheOlderHeadDrawsThePartsItIsAskedForAndKeepsTheContext) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClefsKeysTest, StemOffsetsByConnectionModeHeadAndDirection) {
+    struct Case {
+        short mode, style, stem;
+        LONG dx, dy;
+    };
+    const Case cases[] = {
+        {0, 1, -20, 9, 0},  {0, 1, 20, 0, 0},  {0, 1, 0, 9, 0},   {0, 2, -20, 9, -2}, {0, 3, 20, 0, 2},
+        {0, 4, -20, 9, 2},  {0, 4, 20, 0, -2}, {1, 2, -20, 9, 0}, {1, 1, 0, 0, 0},    {1, 3, -20, 0, 0},
+        {2, 1, -20, 5, -6}, {3, 1, -20, 0, 0},
+    };
+    CQNMsg note;
+    note.m_byKind = QNMSG_NOTE;
+    note.m_nCx = 5;
+    note.m_nCy = -4;
+    View().m_nStaffSizePercent = 150;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.style << " " << c.stem);
+        note.m_lValue = static_cast<LONG>(0x00030000) | static_cast<WORD>(c.mode);  // a tuplet type above
+        note.m_nHeadType = c.style;
+        const CSize d = View().GetBarPos(note, 9, c.stem);
+        EXPECT_EQ(d.cx, c.dx);
+        EXPECT_EQ(d.cy, c.dy);
+    }
+    View().m_nStaffSizePercent = 100;
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// Where a line stem starts relative to its note head, for hosts that draw stems of
+// their own.
+#include "model/QNMsg.h"
+#include "render/ScoreView.h"
+
+namespace {
+
+// Head styles the stem offset tells apart.
+constexpr short kHeadStandard = 1, kHeadCross = 2, kHeadSlash = 3, kHeadBox = 4;
+
+}  // namespace
+
+CSize CScoreView::GetBarPos(CQNMsg& note, short nHeadWidth, short nStem) {
+    // The stem-connection mode is the low word of the note's tuplet field.
+    const short mode = static_cast<short>(note.m_lValue & 0xFFFF);
+    const short style = note.m_nHeadType;
+    switch (mode) {
+        case 0: {
+            const int quarter = m_nLineSpace / 4;
+            const bool up = nStem <= 0;
+            int dy = 0;
+            if (style == kHeadCross || style == kHeadSlash) dy = up ? -quarter : quarter;
+            if (style == kHeadBox) dy = up ? quarter : -quarter;
+            return CSize(up ? nHeadWidth : 0, dy);
+        }
+        case 1:
+            return CSize((style == kHeadCross || style == kHeadStandard) && nStem < 0 ? nHeadWidth : 0, 0);
+        case 2:
+            return CSize(note.m_nCx, MulDiv(note.m_nCy, m_nStaffSizePercent, 100));
+        default:
+            return CSize(0, 0);
+    }
+}
