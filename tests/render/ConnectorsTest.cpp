@@ -107,6 +107,25 @@ TEST_F(ConnectorsTest, AGroupContinuedFromAnEarlierLineStartsAtTheFirstStaff) {
     EXPECT_EQ(View().GetDispXByBrace(*b), 0);
 }
 
+TEST_F(ConnectorsTest, OneLineStavesAreJoinedAtTheirMiddleLine) {
+    Groups(2, 0, 0, 0, 2, 0);
+    b->GetStaff(1)->m_byLineType = 3;
+    View().DrawConnect(*b);
+    auto texts = rec->Of(RecordedOp::Text);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts.back()->points[0].y, Y(1) - 16);
+    EXPECT_EQ(texts[texts.size() - 2]->points[0].y, Y(0) - 32);
+    // A group of one staff spans that staff's full height.
+    rec->Clear();
+    b->GetStaff(1)->m_byLineType = 1;
+    Groups(4, 4, 0, 0, 0, 0);
+    View().DrawConnect(*b);
+    const auto bz = Beziers();
+    ASSERT_EQ(bz.size(), 4u);
+    EXPECT_EQ(bz[0]->points[0].y, Y(0) - 32);
+    EXPECT_EQ(bz[2]->points[3].y, Y(0));
+}
+
 TEST_F(ConnectorsTest, GroupEndsAndMembership) {
     struct Case {
         BYTE s0, e0, m0, s1, e1, m1;
