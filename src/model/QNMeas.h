@@ -179,6 +179,48 @@ public:
     // re-times nor re-places the voice.
     CQNMsg* InsertNewMsg(CQNMsg& prototype);
 
+    // ---- note insertion (notation/NoteInsert.cpp) --------------------------------------
+    // Inserts a copy of the prototype: alone, into the chord or beam at its x, or not at
+    // all (null). With bFit the voice may not overfill and the symbols after it are
+    // respaced; with bAutoBeam the voice is beamed again.
+    CQNMsg* InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam, int, int bImport, int);
+    // Joins a new symbol to what stands at its x: 1 joined or refused (nRefuse -1), 0
+    // when the caller adds it to the measure.
+    int ProcInRect(CQNMsg* pNew, short& nRefuse, int bAllowBeam);
+    // 1 when the measure holds no note, beam, chord or multi-measure rest.
+    int IsOnlyRest();
+    void DelRestMsg();
+    void SingleStaffProc(short);
+
+    // ---- chords and beams (notation/ChordsBeams.cpp) -----------------------------------
+    // Dissolves the chord or beam at an index (its members go back to the measure), the
+    // beam given, or every beam (chord) of a voice (0: all voices).
+    void DisAssembleBeam(short nIndex);
+    void DisAssembleBeam(CQNMsg* pBeam);
+    void DisAssembleBeam(unsigned char byVoice);
+    void DisAssembleChord(unsigned char byVoice);
+    // Splits the beam at an index; the part kept (left / right of x) is returned, not
+    // yet in the measure: a beam, its one member, or null.
+    CQNMsg* DisAssembleBeamLeft(short nIndex, short x);
+    CQNMsg* DisAssembleBeamRight(short nIndex, short x);
+    // Frees x1..x2 of a voice from beams (chords): 1 when something changed.
+    int DisAssembleBeam(unsigned char byVoice, short x1, short x2, int bNonGraceOnly);
+    int DisAssembleChord(unsigned char byVoice, short x1, short x2);
+    // A new note made from a chord's first note (placed nowhere).
+    CQNMsg* UpdateChordToNote(CQNMsg* pChord);
+    void AutoBindByChord(unsigned char byVoice);
+    void MakeChord(unsigned char byVoice, short x1, short x2);
+    CQNMsg* BindGroupByBeam(unsigned char byVoice, short x1, short x2, int nMode);
+
+    // ---- automatic beaming (notation/AutoBeam.cpp) -------------------------------------
+    void AutoBindByBeam(unsigned char byVoice, int bFromTime);
+    void AutoBindByBeam(unsigned char byVoice, short x1, short x2, int, int bFromTime);
+    CQNMsg* BindByBeam(unsigned char byVoice, short t0, short nLength, int bFromTime);
+    void BindByBeam(unsigned char byVoice, short x1, short x2, int bFromTime, int);
+
+    // ---- placement from time (notation/Placement.cpp) ----------------------------------
+    void UpdatePos(unsigned char byVoice, short nMode, int bFromTime, short nFromX);
+
     // ---- trees of notes, rests, chords and beams (commands/MessageTree.cpp) ------------
     // Takes a note, rest, beam or chord out of the measure wherever it is nested; a
     // chord or beam left empty goes too. With bDelete the symbol is destroyed, else it
@@ -233,6 +275,13 @@ public:
     int m_bNoAutoRest;
 
 private:
+    // notation/ChordsBeams.cpp
+    CQNMsg* DisAssembleBeamSide(short nIndex, short nLimit, bool bKeepRight);
+    // notation/AutoBeam.cpp
+    int AutoBeamGetNotesNum(int nMode, int t);
+    int AutoBeamGetNotesNumInCustomMeas(int nMode, int t);
+    int AutoBeamGetDur(int nMode, int t);
+    int GetNoteKind(unsigned char byVoice, short t, short d);
     // model/QNMeas.cpp
     // The time-signature fields and the lengths, shared by operator= and Copy.
     void CopySettings(const CQNMeas& other);
