@@ -191,6 +191,13 @@ public:
     int IsOnlyRest();
     void DelRestMsg();
     void SingleStaffProc(short);
+    // The foreign-score importer's insertion: as InsertNewNoteMsg, continuing the beam
+    // the importer keeps open; the document's hit pointers are kept.
+    CQNMsg* InsertNoteMsg(CQNMsg& proto, int bFit, int bAutoBeam);
+    // The nearest note or chord (or rest too without bNotesOnly) of a voice (0: any) at
+    // or right of x, or the last one left of it; a chord stands for its highest note.
+    CQNMsg* GetNearestRightOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole);
+    CQNMsg* GetNearestLeftOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole);
 
     // ---- chords and beams (notation/ChordsBeams.cpp) -----------------------------------
     // Dissolves the chord or beam at an index (its members go back to the measure), the
@@ -275,6 +282,8 @@ public:
     int m_bNoAutoRest;
 
 private:
+    // notation/NoteInsert.cpp
+    CQNMsg* NearestOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole, bool bRight);
     // notation/ChordsBeams.cpp
     CQNMsg* DisAssembleBeamSide(short nIndex, short nLimit, bool bKeepRight);
     // notation/AutoBeam.cpp

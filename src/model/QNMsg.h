@@ -357,6 +357,9 @@ public:
     void GetUpDownPos(short* pTop, short* pBottom);
     // A rest's place on the staff by its value; with bRefresh by its voice's side too.
     void UpdateRestPosY(int bRefresh);
+    // Sets (or, given again without flags, removes) a note's accidental symbol and
+    // re-derives its key and the measure's shown accidentals. 1, 0 for a non-note.
+    int SetSymbol(unsigned char byAccidental, int nFlags, int nGap);
     short GetTieIndex(unsigned char byOwned);
     short GetSlurIndex(unsigned long dwKey, unsigned char byOwned);
     // Edge rests leave a beam of a measure; a beam left with one member gives it back.

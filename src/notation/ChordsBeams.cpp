@@ -639,3 +639,29 @@ CQNMsg* CQNMeas::BindGroupByBeam(unsigned char byVoice, short x1, short x2, int 
     }
     return pResult[0] ? pResult[0] : pResult[1];
 }
+
+// ---- a note's accidental symbol --------------------------------------------------------
+
+int CQNMsg::SetSymbol(unsigned char byAccidental, int nFlags, int nGap) {
+    if (m_byKind != QNMSG_NOTE) return 0;
+    // Setting the same accidental again without flags takes it away.
+    m_byAccidental = m_byAccidental == byAccidental && nFlags == 0 ? 0 : byAccidental;
+    if (nFlags & 1) m_byAccidental |= 8;
+    else m_byAccidental &= 7;
+    if (nFlags & 2) m_wFlags |= QNFLAG_FORCED_ACCIDENTAL;
+    else m_wFlags &= static_cast<WORD>(~QNFLAG_FORCED_ACCIDENTAL);
+    m_nAcciGap = static_cast<short>(nGap);
+    CQNDoc* pDoc = DocOfMsg(*this);
+    if (!pDoc || pDoc->m_CtrlTool.m_byMarkNewNotes == 0) m_wFlags &= static_cast<WORD>(~QNFLAG_MARKED_NEW);
+    else m_wFlags ^= QNFLAG_MARKED_NEW;
+    MakeMidiMsgFromY(1);
+    if (CQNMeas* pMeas = ParentMeas(*this)) {
+        CQNMeas* pShown = (m_wFlags & QNFLAG_ON_STAFF_ABOVE)   ? pMeas->GetUpMeas()
+                          : (m_wFlags & QNFLAG_ON_STAFF_BELOW) ? pMeas->GetDownMeas()
+                                                               : pMeas;
+        if (pShown) pShown->UpdateNoteKeySignature(0, 0, 1, 0);
+    }
+    if (pDoc && pDoc->m_pPointedChord) pDoc->m_pPointedChord->ChordKeyOrder();
+    MakeNoteMarkCtrl();
+    return 1;
+}

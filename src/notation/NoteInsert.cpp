@@ -244,3 +244,123 @@ CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam,
     pNew->m_nStemDraw = static_cast<short>(pNew->m_lNoteHeight);
     return pNew;
 }
+
+// ---- neighbours by x --------------------------------------------------------------------
+
+CQNMsg* CQNMeas::NearestOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole, bool bRight) {
+    ResetGetNextMsg(bChordWhole, 1, 0);
+    CQNMsg* pBefore = nullptr;
+    CQNMsg* pFound = nullptr;
+    for (short cur = 0;;) {
+        CQNMsg* p = GetNextMsg(cur);
+        if (!p) break;
+        const bool bKind = p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_CHORD ||
+                           (!bNotesOnly && p->m_byKind == QNMSG_REST);
+        if (!bKind || (byVoice != 0 && p->m_byVoice != byVoice)) continue;
+        if (p->m_nX >= x) {
+            pFound = p;
+            break;
+        }
+        pBefore = p;
+    }
+    CQNMsg* p = bRight ? pFound : pBefore;
+    // A chord stands for its highest note.
+    if (p && p->m_byKind == QNMSG_CHORD && p->GetMsgNum() > 0) p = p->GetMsg(static_cast<short>(p->GetMsgNum() - 1));
+    return p;
+}
+
+CQNMsg* CQNMeas::GetNearestRightOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole) {
+    return NearestOfX(byVoice, x, bNotesOnly, bChordWhole, true);
+}
+
+CQNMsg* CQNMeas::GetNearestLeftOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole) {
+    return NearestOfX(byVoice, x, bNotesOnly, bChordWhole, false);
+}
+
+// ---- insertion for a foreign-score import --------------------------------------------------
+
+CQNMsg* CQNMeas::InsertNoteMsg(CQNMsg& proto, int bFit, int bAutoBeam) {
+    g_pImportJoinedChord = nullptr;
+    CQNDoc* pDoc = DocOfSystem(m_pSystem);
+    CQNMsg* const pBeamBefore = pDoc ? pDoc->m_pPointedBeam : nullptr;
+    CQNMsg* const pChordBefore = pDoc ? pDoc->m_pPointedChord : nullptr;
+    auto restore = [&]() {
+        if (!pDoc) return;
+        pDoc->m_pPointedBeam = pBeamBefore;
+        pDoc->m_pPointedChord = pChordBefore;
+    };
+    if (proto.m_lNoteHeight == 0 && pDoc) proto.m_lNoteHeight = pDoc->m_nFontSize;
+    if (IsRestCompMeas(nullptr)) return nullptr;
+    if (bFit && GetMsgNum() == 1) {
+        CQNMsg* p = GetMsg(0);
+        if (p && p->m_byKind == QNMSG_REST && p->m_wLengthCode == 1) DeleteMsg(p, 1);
+    }
+    const BYTE voice = proto.m_byVoice ? proto.m_byVoice : 1;
+    const unsigned used = static_cast<unsigned short>(GetCurWholeCount(voice, -1));
+    const unsigned len = static_cast<unsigned short>(WholeCount);
+    proto.CalcPlayTime();
+    const unsigned play = static_cast<unsigned short>(proto.GetPlayTime());
+    if (bFit && proto.m_byKind == QNMSG_REST && used + play > len) return nullptr;
+    if (bFit && used == len && proto.m_byKind != QNMSG_REST && IsOnlyRest()) DelRestMsg();
+    auto* pNew = new (std::nothrow) CQNMsg;
+    if (!pNew) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    *pNew = proto;
+    pNew->m_dwKey = 0;
+    pNew->m_byVoice = voice;
+    pNew->m_pSystem = m_pSystem;
+    pNew->m_pParent = this;
+    pNew->m_byParentType = QNOBJ_MEAS;
+    g_bNoteFitsVoice = !bFit || used + play <= len ? 1 : 0;
+    ResetGetNextMsg(0, 0, 0);
+    short nRefuse = 0;
+    const int joined = ProcInRect(pNew, nRefuse, 1);
+    if (joined == 0) {
+        if (pNew->m_byKind != QNMSG_REST && !g_bNoteFitsVoice) {
+            delete pNew;
+            restore();
+            return nullptr;
+        }
+        if (pBeamBefore && CQNMsg::IsValidMsg(pBeamBefore, m_pSystem) && pBeamBefore->m_byKind == QNMSG_BEAM) {
+            // The importer keeps a beam open: the symbol continues it.
+            if (pBeamBefore->AddMsgToBeam(pNew) == -1) {
+                delete pNew;
+                restore();
+                return nullptr;
+            }
+            pBeamBefore->BeamXsort(0);
+            if (pDoc) pDoc->m_pPointedBeam = pBeamBefore;
+        } else if (AddMsg(pNew, 1) != 1) {
+            delete pNew;
+            restore();
+            return nullptr;
+        }
+    } else if (nRefuse == -1) {
+        if (pDoc && pDoc->m_pPointedChord) DeleteMsg(pNew, 0);
+        delete pNew;
+        restore();
+        return nullptr;
+    }
+    CQNMsg* pBeam = pDoc ? pDoc->m_pPointedBeam : nullptr;
+    CQNMsg* pChord = pDoc ? pDoc->m_pPointedChord : nullptr;
+    UpdateStartTime(voice, 1, 0, 0);
+    if (bFit) pNew->UpdatePos(bFit);
+    if (pBeam) pBeam->UpdatePos(bFit);
+    else if (pChord) pChord->UpdatePos(bFit);
+    pNew->MakeMidiMsgFromY(1);
+    if (bFit && !pChord) {
+        ForEachMsg(this, [pNew](CQNMsg* p) {
+            if (p->m_byVoice == pNew->m_byVoice && p->m_nX >= pNew->m_nX) p->NoteSpaceOrder();
+        });
+    }
+    if (!g_bImportPlacement) UpdateNoteKeySignature(0, 0, 1, 0);
+    if (bAutoBeam && pNew->m_wLengthCode > 3 && !pChord) {
+        DisAssembleBeam(voice, pNew->m_nX, static_cast<short>(256), 1);
+        AutoBindByBeam(voice, bFit);
+    }
+    g_pImportJoinedChord = pChord;
+    restore();
+    return pNew;
+}

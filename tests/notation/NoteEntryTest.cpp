@@ -215,4 +215,125 @@ TEST_F(NoteEntryTest, BeamOnBeamedNoteMakesChordInsideBeam) {
     EXPECT_EQ(Enter(QNMSG_NOTE, 0, -48, 4, 1, 1), nullptr);
 }
 
+TEST_F(NoteEntryTest, StemsFollowTheNoteFarthestFromTheMiddle) {
+    Build(1, 1);
+    // A chord whose top note lies farther from the middle line than its bottom note
+    // takes its stem down from the top, and the other way round.
+    struct Case {
+        short low, high;
+        bool down;
+    };
+    const Case cases[] = {{-8, -72, true}, {24, -40, false}};
+    short x = 0;
+    for (const Case& c : cases) {
+        ASSERT_NE(Enter(QNMSG_NOTE, x, c.low, 3), nullptr);
+        ASSERT_NE(Enter(QNMSG_NOTE, x, c.high, 3), nullptr);
+        CQNMsg* chord = FindMsg(Meas(0, cur), [x](CQNMsg* p) { return p->m_byKind == QNMSG_CHORD && p->m_nX == x; });
+        ASSERT_NE(chord, nullptr);
+        chord->UpdatePos(0);
+        EXPECT_EQ(chord->m_lNoteHeight > 0, c.down) << c.low << "/" << c.high;
+        EXPECT_EQ(chord->m_nY, c.down ? c.high : c.low);
+        x = static_cast<short>(x + 64);
+    }
+    // Stems of notes far off the staff reach the middle line.
+    CQNMsg* above = AddSymbol(Meas(0, cur), QNMSG_NOTE, 200, -100);
+    above->CalcNoteHeight(0);
+    EXPECT_EQ(above->m_lNoteHeight, 100 - 32);
+    CQNMsg* below = AddSymbol(Meas(0, cur), QNMSG_NOTE, 220, 40);
+    below->CalcNoteHeight(0);
+    EXPECT_EQ(below->m_lNoteHeight, -(40 + 32));
+    // A beam follows its member farthest from the middle line.
+    CQNMsg* beam = below->CreateBeam();
+    ASSERT_NE(beam, nullptr);
+    CQNMeas* meas = Meas(0, cur);
+    meas->RemoveAt(ForEachMsgAt(meas, [below](CQNMsg* p, short) { return p == below ? MsgWalk::Stop : MsgWalk::Next; }));
+    ASSERT_EQ(Meas(0, cur)->AddMsg(beam, 1), 1);
+    CQNMsg* near = NewSymbol(QNMSG_NOTE, 230, -24);
+    near->m_wLengthCode = 4;
+    ASSERT_GE(beam->AddMsg(near, 1, 0), 0);
+    beam->BeamDirection(0, 1, 1, 0);
+    EXPECT_EQ(beam->m_lNoteHeight, -21);  // the low note far below pulls the stems up
+    EXPECT_LT(near->m_lNoteHeight, 0);
+}
+
+TEST_F(NoteEntryTest, AccidentalSymbolAndNeighbours) {
+    Build(1, 1);
+    CQNMsg* n = Enter(QNMSG_NOTE, 0, -32, 3);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->SetSymbol(1, 2, 5), 1);
+    EXPECT_EQ(n->m_byAccidental, 1);
+    EXPECT_NE(n->m_wFlags & QNFLAG_FORCED_ACCIDENTAL, 0);
+    EXPECT_EQ(n->m_nAcciGap, 5);
+    EXPECT_EQ(n->SetSymbol(1, 0, 0), 1);  // the same again removes it
+    EXPECT_EQ(n->m_byAccidental, 0);
+    EXPECT_EQ(n->m_wFlags & QNFLAG_FORCED_ACCIDENTAL, 0);
+    CQNMsg rest;
+    rest.m_byKind = QNMSG_REST;
+    EXPECT_EQ(rest.SetSymbol(1, 0, 0), 0);
+
+    ASSERT_NE(Enter(QNMSG_REST, 64, -32, 3), nullptr);
+    CQNMsg* top = Enter(QNMSG_NOTE, 128, -48, 3);
+    ASSERT_NE(Enter(QNMSG_NOTE, 128, -40, 3), nullptr);
+    ASSERT_NE(top, nullptr);
+    CQNMeas* m = Meas(0, cur);
+    EXPECT_EQ(m->GetNearestRightOfX(1, 1, 1, 1), top);  // the rest is passed over; a chord gives its top
+    EXPECT_EQ(m->GetNearestRightOfX(1, 1, 0, 1)->m_byKind, QNMSG_REST);
+    EXPECT_EQ(m->GetNearestLeftOfX(1, 128, 1, 1), n);
+    EXPECT_EQ(m->GetNearestLeftOfX(1, 255, 1, 1), top);
+    EXPECT_EQ(m->GetNearestRightOfX(2, 0, 0, 1), nullptr);
+}
+
+TEST_F(NoteEntryTest, ImportInsertionContinuesTheOpenBeam) {
+    Build(1, 1);
+    CQNMeas* m = Meas(0, cur);
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_NOTE;
+    proto.m_byVoice = 1;
+    proto.m_wLengthCode = 4;
+    proto.m_nY = -32;
+    proto.m_nX = 0;
+    CQNMsg* a = m->InsertNoteMsg(proto, 0, 0);
+    ASSERT_NE(a, nullptr);
+    proto.m_nX = 64;
+    ASSERT_NE(m->InsertNoteMsg(proto, 0, 0), nullptr);
+    CQNMsg* beam = m->BindGroupByBeam(1, 0, 64, 0);
+    ASSERT_NE(beam, nullptr);
+    doc.m_pPointedBeam = beam;
+    doc.m_pPointedChord = nullptr;
+    proto.m_nX = 128;
+    ASSERT_NE(m->InsertNoteMsg(proto, 0, 0), nullptr);
+    EXPECT_EQ(beam->GetMsgNum(), 3);
+    EXPECT_EQ(doc.m_pPointedBeam, beam);  // given back as it was
+    // Another pitch on a member's place joins it as a chord, reported to the importer.
+    proto.m_nX = 0;
+    proto.m_nY = -40;
+    ASSERT_NE(m->InsertNoteMsg(proto, 0, 0), nullptr);
+    ASSERT_NE(g_pImportJoinedChord, nullptr);
+    EXPECT_EQ(g_pImportJoinedChord->GetMsgNum(), 2);
+    EXPECT_EQ(doc.m_pPointedChord, nullptr);
+}
+
+TEST_F(NoteEntryTest, MakeChordKeepsOneOfSamePitch) {
+    Build(1, 1);
+    AddSymbol(Meas(0, cur), QNMSG_NOTE, 10, -32);
+    AddSymbol(Meas(0, cur), QNMSG_NOTE, 12, -32);
+    AddSymbol(Meas(0, cur), QNMSG_NOTE, 12, -48);
+    const size_t live = CQNMsg::LiveCount();
+    Meas(0, cur)->MakeChord(1, 0, 20);
+    auto chords = Kids(QNMSG_CHORD);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords[0]->GetMsgNum(), 2);
+    EXPECT_EQ(CQNMsg::LiveCount(), live);  // one note gone, one chord made
+}
+
+TEST_F(NoteEntryTest, EdgeRestsLeaveARangeBeam) {
+    Build(1, 1, 2, 4);
+    EnterRun({104, 4, 105, 4, 105}, 0);
+    CQNMsg* beam = Meas(0, cur)->BindGroupByBeam(1, 0, 256, 0);
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(beam->GetMsgNum(), 3);
+    EXPECT_EQ(beam->GetMsg(1)->m_byKind, QNMSG_REST);  // the sixteenth rest inside
+    EXPECT_EQ(Kids(QNMSG_REST).size(), 2u);
+}
+
 }  // namespace
