@@ -81,17 +81,15 @@ else
   fi
 fi
 
-# ---- model and notation code stays free of the drawing libraries -------------------------------
-if [ -f scripts/check_includes.sh ]; then
-  log=$logs/includes.log
-  if bash scripts/check_includes.sh build/test > "$log" 2>&1; then
-    echo "includes: model and notation code reaches no cairo"
-    passed=$((passed + 1))
-  else
-    echo "includes: FAILED"
-    show "$log"
-    failed=$((failed + 1))
-  fi
+# ---- engine code stays free of the drawing libraries ---------------------------------------------
+log=$logs/includes.log
+if bash scripts/check_includes.sh build/test > "$log" 2>&1; then
+  echo "includes: no engine source or header outside the platform reaches cairo, FreeType or fontconfig"
+  passed=$((passed + 1))
+else
+  echo "includes: FAILED"
+  show "$log"
+  failed=$((failed + 1))
 fi
 
 # ---- the engine as a host gets it ----------------------------------------------------------------
@@ -115,29 +113,9 @@ start=$SECONDS
 log=$logs/fuzz.log
 mkdir -p build/fuzz
 rm -f build/fuzz/summary.txt
-if [ -f scripts/fuzz.sh ]; then
-  # Every fuzz target, briefly; the script writes build/fuzz/summary.txt.
-  bash scripts/fuzz.sh ${KESTRUNE_FUZZ_SECONDS:+"$KESTRUNE_FUZZ_SECONDS"} > "$log" 2>&1
-  status=$?
-else
-  # The score stream reader under libFuzzer: a clang build of the fuzz target only, run
-  # from the golden streams.
-  status=0
-  {
-    cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRUNE_FUZZ=ON \
-          -DBUILD_TESTING=OFF &&
-      cmake --build build/fuzz -j"$jobs" --target stream_fuzz stream_seeds &&
-      rm -rf build/fuzz/corpus &&
-      build/fuzz/fuzz/stream_seeds build/fuzz/corpus
-  } > "$log" 2>&1 || status=$?
-  if [ "$status" -eq 0 ]; then
-    build/fuzz/fuzz/stream_fuzz -max_total_time="${KESTRUNE_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
-      build/fuzz/corpus >> "$log" 2>&1
-    status=$?
-  fi
-  runs=$(sed -nE 's/^Done ([0-9]+) runs.*/\1/p' "$log" | tail -n 1)
-  echo "targets=1 failed=$((status == 0 ? 0 : 1)) runs=${runs:-0}" > build/fuzz/summary.txt
-fi
+# Every fuzz target, briefly; the script writes build/fuzz/summary.txt.
+bash scripts/fuzz.sh ${KESTRUNE_FUZZ_SECONDS:+"$KESTRUNE_FUZZ_SECONDS"} > "$log" 2>&1
+status=$?
 if [ -f build/fuzz/summary.txt ]; then
   read -r fuzz_targets fuzz_failed fuzz_runs < <(sed -E 's/targets=([0-9]+) failed=([0-9]+) runs=([0-9]+).*/\1 \2 \3/' \
                                                      build/fuzz/summary.txt)

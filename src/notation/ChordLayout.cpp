@@ -14,6 +14,23 @@
 
 namespace {
 
+// Sorts a child list in place by insertion: stable, and safe with a comparison under
+// which some entries compare equal to all (the others keep their order around them).
+template <class Compare>
+void InsertionSort(CTypedPtrArray<CPtrArray, tagMSGENTRY*>& entries, Compare compare) {
+    tagMSGENTRY** p = entries.GetData();
+    const int n = entries.GetSize();
+    for (int i = 1; i < n; ++i) {
+        tagMSGENTRY* e = p[i];
+        int j = i;
+        while (j > 0 && compare(e, p[j - 1]) < 0) {
+            p[j] = p[j - 1];
+            --j;
+        }
+        p[j] = e;
+    }
+}
+
 // Larger y (lower on the staff) first; anything but two notes at different heights
 // compares equal.
 int CompareChordNotes(const tagMSGENTRY* a, const tagMSGENTRY* b) {
@@ -34,18 +51,7 @@ CQNDoc* DocOf(const CQNMsg& msg) {
 void CQNMsg::ChordSort() {
     if (m_byKind != QNMSG_CHORD) return;
     g_pCurSystem = m_pSystem;
-    // An insertion sort: stable, and safe with entries that compare equal to all.
-    tagMSGENTRY** p = m_arrMsgEntry.GetData();
-    const int n = m_arrMsgEntry.GetSize();
-    for (int i = 1; i < n; ++i) {
-        tagMSGENTRY* e = p[i];
-        int j = i;
-        while (j > 0 && CompareChordNotes(e, p[j - 1]) < 0) {
-            p[j] = p[j - 1];
-            --j;
-        }
-        p[j] = e;
-    }
+    InsertionSort(m_arrMsgEntry, CompareChordNotes);
 }
 
 void CQNMsg::ChordYOrder() {
@@ -293,17 +299,7 @@ void CQNMsg::ChordKeyOrder() {
 void CQNMsg::BeamXsort(int bTime) {
     if (m_byKind != QNMSG_BEAM || GetMsgNum() == 0) return;
     g_pCurSystem = m_pSystem;
-    tagMSGENTRY** p = m_arrMsgEntry.GetData();
-    const int n = m_arrMsgEntry.GetSize();
-    for (int i = 1; i < n; ++i) {
-        tagMSGENTRY* e = p[i];
-        int j = i;
-        while (j > 0 && CompareBeamChildX(e, p[j - 1]) < 0) {
-            p[j] = p[j - 1];
-            --j;
-        }
-        p[j] = e;
-    }
+    InsertionSort(m_arrMsgEntry, CompareBeamChildX);
     CQNMsg* pFirst = GetMsg(0);
     CQNMsg* pLast = GetMsg(static_cast<short>(GetMsgNum() - 1));
     if (pFirst) m_nX = pFirst->m_nX;
