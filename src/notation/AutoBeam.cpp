@@ -8,20 +8,13 @@
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
 #include "model/Switches.h"
+#include "notation/MsgEntries.h"
 
 namespace {
 
 constexpr int kTimeBase = 240;
 
 int Unit(int nMode) { return nMode == 1 ? kTimeBase / 2 : kTimeBase / 4; }
-
-// A symbol's list entry leaves its owner; the symbol itself stays alive.
-void TakeOutOf(CQNObject* pOwner, CQNMsg* pMsg) {
-    const short i = ForEachMsgAt(pOwner, [pMsg](CQNMsg* p, short) { return p == pMsg ? MsgWalk::Stop : MsgWalk::Next; });
-    if (i < 0) return;
-    delete pOwner->m_arrMsgEntry.GetAt(i);
-    pOwner->m_arrMsgEntry.RemoveAt(i);
-}
 
 WORD RatioOf(CQNMsg* p) {
     if (p->m_byKind == QNMSG_BEAM) {
@@ -162,7 +155,7 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
             if (pBeam->BeamOrder() >= 2) {
                 pBeam->ChangeNoteDirection(dir, 0);
             } else if (pBeam->GetMsgNum() == 0) {
-                TakeOutOf(this, pBeam);
+                UnlistMsg(this, pBeam);
                 delete pBeam;
             }
         }
@@ -197,7 +190,7 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
         S += ExactTicks(p);
         if (S > L) break;
         if (!pB) {
-            TakeOutOf(this, p);
+            UnlistMsg(this, p);
             if (p->m_byKind == QNMSG_BEAM) {
                 pB = p;
             } else {
@@ -211,7 +204,7 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
             continue;
         }
         bChanged = true;
-        TakeOutOf(this, p);
+        UnlistMsg(this, p);
         if (p->m_byKind == QNMSG_BEAM) {
             while (p->GetMsgNum() > 0) {
                 CQNMsg* m = p->GetMsg(0);

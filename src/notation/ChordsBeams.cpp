@@ -13,6 +13,7 @@
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
 #include "model/Switches.h"
+#include "notation/MsgEntries.h"
 
 int g_bNoteFitsVoice = 1;
 
@@ -40,14 +41,6 @@ short IndexOfChild(CQNObject* pOwner, const CQNMsg* pMsg) {
     return ForEachMsgAt(pOwner, [pMsg](CQNMsg* p, short) { return p == pMsg ? MsgWalk::Stop : MsgWalk::Next; });
 }
 
-// A symbol's list entry leaves its owner; the symbol itself stays alive.
-void TakeOut(CQNObject* pOwner, CQNMsg* pMsg) {
-    const short i = IndexOfChild(pOwner, pMsg);
-    if (i < 0) return;
-    delete pOwner->m_arrMsgEntry.GetAt(i);
-    pOwner->m_arrMsgEntry.RemoveAt(i);
-}
-
 // A member goes back into the measure as an owned child at its sorted place.
 void BackToMeasure(CQNMeas* pMeas, CQNMsg* pMember) {
     if (pMeas->CQNObject::AddMsg(pMember, 1, 1) != 1) delete pMember;
@@ -55,7 +48,12 @@ void BackToMeasure(CQNMeas* pMeas, CQNMsg* pMember) {
 
 }  // namespace
 
-CQNMeas* MeasOfMsg(const CQNMsg& msg) { return ParentMeas(msg); }
+void UnlistMsg(CQNObject* pOwner, const CQNMsg* pMsg) {
+    const short i = IndexOfChild(pOwner, pMsg);
+    if (i < 0) return;
+    delete pOwner->m_arrMsgEntry.GetAt(i);
+    pOwner->m_arrMsgEntry.RemoveAt(i);
+}
 
 // ---- joining ---------------------------------------------------------------------------
 
@@ -109,10 +107,10 @@ short CQNMsg::AddMsgToBeam(CQNMsg* pNote) {
         CQNMsg* pChord = pHit->CreateChord();
         if (!pChord) return -1;
         // The member's entry moves from the beam to the new chord.
-        TakeOut(this, pHit);
+        UnlistMsg(this, pHit);
         r = pChord->AddMsgToChord(pNote);
         if (r < 0) {
-            TakeOut(pChord, pHit);
+            UnlistMsg(pChord, pHit);
             AddMsg(pHit, 1, 0);
             delete pChord;
             return -1;
@@ -247,14 +245,18 @@ void CQNMsg::UpdateRestPosY(int bRefresh) {
         if (code == 1 && y > -2 * s && y <= -s) {
             ny = -s;
         } else if (y > -2 * s) {
-            static const int below[9][2] = {{0, -1}, {0, -1}, {-2, 0}, {0, 0}, {-2, -1}, {0, 1}, {2, 1}, {4, 1}, {8, -1}};
-            const int* t = below[code <= 8 ? code : 8];
-            if (code == 4) ny = -h - s / 4;
-            else ny = t[0] * h + t[1] * h;
-            if (code == 2) ny = -s;
-            if (code == 6) ny = s + h;
-            if (code == 7) ny = 2 * s + h;
-            if (code == 8) ny = 4 * s - h;
+            // Below the middle line.
+            switch (code) {
+                case 0:
+                case 1: ny = -h; break;
+                case 2: ny = -s; break;
+                case 3: ny = 0; break;
+                case 4: ny = -h - s / 4; break;
+                case 5: ny = h; break;
+                case 6: ny = s + h; break;
+                case 7: ny = 2 * s + h; break;
+                default: ny = 4 * s - h; break;
+            }
         } else {
             ny = code <= 1 ? -2 * s : code == 2 ? -2 * s - h : -3 * s - h;
         }
@@ -523,10 +525,10 @@ void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
         if (p->m_byKind != QNMSG_NOTE || p->m_byVoice != byVoice || p->m_nX < x1 || p->m_nX > x2) continue;
         if (!pChord) {
             pChord = p->CreateChord();
-            if (pChord) TakeOut(this, p);
+            if (pChord) UnlistMsg(this, p);
             continue;
         }
-        TakeOut(this, p);
+        UnlistMsg(this, p);
         if (pChord->AddMsgToChord(p) < 0) delete p;
     }
     if (!pChord) return;
@@ -559,13 +561,13 @@ void CQNMeas::AutoBindByChord(unsigned char byVoice) {
     for (CQNMsg* p : ChildSnapshot(this)) {
         if (p->m_byKind != QNMSG_NOTE || p->m_byVoice != byVoice) continue;
         if (pOpen && pOpen->m_nX == p->m_nX) {
-            TakeOut(this, p);
+            UnlistMsg(this, p);
             if (pOpen->AddMsg(p, 1, 0) < 0) BackToMeasure(this, p);
             continue;
         }
         close();
         pOpen = p->CreateChord();
-        if (pOpen) TakeOut(this, p);
+        if (pOpen) UnlistMsg(this, p);
     }
     close();
     UpdateStartTime(byVoice, 1, 0, 0);
@@ -578,7 +580,7 @@ CQNMsg* CQNMeas::BindGroupByBeam(unsigned char byVoice, short x1, short x2, int 
     // A beam whose tidying leaves fewer than two members leaves the measure.
     auto dropIfThin = [this](CQNMsg* pBeam) {
         if (pBeam->GetMsgNum() >= 2) return false;
-        TakeOut(this, pBeam);
+        UnlistMsg(this, pBeam);
         delete pBeam;
         return true;
     };
@@ -625,12 +627,12 @@ CQNMsg* CQNMeas::BindGroupByBeam(unsigned char byVoice, short x1, short x2, int 
             }
             if (!pOpen) {
                 if (p->m_byKind == QNMSG_REST) continue;
-                TakeOut(this, p);
+                UnlistMsg(this, p);
                 pOpen = p->CreateBeam();
                 if (!pOpen) BackToMeasure(this, p);
                 continue;
             }
-            TakeOut(this, p);
+            UnlistMsg(this, p);
             p->MakeSubBeam(0);
             if (pOpen->AddMsg(p, 1, 0) < 0) delete p;
         }

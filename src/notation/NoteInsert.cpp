@@ -11,18 +11,13 @@
 #include "model/StreamRecords.h"
 #include "model/Switches.h"
 #include "notation/DrumKit.h"
+#include "notation/MsgEntries.h"
 
 namespace {
 
 int LineTypeOfMeas(const CQNMeas& meas) {
     const CQNStaff* pStaff = meas.GetParentStaff();
     return pStaff ? pStaff->m_byLineType : 0;
-}
-
-// The entry of a child leaves the measure; the child stays alive.
-void Unlist(CQNMeas& meas, CQNMsg* pMsg) {
-    const short i = ForEachMsgAt(&meas, [pMsg](CQNMsg* p, short) { return p == pMsg ? MsgWalk::Stop : MsgWalk::Next; });
-    if (i >= 0) meas.RemoveAt(i);
 }
 
 }  // namespace
@@ -59,7 +54,7 @@ int CQNMeas::ProcInRect(CQNMsg* pNew, short& nRefuse, int bAllowBeam) {
                 nRefuse = -1;
                 return 1;
             }
-            Unlist(*this, pHit);
+            UnlistMsg(this, pHit);
             if (AddMsg(pChord, 1) != 1) {
                 // Give the note back rather than lose it with the chord.
                 pChord->RemoveAt(0);
@@ -77,7 +72,7 @@ int CQNMeas::ProcInRect(CQNMsg* pNew, short& nRefuse, int bAllowBeam) {
         }
         case QNMSG_REST:
             if (pNew->m_byKind == QNMSG_NOTE) {
-                if (DeleteMsg(pHit, 1) != 1) Unlist(*this, pHit);
+                if (DeleteMsg(pHit, 1) != 1) UnlistMsg(this, pHit);
                 return 0;
             }
             nRefuse = -1;
