@@ -204,6 +204,33 @@ TEST_F(NoteEntryTest, RestPlaces) {
     }
 }
 
+TEST_F(NoteEntryTest, RestPlacesOnTwoPositionStaff) {
+    Build(1, 1);
+    Staff(0)->m_byLineType = 3;
+    const short s = doc.m_nLineSpace, h = static_cast<short>(s / 2);
+    struct Case {
+        WORD code;
+        short y, want;
+    };
+    const Case cases[] = {{3, -8, 0}, {5, -8, h}, {4, -8, static_cast<short>(-h - s / 4)},
+                          {3, -40, static_cast<short>(-3 * s - h)}, {1, -20, static_cast<short>(-s)}};
+    for (const Case& c : cases) {
+        CQNMsg* r = AddSymbol(Meas(0, cur), QNMSG_REST, 40, c.y, c.code);
+        r->UpdateRestPosY(0);
+        EXPECT_EQ(r->m_nY, c.want) << c.code << " at " << c.y;
+    }
+}
+
+TEST_F(NoteEntryTest, LoneWholeRestSitsOneSpaceLeftOfTheMiddle) {
+    Build(1, 2);
+    CQNMeas* m = Meas(0, 1);
+    m->m_nContentX = 0;
+    m->m_nWidth = 512;
+    CQNMsg* r = AddSymbol(m, QNMSG_REST, 40, -40, 1);
+    r->UpdateRestPosY(1);
+    EXPECT_EQ(m->MeasXToAbsX(r->m_nX), m->MeasXToAbsX(128) - doc.m_nLineSpace);
+}
+
 TEST_F(NoteEntryTest, BeamOnBeamedNoteMakesChordInsideBeam) {
     Build(1, 1);
     EnterRun({4, 4, 3, 2});
