@@ -30,13 +30,13 @@ const char* ValueName(WORD code) {
 }
 
 std::string Describe(CQNMsg* p) {
-    std::string s = p->m_byKind == QNMSG_REST ? "rest" : p->m_byKind == QNMSG_CHORD ? "chord" : "note";
-    s += " ";
-    s += ValueName(p->m_wLengthCode);
-    if (p->m_byDots) s += ".";
-    if (p->m_byKind == QNMSG_CHORD) s += "(" + std::to_string(p->GetMsgNum()) + " notes)";
-    s += " @" + std::to_string(p->m_nStartTime);
-    return s;
+    const char* kind = p->m_byKind == QNMSG_REST ? "rest" : p->m_byKind == QNMSG_CHORD ? "chord" : "note";
+    char notes[24] = "";
+    if (p->m_byKind == QNMSG_CHORD) std::snprintf(notes, sizeof notes, "(%d notes)", p->GetMsgNum());
+    char text[96];
+    std::snprintf(text, sizeof text, "%s %s%s%s @%d", kind, ValueName(p->m_wLengthCode), p->m_byDots ? "." : "", notes,
+                  p->m_nStartTime);
+    return text;
 }
 
 void PrintMeasure(CQNMeas* meas, int number) {
