@@ -363,4 +363,19 @@ TEST_F(NoteEntryTest, EdgeRestsLeaveARangeBeam) {
     EXPECT_EQ(Kids(QNMSG_REST).size(), 2u);
 }
 
+TEST_F(NoteEntryTest, FreeingTheMiddleOfABeamLeavesTwoBeams) {
+    Build(1, 1, 2, 4);
+    EnterRun({5, 5, 5, 5, 5, 5, 5, 5}, 0);
+    CQNMeas* m = Meas(0, cur);
+    ASSERT_NE(m->BindGroupByBeam(1, 0, 256, 0), nullptr);
+    ASSERT_EQ(BeamSizes(), (std::vector<int>{8}));
+    auto members = Kids(QNMSG_BEAM)[0];
+    const short x3 = members->GetMsg(3)->m_nX;
+    const short x4 = members->GetMsg(4)->m_nX;
+    EXPECT_EQ(m->DisAssembleBeam(1, x3, x4, 1), 1);
+    EXPECT_EQ(BeamSizes(), (std::vector<int>{3, 3}));
+    EXPECT_EQ(Kids(QNMSG_NOTE).size(), 2u);
+    EXPECT_EQ(m->DisAssembleBeam(2, 0, 256, 1), 0);  // nothing in another voice
+}
+
 }  // namespace
