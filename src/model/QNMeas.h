@@ -158,6 +158,13 @@ public:
     // Percussion staff: each note's head and place from its stored key (mode 0).
     short SetParamFromDrumTable(int nMode);
 
+    // ---- percussion staves (notation/DrumKit.cpp) ---------------------------------------
+    // Head type of a note at y by the staff's kit; 2 without a kit or off its columns.
+    WORD GetDrumHeadType(int y);
+    // Head type of a MIDI key by the staff's kit, its place to y (with bFlag only where
+    // the kit asks for it); 2 and y untouched without a kit.
+    WORD GetDrumHeadAndPosByMidi(int bFlag, int nKey, int& y);
+
     // ---- chord layout (notation/ChordLayout.cpp) ---------------------------------------
     // Highest point of a voice's notes, chords and beams between x0 and x1: 1 when any.
     int MaxTopPoint(unsigned char byVoice, short x0, short x1, short& x, short& top, short& nBeamSlope,

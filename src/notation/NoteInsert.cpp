@@ -193,9 +193,19 @@ CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam,
     }
     CQNMsg* pBeam = pDoc ? pDoc->m_pPointedBeam : nullptr;
     CQNMsg* pChord = pDoc ? pDoc->m_pPointedChord : nullptr;
+    const bool bDrum = lineType == 2 || lineType == 3;
+    // 11. A percussion note's head and place come from its kit.
+    auto drumMap = [&]() {
+        if (!bDrum || pNew->m_byKind != QNMSG_NOTE) return;
+        int y = pNew->m_nY;
+        pNew->m_nHeadType = static_cast<short>(GetDrumHeadAndPosByMidi(1, pNew->GetMidiKey(), y));
+        pNew->m_nY = static_cast<short>(y);
+    };
+    drumMap();
     // 12.
     UpdateStartTime(voice, 1, 0, 0);
     // 13.
+    if (bImport) drumMap();
     if (!bImport) {
         pNew->UpdatePos(bFit);
         if (pBeam) {
@@ -204,6 +214,7 @@ CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam,
         } else if (pChord) {
             pChord->UpdatePos(bFit);
         }
+        if (bDrum && pNew->m_byKind == QNMSG_NOTE) pNew->m_nHeadType = static_cast<short>(GetDrumHeadType(pNew->m_nY));
         if (lineType == 5 && pNew->m_byKind == QNMSG_NOTE) {
             const CQNStaff* pStaff = GetParentStaff();
             const int lines = pStaff && pStaff->m_byLines > 0 ? pStaff->m_byLines : 5;
@@ -340,10 +351,18 @@ CQNMsg* CQNMeas::InsertNoteMsg(CQNMsg& proto, int bFit, int bAutoBeam) {
     }
     CQNMsg* pBeam = pDoc ? pDoc->m_pPointedBeam : nullptr;
     CQNMsg* pChord = pDoc ? pDoc->m_pPointedChord : nullptr;
+    const int lineType = LineTypeOfMeas(*this);
+    const bool bDrum = lineType == 2 || lineType == 3;
+    if (bDrum) {
+        int y = pNew->m_nY;
+        pNew->m_nHeadType = static_cast<short>(GetDrumHeadAndPosByMidi(1, pNew->GetMidiKey(), y));
+        pNew->m_nY = static_cast<short>(y);
+    }
     UpdateStartTime(voice, 1, 0, 0);
     if (bFit) pNew->UpdatePos(bFit);
     if (pBeam) pBeam->UpdatePos(bFit);
     else if (pChord) pChord->UpdatePos(bFit);
+    if (bDrum && pNew->m_byKind == QNMSG_NOTE) pNew->m_nHeadType = static_cast<short>(GetDrumHeadType(pNew->m_nY));
     pNew->MakeMidiMsgFromY(1);
     if (bFit && !pChord) {
         ForEachMsg(this, [pNew](CQNMsg* p) {
