@@ -64,6 +64,7 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short
     pProto->m_byParentType = QNOBJ_MEAS;
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, 0, 0, 0);
     if (!pNew) return nullptr;
+    if (m_CtrlTool.m_byMarkNewNotes && pNew->m_byKind == QNMSG_NOTE) pNew->m_wFlags |= QNFLAG_MARKED_NEW;
     pNew->MakeMsgCtrlPoint();
     if (pMeas->WholeCount > 0)
         m_nCaretX = static_cast<short>(pNew->m_nStartTime * 256 / pMeas->WholeCount +

@@ -116,4 +116,22 @@ TEST_F(DrumKitTest, HeadsAndPlacesByTheStaffKit) {
     EXPECT_EQ(m->GetDrumHeadAndPosByMidi(0, 300, y), 2);  // no such key
 }
 
+TEST_F(DrumKitTest, EnteredPercussionNoteTakesTheKitHead) {
+    Build(1, 1);
+    SetDrumTable(&table);
+    BYTE head[DrumKitHead::kSize];
+    CurrentDrumKitHead().ToBytes(head);
+    Staff(0)->SetHead(DrumKitHead::kSize, head);
+    Staff(0)->m_byLineType = 2;
+    Meas(0, 0)->m_byClef = 8;
+    kits[0]->byHeadByStep[13] = 4;
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_NOTE;
+    proto.m_byVoice = 1;
+    proto.m_wLengthCode = 3;
+    CQNMsg* n = Meas(0, 0)->InsertNewNoteMsg(proto, 0, 0, 0, 0, 0, 0);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->m_nHeadType, 5);
+}
+
 }  // namespace
