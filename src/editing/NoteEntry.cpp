@@ -51,29 +51,21 @@ CQNMsg* CQNDoc::InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto) {
     return pMeas->InsertNewMsg(*pProto);
 }
 
-// This form inserts the symbol as it stands: it does not yet join a chord or beam at
-// the same x, beam automatically, nor move the caret on to the next measure when the
-// voice is full; those come with the measure's own note insertion and the caret moves.
-// A note takes its MIDI key from where it was put, and the measure decides again which
-// accidentals its notes show.
-CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short, int, int, int, int* pCaretResult,
-                                 int) {
+// The measure decides whether the symbol stands alone, joins the chord or beam at its
+// place or is refused; it re-times, re-places and beams the voice. The caret then moves
+// behind the symbol.
+CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace,
+                                 int, int* pCaretResult, int) {
     if (!pProto) return nullptr;
     CQNMeas* pMeas = EntryMeas(*this, nStaff, nMeas);
     if (!pMeas) return nullptr;
     pProto->m_pSystem = pMeas->m_pSystem;
     pProto->m_pParent = pMeas;
     pProto->m_byParentType = QNOBJ_MEAS;
-    pProto->CalcPlayTime();
-    if ((pProto->m_byKind == QNMSG_NOTE || pProto->m_byKind == QNMSG_CHORD) && pProto->m_lNoteHeight == 0) pProto->m_lNoteHeight = m_nFontSize;
-    CQNMsg* pNew = pMeas->InsertNewMsg(*pProto);
+    CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, 0, 0, 0);
     if (!pNew) return nullptr;
-    pMeas->UpdateStartTime(pNew->m_byVoice, 1, 0, 0);
+    if (m_CtrlTool.m_byMarkNewNotes && pNew->m_byKind == QNMSG_NOTE) pNew->m_wFlags |= QNFLAG_MARKED_NEW;
     pNew->MakeMsgCtrlPoint();
-    if (pNew->m_byKind == QNMSG_NOTE) {
-        pNew->MakeMidiMsgFromY(1);
-        pMeas->UpdateNoteKeySignature(0, 0, 1, 0);
-    }
     if (pMeas->WholeCount > 0)
         m_nCaretX = static_cast<short>(pNew->m_nStartTime * 256 / pMeas->WholeCount +
                                        pNew->GetPlayTime() * 256 / pMeas->WholeCount);

@@ -158,6 +158,13 @@ public:
     // Percussion staff: each note's head and place from its stored key (mode 0).
     short SetParamFromDrumTable(int nMode);
 
+    // ---- percussion staves (notation/DrumKit.cpp) ---------------------------------------
+    // Head type of a note at y by the staff's kit; 2 without a kit or off its columns.
+    WORD GetDrumHeadType(int y);
+    // Head type of a MIDI key by the staff's kit, its place to y (with bFlag only where
+    // the kit asks for it); 2 and y untouched without a kit.
+    WORD GetDrumHeadAndPosByMidi(int bFlag, int nKey, int& y);
+
     // ---- chord layout (notation/ChordLayout.cpp) ---------------------------------------
     // Highest point of a voice's notes, chords and beams between x0 and x1: 1 when any.
     int MaxTopPoint(unsigned char byVoice, short x0, short x1, short& x, short& top, short& nBeamSlope,
@@ -178,6 +185,55 @@ public:
     // measure holds a multi-measure rest or the copy cannot be made or added. Neither
     // re-times nor re-places the voice.
     CQNMsg* InsertNewMsg(CQNMsg& prototype);
+
+    // ---- note insertion (notation/NoteInsert.cpp) --------------------------------------
+    // Inserts a copy of the prototype: alone, into the chord or beam at its x, or not at
+    // all (null). With bFit the voice may not overfill and the symbols after it are
+    // respaced; with bAutoBeam the voice is beamed again.
+    CQNMsg* InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam, int, int bImport, int);
+    // Joins a new symbol to what stands at its x: 1 joined or refused (nRefuse -1), 0
+    // when the caller adds it to the measure.
+    int ProcInRect(CQNMsg* pNew, short& nRefuse, int bAllowBeam);
+    // 1 when the measure holds no note, beam, chord or multi-measure rest.
+    int IsOnlyRest();
+    void DelRestMsg();
+    void SingleStaffProc(short);
+    // The foreign-score importer's insertion: as InsertNewNoteMsg, continuing the beam
+    // the importer keeps open; the document's hit pointers are kept.
+    CQNMsg* InsertNoteMsg(CQNMsg& proto, int bFit, int bAutoBeam);
+    // The nearest note or chord (or rest too without bNotesOnly) of a voice (0: any) at
+    // or right of x, or the last one left of it; a chord stands for its highest note.
+    CQNMsg* GetNearestRightOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole);
+    CQNMsg* GetNearestLeftOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole);
+
+    // ---- chords and beams (notation/ChordsBeams.cpp) -----------------------------------
+    // Dissolves the chord or beam at an index (its members go back to the measure), the
+    // beam given, or every beam (chord) of a voice (0: all voices).
+    void DisAssembleBeam(short nIndex);
+    void DisAssembleBeam(CQNMsg* pBeam);
+    void DisAssembleBeam(unsigned char byVoice);
+    void DisAssembleChord(unsigned char byVoice);
+    // Splits the beam at an index; the part kept (left / right of x) is returned, not
+    // yet in the measure: a beam, its one member, or null.
+    CQNMsg* DisAssembleBeamLeft(short nIndex, short x);
+    CQNMsg* DisAssembleBeamRight(short nIndex, short x);
+    // Frees x1..x2 of a voice from beams (chords): 1 when something changed.
+    int DisAssembleBeam(unsigned char byVoice, short x1, short x2, int bNonGraceOnly);
+    int DisAssembleChord(unsigned char byVoice, short x1, short x2);
+    // A new note made from a chord's first note (placed nowhere).
+    CQNMsg* UpdateChordToNote(CQNMsg* pChord);
+    void AutoBindByChord(unsigned char byVoice);
+    void MakeChord(unsigned char byVoice, short x1, short x2);
+    CQNMsg* BindGroupByBeam(unsigned char byVoice, short x1, short x2, int nMode);
+
+    // ---- automatic beaming (notation/AutoBeam.cpp) -------------------------------------
+    void AutoBindByBeam(unsigned char byVoice, int bFromTime);
+    void AutoBindByBeam(unsigned char byVoice, short x1, short x2, int, int bFromTime);
+    CQNMsg* BindByBeam(unsigned char byVoice, short t0, short nLength, int bFromTime);
+    void BindByBeam(unsigned char byVoice, short x1, short x2, int bFromTime, int);
+
+    // ---- placement from time (notation/Placement.cpp) ----------------------------------
+    void UpdatePos(unsigned char byVoice, short nMode, int bFromTime, short nFromX);
 
     // ---- trees of notes, rests, chords and beams (commands/MessageTree.cpp) ------------
     // Takes a note, rest, beam or chord out of the measure wherever it is nested; a
@@ -233,6 +289,15 @@ public:
     int m_bNoAutoRest;
 
 private:
+    // notation/NoteInsert.cpp
+    CQNMsg* NearestOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole, bool bRight);
+    // notation/ChordsBeams.cpp
+    CQNMsg* DisAssembleBeamSide(short nIndex, short nLimit, bool bKeepRight);
+    // notation/AutoBeam.cpp
+    int AutoBeamGetNotesNum(int nMode, int t);
+    int AutoBeamGetNotesNumInCustomMeas(int nMode, int t);
+    int AutoBeamGetDur(int nMode, int t);
+    int GetNoteKind(unsigned char byVoice, short t, short d);
     // model/QNMeas.cpp
     // The time-signature fields and the lengths, shared by operator= and Copy.
     void CopySettings(const CQNMeas& other);

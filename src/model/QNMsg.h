@@ -107,6 +107,10 @@ struct MidiNoteData {
 // Size of the old symbol record that follows the old object record.
 constexpr int kOldMsgRecordSize = MsgHeaderLayout::kRecordSize;
 
+// 1 while the note being inserted still fits its voice (or fitting is not asked for);
+// a beam then takes a note that lands on none of its members.
+extern int g_bNoteFitsVoice;
+
 class CQNMsg : public CQNObject {
 public:
     // ---- the symbol and its children (model/QNMsg.cpp) ------------------------------
@@ -338,6 +342,41 @@ public:
     // passes it to its notes).
     void MakeSubBeam(int bSet);
 
+    // ---- chords and beams (notation/ChordsBeams.cpp) ----------------------------------------
+    // The symbol's kind when it stands at x (1/256 of the measure) in that voice, else -1.
+    short PtInRect(short x, unsigned char byVoice);
+    // A note joins this chord: its index, -1 refused, -2 a member has its place.
+    short AddMsgToChord(CQNMsg* pNote);
+    // A note joins this beam (a member hit at its x becomes a chord): index, -1, -2.
+    short AddMsgToBeam(CQNMsg* pNote);
+    // A new chord (beam) holding this note (note or chord) as its first member; the
+    // container itself for a chord (beam); null for other kinds or without memory.
+    CQNMsg* CreateChord();
+    CQNMsg* CreateBeam();
+    // Topmost and lowest y of the symbol with its members.
+    void GetUpDownPos(short* pTop, short* pBottom);
+    // A rest's place on the staff by its value; with bRefresh by its voice's side too.
+    void UpdateRestPosY(int bRefresh);
+    // Sets (or, given again without flags, removes) a note's accidental symbol and
+    // re-derives its key and the measure's shown accidentals. 1, 0 for a non-note.
+    int SetSymbol(unsigned char byAccidental, int nFlags, int nGap);
+    short GetTieIndex(unsigned char byOwned);
+    short GetSlurIndex(unsigned long dwKey, unsigned char byOwned);
+    // Edge rests leave a beam of a measure; a beam left with one member gives it back.
+    // The members left, -1 when not a beam of a measure.
+    int BeamOrder();
+
+    // ---- placement from time (notation/Placement.cpp) ---------------------------------------
+    // Re-places a note, rest, chord or beam (x from its start time with bFromTime).
+    void UpdatePos(int bFromTime);
+
+    // ---- beam orientation (commands/BeamOrientation.cpp) ------------------------------------
+    // Sets the stem side of a beam's members, its ends and its slope.
+    void BeamDirection(int bRespace, int bSetHeights, int bAutomatic, int bDown);
+    // The highest (lowest) stem end of a note, rest, chord or beam: 1 found, 0 none.
+    int GetNoteSteamUpMaxPoint(tagPOINT& pt);
+    int GetNoteSteamDownMaxPoint(tagPOINT& pt);
+
     // ---- measure extent (commands/MeasureExtent.cpp) ---------------------------------------
     // Widens top and bottom by the vertical extent of a note, beam or chord.
     void GetTopBottom(int& nTop, int& nBottom, int bSkipBeamEnds);
@@ -386,6 +425,8 @@ private:
     short DocLineSpace() const;
     // model/MsgCtrlPoint.cpp
     void UpdateMsgCtrlPointers(const short* pTemplate);
+    // commands/BeamOrientation.cpp
+    int StemExtreme(tagPOINT& pt, bool bUp);
     // notation/TimeModel.cpp
     // Ticks of the length code with dots and tuplet ratio, integer rule.
     short NominalPlayTime() const;

@@ -164,7 +164,20 @@ void CQNMsg::ChangeNoteDirection(int nMode, int bGrace) {
         }
         ChordDotOrder();
         ChordKeyOrder();
+    } else if (m_byKind == QNMSG_BEAM) {
+        if (nMode == 1) {
+            BeamDirection(0, 1, 0, 0);
+        } else if (nMode == 2) {
+            BeamDirection(0, 1, 0, 1);
+        } else if (nMode == 0 && pMeas) {
+            if (lineType == 3) {
+                const CQNMsg* f = GetMsg(0);
+                if (f) BeamDirection(0, 1, 0, f->m_nY > middle ? 1 : 0);
+            } else if (lineType == 4) {
+                BeamDirection(0, 1, 0, 0);
+            } else {
+                BeamDirection(0, 1, 1, 1);
+            }
+        }
     }
-    // Beams take their direction from the beam layout, which comes with the structure
-    // commands.
 }

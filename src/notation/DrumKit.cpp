@@ -3,7 +3,12 @@
 #include <cstring>
 
 #include "model/ByteOrder.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
 #include "model/QNObject.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
@@ -73,4 +78,26 @@ DrumKitEntry* GetDrumTable(CQNObject* pObject) {
     reset.ToBytes(bytes);
     pObject->SetHead(DrumKitHead::kSize, bytes);
     return pFirst;
+}
+
+// ---- heads and places on a percussion staff --------------------------------------------
+
+WORD CQNMeas::GetDrumHeadType(int y) {
+    const DrumKitEntry* pKit = GetParentStaff() ? GetDrumTable(GetParentStaff()) : nullptr;
+    const CQNDoc* pDoc = DocOfSystem(m_pSystem);
+    const int h = pDoc ? pDoc->m_nLineSpace / 2 : 0;
+    if (!pKit || h <= 0) return 2;
+    const int column = y / h + 13;
+    return column >= 0 && column <= 17 ? static_cast<WORD>(pKit->byHeadByStep[column] + 1) : 2;
+}
+
+WORD CQNMeas::GetDrumHeadAndPosByMidi(int bFlag, int nKey, int& y) {
+    CQNStaff* pStaff = GetParentStaff();
+    const DrumKitEntry* pKit = pStaff ? GetDrumTable(pStaff) : nullptr;
+    if (!pKit || nKey < 0 || nKey > 127) return 2;
+    const CQNDoc* pDoc = DocOfSystem(m_pSystem);
+    const int h = pDoc ? pDoc->m_nLineSpace / 2 : 0;
+    const WORD w = pKit->wKeyInfo[nKey];
+    if (!bFlag || (w & 0x8000)) y = ((w & 63) - 13) * h;
+    return static_cast<WORD>(((w >> 8) & 15) + 1);
 }

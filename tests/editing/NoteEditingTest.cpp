@@ -166,7 +166,8 @@ TEST_F(NoteEditingTest, EntryByIndexPlacesTheCaretBehindTheNote) {
     CQNMsg* first = doc->InsertNewNoteMsg(1, 0, &proto, 0, 1, 0, 1, nullptr, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->m_pParent, Meas(1, 0));
-    EXPECT_EQ(first->m_lNoteHeight, doc->m_nFontSize);
+    // On the bottom line the stem, of the standard length, goes up.
+    EXPECT_EQ(first->m_lNoteHeight, -doc->m_nFontSize);
     EXPECT_EQ(doc->m_nCaretX, 64);
     // The note sounds where it was put: its MIDI key comes from its place.
     ASSERT_EQ(first->m_wHeadLen, MidiNoteData::kSize);

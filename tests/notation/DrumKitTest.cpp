@@ -84,3 +84,54 @@ TEST_F(DrumKitTest, NamesWithoutTerminatorStayWithinTheirBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrumKitTest, HeadsAndPlacesByTheStaffKit) {
+    Build(1, 1);
+    CQNMeas* m = Meas(0, 0);
+    int y = 7;
+    EXPECT_EQ(m->GetDrumHeadType(0), 2);  // no table: the plain head
+    EXPECT_EQ(m->GetDrumHeadAndPosByMidi(0, 36, y), 2);
+    EXPECT_EQ(y, 7);
+    SetDrumTable(&table);
+    BYTE head[DrumKitHead::kSize];
+    CurrentDrumKitHead().ToBytes(head);
+    Staff(0)->SetHead(DrumKitHead::kSize, head);
+    kits[0]->byHeadByStep[13] = 4;
+    kits[0]->byHeadByStep[11] = 1;
+    EXPECT_EQ(m->GetDrumHeadType(0), 5);     // the bottom line
+    EXPECT_EQ(m->GetDrumHeadType(-16), 2);   // one space up: column 11
+    EXPECT_EQ(m->GetDrumHeadType(-200), 2);  // off the kit's columns
+    kits[0]->wKeyInfo[38] = static_cast<WORD>((2 << 8) | 9);
+    kits[0]->wKeyInfo[42] = static_cast<WORD>(0x8000 | (5 << 8) | 5);
+    y = 7;
+    EXPECT_EQ(m->GetDrumHeadAndPosByMidi(0, 38, y), 3);
+    EXPECT_EQ(y, (9 - 13) * 8);
+    y = 7;
+    EXPECT_EQ(m->GetDrumHeadAndPosByMidi(1, 38, y), 3);
+    EXPECT_EQ(y, 7);  // with the flag only where the kit asks
+    EXPECT_EQ(m->GetDrumHeadAndPosByMidi(1, 42, y), 6);
+    EXPECT_EQ(y, (5 - 13) * 8);
+    EXPECT_EQ(m->GetDrumHeadAndPosByMidi(0, 300, y), 2);  // no such key
+}
+
+TEST_F(DrumKitTest, EnteredPercussionNoteTakesTheKitHead) {
+    Build(1, 1);
+    SetDrumTable(&table);
+    BYTE head[DrumKitHead::kSize];
+    CurrentDrumKitHead().ToBytes(head);
+    Staff(0)->SetHead(DrumKitHead::kSize, head);
+    Staff(0)->m_byLineType = 2;
+    Meas(0, 0)->m_byClef = 8;
+    kits[0]->byHeadByStep[13] = 4;
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_NOTE;
+    proto.m_byVoice = 1;
+    proto.m_wLengthCode = 3;
+    CQNMsg* n = Meas(0, 0)->InsertNewNoteMsg(proto, 0, 0, 0, 0, 0, 0);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->m_nHeadType, 5);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DocumentDemo.h"
+#include "EntryDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
 #include "PagesDemo.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     ReportStreamDemo(outDir);
     ReportUndoDemo();
     ReportPitches();
+    ReportNoteEntry();
     KestruneShutdown();
 
     PrintWritten();

@@ -1,0 +1,669 @@
+// Chords and beams: how notes join and leave them, how they are made, split and
+// dissolved, and where a rest sits on the staff.
+#include <cstdlib>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "model/ErrorHandling.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/StreamRecords.h"
+#include "model/Switches.h"
+#include "notation/MsgEntries.h"
+
+int g_bNoteFitsVoice = 1;
+
+namespace {
+
+CQNDoc* DocOfMsg(const CQNMsg& msg) { return DocOfSystem(msg.m_pSystem); }
+
+short LineSpaceOf(const CQNMsg& msg) {
+    const CQNDoc* pDoc = DocOfMsg(msg);
+    return pDoc ? pDoc->m_nLineSpace : 0;
+}
+
+CQNMeas* ParentMeas(const CQNMsg& msg) {
+    return msg.m_pParent && msg.m_pParent->m_byObjectType == QNOBJ_MEAS ? static_cast<CQNMeas*>(msg.m_pParent)
+                                                                         : nullptr;
+}
+
+int StaffLineType(const CQNMeas* pMeas) {
+    const CQNStaff* pStaff = pMeas ? pMeas->GetParentStaff() : nullptr;
+    return pStaff ? pStaff->m_byLineType : 0;
+}
+
+// The list index of a child symbol, -1 when the owner does not list it.
+short IndexOfChild(CQNObject* pOwner, const CQNMsg* pMsg) {
+    return ForEachMsgAt(pOwner, [pMsg](CQNMsg* p, short) { return p == pMsg ? MsgWalk::Stop : MsgWalk::Next; });
+}
+
+// A member goes back into the measure as an owned child at its sorted place.
+void BackToMeasure(CQNMeas* pMeas, CQNMsg* pMember) {
+    if (pMeas->CQNObject::AddMsg(pMember, 1, 1) != 1) delete pMember;
+}
+
+}  // namespace
+
+void UnlistMsg(CQNObject* pOwner, const CQNMsg* pMsg) {
+    const short i = IndexOfChild(pOwner, pMsg);
+    if (i < 0) return;
+    delete pOwner->m_arrMsgEntry.GetAt(i);
+    pOwner->m_arrMsgEntry.RemoveAt(i);
+}
+
+// ---- joining ---------------------------------------------------------------------------
+
+short CQNMsg::PtInRect(short x, unsigned char byVoice) {
+    if (byVoice != m_byVoice) return -1;
+    const short d = ConvertYbyZoom(LineSpaceOf(*this));
+    switch (m_byKind) {
+        case QNMSG_NOTE:
+        case QNMSG_REST:
+        case QNMSG_CHORD:
+            if (m_wFlags & QNFLAG_GRACE) return -1;
+            if (g_bImportPlacement) return x == m_nX ? m_byKind : -1;
+            return x >= m_nX - d && x <= m_nX + d ? m_byKind : -1;
+        case QNMSG_BEAM:
+            if (m_wFlags & QNFLAG_GRACE) return -1;
+            return x >= m_nX - d / 2 && x <= m_nCx + d ? m_byKind : -1;
+        default: return -1;
+    }
+}
+
+short CQNMsg::AddMsgToChord(CQNMsg* pNote) {
+    if (!pNote) return -1;
+    pNote->m_nX = m_nX;
+    pNote->m_nHeadType = m_nHeadType;
+    pNote->m_wLengthCode = m_wLengthCode;
+    pNote->m_byDots = m_byDots;
+    pNote->m_nValue = m_nValue;
+    pNote->CalcPlayTime();
+    pNote->UpdateStartTime(m_nStartTime, 1, 0);
+    const CQNMsg* pSame = FindMsg(this, [pNote](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE && p->m_nY == pNote->m_nY; });
+    if (pSame) return -2;
+    return AddMsg(pNote, 1, 0);
+}
+
+short CQNMsg::AddMsgToBeam(CQNMsg* pNote) {
+    if (!pNote || (m_wFlags & QNFLAG_GRACE)) return -1;
+    CQNMsg* pHit = FindMsg(this, [pNote](CQNMsg* p) { return p->PtInRect(pNote->m_nX, pNote->m_byVoice) >= 0; });
+    if (!pHit) {
+        if (!g_bNoteFitsVoice || GetMsgNum() == 0) return -1;
+        pNote->m_wFlags = m_wFlags;
+        const short r = AddMsg(pNote, 1, 0);
+        CalcPlayTime();
+        return r;
+    }
+    pNote->m_wFlags = m_wFlags;
+    CQNDoc* pDoc = DocOfMsg(*this);
+    short r = -1;
+    if (pHit->m_byKind == QNMSG_NOTE) {
+        if (StaffLineType(ParentMeas(*this)) == 4) return -1;
+        if (pHit->m_nY == pNote->m_nY) return -2;
+        CQNMsg* pChord = pHit->CreateChord();
+        if (!pChord) return -1;
+        // The member's entry moves from the beam to the new chord.
+        UnlistMsg(this, pHit);
+        r = pChord->AddMsgToChord(pNote);
+        if (r < 0) {
+            UnlistMsg(pChord, pHit);
+            AddMsg(pHit, 1, 0);
+            delete pChord;
+            return -1;
+        }
+        AddMsg(pChord, 1, 0);
+        if (pDoc) {
+            pDoc->m_pPointedBeam = this;
+            pDoc->m_pPointedChord = pChord;
+        }
+    } else if (pHit->m_byKind == QNMSG_CHORD) {
+        r = pHit->AddMsgToChord(pNote);
+        if (pDoc) {
+            pDoc->m_pPointedBeam = this;
+            pDoc->m_pPointedChord = pHit;
+        }
+    } else {
+        return -1;
+    }
+    CalcPlayTime();
+    return r;
+}
+
+CQNMsg* CQNMsg::CreateChord() {
+    if (m_byKind == QNMSG_CHORD) return this;
+    if (m_byKind != QNMSG_NOTE) return nullptr;
+    auto* pChord = new (std::nothrow) CQNMsg(this);
+    if (!pChord) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    pChord->m_byKind = QNMSG_CHORD;
+    pChord->m_byVoice = m_byVoice;
+    pChord->m_wLengthCode = m_wLengthCode;
+    pChord->m_byDots = m_byDots;
+    pChord->m_nValue = m_nValue;
+    pChord->m_lValue = m_lValue;
+    pChord->m_wFlags = m_wFlags;
+    pChord->m_dwColor = m_dwColor;
+    pChord->m_nStartTime = m_nStartTime;
+    pChord->m_nPlayTime = m_nPlayTime;
+    if (pChord->AddMsg(this, 1, 0) < 0) {
+        delete pChord;
+        return nullptr;
+    }
+    return pChord;
+}
+
+CQNMsg* CQNMsg::CreateBeam() {
+    if (m_byKind == QNMSG_BEAM) return this;
+    if (m_byKind != QNMSG_NOTE && m_byKind != QNMSG_CHORD) return nullptr;
+    auto* pBeam = new (std::nothrow) CQNMsg(this);
+    if (!pBeam) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    pBeam->m_byKind = QNMSG_BEAM;
+    pBeam->m_byVoice = m_byVoice;
+    pBeam->m_nHeadType = 0;
+    pBeam->m_dwColor = m_dwColor;
+    pBeam->m_wFlags = m_wFlags;
+    pBeam->m_nCx = m_nX;
+    MakeSubBeam(0);
+    if (pBeam->AddMsg(this, 1, 0) < 0) {
+        delete pBeam;
+        return nullptr;
+    }
+    return pBeam;
+}
+
+// ---- extent, rests, attachments ------------------------------------------------------
+
+void CQNMsg::GetUpDownPos(short* pTop, short* pBottom) {
+    short top = m_nY;
+    short bottom = m_nY;
+    if (m_byKind == QNMSG_BEAM) {
+        bool first = true;
+        ForEachMsg(this, [&](CQNMsg* p) {
+            short t = 0, b = 0;
+            p->GetUpDownPos(&t, &b);
+            if (first) {
+                top = t;
+                bottom = b;
+                first = false;
+            } else {
+                if (t < top) top = t;
+                if (b > bottom) bottom = b;
+            }
+        });
+    } else if (m_byKind == QNMSG_CHORD && GetMsgNum() >= 2) {
+        const CQNMsg* pFirst = GetMsg(0);
+        const CQNMsg* pLast = GetMsg(static_cast<short>(GetMsgNum() - 1));
+        if (pFirst && pLast) {
+            top = pLast->m_nY;
+            bottom = pFirst->m_nY;
+        }
+    }
+    if (pTop) *pTop = top;
+    if (pBottom) *pBottom = bottom;
+}
+
+void CQNMsg::UpdateRestPosY(int bRefresh) {
+    if (m_byKind != QNMSG_REST || g_bImportPlacement) return;
+    const CQNDoc* pDoc = DocOfMsg(*this);
+    const int s = pDoc ? pDoc->m_nLineSpace : 0;
+    const int h = s / 2;
+    CQNMeas* pMeas = ParentMeas(*this);
+    const int code = m_wLengthCode;
+    if (bRefresh) {
+        if (code == 1) {
+            if (pMeas) {
+                CQNMsg mid;
+                mid.m_nX = 128;
+                m_nX = pMeas->AbsXToMeasX(static_cast<short>(pMeas->GetRealPosX(&mid) - s));
+            } else {
+                m_nX = 128;
+            }
+        }
+        const int dir = pDoc ? pDoc->m_CtrlTool.m_byNoteDirection[(m_byVoice - 1) & 7] : 0;
+        if (dir == 1) {
+            m_nY = static_cast<short>(-5 * s);
+        } else if (dir == 2) {
+            static const int below[9] = {1, 1, 1, 2, 2, 2, 3, 4, 5};
+            m_nY = static_cast<short>(below[code <= 8 ? code : 8] * s);
+        }
+    }
+    m_lNoteHeight = -21;
+    m_nStemDraw = static_cast<short>(-4 * s);
+    if (!pMeas) return;
+    const int y = m_nY;
+    if (StaffLineType(pMeas) == 3) {
+        int ny = y;
+        if (code == 1 && y > -2 * s && y <= -s) {
+            ny = -s;
+        } else if (y > -2 * s) {
+            // Below the middle line.
+            switch (code) {
+                case 0:
+                case 1: ny = -h; break;
+                case 2: ny = -s; break;
+                case 3: ny = 0; break;
+                case 4: ny = -h - s / 4; break;
+                case 5: ny = h; break;
+                case 6: ny = s + h; break;
+                case 7: ny = 2 * s + h; break;
+                default: ny = 4 * s - h; break;
+            }
+        } else {
+            ny = code <= 1 ? -2 * s : code == 2 ? -2 * s - h : -3 * s - h;
+        }
+        m_nY = static_cast<short>(ny);
+        return;
+    }
+    if (y < -4 * s || y > 0) {
+        if (s > 0) {
+            const int q = std::abs(y) / s + ((std::abs(y) % s) * 2 >= s ? 1 : 0);
+            m_nY = static_cast<short>((y < 0 ? -q : q) * s);
+        }
+    } else {
+        const int t = code <= 4 ? -16 : code <= 6 ? -8 : 0;
+        m_nY = static_cast<short>(MulDiv(t, s, 8));
+        m_nStemDraw = static_cast<short>(-((code >= 7 ? 5 : 4) * s + m_nY));
+    }
+}
+
+short CQNMsg::GetTieIndex(unsigned char byOwned) {
+    return ForEachMsgAt(this, [this, byOwned](CQNMsg* p, short i) {
+        return p->m_byKind == QNMSG_TIE && m_arrMsgEntry.GetAt(i)->byOwned == byOwned ? MsgWalk::Stop : MsgWalk::Next;
+    });
+}
+
+short CQNMsg::GetSlurIndex(unsigned long dwKey, unsigned char byOwned) {
+    return ForEachMsgAt(this, [this, dwKey, byOwned](CQNMsg* p, short i) {
+        const tagMSGENTRY* e = m_arrMsgEntry.GetAt(i);
+        return p->m_byKind == QNMSG_SLUR && e->dwKey == dwKey && e->byOwned == byOwned ? MsgWalk::Stop : MsgWalk::Next;
+    });
+}
+
+// ---- tidying --------------------------------------------------------------------------
+
+int CQNMsg::BeamOrder() {
+    CQNMeas* pMeas = ParentMeas(*this);
+    if (m_byKind != QNMSG_BEAM || !pMeas) return -1;
+    // Rests at the ends carry no beam: trailing ones first, then leading ones.
+    for (CQNMsg* p; GetMsgNum() > 0 && (p = GetMsg(static_cast<short>(GetMsgNum() - 1))) && p->m_byKind == QNMSG_REST;) {
+        RemoveAt(static_cast<short>(GetMsgNum() - 1));
+        BackToMeasure(pMeas, p);
+    }
+    for (CQNMsg* p; GetMsgNum() > 0 && (p = GetMsg(0)) && p->m_byKind == QNMSG_REST;) {
+        RemoveAt(0);
+        BackToMeasure(pMeas, p);
+    }
+    if (GetMsgNum() == 1) {
+        CQNMsg* p = GetMsg(0);
+        RemoveAt(0);
+        if (p) {
+            const CQNDoc* pDoc = DocOfMsg(*this);
+            p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
+            p->ChangeNoteDirection(pDoc ? pDoc->m_CtrlTool.m_byNoteDirection[(p->m_byVoice - 1) & 7] & 0x0F : 0, 0);
+            BackToMeasure(pMeas, p);
+        }
+        return 0;
+    }
+    if (GetMsgNum() > 0) {
+        m_nX = GetMsg(0)->m_nX;
+        m_nCx = GetMsg(static_cast<short>(GetMsgNum() - 1))->m_nX;
+    }
+    return GetMsgNum();
+}
+
+// ---- dissolving ------------------------------------------------------------------------
+
+void CQNMeas::DisAssembleBeam(short nIndex) {
+    CQNMsg* pBox = GetMsg(nIndex);
+    if (!pBox) return;
+    RemoveAt(nIndex);
+    while (pBox->GetMsgNum() > 0) {
+        CQNMsg* p = pBox->GetMsg(0);
+        if (!p) continue;  // a stale entry was dropped
+        pBox->RemoveAt(0);
+        p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
+        BackToMeasure(this, p);
+        p->UpdatePos(0);
+    }
+    delete pBox;
+}
+
+void CQNMeas::DisAssembleBeam(CQNMsg* pBeam) {
+    if (!pBeam || pBeam->m_byKind != QNMSG_BEAM) return;
+    const short i = IndexOfChild(this, pBeam);
+    if (i >= 0) DisAssembleBeam(i);
+}
+
+void CQNMeas::DisAssembleBeam(unsigned char byVoice) {
+    for (short i = 0; i < GetMsgNum();) {
+        CQNMsg* p = GetMsg(i);
+        if (p && p->m_byKind == QNMSG_BEAM && (byVoice == 0 || p->m_byVoice == byVoice)) {
+            DisAssembleBeam(i);
+            i = 0;
+        } else if (p) {
+            ++i;
+        }
+    }
+}
+
+void CQNMeas::DisAssembleChord(unsigned char byVoice) {
+    for (short i = 0; i < GetMsgNum();) {
+        CQNMsg* p = GetMsg(i);
+        if (p && p->m_byKind == QNMSG_CHORD && (byVoice == 0 || p->m_byVoice == byVoice)) {
+            DisAssembleBeam(i);
+            i = 0;
+        } else if (p) {
+            ++i;
+        }
+    }
+}
+
+int CQNMeas::DisAssembleChord(unsigned char byVoice, short x1, short x2) {
+    int changed = 0;
+    for (short i = 0; i < GetMsgNum();) {
+        CQNMsg* p = GetMsg(i);
+        if (p && p->m_byKind == QNMSG_CHORD && p->m_byVoice == byVoice && p->m_nX >= x1 && p->m_nX <= x2) {
+            DisAssembleBeam(i);
+            changed = 1;
+            i = 0;
+        } else if (p) {
+            ++i;
+        }
+    }
+    return changed;
+}
+
+namespace {
+
+// What is left of a split: no member gives null, one member that member, more a beam.
+CQNMsg* FinishSplitBeam(CQNMsg* pNew) {
+    if (pNew->GetMsgNum() == 0) {
+        delete pNew;
+        return nullptr;
+    }
+    if (pNew->GetMsgNum() == 1) {
+        CQNMsg* p = pNew->GetMsg(0);
+        pNew->RemoveAt(0);
+        delete pNew;
+        if (p) p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
+        return p;
+    }
+    pNew->m_nX = pNew->GetMsg(0)->m_nX;
+    pNew->m_nCx = pNew->GetMsg(static_cast<short>(pNew->GetMsgNum() - 1))->m_nX;
+    pNew->CalcPlayTime();
+    return pNew;
+}
+
+}  // namespace
+
+CQNMsg* CQNMeas::DisAssembleBeamSide(short nIndex, short nLimit, bool bKeepRight) {
+    CQNMsg* pOld = GetMsg(nIndex);
+    if (!pOld || pOld->m_byKind != QNMSG_BEAM) return nullptr;
+    auto* pNew = new (std::nothrow) CQNMsg;
+    if (!pNew) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    pNew->m_byKind = pOld->m_byKind;
+    pNew->m_byVoice = pOld->m_byVoice;
+    pNew->m_dwColor = pOld->m_dwColor;
+    pNew->m_wFlags = pOld->m_wFlags;
+    pNew->m_pSystem = m_pSystem;
+    pNew->m_pParent = this;
+    pNew->m_byParentType = QNOBJ_MEAS;
+    RemoveAt(nIndex);
+    while (pOld->GetMsgNum() > 0) {
+        CQNMsg* p = pOld->GetMsg(0);
+        if (!p) continue;
+        pOld->RemoveAt(0);
+        const bool bRight = p->m_nX > nLimit;
+        if (bRight == bKeepRight) {
+            if (pNew->AddMsg(p, 1, 0) < 0) delete p;
+        } else {
+            p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
+            BackToMeasure(this, p);
+        }
+    }
+    delete pOld;
+    CQNMsg* pResult = FinishSplitBeam(pNew);
+    if (pResult && pResult->m_byKind == QNMSG_BEAM) {
+        pResult->UpdatePos(0);
+    }
+    return pResult;
+}
+
+CQNMsg* CQNMeas::DisAssembleBeamLeft(short nIndex, short x) {
+    const CQNDoc* pDoc = DocOfSystem(m_pSystem);
+    short limit = static_cast<short>(x - (pDoc ? pDoc->m_nLineSpace : 0));
+    if (limit < 0) limit = 0;
+    return DisAssembleBeamSide(nIndex, limit, false);
+}
+
+CQNMsg* CQNMeas::DisAssembleBeamRight(short nIndex, short x) { return DisAssembleBeamSide(nIndex, x, true); }
+
+int CQNMeas::DisAssembleBeam(unsigned char byVoice, short x1, short x2, int bNonGraceOnly) {
+    if (x1 > x2) std::swap(x1, x2);
+    int changed = 0;
+    for (short i = 0; i < GetMsgNum();) {
+        CQNMsg* p = GetMsg(i);
+        if (!p) continue;
+        if (p->m_byKind != QNMSG_BEAM || p->m_byVoice != byVoice || (bNonGraceOnly && (p->m_wFlags & QNFLAG_GRACE)) ||
+            p->m_nCx < x1 || p->m_nX > x2) {
+            ++i;
+            continue;
+        }
+        const int m = p->m_lNoteHeight > 0 ? 2 : 1;
+        changed = 1;
+        const short bx = p->m_nX;
+        const short ex = p->m_nCx;
+        if (bx < x1) {
+            DisAssembleBeam(i);
+            BindGroupByBeam(byVoice, bx, static_cast<short>(x1 - 1), m);
+            if (ex > x2) {
+                BindGroupByBeam(byVoice, static_cast<short>(x2 + 1), ex, m);
+                return 1;
+            }
+            x1 = static_cast<short>(ex + 1);
+            i = 0;
+        } else if (ex > x2) {
+            CQNMsg* pRest = DisAssembleBeamRight(i, x2);
+            if (pRest) {
+                pRest->ChangeNoteDirection(m, 0);
+                if (AddMsg(pRest, 1) != 1) delete pRest;
+            }
+            i = 0;
+        } else {
+            DisAssembleBeam(i);
+            i = 0;
+        }
+    }
+    return changed;
+}
+
+// ---- chords over a range ---------------------------------------------------------------
+
+CQNMsg* CQNMeas::UpdateChordToNote(CQNMsg* pChord) {
+    if (!pChord) return nullptr;
+    CQNMsg* pFirst = pChord->GetMsg(0);
+    if (!pFirst) return nullptr;
+    auto* pNew = new (std::nothrow) CQNMsg;
+    if (!pNew) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    *pNew = *pFirst;
+    pNew->m_dwKey = 0;
+    return pNew;
+}
+
+namespace {
+
+// The measure's children in list order (x order), taken before the list changes.
+std::vector<CQNMsg*> ChildSnapshot(CQNObject* pOwner) {
+    std::vector<CQNMsg*> v;
+    ForEachMsg(pOwner, [&v](CQNMsg* p) { v.push_back(p); });
+    return v;
+}
+
+}  // namespace
+
+void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
+    if (x2 < x1) return;
+    DisAssembleBeam(byVoice, x1, x2, 0);
+    DisAssembleChord(byVoice, x1, x2);
+    CQNMsg* pChord = nullptr;
+    for (CQNMsg* p : ChildSnapshot(this)) {
+        if (p->m_byKind != QNMSG_NOTE || p->m_byVoice != byVoice || p->m_nX < x1 || p->m_nX > x2) continue;
+        if (!pChord) {
+            pChord = p->CreateChord();
+            if (pChord) UnlistMsg(this, p);
+            continue;
+        }
+        UnlistMsg(this, p);
+        if (pChord->AddMsgToChord(p) < 0) delete p;
+    }
+    if (!pChord) return;
+    if (AddMsg(pChord, 1) != 1) {
+        delete pChord;
+        return;
+    }
+    pChord->ChordYOrder();
+    pChord->ChordKeyOrder();
+    pChord->ChordDotOrder();
+    pChord->ChangeNoteDirection(3, 0);
+    UpdateStartTime(byVoice, 1, 0, 0);
+}
+
+void CQNMeas::AutoBindByChord(unsigned char byVoice) {
+    CQNMsg* pOpen = nullptr;
+    auto close = [this, &pOpen]() {
+        if (!pOpen) return;
+        pOpen->UpdatePos(0);
+        if (pOpen->GetMsgNum() == 1) {
+            CQNMsg* p = pOpen->GetMsg(0);
+            pOpen->RemoveAt(0);
+            delete pOpen;
+            if (p) BackToMeasure(this, p);
+        } else if (AddMsg(pOpen, 1) != 1) {
+            delete pOpen;
+        }
+        pOpen = nullptr;
+    };
+    for (CQNMsg* p : ChildSnapshot(this)) {
+        if (p->m_byKind != QNMSG_NOTE || p->m_byVoice != byVoice) continue;
+        if (pOpen && pOpen->m_nX == p->m_nX) {
+            UnlistMsg(this, p);
+            if (pOpen->AddMsg(p, 1, 0) < 0) BackToMeasure(this, p);
+            continue;
+        }
+        close();
+        pOpen = p->CreateChord();
+        if (pOpen) UnlistMsg(this, p);
+    }
+    close();
+    UpdateStartTime(byVoice, 1, 0, 0);
+}
+
+// ---- one beam over a range -----------------------------------------------------------
+
+CQNMsg* CQNMeas::BindGroupByBeam(unsigned char byVoice, short x1, short x2, int nMode) {
+    DisAssembleBeam(byVoice, x1, x2, 0);
+    // A beam whose tidying leaves fewer than two members leaves the measure.
+    auto dropIfThin = [this](CQNMsg* pBeam) {
+        if (pBeam->GetMsgNum() >= 2) return false;
+        UnlistMsg(this, pBeam);
+        delete pBeam;
+        return true;
+    };
+    auto close = [&](CQNMsg* pBeam, bool bAtEnd, bool bGrace) -> CQNMsg* {
+        if (!pBeam) return nullptr;
+        if (pBeam->GetMsgNum() == 1) {
+            CQNMsg* p = pBeam->GetMsg(0);
+            pBeam->RemoveAt(0);
+            delete pBeam;
+            if (p) BackToMeasure(this, p);
+            return nullptr;
+        }
+        if (AddMsg(pBeam, 1) != 1) {
+            delete pBeam;
+            return nullptr;
+        }
+        if (!bAtEnd && !bGrace) {
+            pBeam->ChangeNoteDirection(nMode, 0);
+            pBeam->BeamOrder();
+            if (dropIfThin(pBeam)) return nullptr;
+            pBeam->UpdatePos(0);
+            return pBeam;
+        }
+        pBeam->BeamOrder();
+        if (dropIfThin(pBeam)) return nullptr;
+        pBeam->UpdatePos(0);
+        pBeam->ChangeNoteDirection(nMode, bGrace ? 1 : 0);
+        return pBeam;
+    };
+    CQNMsg* pResult[2] = {nullptr, nullptr};
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool bGrace = pass == 1;
+        CQNMsg* pOpen = nullptr;
+        CQNMsg* pLast = nullptr;
+        for (CQNMsg* p : ChildSnapshot(this)) {
+            if (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_REST && p->m_byKind != QNMSG_CHORD) continue;
+            if (p->m_byVoice != byVoice || p->m_nX < x1) continue;
+            if (p->m_nX > x2) break;
+            if (((p->m_wFlags & QNFLAG_GRACE) != 0) != bGrace) continue;
+            if (p->m_wLengthCode <= 3) {
+                close(pOpen, false, bGrace);
+                pOpen = nullptr;
+                continue;
+            }
+            if (!pOpen) {
+                if (p->m_byKind == QNMSG_REST) continue;
+                UnlistMsg(this, p);
+                pOpen = p->CreateBeam();
+                if (!pOpen) BackToMeasure(this, p);
+                continue;
+            }
+            UnlistMsg(this, p);
+            p->MakeSubBeam(0);
+            if (pOpen->AddMsg(p, 1, 0) < 0) delete p;
+        }
+        pLast = close(pOpen, true, bGrace);
+        pResult[pass] = pLast;
+    }
+    return pResult[0] ? pResult[0] : pResult[1];
+}
+
+// ---- a note's accidental symbol --------------------------------------------------------
+
+int CQNMsg::SetSymbol(unsigned char byAccidental, int nFlags, int nGap) {
+    if (m_byKind != QNMSG_NOTE) return 0;
+    // Setting the same accidental again without flags takes it away.
+    m_byAccidental = m_byAccidental == byAccidental && nFlags == 0 ? 0 : byAccidental;
+    if (nFlags & 1) m_byAccidental |= 8;
+    else m_byAccidental &= 7;
+    if (nFlags & 2) m_wFlags |= QNFLAG_FORCED_ACCIDENTAL;
+    else m_wFlags &= static_cast<WORD>(~QNFLAG_FORCED_ACCIDENTAL);
+    m_nAcciGap = static_cast<short>(nGap);
+    CQNDoc* pDoc = DocOfMsg(*this);
+    if (!pDoc || pDoc->m_CtrlTool.m_byMarkNewNotes == 0) m_wFlags &= static_cast<WORD>(~QNFLAG_MARKED_NEW);
+    else m_wFlags ^= QNFLAG_MARKED_NEW;
+    MakeMidiMsgFromY(1);
+    if (CQNMeas* pMeas = ParentMeas(*this)) {
+        CQNMeas* pShown = (m_wFlags & QNFLAG_ON_STAFF_ABOVE)   ? pMeas->GetUpMeas()
+                          : (m_wFlags & QNFLAG_ON_STAFF_BELOW) ? pMeas->GetDownMeas()
+                                                               : pMeas;
+        if (pShown) pShown->UpdateNoteKeySignature(0, 0, 1, 0);
+    }
+    if (pDoc && pDoc->m_pPointedChord) pDoc->m_pPointedChord->ChordKeyOrder();
+    MakeNoteMarkCtrl();
+    return 1;
+}
