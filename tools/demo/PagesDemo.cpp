@@ -91,7 +91,7 @@ int WritePngPages(CQNDoc& doc, const std::string& outDir) {
         if (platform::WritePng(raster, path)) {
             Wrote(path, "page " + std::to_string(p + 1) + " drawn by the engine in a 96 dpi screen pass (" +
                             std::to_string(paper.cx) + " x " + std::to_string(paper.cy) +
-                            " px): paper, staves, bar lines, time signatures, rests of empty measures");
+                            " px): paper, staves, clefs, bar lines, time signatures, rests of empty measures");
             ++written;
         } else {
             std::printf("pages: cannot write %s\n", path.c_str());
