@@ -13,6 +13,7 @@
 #include "chords/ChordSymbol.h"
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
+#include "model/OwnedCopy.h"
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -21,29 +22,6 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/RecordLayout.h"
-
-namespace {
-
-constexpr bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
-
-template <class T>
-bool CopyHandles(CTypedPtrArray<CPtrArray, T*>& to, const CTypedPtrArray<CPtrArray, T*>& from) {
-    for (int i = 0; i < from.GetSize(); ++i) {
-        const T* pSrc = from.GetAt(i);
-        T* pCopy = nullptr;
-        if (pSrc) {
-            pCopy = new (std::nothrow) T(*pSrc);
-            if (!pCopy) {
-                ShowErrorMessage(1);
-                return false;
-            }
-        }
-        to.Add(pCopy);  // an empty slot stays empty
-    }
-    return true;
-}
-
-}  // namespace
 
 // ---- objects and symbols ------------------------------------------------------------------
 
@@ -104,7 +82,7 @@ int CQNObject::CreateFrom(CQNObject* pSource) {
     }
 
     DeleteAllCtrlPoints();
-    if (!CopyHandles(m_arrCtrlPoint, pSource->m_arrCtrlPoint)) return 0;
+    if (!CopyOwnedElements(m_arrCtrlPoint, pSource->m_arrCtrlPoint)) return 0;
     m_byCurCtrlPoint = pSource->m_byCurCtrlPoint;
     m_byCtrlPointNum = pSource->m_byCtrlPointNum;
     return 1;
@@ -244,10 +222,10 @@ int CQNStaff::CreateFrom(CQNStaff* pSource) {
 
 int CQNBlock::CreateFrom(CQNBlock* pSource) {
     if (!pSource || pSource == this) return 0;
-    if (!CopyHandles(m_arrStaffCtrl, pSource->m_arrStaffCtrl) || !CopyHandles(m_arrBarCtrl, pSource->m_arrBarCtrl) ||
-        !CopyHandles(m_arrStaffNamePt, pSource->m_arrStaffNamePt) ||
-        !CopyHandles(m_arrStaffNameCtrl, pSource->m_arrStaffNameCtrl) ||
-        !CopyHandles(m_arrChordPos, pSource->m_arrChordPos))
+    if (!CopyOwnedElements(m_arrStaffCtrl, pSource->m_arrStaffCtrl) || !CopyOwnedElements(m_arrBarCtrl, pSource->m_arrBarCtrl) ||
+        !CopyOwnedElements(m_arrStaffNamePt, pSource->m_arrStaffNamePt) ||
+        !CopyOwnedElements(m_arrStaffNameCtrl, pSource->m_arrStaffNameCtrl) ||
+        !CopyOwnedElements(m_arrChordPos, pSource->m_arrChordPos))
         return 0;
     m_pSystem = pSource->m_pSystem;
     m_nFirstMeas = pSource->m_nFirstMeas;

@@ -7,6 +7,7 @@
 
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
+#include "model/OwnedCopy.h"
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -258,24 +259,9 @@ int CQNBlock::ObjectBackup() {
     pCopy->m_arrStaff.Append(m_arrStaff);
     pCopy->m_arrStaffY.Copy(m_arrStaffY);
     m_pShadow = pCopy;
-    for (int i = 0; i < m_arrChordPos.GetSize(); ++i) {
-        const tagCHORDPOS* pFrom = m_arrChordPos.GetAt(i);
-        auto* pPos = pFrom ? new (std::nothrow) tagCHORDPOS(*pFrom) : nullptr;
-        if (pFrom && !pPos) {
-            ShowErrorMessage(1);
-            return 0;
-        }
-        pCopy->m_arrChordPos.Add(pPos);
-    }
-    for (int i = 0; i < m_arrStaffNamePt.GetSize(); ++i) {
-        const POINT* pFrom = m_arrStaffNamePt.GetAt(i);
-        auto* pPt = pFrom ? new (std::nothrow) POINT(*pFrom) : nullptr;
-        if (pFrom && !pPt) {
-            ShowErrorMessage(1);
-            return 0;
-        }
-        pCopy->m_arrStaffNamePt.Add(pPt);
-    }
+    if (!CopyOwnedElements(pCopy->m_arrChordPos, m_arrChordPos) ||
+        !CopyOwnedElements(pCopy->m_arrStaffNamePt, m_arrStaffNamePt))
+        return 0;
     if (pCopy->m_arrStaffNamePt.GetSize() > 0) pCopy->MakeStaffNameRect();
     pCopy->m_pShadow = nullptr;
     if (m_pSystem && CQNSystem::IsLive(m_pSystem)) m_pSystem->Backup(6, this);

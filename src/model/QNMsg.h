@@ -72,6 +72,10 @@ constexpr bool IsRhythmicKind(BYTE kind) {
     return kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD || kind == QNMSG_BEAM;
 }
 
+// The kinds that link two notes by key (their first and last linked keys): ties, slurs
+// and tuplets.
+constexpr bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
+
 // Bits of m_wFlags.
 enum : WORD {
     QNFLAG_TIE_FIRST = 0x0001,

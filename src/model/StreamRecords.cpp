@@ -87,8 +87,6 @@ CQNSystem* LiveSystem(const CQNObject& object) {
     return object.m_pSystem && CQNSystem::IsLive(object.m_pSystem) ? object.m_pSystem : nullptr;
 }
 
-bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
-
 // The kinds a message map takes (see CQNMsg::IsValidMsg).
 constexpr BYTE kMinMapKind = 1;
 constexpr BYTE kMaxMapKind = 100;

@@ -15,8 +15,6 @@
 
 namespace {
 
-bool IsLinkKind(BYTE kind) { return kind == QNMSG_TIE || kind == QNMSG_SLUR || kind == QNMSG_TUPLET; }
-
 bool CountsFit(const CQNSystem& s) { return s.m_arrStaff.GetSize() <= 32767 && s.m_arrOssiaStaff.GetSize() <= 32767; }
 
 // Marks the keys the object's owned entries hold.

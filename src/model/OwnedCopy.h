@@ -1,0 +1,28 @@
+// Copying a list of owned elements (handles, points, per-staff records) element by
+// element, for deep copies and backups.
+#pragma once
+
+#include <new>
+
+#include "Collections.h"
+#include "model/ErrorHandling.h"
+
+// Appends a copy of every element of `from` to `to`; an empty slot stays empty. False
+// (with the out-of-memory message) when a copy cannot be made; what was copied stays
+// in `to` for its owner to free.
+template <class T>
+bool CopyOwnedElements(CTypedPtrArray<CPtrArray, T*>& to, const CTypedPtrArray<CPtrArray, T*>& from) {
+    for (int i = 0; i < from.GetSize(); ++i) {
+        const T* pSrc = from.GetAt(i);
+        T* pCopy = nullptr;
+        if (pSrc) {
+            pCopy = new (std::nothrow) T(*pSrc);
+            if (!pCopy) {
+                ShowErrorMessage(1);
+                return false;
+            }
+        }
+        to.Add(pCopy);
+    }
+    return true;
+}
