@@ -107,6 +107,8 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
             // The note height the note drawing reads is the stem length's low half.
             msg.m_nStemDraw = static_cast<short>(msg.m_lNoteHeight & 0xFFFF);
             break;
+        case 18: DrawMeasTuplet(msg); break;
+        case 46: DrawSlur(msg, 0, -1, -1, -1, -1, 0, 0); break;
         case 21:
             DrawKeysign(msg);
             break;
