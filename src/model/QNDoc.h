@@ -21,6 +21,7 @@ class CQNPage;
 class CQNBlock;
 class CQNStaff;
 class CQNMeas;
+class CEncDoc;
 struct tagSelRect;
 struct tagSelRectSaved;
 
@@ -256,6 +257,31 @@ public:
     int GetSelMsgCount(short nIndex);
     // The symbol of key list entry i in that system; null for a bad index or stale key.
     CQNMsg* GetSelNote(int i, int nSystem);
+
+    // ---- ties and slurs (notation/TiesSlurs.cpp) ---------------------------------------
+    // 1 when a and b may be tied: one voice and place, the same key (one semitone apart
+    // with bAllowKeyDiff, an existing tie's end notes then take a's key), and no other
+    // note of the voice at another place between them; across a bar line a must be the
+    // last and b the first of the voice.
+    int IsEnableBindByTie(CQNMsg* a, CQNMsg* b, int bAllowKeyDiff);
+    // Ties a and b (removing the tie a already has to b; with bRemoveOnly only that);
+    // with bApply 0 the curve takes the given values as they stand. 1 done, 0 refused.
+    int BindNoteByTie(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise, int bApply, int bRemoveOnly, int nSide);
+    // Joins two notes of one voice and staff by a slur: 1 done, 0 refused.
+    int BindNoteBySlur(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise, int nSide);
+    // Sets (or toggles off) the accidental of the note under a page point, and of every
+    // note tied to it. 1 done, 0 nothing hit or no memory.
+    int SetSymbol(short nVoice, tagPOINT pt, unsigned char byAccidental, int nFlags, int nGap);
+    // Takes every tie and slur of the note off both of its notes.
+    void TieSlurMsgDelProc(CQNMsg* pNote);
+    // Graphic symbols of an imported score: absolute x to measure x.
+    void UpdateMsgXPos(CEncDoc* pEncDoc);
+
+    // ---- cross-staff view commands (notation/CrossStaff.cpp) ---------------------------
+    // The selected notes and rests of a voice (0: all) are shown on the staff above
+    // (below), or brought home when they are shown on the other side.
+    void SetMsgUpStaffView(short nVoice);
+    void SetMsgDownStaffView(short nVoice);
 
     // ---- fields, in declared order ------------------------------------------------------------
     short m_nStaffPoint;   // staff height in points

@@ -341,6 +341,19 @@ public:
     // Re-places a note or rest for the staff it is shown on.
     void SetPosByUpDownStaff(int bApply, int bKeepOwnY);
 
+    // ---- ties and slurs (notation/TiesSlurs.cpp) -----------------------------------------
+    // Lays out a tie or slur from its notes (and turns it into the other kind when the
+    // notes call for it): insets, end offsets and curve heights in sixteenths of a line
+    // spacing; the keep flags put saved offsets, heights or the two further values back.
+    // nSide 0 lets a tie's start note decide its side, 1 puts it above, others below.
+    void SlurPosOrder(short nInset, short nRise, short nArch, int bSetInsets, int bKeepOffsets, int bKeepHeights,
+                      int bKeepExtra, int nSide);
+    // Appends every note reached through ties (this one included) not yet listed.
+    void GetMsgBindedByTie(CPtrArray& list);
+    // Lays out the ties and slurs of a note, or of the members of a chord or beam, with
+    // the settings' curve values.
+    void AutoAdjustTieSlur();
+
     // ---- trees of notes, rests, chords and beams (commands/MessageTree.cpp) ---------------
     // Sets or clears the secondary-beam break of a note, rest, beam or chord (a chord
     // passes it to its notes).

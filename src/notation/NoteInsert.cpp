@@ -246,6 +246,11 @@ CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam,
         AutoBindByBeam(voice, bFit);
     }
     (void)direction;
+    // Stems of the voice may have turned with the new chord or beams: its ties and
+    // slurs follow them.
+    ForEachMsg(this, [voice](CQNMsg* p) {
+        if (p->m_byVoice == voice) p->AutoAdjustTieSlur();
+    });
     // 18.
     pNew->m_nStemDraw = static_cast<short>(pNew->m_lNoteHeight);
     return pNew;
