@@ -18,6 +18,7 @@
 #include "PitchDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "TieDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    ReportTiesAndSlurs();
     KestruneShutdown();
 
     PrintWritten();
