@@ -2,6 +2,7 @@
 
 #include "PitchNotes.h"
 #include "ScoreFixture.h"
+#include "import/ImportState.h"
 #include "model/Switches.h"
 
 namespace {
@@ -90,9 +91,19 @@ TEST_F(TieSlurTest, ATieNeedsOneVoicePlaceAndKey) {
     a->m_wFlags |= QNFLAG_TIE_FIRST;
     b->m_wFlags |= QNFLAG_TIE_LAST;
     a->m_byAccidental = 3;
+    // ... and so does the note b ties on to.
+    CQNMsg* c = Note(Meas(0, 0), 240, -16, 68);
+    auto* onward = new CQNMsg(static_cast<CQNObject*>(b));
+    onward->m_byKind = QNMSG_TIE;
+    onward->m_byVoice = 1;
+    onward->m_lValue = static_cast<LONG>(b->m_dwKey);
+    ASSERT_GE(b->AddMsg(onward, 1, 1), 0);
+    onward->m_lNoteHeight = static_cast<LONG>(c->m_dwKey);
     EXPECT_EQ(doc.IsEnableBindByTie(a, b, 1), 1);
     EXPECT_EQ(b->GetMidiKey(), 67);
     EXPECT_EQ(b->m_byAccidental, 3);
+    EXPECT_EQ(c->GetMidiKey(), 67);
+    EXPECT_EQ(c->m_byAccidental, 3);
 }
 
 TEST_F(TieSlurTest, ATieAcrossABarLineNeedsTheLastAndTheFirstNote) {
@@ -245,6 +256,31 @@ TEST_F(TieSlurTest, TheDirectionSettingPutsEveryCurveOnOneSide) {
     EXPECT_GT(tie->m_nStemDraw, 0);  // G4 ties below
 }
 
+TEST_F(TieSlurTest, ATieTakesTheSideItIsGiven) {
+    Build(1, 1);
+    struct Case {
+        short y;
+        int side;
+        bool above;
+    } cases[] = {
+        {-16, 0, false},  // below the middle line: curves below
+        {-40, 0, true},   // above it: curves above
+        {-32, 0, true},   // on it
+        {-16, 1, true},
+        {-40, 2, false},
+        {-40, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << " side " << c.side);
+        Meas(0, 0)->RemoveAllMsg();
+        CQNMsg* a = Note(Meas(0, 0), 20, c.y, 67);
+        ASSERT_EQ(doc.BindNoteByTie(a, Note(Meas(0, 0), 200, c.y, 67), 10, -4, 14, 1, 0, c.side), 1);
+        const CQNMsg* tie = CurveOf(a);
+        EXPECT_EQ(tie->m_nY, c.above ? -14 : 14);
+        EXPECT_EQ(tie->m_nStemDraw, c.above ? -10 : 10);
+    }
+}
+
 struct CurveCase {
     const char* what;
     int mode;
@@ -354,6 +390,33 @@ TEST_F(TieSlurTest, ANoteLetsGoOfEveryCurveItHolds) {
         EXPECT_EQ(n->GetMsgNum(), 0);
         EXPECT_EQ(n->m_wFlags, 0);
     }
+}
+
+TEST_F(TieSlurTest, AnImportTurnsTheAbsoluteXOfGraphicSymbolsIntoMeasureX) {
+    Build(1, 1);
+    CQNMeas* m = Meas(0, 0);
+    m->m_nContentX = 40;
+    m->m_nWidth = 128;
+    doc.m_arrSystem.Add(&system);
+    struct Case {
+        BYTE kind;
+        bool bigEndian;
+        short x;
+    } cases[] = {
+        {QNMSG_DYNAMIC, false, 64},   {QNMSG_HAIRPIN, false, 64},  {QNMSG_CUSTOM, false, 64},
+        {QNMSG_FREESLUR, true, 64},   {QNMSG_FREESLUR, false, 72},  {QNMSG_NOTE, false, 72},
+        {QNMSG_TIE, false, 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << (c.bigEndian ? " big-endian" : ""));
+        m->RemoveAllMsg();
+        CQNMsg* p = AddSymbol(m, c.kind, 72);
+        CEncDoc file;
+        file.m_bBigEndian = c.bigEndian;
+        doc.UpdateMsgXPos(&file);
+        EXPECT_EQ(p->m_nX, c.x);  // (72 - 40) * 256 / 128 when converted
+    }
+    doc.m_arrSystem.RemoveAll();
 }
 
 }  // namespace
