@@ -151,6 +151,14 @@ TEST_F(TieSlurEditingTest, TheCrossStaffCommandsMoveNotesAndBringThemHome) {
     // ... while the top staff's note goes below.
     EXPECT_EQ(high->m_wFlags & QNFLAG_ON_STAFF_BELOW, QNFLAG_ON_STAFF_BELOW);
     EXPECT_TRUE(Lists(Meas(0, 0)->DownMsgArray, high));
+    EXPECT_NE(high->m_nY, -10);
+
+    // The up command brings a note shown below home, its place from its key.
+    doc->SetMsgUpStaffView(0);
+    EXPECT_EQ(high->m_wFlags & (QNFLAG_ON_STAFF_ABOVE | QNFLAG_ON_STAFF_BELOW), 0);
+    EXPECT_FALSE(Lists(Meas(0, 0)->DownMsgArray, high));
+    EXPECT_EQ(high->m_nY, -10);
+    EXPECT_EQ(high->GetMidiKey(), 67);
 }
 
 TEST_F(TieSlurEditingTest, TheCrossStaffCommandsKeepToTheirVoiceAndLeaveDrumStavesAlone) {
