@@ -298,6 +298,7 @@ TEST_F(TieSlurTest, SlurCurvesFollowTheBandOfTheNotesTheyCover) {
         {"automatic, up then down over the stem", 0, -24, -56, -40, 56, 0, {12, 4, 14, 14, 26, 52}},
         {"automatic, up then a short stem down", 0, -8, -56, -40, 20, 0, {12, 4, 14, 34, 18, 28}},
         {"automatic, down then up", 0, -40, 56, -8, -56, 0, {12, 4, -14, -70, -16, -44}},
+        {"automatic, down then up over the stem", 0, -40, 56, -32, -56, 0, {12, 4, -14, -14, -18, -56}},
         {"above, stems up", 1, -24, -56, -16, -56, 0, {16, 16, -63, -63, -28, -28}},
         {"above, down then up", 1, -40, 56, -8, -56, 0, {12, 16, -14, -63, -20, -20}},
         {"below, stems up", 2, -24, -56, -16, -56, 0, {12, 4, 14, 14, 16, 16}},
