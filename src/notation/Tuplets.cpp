@@ -310,6 +310,7 @@ void CQNMeas::MakeTupletMsg(unsigned char byVoice, short nMode, int bReBeam) {
         if (!open.pBracket) {
             if (!OpenOn(*this, p, false, false, open)) return;
             open.nCovered = open.nShortest = p->m_nPlayTime;
+            if (open.pBracket) open.pBracket->m_nHeadType = p->m_nPlayTime;
             ++i;
             continue;
         }

@@ -87,13 +87,15 @@ TEST_F(TupletTest, EntryCutsRunsIntoBrackets) {
     struct Case {
         const char* what;
         std::vector<std::pair<WORD, WORD>> run;
-        std::vector<int> members;  // per bracket, in key order of its first note
+        std::vector<int> members;  // per bracket, in key order
+        std::vector<int> covered;  // ticks
     };
     const Case cases[] = {
-        {"six triplet eighths", Same(6, 4, kTriplet), {3, 3}},
-        {"a triplet eighth, then quintuplet sixteenths", {{4, kTriplet}, {5, kQuintuplet}, {5, kQuintuplet}}, {1, 2}},
-        {"a triplet quarter and eighth close at 240", {{3, kTriplet}, {4, kTriplet}, {4, kTriplet}}, {2, 1}},
-        {"plain eighths make none", Same(4, 4, 0), {}},
+        {"six triplet eighths", Same(6, 4, kTriplet), {3, 3}, {240, 240}},
+        {"a triplet eighth, then quintuplet sixteenths", {{4, kTriplet}, {5, kQuintuplet}, {5, kQuintuplet}}, {1, 2},
+         {80, 96}},
+        {"a triplet quarter and eighth close at 240", {{3, kTriplet}, {4, kTriplet}, {4, kTriplet}}, {2, 1}, {240, 80}},
+        {"plain eighths make none", Same(4, 4, 0), {}, {}},
     };
     Build(1, static_cast<LONG>(std::size(cases)), 2, 4);
     short m = 0;
@@ -103,12 +105,14 @@ TEST_F(TupletTest, EntryCutsRunsIntoBrackets) {
         const std::vector<CQNMsg*> notes = e.Run(c.run);
         ASSERT_EQ(std::count(notes.begin(), notes.end(), nullptr), 0);
         std::vector<int> members;
+        std::vector<int> covered;
         for (CQNMsg* b : e.Brackets()) {
             if (b->m_pSystem != &system) continue;
             int n = 0;
             for (CQNMsg* note : notes) n += Entry::Holds(note, b) ? 1 : 0;
             if (n == 0) continue;  // a bracket of another measure
             members.push_back(n);
+            covered.push_back(b->m_nHeadType);
             // The first note owns it, and the keys name the run's ends.
             BYTE owned = 0;
             CQNMsg* first = e.Note(b->m_lValue);
@@ -120,6 +124,7 @@ TEST_F(TupletTest, EntryCutsRunsIntoBrackets) {
             EXPECT_EQ(b->m_nValue, static_cast<short>(first->m_nValue));
         }
         EXPECT_EQ(members, c.members);
+        EXPECT_EQ(covered, c.covered);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
+#include "TupletDemo.h"
 #include "TestSheet.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    ReportTuplets();
     KestruneShutdown();
 
     PrintWritten();
