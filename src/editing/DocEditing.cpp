@@ -138,6 +138,35 @@ CQNMeas* MeasOf(const CQNMsg* pMsg) {
     return static_cast<CQNMeas*>(pMsg->m_pParent);
 }
 
+// A bracket goes with the ratio of every note, rest and chord that held it; the
+// measure is re-timed. Its measure is that of its notes.
+int DeleteTupletBracket(CQNMsg* pBracket) {
+    CQNSystem* pSystem = pBracket->m_pSystem;
+    if (!pSystem || !CQNSystem::IsLive(pSystem)) return 0;
+    CQNMeas* pMeas = nullptr;
+    CQNObject* pParent = pBracket->m_pParent;
+    if (pBracket->m_byParentType == QNOBJ_MEAS && pParent) {
+        pMeas = static_cast<CQNMeas*>(pParent);
+    } else if (pBracket->m_byParentType == QNOBJ_MSG && CQNMsg::IsValidMsg(static_cast<CQNMsg*>(pParent), pSystem)) {
+        pMeas = MeasOf(static_cast<CQNMsg*>(pParent));
+    } else if (pBracket->m_lValue > 0) {
+        if (CQNMsg* pFirst = pSystem->GetMsgFromMap(static_cast<DWORD>(pBracket->m_lValue))) pMeas = MeasOf(pFirst);
+    }
+    if (pMeas) {
+        pMeas->ResetGetNextMsg(1, 0, 0);
+        std::vector<DWORD> keys;
+        for (int i = 0; i < pMeas->NextMsgArray.GetSize(); ++i) keys.push_back(pMeas->NextMsgArray.GetAt(i));
+        for (DWORD k : keys) {
+            CQNMsg* p = pSystem->GetMsgFromMap(k);
+            if (p && (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_REST || p->m_byKind == QNMSG_CHORD))
+                p->RemoveTuplet(pBracket);
+        }
+        pMeas->UpdateStartTime(0, 0, 0, 0);
+    }
+    pSystem->RemoveMsgFromMap(pBracket->m_dwKey);
+    return 1;
+}
+
 }  // namespace
 
 int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
@@ -160,6 +189,7 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     switch (pMsg->m_byKind) {
         case QNMSG_NOTE:
         case QNMSG_REST:
+            TupletMsgDelProc(pMsg);
             TieSlurMsgDelProc(pMsg);
             break;
         case QNMSG_BEAM:
@@ -169,9 +199,7 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
         case QNMSG_SLUR:
             return RemoveTieSlur(pMsg, nullptr);
         case QNMSG_TUPLET:
-            // Taking a bracket away re-times its notes; that repair comes with the
-            // tuplet logic, until then the bracket stays.
-            return 0;
+            return DeleteTupletBracket(pMsg);
         default: {
             CQNObject* pParent = pMsg->m_pParent;
             if (!pParent) return 0;

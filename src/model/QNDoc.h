@@ -152,6 +152,9 @@ public:
     // Backs up every measure the selection covers and adds it to the invalid
     // rectangle (emptied first with bFlag); 0 when memory is short.
     int SelMeasBackup(int bFlag);
+    // Rebuilds the tuplets of a voice (0: voices 1 to 8) in every measure the selection
+    // covers; no backup, no repaint rectangle.
+    void SelMeasTuplet(BYTE byVoice);
     // Adds the measure's repaint rectangle to m_rcInvalid and returns it.
     RECT& SetInvalidRect(CQNBlock* pBlock, CQNMeas* pMeas);
 
@@ -198,9 +201,18 @@ public:
     // leaves both notes and their flags; a note or rest takes its ties and slurs along,
     // and the chord or beam that held it (m_pPointedChord, m_pPointedBeam) shrinks,
     // gives way to a last member or goes; the voice is re-timed and, with bRespace,
-    // re-placed. 1 when removed; 0 when not found where the hit fields say, and for a
-    // tuplet bracket, whose removal must re-time its notes (not available yet).
+    // re-placed; a tuplet bracket takes the ratio off its notes, which are re-timed.
+    // 1 when removed; 0 when not found where the hit fields say.
     int DeleteMsg(CQNMsg* pMsg, int bRespace);
+
+    // ---- tuplets (notation/Tuplets.cpp) ------------------------------------------------
+    // Sets a ratio over the selected notes, rests and chords of a voice (0: any), per
+    // selection rectangle and measure, and rebuilds their brackets.
+    void SetTuplet(unsigned char byVoice, unsigned short wRatio, unsigned short wType, int nFlag);
+    // A new type word on every tuplet note, rest and bracket (0xFFFF: only re-lays).
+    void UpdateTupletType(unsigned short wType);
+    // Before a note or rest (or chord) goes: its brackets pass to the notes that stay.
+    void TupletMsgDelProc(CQNMsg* pNote);
 
     // ---- note hit test (editing/NoteHits.cpp) ------------------------------------------
     // The note or rest of the voice (0: any) whose head is under a page point of the

@@ -383,6 +383,26 @@ public:
     // The members left, -1 when not a beam of a measure.
     int BeamOrder();
 
+    // ---- tuplets (notation/Tuplets.cpp) ----------------------------------------------------
+    // Sets the ratio (high byte n, low byte m: n in the time of m) and the tuplet type
+    // word on a note, rest or chord (and a chord's notes); recomputes the play time.
+    void SetTuplet(unsigned short wRatio, unsigned short wType);
+    // Lays out a bracket from its first and last note (nothing when either is gone).
+    void TupletPosOrder();
+    // Marks the brackets of a symbol and of its members for layout.
+    void TupletPosOrderOfNote();
+    // Lays out the brackets of a note, or of the members of a chord or beam.
+    void AutoAdjustTuplet();
+    // Takes the brackets off the symbol and its members: a bracket that another note
+    // holds moves on to it, else it is deleted. While g_bTupletDelete is 0 the first
+    // bracket met stops it and sets g_bTupletFound.
+    void DeleteTuplet();
+    // On a bracket: hands it on from a first or last note that leaves it to the next
+    // holder in the measure's time-order list. 1 when handed on.
+    int DeleteTupletProc(CQNMsg* pNote);
+    // Drops the symbol's entry for the bracket and its ratio: 1 when it held it.
+    int RemoveTuplet(CQNMsg* pBracket);
+
     // ---- placement from time (notation/Placement.cpp) ---------------------------------------
     // Re-places a note, rest, chord or beam (x from its start time with bFromTime).
     void UpdatePos(int bFromTime);

@@ -17,6 +17,7 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
+#include "TupletDemo.h"
 #include "TestSheet.h"
 #include "TieDemo.h"
 #include "UndoDemo.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     ReportPitches();
     ReportNoteEntry();
     ReportTiesAndSlurs();
+    ReportTuplets();
     KestruneShutdown();
 
     PrintWritten();
