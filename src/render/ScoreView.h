@@ -18,6 +18,7 @@ class CQNMsg;
 class CQNMeas;
 class CQNBlock;
 class CQNCtrlPoint;
+class CQNStaff;
 class CFontDatas;
 
 // The music font file the view registers; its face is "ZelkovaA".
@@ -32,6 +33,9 @@ struct tagFONTCACHE;
 // first off-screen text output does, and it grows when a text needs more room.
 extern CDC memTextDC;
 extern CBitmap bmpText;
+
+// The width of the note head drawn last (0 before any), for texts centred under notes.
+extern int g_nLastHeadWidth;
 
 class CScoreView {
 public:
@@ -203,7 +207,72 @@ public:
     int DrawMeasNum(CQNBlock& block);
 
 
+    // ---- Notes: heads, stems, flags, ledger lines and dots (render/NoteDraw.cpp) ---------------
+    // A drawing-mode byte runs through these: 0 draws directly, any other value through
+    // the off-screen text surface, and 2 also leaves out stem, flag and grace slash.
+    //
+    // One note at the origin (the measure's content start, the staff's bottom line):
+    // head, ledger lines, dots, parentheses, with bStem its stem and, unless bNoFlag, its
+    // flag or grace slash; then its marks and, in mode 0, its attached symbols. A
+    // displaced head (a second in a chord) goes across the stem. Writes the note height
+    // (unless a chord fixed it). The stem length as drawn; 0 for a hidden voice.
+    short DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bStem, int bNoFlag, int bDisplaced);
+    // Head, ledger lines, dots and parentheses at the reference point (x, y) under the
+    // context's alignment; moves the head handle. The head width; 0 when the note's
+    // measure has no staff.
+    short DrawHead(CQNMsg& note, short x, short y, short nStem, int bNotDisplaced, unsigned char byMode);
+    // Stem, grace slash and flag of a head nHeadWidth wide at (x, y). 1.
+    short DrawNoteBar_Tail(CQNMsg& note, short x, short y, short nHeadWidth, short nStem, int nUnused,
+                           unsigned char byMode, int bNoFlag);
+    // A stem of stem characters from (x, y), nLength < 0 up: the baseline of the tip
+    // character, or (-1, -1) for none or a stem shorter than one character (drawn as
+    // a line stem).
+    CPoint DrawNoteFontBar(short x, short y, short nLength, unsigned char byMode);
+    // A line stem from (x, y); returns (x, y).
+    CPoint DrawNoteBar(short x, short y, short nLength, unsigned char byMode, COLORREF cr);
+    // A vertical line of stem pieces at x1 from y1 to y2 in that colour.
+    void DrawFontLine(int x1, int y1, int x2, int y2, unsigned char byUnused, COLORREF cr, int nUnused);
+    // The extent of the standard half-note head in the selected font.
+    CSize GetNoteHeadSize();
+    // The staff a note is shown on: the staff above or below for a cross-staff note
+    // when that exists, else its own; null outside a measure.
+    CQNStaff* GetNoteViewStaff(const CQNMsg& note);
+    // Whether the settings hide the symbol's voice (and it is not the voice filter).
+    bool IsVoiceHidden(const CQNMsg& msg) const;
+
+    // ---- Chords (render/ChordDraw.cpp) --------------------------------------------------------
+    // The member notes on one stem: seconds displaced across it, note heights from the
+    // common stem, one stem column joining the outer heads (none with bStem 0). 1 when
+    // nothing is drawn; the lone member's DrawNote result; else the joining stem's
+    // length when one was drawn, or the chord's stem length.
+    short DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, int nUnused2);
+    // The outer notes of a chord (first: the one at the stem's start) or a note twice;
+    // the member count (1 for a note, 0 for other kinds).
+    short GetChordStatus(CQNMsg& msg, CQNMsg** ppFirst, CQNMsg** ppLast);
+
+    // ---- Note marks, accidentals and attached symbols (render/NoteMarks.cpp) ------------------
+    // Marks above and below, and for a note its accidental, at the origin (the head's
+    // left edge and the note's y). 1.
+    short DrawNoteMarks(CQNMsg& note, short nHeadWidth, unsigned char byMode);
+    // The note's child symbols; nShift undoes a displaced head's move. 1.
+    short DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift);
+    // Sets the note height.
+    void CorrectSubMsgPos(CQNMsg& note, int nUnused1, int nUnused2, int nValue);
+
+    // ---- Rests, multi-measure rests and previews (render/RestDraw.cpp) -------------------------
+    // A rest with its dots, ledger stroke and marks. 1; -1 for a length code of 9 or more.
+    short DrawRest(CQNMsg& rest, unsigned char byMode);
+    // A slash rest: a filled slanted bar from (x, y).
+    void DrawSlashRest(int x, int y, COLORREF cr, unsigned char byMode);
+    // A multi-measure rest: bar, end strokes and the measure count above the staff. 1.
+    short DrawLongrest(CQNMsg& rest);
+    // A note or rest at the origin plus its x and y taken as pixels, outside any measure.
+    short DrawPreviewNoteEx(CQNMsg& note);
+    short DrawPreviewRestEx(CQNMsg& rest);
+
     // ---- Stem offsets (render/StemOffsets.cpp) ------------------------------------------------
+    // The offset of a glyph stem's start from the head's reference point.
+    CSize GetFontBarPos(CQNMsg& note, short nHeadWidth, short nStem);
     // The offset of a line stem's start from the left edge of a head nHeadWidth wide, by
     // the note's stem-connection mode and its stem direction (nStem < 0 up). Not used
     // inside the engine: the host's own stem drawing asks for it.
