@@ -206,6 +206,13 @@ public:
     CQNMsg* GetNearestRightOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole);
     CQNMsg* GetNearestLeftOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole);
 
+    // ---- rests for performed timings (notation/RestGuess.cpp) ---------------------------
+    // Fills the guessing table from the ticks of a quarter.
+    static void PrepGuess(unsigned long dwBase);
+    // Rests on a beat grid (2^(code-1) to a whole note; 0 means 5) in the silences of a
+    // voice: 1 done, 0 for an empty measure, no time signature or no memory.
+    short MakeRests(unsigned char byVoice, unsigned long dwBase, short nGridCode);
+
     // ---- chords and beams (notation/ChordsBeams.cpp) -----------------------------------
     // Dissolves the chord or beam at an index (its members go back to the measure), the
     // beam given, or every beam (chord) of a voice (0: all voices).
