@@ -334,6 +334,16 @@ public:
     // 0 when a note or rest of the chord has a lyric with text on that line, else 1.
     int IsNoneLyricChord(int nLine);
 
+    // ---- measure operations (model/MeasureOperations.cpp) -----------------------------------
+    // Moves a note by an interval (quality 1 dim .. 4 aug; 0 the scale's steps) and
+    // octaves; with bApply the place and key change. The semitones, negative downward.
+    short Transpose(int bUp, short nQuality, short nSteps, short nOctaves, int bApply);
+    // Deletes the notes, rests and chords among the children starting in [t0, t1].
+    void DeleteTimeRange(short t0, short t1);
+    // The play time of a note, rest or chord lying left of x by more than a line
+    // spacing (a beam: of its members); else 0.
+    short GetTimeFromPos(short x);
+
     // ---- pitch and MIDI keys (notation/Pitch.cpp) -----------------------------------------
     // Pitch of the note's position under a clef, its step (0 C .. 6 B) with bStep, its
     // own accidental applied with bAccidental; 255 for a non-note.
