@@ -183,6 +183,17 @@ public:
     void BackupPoisition();
     void FeedBackPosition();
 
+    // ---- measures per line and note spacing (notation/LineFlow.cpp) ------------------------
+    // Moves measures into or out of a line until its measures want no more and no less
+    // room; a one-measure line and ossia lines stay.
+    void ChangeCurrentBlockMeasNum(int nMode, int nPage, int nBlock);
+    // Gives a line n measures and re-flows every line after it, adding or deleting
+    // lines and pages at the end; 1.
+    int SetBlockMeasCount(int nPage, int nBlock, int n);
+    // Re-spaces the notes of measures first..last (fit 0, reflow 0), or re-flows and
+    // fits the lines in that range.
+    void SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflow, int bAll);
+
     // ---- editing services (editing/DocEditing.cpp) -------------------------------------
     // The first normal line, in page order, whose range holds the measure; null.
     CQNBlock* GetBlockByMeas(CQNMeas* pMeas);

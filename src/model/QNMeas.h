@@ -157,6 +157,10 @@ public:
     // ---- spacing (notation/Spacing.cpp) ------------------------------------------------
     // Re-times the voice (0: every voice) and places its symbols by time.
     void NoteSpaceOrder(unsigned char byVoice, int nMode, int bKeepOffset);
+    // Builds this measure's time slots and merges them into the column's.
+    void GetNotePosByStartTime();
+    // Places every note, rest and chord from the column's slots; nothing without slots.
+    void SetNotePosByStartTime();
 
     // ---- cross-staff notes (notation/CrossStaff.cpp) -----------------------------------
     CQNMeas* GetUpMeas() const;

@@ -271,6 +271,13 @@ public:
     // Places a note, rest or chord, and what lies inside it, at the x its start time
     // gives; a beam then spans its first to its last member.
     void NoteSpaceOrder();
+    // Room a note, rest or chord needs left and right of its x (0 for other kinds).
+    void GetNoteLeftWidth(WORD& wLeft, WORD& wRight);
+    // Places a note, rest, chord or beam from the spacing slots; a symbol between two
+    // slots is interpolated and becomes a slot itself.
+    void SetNotePosByStartTime();
+    // Moves the symbol (x in 1/256 of the content width) with what it contains.
+    void SetNotePos(short x);
 
     // ---- chord layout (notation/ChordLayout.cpp) -------------------------------------------
     // A chord's notes sorted by height, the lowest (largest y) first; ChordYOrder marks
