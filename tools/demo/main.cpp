@@ -17,6 +17,7 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
+#include "SymbolsDemo.h"
 #include "TestSheet.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
+    WriteSymbolsPicture(outDir);
     WritePages(outDir);
     WritePiano(outDir);
     ReportDocument();
