@@ -271,6 +271,14 @@ public:
     // 1 when the current line is an ossia line or the current page has a selected one.
     int IsOssiaSelected();
 
+    // ---- tempo marks (commands/Tempo.cpp) ----------------------------------------------
+    // Fills a metronome mark in the newer layout: first note value (and dot) from the
+    // note-value type t1, the tempo as microseconds per quarter for bpm, second note
+    // value from t2 or (flag 8) the number t2; flag 2 shows the notes, flag 4 adds
+    // parentheses; the head block becomes a copy of the bytes (the text part). 1.
+    int SetTempoSign(CQNMsg* pMark, int nType1, int nBpm, int nType2, unsigned char* pBytes, int nLength,
+                     unsigned long dwFlags);
+
     // ---- the selection as symbols (commands/SelectionQueries.cpp) ----------------------
     // Fills m_arrSelKey with the keys of the selected symbols: the count, -1 for none;
     // in select-all mode the score map's slot count, the list untouched.

@@ -18,6 +18,7 @@
 #include "PitchDemo.h"
 #include "StreamDemo.h"
 #include "TupletDemo.h"
+#include "SymbolsDemo.h"
 #include "TestSheet.h"
 #include "TieDemo.h"
 #include "UndoDemo.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
+    WriteSymbolsPicture(outDir);
     WritePages(outDir);
     WritePiano(outDir);
     ReportDocument();
