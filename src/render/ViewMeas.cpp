@@ -107,8 +107,14 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
             // The note height the note drawing reads is the stem length's low half.
             msg.m_nStemDraw = static_cast<short>(msg.m_lNoteHeight & 0xFFFF);
             break;
+        case 4: case 6:
+            DrawMultiText(msg);
+            break;
         case 21:
             DrawKeysign(msg);
+            break;
+        case 25:
+            DrawTextMsg(msg);
             break;
         case 31:
             // A line-start clef at the measure's start belongs to the head.
