@@ -27,6 +27,7 @@ constexpr const char* kMusicFontFace = "ZelkovaA";
 
 // One cached music font (render/detail/ViewInternals.h).
 struct tagFONTCACHE;
+struct tagHEADER_FOOTER;
 
 // The off-screen text surface: a memory DC with a bitmap selected into it, at least
 // twice as large as any text drawn through it. The host may create it; otherwise the
@@ -123,9 +124,30 @@ public:
     // lines, ossia lines, page-level symbols, staff names, header and footer. While
     // playing, lines outside the update rectangle are skipped. Always 1.
     short QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex);
-    // Staff names, headers and footers of a page.
+
+    // ---- Lyrics and text symbols (render/TextSymbols.cpp) ---------------------------------
+    // A rich-text box (kinds 4, 6) at its place, its handle 0 sized to the text: 1 for a
+    // symbol without text, else 0.
+    short DrawMultiText(CQNMsg& msg);
+    // A lyric syllable on its line of the current measure, centred under the note head
+    // drawn last; a line the measure does not place draws nothing. 1.
+    short DrawTextMsg(CQNMsg& msg);
+
+    // ---- Staff names (render/StaffNames.cpp) ----------------------------------------------
+    // The names of the staves beside the page's first line (only on the first page with
+    // lines when the settings say so), each right-aligned before the brace room and
+    // centred on its point; every named staff's handle gets the name's rectangle in view
+    // coordinates, also when the name, too far left (x < 10), is not written.
     void QNDrawStaffName(CQNPage& page, int nPageIndex);
+
+    // ---- Headers and footers (render/HeaderFooter.cpp) ------------------------------------
+    // The two texts of the header (bHeader 1) or footer message's head block, at the
+    // page rectangle's top or bottom plus the origin. A block under 24 bytes draws
+    // nothing; a record or text that does not lie inside the block is not drawn.
     void DrawHeaderFooterMsg(CQNPage& page, CQNMsg& msg, int bHeader);
+    // One text with its page-number, time and date macros (local clock), on pages after
+    // the record's first page; left, centre or right (mirrored on even pages).
+    void DrawHeaderFooter(CQNPage& page, tagHEADER_FOOTER* pRecord, const char* pszText, int nLength, int bHeader);
 
     // ---- Block drawing (render/ViewBlock.cpp) ---------------------------------------------
     // Draws one laid-out line and finishes its horizontal layout: every measure's draw x

@@ -110,8 +110,14 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 3: DrawRest(msg, bOffscreen); break;
         case 37: DrawChord(msg, 1, 1, 1, 0); break;
         case 44: DrawLongrest(msg); break;
+        case 4: case 6:
+            DrawMultiText(msg);
+            break;
         case 21:
             DrawKeysign(msg);
+            break;
+        case 25:
+            DrawTextMsg(msg);
             break;
         case 31:
             // A line-start clef at the measure's start belongs to the head.
