@@ -300,6 +300,15 @@ public:
     // inside the engine: the host's own stem drawing asks for it.
     CSize GetBarPos(CQNMsg& note, short nHeadWidth, short nStem);
 
+    // ---- Beams (render/Beams.cpp) ------------------------------------------------------------
+    // A beam with its members: the beam lines, every member's stem up or down to them,
+    // heads, marks and attached symbols, chords last without stems. -1 for a beam without
+    // members, else 1 (also when a member's voice is hidden: nothing more is drawn).
+    short DrawBeam(CQNMsg& beam);
+    // The stem lengths and note heights of a beam's members, as drawing would leave them,
+    // without drawing. Nothing for fewer than two members.
+    void AdjustBeam(CQNMsg& beam);
+
     // ---- Ties and slurs (render/TiesSlurs.cpp) ------------------------------------------------
     // The piece of a tie or slur the current line shows, from the note being drawn
     // (bOwned: it is the start note): the whole curve from the owner when both notes lie

@@ -45,6 +45,7 @@ short CScoreView::DrawMeasTuplet(CQNMsg& tuplet) {
     CQNMsg* F = pSystem ? pSystem->GetMsgFromMap(static_cast<DWORD>(tuplet.m_lValue)) : nullptr;
     CQNMsg* L = pSystem ? pSystem->GetMsgFromMap(static_cast<DWORD>(tuplet.m_lNoteHeight)) : nullptr;
     if (!F || !L || !m_pDC) return -1;
+    if (tuplet.m_byParen == 1) tuplet.TupletPosOrder();
     const bool bOneNote = F == L;
     if (bOneNote && tuplet.m_nCx <= 0) tuplet.m_nCx = 10;
 

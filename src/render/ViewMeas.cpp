@@ -114,6 +114,7 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
             DrawMultiText(msg);
             break;
         case 18: DrawMeasTuplet(msg); break;
+        case 20: DrawBeam(msg); break;
         case 46: DrawSlur(msg, 0, -1, -1, -1, -1, 0, 0); break;
         case 21:
             DrawKeysign(msg);

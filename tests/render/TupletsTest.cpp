@@ -182,6 +182,17 @@ TEST_F(TupletsTest, EndsCloserThanTheGapDrawOnlyTheNumber) {
     EXPECT_EQ(Texts(), "\x82");
 }
 
+TEST_F(TupletsTest, APendingLayoutIsDoneBeforeDrawing) {
+    tuplet->m_byParen = 1;
+    tuplet->m_nY = 100;  // far off until laid out: stems up put it half a space above
+    ASSERT_EQ(View().DrawMeasTuplet(*tuplet), 1);
+    EXPECT_EQ(tuplet->m_byParen, 0);
+    EXPECT_EQ(tuplet->m_nY, -4);
+    const auto texts = rec->Of(RecordedOp::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_LT(texts[0]->points[0].y, 300 - 28);
+}
+
 TEST_F(TupletsTest, AMissingOrStaleNoteDrawsNothing) {
     for (LONG key : {LONG{0}, LONG{-1}, LONG{0x7FFFFFF0}}) {
         SCOPED_TRACE(key);
