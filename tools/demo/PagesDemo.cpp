@@ -1,4 +1,5 @@
 #include "PagesDemo.h"
+#include "PagePicture.h"
 #include "Written.h"
 
 #include <sys/stat.h>
@@ -53,15 +54,7 @@ void FindBuiltMusicFont() {
 }
 
 // A screen pass that draws nothing: the document takes the screen's resolution.
-void EmptyScreenPass(CQNDoc& doc) {
-    HDC probe = platform::CreateRasterDC(1, 1, kScreenDpi);
-    CDC probeDC;
-    probeDC.Attach(probe);
-    doc.m_View.QNOpen(&probeDC, &doc, 0);
-    doc.m_View.QNClose();
-    probeDC.Detach();
-    ::DeleteDC(probe);
-}
+void EmptyScreenPass(CQNDoc& doc) { TakeScreenResolution(doc); }
 
 // Every page as a PNG of a 96 dpi screen pass; the number of pages written.
 int WritePngPages(CQNDoc& doc, const std::string& outDir) {

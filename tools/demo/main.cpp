@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "BeamsDemo.h"
 #include "DocumentDemo.h"
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     WriteSymbolsPicture(outDir);
     WritePages(outDir);
     WritePiano(outDir);
+    WriteBeamsPicture(outDir);
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
