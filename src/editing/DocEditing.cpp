@@ -167,6 +167,19 @@ int DeleteTupletBracket(CQNMsg* pBracket) {
     return 1;
 }
 
+// The notes of a chord or beam go with it: their ties and slurs come off first, so that
+// no note outside keeps a curve naming one of them. Members nest a few levels at most;
+// a deeper tree is not followed.
+void TakeMembersCurvesOff(CQNDoc& doc, CQNMsg& container, int nDepth) {
+    if (nDepth > 16) return;
+    ForEachMsg(&container, [&doc, nDepth](CQNMsg* pMember) {
+        if (pMember->m_byKind == QNMSG_NOTE)
+            doc.TieSlurMsgDelProc(pMember);
+        else if (pMember->m_byKind == QNMSG_CHORD || pMember->m_byKind == QNMSG_BEAM)
+            TakeMembersCurvesOff(doc, *pMember, nDepth + 1);
+    });
+}
+
 }  // namespace
 
 int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
@@ -194,6 +207,7 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
             break;
         case QNMSG_BEAM:
         case QNMSG_CHORD:
+            TakeMembersCurvesOff(*this, *pMsg, 0);
             break;
         case QNMSG_TIE:
         case QNMSG_SLUR:

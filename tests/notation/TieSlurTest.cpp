@@ -325,13 +325,16 @@ TEST_F(TieSlurTest, SlurCurvesFollowTheBandOfTheNotesTheyCover) {
 
 TEST_F(TieSlurTest, AnAutomaticSlurCurvesAwayFromTheStems) {
     Build(1, 1);
-    for (int stem : {-56, 56}) {
-        SCOPED_TRACE(stem);
-        Meas(0, 0)->RemoveAllMsg();
-        CQNMsg* s = Note(Meas(0, 0), 20, -16, 67, stem);
-        CQNMsg* e = Note(Meas(0, 0), 200, -24, 69, stem);
-        ASSERT_EQ(Slur(s, e), 1);
-        EXPECT_EQ(CurveOf(s)->m_nStemDraw > 0, stem < 0);  // stems up: below
+    // Voice 0 takes voice 1's setting (automatic), not voice 8's (above).
+    for (BYTE voice : {1, 0}) {
+        for (int stem : {-56, 56}) {
+            SCOPED_TRACE(testing::Message() << "voice " << int(voice) << " stem " << stem);
+            Meas(0, 0)->RemoveAllMsg();
+            CQNMsg* s = Note(Meas(0, 0), 20, -16, 67, stem, voice);
+            CQNMsg* e = Note(Meas(0, 0), 200, -24, 69, stem, voice);
+            ASSERT_EQ(Slur(s, e), 1);
+            EXPECT_EQ(CurveOf(s)->m_nStemDraw > 0, stem < 0);  // stems up: below
+        }
     }
 }
 
@@ -391,6 +394,27 @@ TEST_F(TieSlurTest, ANoteLetsGoOfEveryCurveItHolds) {
         EXPECT_EQ(n->GetMsgNum(), 0);
         EXPECT_EQ(n->m_wFlags, 0);
     }
+}
+
+TEST_F(TieSlurTest, ANoteKeepsItsMarkWhileAnotherCurveStillHoldsIt) {
+    Build(1, 1);
+    CQNMsg* a = Note(Meas(0, 0), 20, -16, 67);
+    CQNMsg* b = Note(Meas(0, 0), 100, -24, 69);
+    CQNMsg* c = Note(Meas(0, 0), 200, -40, 72);
+    ASSERT_EQ(Slur(a, c), 1);
+    ASSERT_EQ(Slur(b, c), 1);  // c ends two slurs
+    ASSERT_EQ(Slur(a, b), 1);  // a starts two
+    CQNMsg* ab = FindMsg(a, [b](const CQNMsg* p) { return p->m_lNoteHeight == static_cast<LONG>(b->m_dwKey); });
+    ASSERT_NE(ab, nullptr);
+    ASSERT_EQ(doc.DeleteMsg(ab, 0), 1);
+    EXPECT_EQ(a->m_wFlags, QNFLAG_SLUR_FIRST);  // a still starts the slur to c
+    EXPECT_EQ(b->m_wFlags, QNFLAG_SLUR_FIRST);  // b no longer ends one
+    doc.TieSlurMsgDelProc(a);
+    EXPECT_EQ(a->m_wFlags, 0);
+    EXPECT_EQ(c->m_wFlags, QNFLAG_SLUR_LAST);  // b's slur still ends there
+    doc.TieSlurMsgDelProc(b);
+    EXPECT_EQ(b->m_wFlags, 0);
+    EXPECT_EQ(c->m_wFlags, 0);
 }
 
 TEST_F(TieSlurTest, AnImportTurnsTheAbsoluteXOfGraphicSymbolsIntoMeasureX) {
