@@ -287,6 +287,7 @@ struct CurveCase {
     short sY, sStem, eY, eStem;
     WORD sCross;
     std::vector<int> expected;  // insets, end offsets, curve heights
+    WORD eCross = 0;
 };
 
 // Slurs over S (x 20), a middle note (x 100, C5, stem up) and E (x 200), with the
@@ -302,7 +303,13 @@ TEST_F(TieSlurTest, SlurCurvesFollowTheBandOfTheNotesTheyCover) {
         {"above, stems up", 1, -24, -56, -16, -56, 0, {16, 16, -63, -63, -28, -28}},
         {"above, down then up", 1, -40, 56, -8, -56, 0, {12, 16, -14, -63, -20, -20}},
         {"below, stems up", 2, -24, -56, -16, -56, 0, {12, 4, 14, 14, 16, 16}},
+        {"above, stems down", 1, -40, 56, -24, 56, 0, {12, 4, -14, -14, -24, -24}},
+        {"below, stems down", 2, -40, 56, -24, 56, 0, {0, 0, 63, 63, 10, 10}},
         {"automatic, start shown below", 0, -24, -56, -16, -56, QNFLAG_ON_STAFF_BELOW, {12, 4, -70, -70, -80, -80}},
+        {"automatic, start shown below, end down", 0, -24, -56, -40, 56, QNFLAG_ON_STAFF_BELOW,
+         {12, 4, -70, -14, -96, -68}},
+        {"automatic, both shown below, up then down", 0, -24, -56, -40, 56, QNFLAG_ON_STAFF_BELOW,
+         {12, 4, 14, 70, 24, 52}, QNFLAG_ON_STAFF_BELOW},
     };
     Build(1, 1);
     for (const CurveCase& c : cases) {
@@ -313,13 +320,14 @@ TEST_F(TieSlurTest, SlurCurvesFollowTheBandOfTheNotesTheyCover) {
         s->m_wFlags = c.sCross;
         if (c.sStem < 0) Note(Meas(0, 0), 100, -40, 72);  // inside the band only beside up stems
         CQNMsg* e = Note(Meas(0, 0), 200, c.eY, 62, c.eStem);
+        e->m_wFlags = c.eCross;
         ASSERT_EQ(Slur(s, e), 1);
         CQNMsg* slur = CurveOf(s);
         ASSERT_NE(slur, nullptr);
         EXPECT_EQ(slur->m_byKind, QNMSG_SLUR);
         EXPECT_EQ(Geometry(slur), c.expected);
         EXPECT_EQ(s->m_wFlags & QNFLAG_SLUR_FIRST, QNFLAG_SLUR_FIRST);
-        EXPECT_EQ(e->m_wFlags, QNFLAG_SLUR_LAST);
+        EXPECT_EQ(e->m_wFlags, QNFLAG_SLUR_LAST | c.eCross);
     }
 }
 
