@@ -239,8 +239,11 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
             TupletMsgDelProc(pMsg);
             RemoveTiesAndSlursOf(pMsg);
             break;
-        case QNMSG_BEAM:
         case QNMSG_CHORD:
+            // A bracket that starts or ends on one of its notes passes to a note that stays.
+            TupletMsgDelProc(pMsg);
+            break;
+        case QNMSG_BEAM:
             break;
         case QNMSG_TIE:
         case QNMSG_SLUR:

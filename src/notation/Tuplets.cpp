@@ -95,8 +95,7 @@ void TakeOwnership(CQNMsg* pHolder, CQNMsg* pBracket) {
     pBracket->m_byParentType = QNOBJ_MSG;
 }
 
-// Lays a repaired bracket out again. Its parent is the last note that took it; when
-// that is the note leaving, the owner takes its place.
+// Lays a repaired bracket out again; a parent that is leaving gives way to the owner.
 void Settle(CQNMsg* pBracket, const CQNMsg* pLeaving) {
     if (pBracket->m_pParent == pLeaving) {
         if (CQNMsg* pFirst = Resolve(pBracket->m_pSystem, pBracket->m_lValue); pFirst && pFirst != pLeaving) {
@@ -174,10 +173,21 @@ bool OpenOn(CQNMeas& meas, CQNMsg* p, bool bHighest, bool bImportType, OpenBrack
     return true;
 }
 
+// Lists a bracket on a further note without ownership. The bracket's parent stays its
+// owner: a note that only lists it may be deleted while the bracket lives on.
+short ListBracket(CQNMsg* pNote, CQNMsg* pBracket) {
+    CQNObject* pParent = pBracket->m_pParent;
+    const BYTE byParentType = pBracket->m_byParentType;
+    const short r = pNote->AddMsg(pBracket, 0, 1);
+    pBracket->m_pParent = pParent;
+    pBracket->m_byParentType = byParentType;
+    return r;
+}
+
 // A further symbol joins the open bracket: it lists the bracket and becomes its last.
 void JoinOpen(CQNMsg* p, bool bHighest, OpenBracket& open) {
     CQNMsg* pCarrier = CarrierOf(p, bHighest);
-    if (!pCarrier || pCarrier->AddMsg(open.pBracket, 0, 1) < 0) return;
+    if (!pCarrier || ListBracket(pCarrier, open.pBracket) < 0) return;
     open.pBracket->m_lNoteHeight = static_cast<LONG>(pCarrier->m_dwKey);
     open.x2 = p->m_nX;
 }
@@ -292,9 +302,12 @@ void CQNMeas::MakeTupletMsg(unsigned char byVoice, short nMode, int bReBeam) {
     ResetGetNextMsg(1, 0, 0);
     const std::vector<DWORD> keys = ListKeys(*this);
     auto counts = [&](const CQNMsg* p) { return p && IsTimedKind(p->m_byKind) && p->m_byVoice == byVoice; };
+    if (!g_bTupletDelete) g_bTupletFound = 0;
     for (DWORD k : keys) {
         CQNMsg* p = m_pSystem->GetMsgFromMap(k);
         if (counts(p)) p->DeleteTuplet();
+        // Brackets that may not be deleted stay as they are; new ones would double them.
+        if (!g_bTupletDelete && g_bTupletFound) return;
     }
     OpenBracket open;
     auto close = [&]() {
@@ -558,7 +571,7 @@ void CQNDoc::TupletMsgDelProc(CQNMsg* pNote) {
         ForEachMsgAt(pNote, [&](CQNMsg* pBracket, short i) {
             if (pBracket->m_byKind != QNMSG_TUPLET) return MsgWalk::Next;
             const BYTE byOwned = pNote->m_arrMsgEntry.GetAt(i)->byOwned;
-            if (pSecond->AddMsg(pBracket, byOwned, 1) < 0) return MsgWalk::Stop;
+            if ((byOwned ? pSecond->AddMsg(pBracket, 1, 1) : ListBracket(pSecond, pBracket)) < 0) return MsgWalk::Stop;
             const LONG dwGone = static_cast<LONG>(pNote->m_dwKey);
             if (byOwned) pBracket->m_lValue = static_cast<LONG>(pSecond->m_dwKey);
             if (pBracket->m_lNoteHeight == dwGone) pBracket->m_lNoteHeight = static_cast<LONG>(pSecond->m_dwKey);
