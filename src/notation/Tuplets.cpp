@@ -142,8 +142,9 @@ struct OpenBracket {
 };
 
 // Makes a bracket for the symbol and hangs it, owned, on the symbol (a chord: on its
-// carrying note). False when memory ran out.
-bool OpenOn(CQNMeas& meas, CQNMsg* p, bool bHighest, bool bImportType, OpenBracket& open) {
+// carrying note); an import gives it the importer's type word. False when memory ran
+// out.
+bool OpenOn(CQNMeas& meas, CQNMsg* p, bool bHighest, OpenBracket& open) {
     CQNMsg* pCarrier = CarrierOf(p, bHighest);
     if (!pCarrier) return true;
     auto* pBracket = new (std::nothrow) CQNMsg;
@@ -158,7 +159,7 @@ bool OpenOn(CQNMeas& meas, CQNMsg* p, bool bHighest, bool bImportType, OpenBrack
     pBracket->m_byVoice = p->m_byVoice;
     pBracket->m_wLengthCode = pCarrier->m_wLengthCode;
     pBracket->m_nValue = p->m_nValue;
-    pBracket->m_wFlags = bImportType && g_bImportPlacement ? g_wImportTupletType : TypeWordOf(*pCarrier);
+    pBracket->m_wFlags = g_bImportPlacement ? g_wImportTupletType : TypeWordOf(*pCarrier);
     pBracket->m_byParen = 1;
     pBracket->m_nAcciGap = 0;
     if (pCarrier->AddMsg(pBracket, 1, 1) < 0) {
@@ -321,7 +322,7 @@ void CQNMeas::MakeTupletMsg(unsigned char byVoice, short nMode, int bReBeam) {
             continue;
         }
         if (!open.pBracket) {
-            if (!OpenOn(*this, p, false, false, open)) return;
+            if (!OpenOn(*this, p, false, open)) return;
             open.nCovered = open.nShortest = p->m_nPlayTime;
             if (open.pBracket) open.pBracket->m_nHeadType = p->m_nPlayTime;
             ++i;
@@ -383,7 +384,7 @@ void MakeRangeBrackets(CQNMeas& meas, unsigned char byVoice, short x1, short x2,
             continue;
         }
         if (!open.pBracket) {
-            if (!OpenOn(meas, p, bHighest, true, open)) return;
+            if (!OpenOn(meas, p, bHighest, open)) return;
             open.nCovered = 1;
             if (open.pBracket) open.pBracket->m_nHeadType = 1;
             bLastOpenerGrace = IsGrace(*p);

@@ -187,6 +187,31 @@ TEST_F(TupletTest, RangeBracketsCountMembersOrTakeTheWholeRun) {
     EXPECT_EQ(Meas(0, 1)->GetCurWholeCount(1, -1), 480);
 }
 
+TEST_F(TupletTest, ImportedBracketsTakeTheImportTypeAndTheChordsHighestNote) {
+    Build(1, 1, 2, 4);
+    std::vector<CQNMsg*> notes = In().Run(Same(3, 4, 0));
+    ASSERT_NE(In().Enter(QNMSG_NOTE, notes[0]->m_nX, -48, 4, 0), nullptr);
+    Meas(0, 0)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
+    CQNMsg* chord = nullptr;
+    ForEachMsg(Meas(0, 0), [&](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_CHORD) chord = p;
+    });
+    ASSERT_NE(chord, nullptr);
+    g_bImportPlacement = 1;
+    g_wImportTupletType = 5;
+    Meas(0, 0)->EncMakeRangeTupletMsg(1, 0, 256);
+    g_bImportPlacement = 0;
+    g_wImportTupletType = 0;
+    ASSERT_EQ(In().Brackets().size(), 1u);
+    CQNMsg* b = In().Brackets()[0];
+    EXPECT_EQ(b->m_wFlags, 5);
+    EXPECT_EQ(b->m_nHeadType, 3);
+    CQNMsg* top = In().Note(b->m_lValue);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->m_nY, -48);  // the chord's highest note carries it
+    EXPECT_EQ(top->m_pParent, Meas(0, 0));
+}
+
 TEST_F(TupletTest, BracketLayoutByStemsAndValue) {
     const int s = 16;
     struct Case {
