@@ -247,6 +247,11 @@ CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam,
     }
     // 17.
     MakeTupletMsg(voice, static_cast<short>(direction), bAutoBeam);
+    // Stems of the voice may have turned with the new chord or beams: its ties and
+    // slurs follow them.
+    ForEachMsg(this, [voice](CQNMsg* p) {
+        if (p->m_byVoice == voice) p->AutoAdjustTieSlur();
+    });
     // 18.
     pNew->m_nStemDraw = static_cast<short>(pNew->m_lNoteHeight);
     return pNew;
