@@ -205,8 +205,12 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
             TupletMsgDelProc(pMsg);
             TieSlurMsgDelProc(pMsg);
             break;
-        case QNMSG_BEAM:
         case QNMSG_CHORD:
+            // A bracket that starts or ends on one of its notes passes to a note that stays.
+            TupletMsgDelProc(pMsg);
+            TakeMembersCurvesOff(*this, *pMsg, 0);
+            break;
+        case QNMSG_BEAM:
             TakeMembersCurvesOff(*this, *pMsg, 0);
             break;
         case QNMSG_TIE:
