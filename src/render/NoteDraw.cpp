@@ -184,8 +184,6 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
 
     const short w = static_cast<short>(GetTextExtent(static_cast<char>(glyph ? glyph : codeStdHead[1])).cx);
     g_nLastHeadWidth = w;
-    const LONG ledgerW = GetTextExtent(static_cast<char>(codeShortLine)).cx;
-    const LONG dotW = GetTextExtent(static_cast<char>(codeDot)).cx;
 
     // The head handle follows the head; a second in a chord sits across the stem.
     const short connect = static_cast<short>(note.m_lValue & 0xFFFF);
@@ -266,6 +264,8 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
         }
         const LONG n = std::labs(y - R) / s;
         const LONG over = MulDiv(s, 3, 9);
+        // Most notes need no ledger line: the glyph is measured only for one that does.
+        const LONG ledgerW = n >= (step < 0 ? 5 : 1) ? GetTextExtent(static_cast<char>(codeShortLine)).cx : 0;
         const bool wide = (style == kHeadStandard) && note.m_wLengthCode <= 1;
         const char line = static_cast<char>(codeShortLine);
         m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
@@ -288,6 +288,7 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
         LONG dx = left + w + note.m_nDotGap;
         if (note.m_wFlags & QNFLAG_DOT_DISPLACED) dx += w - 1;
         const char dot = static_cast<char>(codeDot);
+        const LONG dotW = GetTextExtent(dot).cx;
         m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
         for (int i = 0; i < k; ++i, dx += 2 * dotW) {
             DrawTextOut(dx, dy, &dot, 1, byMode);

@@ -13,6 +13,7 @@
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
+#include "NotesDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
     WritePages(outDir);
+    WriteNotesPage(outDir);
     WritePiano(outDir);
     ReportDocument();
     ReportViewPasses();
