@@ -4,7 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <utility>
+
+#include "Gdi.h"
+#include "Host.h"
 
 #include "NoteRenderFixture.h"
 #include "model/QNStaff.h"
@@ -353,3 +359,77 @@ TEST_F(NoteDrawTest, OffscreenStemsAreOneBlitOfAMonochromeColumn) {
 }
 
 }  // namespace
+
+#ifdef KESTRUNE_MUSIC_FONT_PATH
+namespace {
+
+// Notes drawn with the music font on a raster: each head's ink is centred on the
+// note's y, and an up-stem's ink runs from the head's right edge up to y minus the
+// stem length.
+TEST(NoteInkTest, HeadsAreCentredOnTheirLineAndUpStemsReachTheirLength) {
+    platform::Settings().fontFolders = {std::filesystem::path(KESTRUNE_MUSIC_FONT_PATH).parent_path().string()};
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(9);  // staff 32 px, spacing 8, stem character 28
+    ASSERT_EQ(doc->CreateDocument(1, 2, 1, 4, 4), 1);
+    CQNMeas* meas = doc->m_arrSystem.GetAt(0)->GetMeas(0, 0);
+    CDC raster;
+    ASSERT_TRUE(raster.Attach(platform::CreateRasterDC(320, 200, 96)));
+    raster.FillSolidRect(0, 0, 320, 200, RGB(255, 255, 255));
+    CScoreView& view = doc->m_View;
+    ASSERT_EQ(view.QNOpen(&raster, doc.get(), 0), 1);
+    meas->m_nWidth = 256;
+    view.QNSetOrgXY(20, 140);
+    view.m_nUpStaffY = view.m_nDownStaffY = -1;
+    struct Case {
+        WORD code;
+        short y;
+        LONG stem;
+    };
+    const Case cases[] = {{3, 0, -28}, {3, -12, -40}, {2, -8, -28}, {4, -20, -28}, {3, -16, 28}, {1, -4, 0}};
+    std::vector<int> widths;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CQNMsg* n = AddSymbol(meas, QNMSG_NOTE, static_cast<short>(10 + 40 * i), cases[i].y, cases[i].code);
+        n->m_nHeadType = 1;
+        n->m_lNoteHeight = cases[i].stem;
+        view.DrawNote(*n, 1, 0, 1, 0, 0);
+        widths.push_back(g_nLastHeadWidth);
+    }
+    const auto ink = [&](int x, int y) {
+        const COLORREF c = platform::ReadPixel(raster.m_hDC, x, y);
+        return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const int x = 20 + 10 + 40 * static_cast<int>(i);
+        const int y = 140 + c.y;
+        const int w = widths[i];
+        const bool up = c.stem < 0 && c.code > 1;
+        const int right = up ? x + view.GetNoteHeadSize().cx : x + w;
+        const int left = right - w;
+        // The head's ink rows, in its middle columns (away from any stem).
+        int top = 1000, bottom = -1;
+        for (int col = left + w / 3; col <= right - w / 3; ++col)
+            for (int row = y - 12; row <= y + 12; ++row)
+                if (ink(col, row)) {
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+        ASSERT_LE(top, bottom);
+        EXPECT_NEAR((top + bottom) / 2.0, y, 1.0);
+        if (!up) continue;
+        // The stem: the ink column at the head's right edge.
+        int stemTop = 1000;
+        for (int row = y; row >= y + c.stem - 6; --row)
+            if (ink(right - 1, row)) stemTop = row;
+        EXPECT_NEAR(stemTop, y + c.stem, 1);
+        for (int row = stemTop; row <= y; ++row) EXPECT_TRUE(ink(right - 1, row)) << "gap at " << row;
+    }
+    view.QNClose();
+    HDC h = raster.Detach();
+    ::DeleteDC(h);
+    platform::Settings().fontFolders.clear();
+}
+
+}  // namespace
+#endif
