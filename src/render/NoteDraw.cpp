@@ -142,7 +142,7 @@ short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bS
     }
 
     HFONT hSmallOld = nullptr;
-    const bool small = note.m_wSize != 16;
+    const bool small = size != 16;
     if (small) {
         hSmallOld = SelectFont(static_cast<short>(size * 100 / 16));
         m_nStaffSizePercent = static_cast<short>(size * 100 / 16);
@@ -384,7 +384,10 @@ CPoint CScoreView::DrawNoteFontBar(short x, short y, short nLength, unsigned cha
     HGDIOBJ hFont = SelectFontObject(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
     HGDIOBJ hMemOldFont = SelectObject(hMem, hFont);
     SetTextColor(hMem, RGB(0, 0, 0));
-    SetTextAlign(hMem, m_pDC->GetTextAlign());
+    // The column is built left-aligned in the bitmap and placed by the target's
+    // alignment, so a right-aligned stem stays inside it.
+    const bool right = (m_pDC->GetTextAlign() & TA_CENTER) == TA_RIGHT;
+    SetTextAlign(hMem, TA_LEFT | TA_BASELINE);
     if (down) {
         LONG b = len - Fp;
         for (; b > 0; b -= step) TextOutA(hMem, 0, b, &piece, 1);
@@ -398,7 +401,8 @@ CPoint CScoreView::DrawNoteFontBar(short x, short y, short nLength, unsigned cha
     SelectFontObject(static_cast<HFONT>(hFont));
     HBRUSH hBrush = CreateSolidBrush(m_pDC->GetTextColor());
     HGDIOBJ hOldBrush = SelectObject(m_pDC->m_hDC, hBrush);
-    BitBlt(m_pDC->m_hDC, x, down ? y : y + nLength, static_cast<int>(pieceSize.cx), len, hMem, 0, 0, kRopPaintGlyph);
+    BitBlt(m_pDC->m_hDC, right ? x - pieceSize.cx : x, down ? y : y + nLength, static_cast<int>(pieceSize.cx), len, hMem,
+           0, 0, kRopPaintGlyph);
     SelectObject(m_pDC->m_hDC, hOldBrush);
     DeleteObject(hBrush);
     SelectObject(hMem, hOldBmp);

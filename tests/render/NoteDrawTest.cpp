@@ -350,9 +350,12 @@ TEST_F(NoteDrawTest, OffscreenStemsAreOneBlitOfAMonochromeColumn) {
     const auto blits = rec->Of(RecordedOp::BitBlt);
     ASSERT_FALSE(blits.empty());
     // The head's blit and the stem's: the stem's spans its length above the head.
+    // Right-aligned like the direct stem: its right edge at the head's right edge.
     bool stem = false;
     for (const auto* b : blits)
-        if (b->points[0].y == 120 && b->points[1].y == 80 && b->rop == 0x00A90189) stem = true;
+        if (b->points[0].x == 140 + W(0xD8) - W(0xCC) && b->points[0].y == 120 && b->points[1].y == 80 &&
+            b->rop == 0x00A90189)
+            stem = true;
     EXPECT_TRUE(stem);
     EXPECT_TRUE(Glyphs(0xCC).empty());
     EXPECT_EQ(platform::LiveGdiObjectCount(), live);
