@@ -27,6 +27,7 @@ constexpr const char* kMusicFontFace = "ZelkovaA";
 
 // One cached music font (render/detail/ViewInternals.h).
 struct tagFONTCACHE;
+struct tagHEADER_FOOTER;
 
 // The off-screen text surface: a memory DC with a bitmap selected into it, at least
 // twice as large as any text drawn through it. The host may create it; otherwise the
@@ -123,9 +124,30 @@ public:
     // lines, ossia lines, page-level symbols, staff names, header and footer. While
     // playing, lines outside the update rectangle are skipped. Always 1.
     short QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex);
-    // Staff names, headers and footers of a page.
+
+    // ---- Lyrics and text symbols (render/TextSymbols.cpp) ---------------------------------
+    // A rich-text box (kinds 4, 6) at its place, its handle 0 sized to the text: 1 for a
+    // symbol without text, else 0.
+    short DrawMultiText(CQNMsg& msg);
+    // A lyric syllable on its line of the current measure, centred under the note head
+    // drawn last; a line the measure does not place draws nothing. 1.
+    short DrawTextMsg(CQNMsg& msg);
+
+    // ---- Staff names (render/StaffNames.cpp) ----------------------------------------------
+    // The names of the staves beside the page's first line (only on the first page with
+    // lines when the settings say so), each right-aligned before the brace room and
+    // centred on its point; every named staff's handle gets the name's rectangle in view
+    // coordinates, also when the name, too far left (x < 10), is not written.
     void QNDrawStaffName(CQNPage& page, int nPageIndex);
+
+    // ---- Headers and footers (render/HeaderFooter.cpp) ------------------------------------
+    // The two texts of the header (bHeader 1) or footer message's head block, at the
+    // page rectangle's top or bottom plus the origin. A block under 24 bytes draws
+    // nothing; a record or text that does not lie inside the block is not drawn.
     void DrawHeaderFooterMsg(CQNPage& page, CQNMsg& msg, int bHeader);
+    // One text with its page-number, time and date macros (local clock), on pages after
+    // the record's first page; left, centre or right (mirrored on even pages).
+    void DrawHeaderFooter(CQNPage& page, tagHEADER_FOOTER* pRecord, const char* pszText, int nLength, int bHeader);
 
     // ---- Block drawing (render/ViewBlock.cpp) ---------------------------------------------
     // Draws one laid-out line and finishes its horizontal layout: every measure's draw x
@@ -284,6 +306,58 @@ public:
     // the drawn corners. The origin is on the staff's bottom line at the piece's left.
     // 1; -1 when the pen cannot be made.
     short DrawEndings(short nUnused);
+
+    // ---- Lines, hairpins and shapes (render/GraphicSymbols.cpp) ------------------------------
+    // Each draws one symbol at its place in the pass and records in its drawn-geometry
+    // fields (m_nAcciGap, m_nStemDraw, m_nDotGap, m_nMarkGap) where it went, in view
+    // coordinates, for hit tests and drag previews.
+    // A straight line: dashed for thickness 0 (then 0), else a band as thick as the
+    // line, on a grid four times finer on screen. 1.
+    short DrawMsgLine(CQNMsg& msg);
+    // A hairpin from its apex to its open end; the apex y goes into offset x. 1.
+    short DrawCDCrescendo(CQNMsg& msg);
+    // An elbow line: across, then up or down; dashed for thickness 0. 1.
+    short DrawCurvedLine(CQNMsg& msg);
+    // Outlines of boxes; -1 with nothing drawn or recorded when the box is narrower or
+    // lower than twice its thickness.
+    short DrawEllipse(CQNMsg& msg);
+    short DrawRectangle(CQNMsg& msg);
+    short DrawRoundRectangle(CQNMsg& msg);
+    // A Bezier line symbol has no drawing of its own. 1.
+    short DrawBezierLine(CQNMsg& msg);
+
+    // ---- Octave and pedal lines, trills, arpeggios, bracket lines (render/ExtendedLines.cpp)
+    // Octave and pedal lines: the sign (head style 0), a dashed line and a dashed hook;
+    // writes handles 0 to 2. 1.
+    short DrawVabPedal(CQNMsg& msg);
+    // A row of trill waves as long as offset x; handle 1 after the last wave. 1.
+    short DrawTrills(CQNMsg& msg);
+    // An arpeggio: a column of wave glyphs, or a run along a slant in a turned font. 1.
+    short DrawRolled_chord(CQNMsg& msg);
+    // A slanted line with a hook up at its start and one down at its end. 1.
+    short DrawN(CQNMsg& msg);
+    // A bracket with hooks up at both ends and a peak; raises offset x to one line
+    // spacing and offset y to two for good. 1, or -1 when too short to draw.
+    short DrawInversM(CQNMsg& msg);
+
+    // ---- Glyph marks, dynamics, codas and MIDI events (render/GlyphMarks.cpp) -------------
+    // One music glyph each. An index out of its glyph table draws no glyph.
+    short DrawSingle_Msg(CQNMsg& msg);
+    short DrawMark(CQNMsg& msg);
+    short DrawDynamic(CQNMsg& msg);
+    // A fingering digit 0..5; -1 for another index.
+    short DrawGerneralFont(CQNMsg& msg);
+    // Coda and segno with their text; -1 when neither part is asked for.
+    short DrawCoda(CQNMsg& msg);
+    // The newer coda: glyph and a text in a font of the document's table. 1.
+    short DrawCodaEx(CQNMsg& msg);
+    // The marker of a stored MIDI event, on screen only. 1.
+    short DrawMidiShortMsg(CQNMsg& msg);
+
+    // ---- Metronome marks (render/Metronome.cpp) --------------------------------------------
+    // Draws a kind-5 mark at 100 % through a CQNMetronomMsg copy, and keeps the handles
+    // and text offsets the drawing wrote. 1.
+    short DrawMetronome(CQNMsg& msg);
 
     // ---- Off-screen layout pass (render/MemoryDC.cpp) --------------------------------------
     // Draws one line into a 1 x 1 bitmap of the main window's context: nothing visible,
