@@ -1,6 +1,7 @@
 // A note: head, stem, flag or grace slash, ledger lines, dots and parentheses, all as
 // characters of the music font; then its marks and attached symbols.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -126,12 +127,11 @@ short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bS
     // The part of a long stem beyond one stem character follows the note's size.
     const int F = m_nFontSize;
     const int size = note.m_wSize != 0 ? note.m_wSize : 16;
-    LONG t = note.m_lNoteHeight;
-    if (std::labs(t) > F) {
-        const LONG mag = F + ((std::labs(t) - F) * 16) / size;
-        t = t < 0 ? -mag : mag;
-    }
-    const short stem = static_cast<short>(t);
+    // Wide arithmetic: a stem length read from a damaged file may be any 32-bit value.
+    int64_t t = note.m_lNoteHeight;
+    const int64_t mag = t < 0 ? -t : t;
+    if (mag > F) t = (t < 0 ? -1 : 1) * (F + ((mag - F) * 16) / size);
+    const short stem = static_cast<short>(std::clamp<int64_t>(t, -32768, 32767));
     const int code = NoteLengthIndex(note);
 
     if (stem < 0 && note.m_wLengthCode > 1) {

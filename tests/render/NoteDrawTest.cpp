@@ -3,6 +3,7 @@
 // voices and tablature digits.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -215,6 +216,12 @@ TEST_F(NoteDrawTest, TheStemBeyondOneCharacterFollowsTheSizeWord) {
     EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -(28 + 24));
     n->m_wSize = 0;  // no size: taken as full size, never a division by zero
     EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -40);
+    // A stem length from damaged bytes neither overflows nor wraps round to the other side.
+    n->m_wSize = 1;
+    n->m_lNoteHeight = INT32_MIN;
+    EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -32768);
+    n->m_lNoteHeight = INT32_MAX;
+    EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), 32767);
 }
 
 TEST_F(NoteDrawTest, GraceSlashAndTheNoFlagSwitch) {

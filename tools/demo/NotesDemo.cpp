@@ -116,9 +116,8 @@ CQNMsg* Enter(CQNDoc& doc, LONG measure, const Sym& s) {
     proto.m_nX = s.x;
     proto.m_nY = static_cast<short>(-s.step * h);
     doc.m_CtrlTool.m_byNoteDirection[0] = s.dir;
-    CQNMsg* p = doc.InsertNewNoteMsg(0, measure, &proto, 0, 0, 0, 0, nullptr, 0);
-    if (p && s.kind == QNMSG_REST) p->m_nY = proto.m_nY;
-    return p;
+    // Rests take the place the engine gives their value.
+    return doc.InsertNewNoteMsg(0, measure, &proto, 0, 0, 0, 0, nullptr, 0);
 }
 
 // Accidentals, marks and grace sizes go on once every note is in: entering a note
