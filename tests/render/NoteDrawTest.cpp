@@ -348,6 +348,40 @@ TEST_F(NoteDrawTest, ACrossStaffNoteIsDrawnOnTheStaffBelowWithItsLedgerLines) {
     EXPECT_EQ(ys, (std::vector<LONG>{308, 308, 316, 316}));
 }
 
+TEST_F(NoteDrawTest, ANoteIsShownOnTheStaffItsCrossStaffFlagNames) {
+    CQNMsg* n = Note(40, 0, 3, 0, Meas(1, 1));
+    EXPECT_EQ(View().GetNoteViewStaff(*n), doc->GetStaff(1, 0));
+    n->m_wFlags = QNFLAG_ON_STAFF_ABOVE;
+    EXPECT_EQ(View().GetNoteViewStaff(*n), doc->GetStaff(0, 0));
+    n->m_wFlags = QNFLAG_ON_STAFF_BELOW;  // no staff below the last: its own
+    EXPECT_EQ(View().GetNoteViewStaff(*n), doc->GetStaff(1, 0));
+    CQNMsg loose;
+    EXPECT_EQ(View().GetNoteViewStaff(loose), nullptr);
+}
+
+TEST_F(NoteDrawTest, ANoteShownOnASmallerStaffTakesItsSpacingAndFont) {
+    doc->GetStaff(1, 0)->m_nValue = 50;
+    View().m_nDownStaffY = 300;
+    CQNMsg* n = Note(40, 0, 1, 0);
+    n->m_wFlags = QNFLAG_ON_STAFF_BELOW;
+    n->m_nCy = 16;  // two of its spacings (4 px at 50 %) below the lower staff
+    const int live = platform::LiveGdiObjectCount();
+    platform::FontCreationLog made;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    ASSERT_EQ(made.Fonts().size(), 1u);
+    EXPECT_STREQ(made.Fonts()[0].lfFaceName, kMusicFontFace);
+    ASSERT_EQ(Glyphs(0xD7).size(), 1u);
+    EXPECT_EQ(At(Glyphs(0xD7)[0]).y, 308);
+    EXPECT_EQ(n->m_nStemDraw, 4);  // a whole note's height: the staff's spacing
+    std::vector<LONG> ys;
+    for (const auto* l : Glyphs(0xCA)) ys.push_back(At(l).y);
+    EXPECT_EQ(ys, (std::vector<LONG>{304, 304, 304, 308, 308, 308}));
+    // The view's spacing and size and the context's font are back.
+    EXPECT_EQ(View().m_nLineSpace, kS);
+    EXPECT_EQ(View().m_nStaffSizePercent, 100);
+    EXPECT_EQ(platform::LiveGdiObjectCount(), live);
+}
+
 TEST_F(NoteDrawTest, OffscreenStemsAreOneBlitOfAMonochromeColumn) {
     CQNMsg* n = Note(40, 0, 3, -80);
     View().DrawNote(*n, 1, 1, 1, 0, 0);  // the off-screen text surface is made once
