@@ -41,28 +41,6 @@ SIZE PaperPixels(const CQNDoc& doc) {
     return paper;
 }
 
-// The view registers the music font file when its document is made: let it find the
-// one the build made.
-void FindBuiltMusicFont() {
-#ifdef KESTRUNE_MUSIC_FONT_PATH
-    const std::string built = KESTRUNE_MUSIC_FONT_PATH;
-    const std::string folder = built.substr(0, built.find_last_of('/'));
-    std::vector<std::string>& folders = platform::Settings().fontFolders;
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-#endif
-}
-
-// A screen pass that draws nothing: the document takes the screen's resolution.
-void EmptyScreenPass(CQNDoc& doc) {
-    HDC probe = platform::CreateRasterDC(1, 1, kScreenDpi);
-    CDC probeDC;
-    probeDC.Attach(probe);
-    doc.m_View.QNOpen(&probeDC, &doc, 0);
-    doc.m_View.QNClose();
-    probeDC.Detach();
-    ::DeleteDC(probe);
-}
-
 // Every page as a PNG of a 96 dpi screen pass; the number of pages written.
 int WritePngPages(CQNDoc& doc, const std::string& outDir) {
     int written = 0;
@@ -147,6 +125,28 @@ void DrawDocument(CQNDoc& doc, const std::string& outDir) {
 }
 
 }  // namespace
+
+// The view registers the music font file when its document is made: let it find the
+// one the build made.
+void FindBuiltMusicFont() {
+#ifdef KESTRUNE_MUSIC_FONT_PATH
+    const std::string built = KESTRUNE_MUSIC_FONT_PATH;
+    const std::string folder = built.substr(0, built.find_last_of('/'));
+    std::vector<std::string>& folders = platform::Settings().fontFolders;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+#endif
+}
+
+// A screen pass that draws nothing: the document takes the screen's resolution.
+void EmptyScreenPass(CQNDoc& doc) {
+    HDC probe = platform::CreateRasterDC(1, 1, kScreenDpi);
+    CDC probeDC;
+    probeDC.Attach(probe);
+    doc.m_View.QNOpen(&probeDC, &doc, 0);
+    doc.m_View.QNClose();
+    probeDC.Detach();
+    ::DeleteDC(probe);
+}
 
 void WritePages(const std::string& outDir) {
     FindBuiltMusicFont();

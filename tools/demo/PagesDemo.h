@@ -12,3 +12,8 @@ void WritePages(const std::string& outDir);
 // Reads a saved score stream and draws it the same way. A file that cannot be read
 // whole is reported and nothing is written. 0 done, 1 failed.
 int RenderScoreFile(const std::string& path, const std::string& outDir);
+
+// Lets the view find the music font the build made.
+void FindBuiltMusicFont();
+// A screen pass that draws nothing: the document takes the screen's resolution.
+void EmptyScreenPass(CQNDoc& doc);

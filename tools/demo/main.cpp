@@ -13,6 +13,7 @@
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
+#include "NotesDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     WriteHandlesPicture(outDir);
     WriteSymbolsPicture(outDir);
     WritePages(outDir);
+    WriteNotesPage(outDir);
     WritePiano(outDir);
     ReportDocument();
     ReportViewPasses();
