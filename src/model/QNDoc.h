@@ -242,6 +242,13 @@ public:
     // A plain copy of the prototype into a measure of the score system; null as above.
     CQNMsg* InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto);
 
+    // ---- note marks (editing/NoteMarks.cpp) ----------------------------------------------
+    // The width of a note head in pixels at the document's staff height: 614, 412 and
+    // 300 per mille of it for a breve, a whole note and anything shorter; the line
+    // spacing for a symbol that is not a note (and for null).
+    int GetHeadWidth(CQNMsg* pMsg);
+    int GetHeadWidth(int nLengthCode);
+
     // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
     int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
     int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);

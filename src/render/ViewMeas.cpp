@@ -113,6 +113,9 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 4: case 6:
             DrawMultiText(msg);
             break;
+        case 18: DrawMeasTuplet(msg); break;
+        case 20: DrawBeam(msg); break;
+        case 46: DrawSlur(msg, 0, -1, -1, -1, -1, 0, 0); break;
         case 21:
             DrawKeysign(msg);
             break;
