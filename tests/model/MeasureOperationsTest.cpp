@@ -31,16 +31,16 @@ TEST_F(MeasureOperationsTest, KeyChangesMoveNotesWithTheTonic) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
     CQNMsg* c4 = AddKeyedNote(m, 50, 16, 60);
-    m->ChangeKeySignature(0, 1, 0x21);  // C to G, upward: a fifth
+    m->ChangeKeySignature(1, 1, 0x21);  // C to G, upward: a fifth
     EXPECT_EQ(c4->m_nY, -16);
     EXPECT_EQ(c4->GetMidiKey(), 67);
     m->ChangeKeySignature(0, 0, 0x01);  // G to C, downward: a fifth down
     EXPECT_EQ(c4->m_nY, 16);
     EXPECT_EQ(c4->GetMidiKey(), 60);
-    m->ChangeKeySignature(0, 1, 0x01);  // C to G, downward: a fourth
+    m->ChangeKeySignature(1, 1, 0x01);  // C to G, downward: a fourth
     EXPECT_EQ(c4->m_nY, 40);
     EXPECT_EQ(c4->GetMidiKey(), 55);
-    m->ChangeKeySignature(0, 1, 0x01);  // the same key moves nothing
+    m->ChangeKeySignature(1, 1, 0x01);  // the same key moves nothing
     EXPECT_EQ(c4->m_nY, 40);
     EXPECT_EQ(c4->GetMidiKey(), 55);
 }

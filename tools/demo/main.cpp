@@ -13,6 +13,7 @@
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
+#include "OpsDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    ReportOperations();
     KestruneShutdown();
 
     PrintWritten();
