@@ -157,6 +157,10 @@ public:
     // ---- spacing (notation/Spacing.cpp) ------------------------------------------------
     // Re-times the voice (0: every voice) and places its symbols by time.
     void NoteSpaceOrder(unsigned char byVoice, int nMode, int bKeepOffset);
+    // Builds this measure's time slots and merges them into the column's.
+    void GetNotePosByStartTime();
+    // Places every note, rest and chord from the column's slots; nothing without slots.
+    void SetNotePosByStartTime();
 
     // ---- cross-staff notes (notation/CrossStaff.cpp) -----------------------------------
     CQNMeas* GetUpMeas() const;
@@ -269,6 +273,21 @@ public:
     void AutoBindByBeam(unsigned char byVoice, short x1, short x2, int, int bFromTime);
     CQNMsg* BindByBeam(unsigned char byVoice, short t0, short nLength, int bFromTime);
     void BindByBeam(unsigned char byVoice, short x1, short x2, int bFromTime, int);
+
+    // ---- tuplets (notation/Tuplets.cpp) ------------------------------------------------
+    // Gives the voice's notes, rests and chords in x1..x2 (beam members too) the ratio
+    // and type, and re-times the voice; ByMenu also rebuilds the brackets there.
+    void SetTuplet(short x1, short x2, unsigned char byVoice, unsigned short wRatio, unsigned short wType, int);
+    void SetTupletByMenu(short x1, short x2, unsigned char byVoice, unsigned short wRatio, unsigned short wType,
+                         int nFlag);
+    // Rebuilds the voice's brackets from time: a run of equal ratio closes when it
+    // covers m times its shortest value; with bReBeam each bracket is beamed.
+    void MakeTupletMsg(unsigned char byVoice, short nMode, int bReBeam);
+    // Rebuilds the voice's brackets over x1..x2: m members a bracket; ByMenu and the
+    // importer's form make one per run of equal ratio (the importer's never beams).
+    void MakeRangeTupletMsg(unsigned char byVoice, short x1, short x2);
+    void MakeRangeTupletMsgByMenu(unsigned char byVoice, short x1, short x2);
+    void EncMakeRangeTupletMsg(unsigned char byVoice, short x1, short x2);
 
     // ---- placement from time (notation/Placement.cpp) ----------------------------------
     void UpdatePos(unsigned char byVoice, short nMode, int bFromTime, short nFromX);

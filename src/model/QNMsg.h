@@ -271,6 +271,13 @@ public:
     // Places a note, rest or chord, and what lies inside it, at the x its start time
     // gives; a beam then spans its first to its last member.
     void NoteSpaceOrder();
+    // Room a note, rest or chord needs left and right of its x (0 for other kinds).
+    void GetNoteLeftWidth(WORD& wLeft, WORD& wRight);
+    // Places a note, rest, chord or beam from the spacing slots; a symbol between two
+    // slots is interpolated and becomes a slot itself.
+    void SetNotePosByStartTime();
+    // Moves the symbol (x in 1/256 of the content width) with what it contains.
+    void SetNotePos(short x);
 
     // ---- chord layout (notation/ChordLayout.cpp) -------------------------------------------
     // A chord's notes sorted by height, the lowest (largest y) first; ChordYOrder marks
@@ -315,6 +322,9 @@ public:
     short GetMsgOfLeftPos(short x);
     // Index of a note's, beam's or chord's measure in its staff; -1.
     short GetMeasIndex();
+    // The ties, slurs and tuplet brackets of a note or rest laid out again (a, b, c:
+    // inset, rise and arch of the curves).
+    void TupletSlurPosOrder(short a, short b, short c);
     // Staves an arpeggio spans: its own and those below it that it reaches; 0.
     short GetAlpegioInfo();
     // Marks every tuplet bracket below the symbol for layout.
@@ -389,6 +399,19 @@ public:
     // Re-places a note or rest for the staff it is shown on.
     void SetPosByUpDownStaff(int bApply, int bKeepOwnY);
 
+    // ---- ties and slurs (notation/TiesSlurs.cpp) -----------------------------------------
+    // Lays out a tie or slur from its notes (and turns it into the other kind when the
+    // notes call for it): insets, end offsets and curve heights in sixteenths of a line
+    // spacing; the keep flags put saved offsets, heights or the two further values back.
+    // nSide 0 lets a tie's start note decide its side, 1 puts it above, others below.
+    void SlurPosOrder(short nInset, short nRise, short nArch, int bSetInsets, int bKeepOffsets, int bKeepHeights,
+                      int bKeepExtra, int nSide);
+    // Appends every note reached through ties (this one included) not yet listed.
+    void GetMsgBindedByTie(CPtrArray& list);
+    // Lays out the ties and slurs of a note, or of the members of a chord or beam, with
+    // the settings' curve values.
+    void AutoAdjustTieSlur();
+
     // ---- trees of notes, rests, chords and beams (commands/MessageTree.cpp) ---------------
     // Sets or clears the secondary-beam break of a note, rest, beam or chord (a chord
     // passes it to its notes).
@@ -417,6 +440,26 @@ public:
     // Edge rests leave a beam of a measure; a beam left with one member gives it back.
     // The members left, -1 when not a beam of a measure.
     int BeamOrder();
+
+    // ---- tuplets (notation/Tuplets.cpp) ----------------------------------------------------
+    // Sets the ratio (high byte n, low byte m: n in the time of m) and the tuplet type
+    // word on a note, rest or chord (and a chord's notes); recomputes the play time.
+    void SetTuplet(unsigned short wRatio, unsigned short wType);
+    // Lays out a bracket from its first and last note (nothing when either is gone).
+    void TupletPosOrder();
+    // Marks the brackets of a symbol and of its members for layout.
+    void TupletPosOrderOfNote();
+    // Lays out the brackets of a note, or of the members of a chord or beam.
+    void AutoAdjustTuplet();
+    // Takes the brackets off the symbol and its members: a bracket that another note
+    // holds moves on to it, else it is deleted. While g_bTupletDelete is 0 the first
+    // bracket met stops it and sets g_bTupletFound.
+    void DeleteTuplet();
+    // On a bracket: hands it on from a first or last note that leaves it to the next
+    // holder in the measure's time-order list. 1 when handed on.
+    int DeleteTupletProc(CQNMsg* pNote);
+    // Drops the symbol's entry for the bracket and its ratio: 1 when it held it.
+    int RemoveTuplet(CQNMsg* pBracket);
 
     // ---- placement from time (notation/Placement.cpp) ---------------------------------------
     // Re-places a note, rest, chord or beam (x from its start time with bFromTime).
