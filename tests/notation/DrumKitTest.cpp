@@ -167,6 +167,12 @@ TEST_F(DrumKitTest, ADrumClefMakesADrumStaffOfTheCurrentKit) {
     EXPECT_EQ(n->m_nHeadType, 2);
     EXPECT_EQ(n->m_nY, (9 - 13) * 8);
     EXPECT_EQ(n->m_byAccidental, 0);
+
+    n->m_nY = 0;
+    n->SetHead(0, nullptr);
+    n->SetMidiKeyAndHeadByY();  // a drum staff: the head from the place, then the block
+    EXPECT_EQ(n->m_nHeadType, 5);
+    EXPECT_EQ(n->m_wHeadLen, MidiNoteData::kSize);
 }
 
 }  // namespace
