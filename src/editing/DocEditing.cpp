@@ -201,10 +201,16 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     CQNSystem* pSystem = pMsg->m_pSystem;
     switch (pMsg->m_byKind) {
         case QNMSG_NOTE:
-        case QNMSG_REST:
+        case QNMSG_REST: {
             TupletMsgDelProc(pMsg);
             TieSlurMsgDelProc(pMsg);
+            // The MIDI events up to the next note belonged to this one, unless other
+            // notes of its chord stay.
+            CQNMsg* pChord = m_pPointedChord && CQNMsg::IsValidMsg(m_pPointedChord, pSystem) ? m_pPointedChord : nullptr;
+            if (CQNMeas* pOwn = MeasOf(pMsg); pOwn && (!pChord || pChord->GetMsgNum() == 1))
+                pOwn->RemoveMidiMsgFromXToNextNote(pMsg->m_nX);
             break;
+        }
         case QNMSG_CHORD:
             // A bracket that starts or ends on one of its notes passes to a note that stays.
             TupletMsgDelProc(pMsg);

@@ -14,6 +14,7 @@
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
 #include "NotesDemo.h"
+#include "OpsDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     ReportNoteEntry();
     ReportTiesAndSlurs();
     ReportTuplets();
+    ReportOperations();
     KestruneShutdown();
 
     PrintWritten();
