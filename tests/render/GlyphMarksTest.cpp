@@ -94,6 +94,14 @@ TEST_F(GlyphMarksTest, SingleGlyphSymbolsDrawTheirTableGlyphAndLeaveTheColourSet
     Fill(m, 54, 40, 20);
     EXPECT_EQ(View().QNDrawMsg(m, 0), 1);
     EXPECT_TRUE(rec->Of(RecordedOp::Text).empty());
+    // A free mark draws its table glyph and leaves its colour set too.
+    dc.SetTextColor(0);
+    CQNMsg mark;
+    Fill(mark, QNMSG_MARK, 40, 20);
+    mark.m_nHeadType = 17;
+    EXPECT_EQ(View().QNDrawMsg(mark, 0), 1);
+    ASSERT_EQ(Glyphs(MarkTB[17].byCode).size(), 1u);
+    EXPECT_EQ(dc.GetTextColor(), RGB(0x11, 0x22, 0x33));
 }
 
 TEST_F(GlyphMarksTest, AOneMeasureRepeatKeepsItsMeasureFromAnImpliedWholeRest) {

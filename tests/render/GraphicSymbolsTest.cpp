@@ -191,3 +191,48 @@ TEST_F(GraphicSymbolsTest, ABezierLineSymbolDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A thick slanted line rendered for real: every column of the band is ink without
+// gaps, and nothing lies more than a pixel outside the ideal band.
+TEST(GraphicSymbolsRasterTest, AThickSlantedLineFillsItsBandWithoutGapsAtAnyZoom) {
+    for (const short zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        CQNDoc doc;
+        doc.SetScoreFontSize(9);
+        ASSERT_EQ(doc.CreateDocument(1, 1, 1, 4, 4), 1);
+        const int f = zoom / 100;
+        HDC hdc = platform::CreateRasterDC(260 * f, 160 * f, 96);
+        ASSERT_NE(hdc, nullptr);
+        CDC dc;
+        ASSERT_TRUE(dc.Attach(hdc));
+        dc.FillSolidRect(0, 0, 260 * f, 160 * f, RGB(255, 255, 255));
+        CScoreView& view = doc.m_View;
+        ASSERT_EQ(view.QNOpen(&dc, &doc, 0), 1);
+        view.QNSetExpandTimes(zoom, zoom);
+        CQNMsg m;
+        m.m_byKind = QNMSG_LINE;
+        m.m_nX = 20;
+        m.m_nY = 40;
+        m.m_nCx = 200;
+        m.m_nCy = 60;
+        m.m_lNoteHeight = 6;  // 8 pixels at 96 dpi
+        view.DrawMsgLine(m);
+        view.QNClose();
+        const auto ink = [&](int x, int y) { return (GetPixel(hdc, x, y) & 0xFF) < 128; };
+        for (int x = 22 * f; x <= 218 * f; ++x) {
+            // The band's edges in device pixels: 4 units above and below the centre line.
+            const double centre = (40 + (x / static_cast<double>(f) - 20) * 60 / 200.0) * f;
+            const double top = centre - 4 * f, bottom = centre + 4 * f;
+            for (int y = static_cast<int>(top) + 2; y <= static_cast<int>(bottom) - 2; ++y)
+                ASSERT_TRUE(ink(x, y)) << x << "," << y;
+            ASSERT_FALSE(ink(x, static_cast<int>(top) - 2)) << x;
+            ASSERT_FALSE(ink(x, static_cast<int>(bottom) + 2)) << x;
+        }
+        dc.Detach();
+        DeleteDC(hdc);
+    }
+}
+
+}  // namespace
