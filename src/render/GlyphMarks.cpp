@@ -127,7 +127,7 @@ short CScoreView::DrawCoda(CQNMsg& msg) {
     if ((msg.m_nValue & 0x01) && pTool) {
         // The settings' coda font keeps points; the copy gets the pixels of the staff's size.
         LOGFONTA lf = pTool->m_lfFont6;
-        lf.lfHeight = -std::abs(MulDiv(lf.lfHeight, m_nLogPixelsY * m_nStaffSizePercent, 7200));
+        lf.lfHeight = NegativePixelHeight(lf.lfHeight, m_nLogPixelsY * m_nStaffSizePercent, 7200);
         CFont font;
         CFont* pOldFont = font.CreateFontIndirect(&lf) ? m_pDC->SelectObject(&font) : nullptr;
         // The text ends at its first zero byte or at the end of the head block.

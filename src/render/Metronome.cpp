@@ -2,6 +2,7 @@
 // in two layouts. The older one takes its size from the settings' tempo font; the
 // newer one takes fonts and a leading text from the mark's head block.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,7 +97,7 @@ CSize CQNMetronomMsg::DrawMsg(CDC* pDC, CRect* pAnchor, CQNCtrlTool*, CFontDatas
 CSize CQNMetronomMsg::DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas*, short) {
     const CQNDoc* pDoc = OwnDoc(*this);
     const LOGFONTA lfTempo = pDoc ? pDoc->m_CtrlTool.m_lfFont7 : CQNCtrlTool().m_lfFont7;
-    const short s = static_cast<short>(lfTempo.lfHeight * 10);
+    const short s = static_cast<short>(static_cast<int64_t>(lfTempo.lfHeight) * 10);
     if (static_cast<WORD>(m_nHeadType) > kLastNote) return CSize(0, 0);
     // A mark drawn before its handles were built gets them now.
     if (m_arrCtrlPoint.GetSize() == 0) MakeMsgCtrlPoint();
@@ -140,7 +141,7 @@ CSize CQNMetronomMsg::DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas*, short)
     } else {
         // The settings keep the tempo font in points.
         LOGFONTA lf = lfTempo;
-        lf.lfHeight = -std::abs(MulDiv(lfTempo.lfHeight, pDC->GetDeviceCaps(LOGPIXELSY), 72));
+        lf.lfHeight = NegativePixelHeight(lfTempo.lfHeight, pDC->GetDeviceCaps(LOGPIXELSY), 72);
         CFont numberFont;
         if (numberFont.CreateFontIndirect(&lf)) pDC->SelectObject(&numberFont);
         pDC->SetTextColor(m_dwColor);

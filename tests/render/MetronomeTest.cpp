@@ -2,7 +2,9 @@
 // spacing 8).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -183,6 +185,22 @@ TEST_F(MetronomeTest, ShortHeadBlocksAndLongTextsStayInsideTheBlock) {
     SetV1(Head(12, longText.c_str()));
     Draw();
     EXPECT_EQ(rec->Of(RecordedOp::Text).front()->text.size(), 255u);
+}
+
+TEST_F(MetronomeTest, DamagedTempoFontSizesStillDraw) {
+    // Sizes from a damaged settings record: no arithmetic runs past its type.
+    for (const LONG h : {LONG{INT32_MAX}, LONG{INT32_MIN}, LONG{-1610612736}}) {
+        SCOPED_TRACE(h);
+        rec->Clear();
+        doc->m_CtrlTool.m_lfFont7.lfHeight = h;
+        mark->m_wLengthCode = 0xFFFF;
+        Draw();
+        const BYTE tiny[] = {1};
+        mark->m_wFlags = 1;
+        mark->SetHead(sizeof tiny, tiny);
+        Draw();
+        mark->m_wFlags = 0;
+    }
 }
 
 TEST_F(MetronomeTest, AnOlderMarkWithoutAFirstNoteDrawsNothing) {

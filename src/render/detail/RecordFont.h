@@ -2,10 +2,19 @@
 // table, a pixel height and style bits (0x01 bold, 0x02 italic, 0x04 underline).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "model/FontDatas.h"
 #include "wintypes.h"
+
+// The negative pixel height of a font of that many points, points x num / den pixels;
+// any stored size gives a height that fits.
+inline LONG NegativePixelHeight(LONG lPoints, int nNum, int nDen) {
+    const int64_t h = MulDiv(lPoints, nNum, nDen);
+    return static_cast<LONG>(-std::min<int64_t>(h < 0 ? -h : h, INT32_MAX));
+}
 
 // A number not in the table leaves the face empty, character set and pitch 0.
 inline LOGFONTA RecordFont(CFontDatas* pFonts, short nFont, LONG lHeight, BYTE byStyle) {
