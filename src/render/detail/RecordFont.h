@@ -32,8 +32,10 @@ inline LOGFONTA RecordFont(CFontDatas* pFonts, short nFont, LONG lHeight, BYTE b
     lf.lfPitchAndFamily = pFonts->GetPitchAndFamily(byNumber);
     char szFace[256] = {};
     if (pFonts->GetFontName(nFont, szFace)) {
-        std::strncpy(lf.lfFaceName, szFace, LF_FACESIZE - 1);
-        lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+        // A face longer than a LOGFONT holds is cut to fit.
+        const size_t n = std::min(std::strlen(szFace), static_cast<size_t>(LF_FACESIZE - 1));
+        std::memcpy(lf.lfFaceName, szFace, n);
+        lf.lfFaceName[n] = '\0';
     }
     return lf;
 }
