@@ -95,6 +95,9 @@ public:
     void RemoveStaffNamePoint();
     void SetStaffNamePoint();
     void MakeStaffNameRect();
+    // The first staff with a name point whose name handle holds the point (view
+    // coordinates, as the staff-name drawing writes the handles); -1 when none.
+    short GetStaffNameIndex(POINT pt);
     // Moves the left edge right by the indent and spreads the remaining width evenly.
     void UpdateStaffLeftIndent(int nIndent, int);
     // Re-spaces the staves with a gap of that many device units between a staff's
@@ -135,6 +138,12 @@ public:
     // The relayout: writes every shown measure's place and rectangle and rebuilds the
     // staff and bar-line handles.
     void UpdateMeasXY(int, int bCrossStaff, int bBackup);
+
+    // ---- measure widths (notation/LineFlow.cpp) ---------------------------------------------
+    // Shares the line's width among its measures by the widths they want (mode 0
+    // natural, else equal shares) and re-places their notes: the wanted total minus the
+    // width available; 2047 (nothing changed) when memory is short.
+    short SetGoodMeasWidth(int nMode, int bAll);
 
     // ---- handle hit tests (model/CtrlPointHits.cpp) --------------------------------------
     // The staff handle, or the bar-line handle (with the staff it is hit on), under a

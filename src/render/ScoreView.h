@@ -18,6 +18,7 @@ class CQNMsg;
 class CQNMeas;
 class CQNBlock;
 class CQNCtrlPoint;
+class CQNStaff;
 class CFontDatas;
 
 // The music font file the view registers; its face is "ZelkovaA".
@@ -26,12 +27,16 @@ constexpr const char* kMusicFontFace = "ZelkovaA";
 
 // One cached music font (render/detail/ViewInternals.h).
 struct tagFONTCACHE;
+struct tagHEADER_FOOTER;
 
 // The off-screen text surface: a memory DC with a bitmap selected into it, at least
 // twice as large as any text drawn through it. The host may create it; otherwise the
 // first off-screen text output does, and it grows when a text needs more room.
 extern CDC memTextDC;
 extern CBitmap bmpText;
+
+// The width of the note head drawn last (0 before any), for texts centred under notes.
+extern int g_nLastHeadWidth;
 
 class CScoreView {
 public:
@@ -119,9 +124,30 @@ public:
     // lines, ossia lines, page-level symbols, staff names, header and footer. While
     // playing, lines outside the update rectangle are skipped. Always 1.
     short QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex);
-    // Staff names, headers and footers of a page.
+
+    // ---- Lyrics and text symbols (render/TextSymbols.cpp) ---------------------------------
+    // A rich-text box (kinds 4, 6) at its place, its handle 0 sized to the text: 1 for a
+    // symbol without text, else 0.
+    short DrawMultiText(CQNMsg& msg);
+    // A lyric syllable on its line of the current measure, centred under the note head
+    // drawn last; a line the measure does not place draws nothing. 1.
+    short DrawTextMsg(CQNMsg& msg);
+
+    // ---- Staff names (render/StaffNames.cpp) ----------------------------------------------
+    // The names of the staves beside the page's first line (only on the first page with
+    // lines when the settings say so), each right-aligned before the brace room and
+    // centred on its point; every named staff's handle gets the name's rectangle in view
+    // coordinates, also when the name, too far left (x < 10), is not written.
     void QNDrawStaffName(CQNPage& page, int nPageIndex);
+
+    // ---- Headers and footers (render/HeaderFooter.cpp) ------------------------------------
+    // The two texts of the header (bHeader 1) or footer message's head block, at the
+    // page rectangle's top or bottom plus the origin. A block under 24 bytes draws
+    // nothing; a record or text that does not lie inside the block is not drawn.
     void DrawHeaderFooterMsg(CQNPage& page, CQNMsg& msg, int bHeader);
+    // One text with its page-number, time and date macros (local clock), on pages after
+    // the record's first page; left, centre or right (mirrored on even pages).
+    void DrawHeaderFooter(CQNPage& page, tagHEADER_FOOTER* pRecord, const char* pszText, int nLength, int bHeader);
 
     // ---- Block drawing (render/ViewBlock.cpp) ---------------------------------------------
     // Draws one laid-out line and finishes its horizontal layout: every measure's draw x
@@ -203,7 +229,72 @@ public:
     int DrawMeasNum(CQNBlock& block);
 
 
+    // ---- Notes: heads, stems, flags, ledger lines and dots (render/NoteDraw.cpp) ---------------
+    // A drawing-mode byte runs through these: 0 draws directly, any other value through
+    // the off-screen text surface, and 2 also leaves out stem, flag and grace slash.
+    //
+    // One note at the origin (the measure's content start, the staff's bottom line):
+    // head, ledger lines, dots, parentheses, with bStem its stem and, unless bNoFlag, its
+    // flag or grace slash; then its marks and, in mode 0, its attached symbols. A
+    // displaced head (a second in a chord) goes across the stem. Writes the note height
+    // (unless a chord fixed it). The stem length as drawn; 0 for a hidden voice.
+    short DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bStem, int bNoFlag, int bDisplaced);
+    // Head, ledger lines, dots and parentheses at the reference point (x, y) under the
+    // context's alignment; moves the head handle. The head width; 0 when the note's
+    // measure has no staff.
+    short DrawHead(CQNMsg& note, short x, short y, short nStem, int bNotDisplaced, unsigned char byMode);
+    // Stem, grace slash and flag of a head nHeadWidth wide at (x, y). 1.
+    short DrawNoteBar_Tail(CQNMsg& note, short x, short y, short nHeadWidth, short nStem, int nUnused,
+                           unsigned char byMode, int bNoFlag);
+    // A stem of stem characters from (x, y), nLength < 0 up: the baseline of the tip
+    // character, or (-1, -1) for none or a stem shorter than one character (drawn as
+    // a line stem).
+    CPoint DrawNoteFontBar(short x, short y, short nLength, unsigned char byMode);
+    // A line stem from (x, y); returns (x, y).
+    CPoint DrawNoteBar(short x, short y, short nLength, unsigned char byMode, COLORREF cr);
+    // A vertical line of stem pieces at x1 from y1 to y2 in that colour.
+    void DrawFontLine(int x1, int y1, int x2, int y2, unsigned char byUnused, COLORREF cr, int nUnused);
+    // The extent of the standard half-note head in the selected font.
+    CSize GetNoteHeadSize();
+    // The staff a note is shown on: the staff above or below for a cross-staff note
+    // when that exists, else its own; null outside a measure.
+    CQNStaff* GetNoteViewStaff(const CQNMsg& note);
+    // Whether the settings hide the symbol's voice (and it is not the voice filter).
+    bool IsVoiceHidden(const CQNMsg& msg) const;
+
+    // ---- Chords (render/ChordDraw.cpp) --------------------------------------------------------
+    // The member notes on one stem: seconds displaced across it, note heights from the
+    // common stem, one stem column joining the outer heads (none with bStem 0). 1 when
+    // nothing is drawn; the lone member's DrawNote result; else the joining stem's
+    // length when one was drawn, or the chord's stem length.
+    short DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, int nUnused2);
+    // The outer notes of a chord (first: the one at the stem's start) or a note twice;
+    // the member count (1 for a note, 0 for other kinds).
+    short GetChordStatus(CQNMsg& msg, CQNMsg** ppFirst, CQNMsg** ppLast);
+
+    // ---- Note marks, accidentals and attached symbols (render/NoteMarks.cpp) ------------------
+    // Marks above and below, and for a note its accidental, at the origin (the head's
+    // left edge and the note's y). 1.
+    short DrawNoteMarks(CQNMsg& note, short nHeadWidth, unsigned char byMode);
+    // The note's child symbols; nShift undoes a displaced head's move. 1.
+    short DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift);
+    // Sets the note height.
+    void CorrectSubMsgPos(CQNMsg& note, int nUnused1, int nUnused2, int nValue);
+
+    // ---- Rests, multi-measure rests and previews (render/RestDraw.cpp) -------------------------
+    // A rest with its dots, ledger stroke and marks. 1; -1 for a length code of 9 or more.
+    short DrawRest(CQNMsg& rest, unsigned char byMode);
+    // A slash rest: a filled slanted bar from (x, y).
+    void DrawSlashRest(int x, int y, COLORREF cr, unsigned char byMode);
+    // A multi-measure rest: bar, end strokes and the measure count above the staff. 1.
+    short DrawLongrest(CQNMsg& rest);
+    // A note or rest at the origin plus its x and y taken as pixels, outside any measure.
+    short DrawPreviewNoteEx(CQNMsg& note);
+    short DrawPreviewRestEx(CQNMsg& rest);
+
     // ---- Stem offsets (render/StemOffsets.cpp) ------------------------------------------------
+    // The offset of a glyph stem's start from the head's reference point.
+    CSize GetFontBarPos(CQNMsg& note, short nHeadWidth, short nStem);
     // The offset of a line stem's start from the left edge of a head nHeadWidth wide, by
     // the note's stem-connection mode and its stem direction (nStem < 0 up). Not used
     // inside the engine: the host's own stem drawing asks for it.

@@ -97,7 +97,6 @@ short CScoreView::QNDrawMeas(CQNMeas& meas, short nColumn, int bEndingsOnly) {
 }
 
 short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
-    (void)bOffscreen;
     const LONG ox = m_lOrgX, oy = m_lOrgY;
     // Each kind goes to the routine that draws it; a kind whose routine is not part of
     // the view draws nothing. Ties and slurs come with the notes they bind, staff
@@ -106,9 +105,19 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 1:
             // The note height the note drawing reads is the stem length's low half.
             msg.m_nStemDraw = static_cast<short>(msg.m_lNoteHeight & 0xFFFF);
+            DrawNote(msg, 1, bOffscreen, 1, 0, 0);
+            break;
+        case 3: DrawRest(msg, bOffscreen); break;
+        case 37: DrawChord(msg, 1, 1, 1, 0); break;
+        case 44: DrawLongrest(msg); break;
+        case 4: case 6:
+            DrawMultiText(msg);
             break;
         case 21:
             DrawKeysign(msg);
+            break;
+        case 25:
+            DrawTextMsg(msg);
             break;
         case 31:
             // A line-start clef at the measure's start belongs to the head.

@@ -17,8 +17,10 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
+#include "TupletDemo.h"
 #include "SymbolsDemo.h"
 #include "TestSheet.h"
+#include "TieDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    ReportTiesAndSlurs();
+    ReportTuplets();
     KestruneShutdown();
 
     PrintWritten();
