@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "SymbolBuilders.h"
 
 namespace {
 
@@ -169,16 +170,30 @@ TEST_F(GraphicSymbolsTest, ShapesAreOutlinesOrNothingWhenThinnerThanTheirBorders
     EXPECT_EQ(Drawn(round), (std::vector<LONG>{20, 20, 60, 40}));
 }
 
-TEST_F(GraphicSymbolsTest, PageLevelRectanglesAloneKeepTheirUnscaledY) {
+TEST_F(GraphicSymbolsTest, PageLevelRectanglesAndElbowsKeepTheirUnscaledY) {
     View().m_nStaffSizePercent = 50;
     CQNMsg rect;
     Fill(rect, QNMSG_RECTANGLE, 0, 40, 20, 20, 0);
     CQNMsg ellipse;
     Fill(ellipse, QNMSG_ELLIPSE, 0, 40, 20, 20, 0);
+    CQNMsg elbow;
+    Fill(elbow, QNMSG_BENTLINE, 0, 40, 20, 20, 1);
     View().DrawRectangle(rect);
     View().DrawEllipse(ellipse);
+    View().DrawCurvedLine(elbow);
     EXPECT_EQ(Drawn(rect), (std::vector<LONG>{0, 40, 20, 60}));
     EXPECT_EQ(Drawn(ellipse), (std::vector<LONG>{0, 20, 20, 30}));
+    EXPECT_EQ(Drawn(elbow), (std::vector<LONG>{0, 40, 20, 50}));
+    // In a measure the elbow's y scales like every other y.
+    CQNMeas* meas = Meas(0, 0);
+    meas->m_nContentX = 0;
+    meas->m_nWidth = 256;
+    CQNMsg* inMeas = AddSymbol(meas, QNMSG_BENTLINE, 0, 40);
+    inMeas->m_nCx = 20;
+    inMeas->m_nCy = 20;
+    inMeas->m_lNoteHeight = 1;
+    View().DrawCurvedLine(*inMeas);
+    EXPECT_EQ(Drawn(*inMeas), (std::vector<LONG>{0, 20, 20, 30}));
 }
 
 TEST_F(GraphicSymbolsTest, ABezierLineSymbolDrawsNothing) {
