@@ -15,7 +15,7 @@
 #include "render/DrawAdapters.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "render/detail/RecordFont.h"
+#include "render/detail/TextFont.h"
 #include "render/detail/SymbolPlace.h"
 
 namespace {
@@ -187,7 +187,7 @@ short CScoreView::DrawCodaEx(CQNMsg& msg) {
         const short nFont = static_cast<short>(GetLE16(pHead));
         const short nPoints = static_cast<short>(GetLE16(pHead + 2));
         const LONG height = -MulDiv(nPoints, m_nLogPixelsY * P, 7200);
-        const LOGFONTA lf = RecordFont(m_pDoc ? &m_pDoc->m_FontDatas : nullptr, nFont, height, pHead[4]);
+        const LOGFONTA lf = MakeTextLogFont(m_pDoc ? &m_pDoc->m_FontDatas : nullptr, nFont, pHead[4], height);
         CFont font;
         CFont* pOldFont = font.CreateFontIndirect(&lf) ? m_pDC->SelectObject(&font) : nullptr;
         const char* pText = reinterpret_cast<const char*>(pHead + kCodaTextHeader);

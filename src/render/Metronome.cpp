@@ -16,7 +16,7 @@
 #include "render/DrawAdapters.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "render/detail/RecordFont.h"
+#include "render/detail/TextFont.h"
 #include "render/detail/SymbolPlace.h"
 
 namespace {
@@ -208,7 +208,7 @@ CSize CQNMetronomMsg::DrawVersion1(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDa
     SavedTextState state(pDC, m_dwColor, TA_LEFT | TA_BASELINE);
 
     if (bText) {
-        const LOGFONTA lf = RecordFont(pFontDatas, nTextFont, -(t * dpi / 72), byTextStyle);
+        const LOGFONTA lf = MakeTextLogFont(pFontDatas, nTextFont, byTextStyle, -(t * dpi / 72));
         CFont textFont;
         if (textFont.CreateFontIndirect(&lf)) state.Select(textFont);
         MyDrawTextOut(pDC, x, y, pText, nText);
@@ -260,7 +260,7 @@ CSize CQNMetronomMsg::DrawVersion1(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDa
                 x = static_cast<short>(x + Width(pDC, codeDot) + g);
             }
         } else {
-            const LOGFONTA lf = RecordFont(pFontDatas, nNumberFont, -(n * dpi / 72), byNumberStyle);
+            const LOGFONTA lf = MakeTextLogFont(pFontDatas, nNumberFont, byNumberStyle, -(n * dpi / 72));
             CFont numberFont;
             if (numberFont.CreateFontIndirect(&lf)) pDC->SelectObject(&numberFont);
             char text[16];
