@@ -132,6 +132,17 @@ public:
     // drawn last; a line the measure does not place draws nothing. 1.
     short DrawTextMsg(CQNMsg& msg);
 
+    // ---- Old chord symbols and fret boards (render/OldChords.cpp) ------------------------
+    // An old chord symbol (kind 23) in heavy chord-symbol fonts: root, accidental on the
+    // accidental line, suffix (or a suffix column with parenthesised tensions stacked
+    // upward), slash bass with its accidental; handle 0 gets the box. The width drawn.
+    // Parts whose index or bytes the symbol does not hold are left out.
+    short DrawChordText(CQNMsg& msg);
+    // An old fret board (kind 22): its chord name, and with bShowGrid the grid with the
+    // base-fret mark, barres, open and muted strings and dots. The symbol's x and y are
+    // as before; the alignment is left at left/baseline. 1.
+    short DrawFretboard(CQNMsg& msg, int bShowGrid);
+
     // ---- Staff names (render/StaffNames.cpp) ----------------------------------------------
     // The names of the staves beside the page's first line (only on the first page with
     // lines when the settings say so), each right-aligned before the brace room and

@@ -113,6 +113,12 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 21:
             DrawKeysign(msg);
             break;
+        case 22:
+            DrawFretboard(msg, CQNCtrlTool::m_fGuitarVisible);
+            break;
+        case 23:
+            DrawChordText(msg);
+            break;
         case 25:
             DrawTextMsg(msg);
             break;
