@@ -143,6 +143,12 @@ public:
     // as before; the alignment is left at left/baseline. 1.
     short DrawFretboard(CQNMsg& msg, int bShowGrid);
 
+    // ---- Custom symbols (render/CustomSymbols.cpp) ----------------------------------------
+    // A user-drawn symbol (kind 80): its picture, read from the head block, at its place
+    // on the current page (page rectangle plus x and y); its box goes to the handle
+    // drawing and to its drawn fields. A block that does not read draws no picture. 1.
+    short DrawCustomSymbolMsg(CQNMsg& msg);
+
     // ---- Staff names (render/StaffNames.cpp) ----------------------------------------------
     // The names of the staves beside the page's first line (only on the first page with
     // lines when the settings say so), each right-aligned before the brace room and

@@ -126,6 +126,9 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
             // A line-start clef at the measure's start belongs to the head.
             if (msg.m_nX > 0 || msg.m_byAccidental == 0) DrawClef(msg);
             break;
+        case 80:
+            DrawCustomSymbolMsg(msg);
+            break;
         default:
             break;
     }
