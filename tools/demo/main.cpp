@@ -18,6 +18,7 @@
 #include "PitchDemo.h"
 #include "StreamDemo.h"
 #include "TestSheet.h"
+#include "TextDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     WriteHandlesPicture(outDir);
     WritePages(outDir);
     WritePiano(outDir);
+    WriteTextPage(outDir);
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
