@@ -207,6 +207,29 @@ void WriteTextPage(const std::string& outDir) {
     custom->SetHead(static_cast<short>(fine.size()), fine.data());
     page->AddMsg(custom);
 
+    // A framed text box of two centred lines beside it.
+    const auto note = RichText()
+                          .Tag16(1, 1)
+                          .Tag16(2, sans)
+                          .Tag16(4, 11)
+                          .Style(1)
+                          .Run("D.C. al Fine")
+                          .Break()
+                          .Style(2)
+                          .Run("repeat from the beginning")
+                          .Break();
+    auto* box = new CQNMsg();
+    box->m_byKind = QNMSG_RICHTEXT;
+    box->m_nX = 20;
+    box->m_nY = custom->m_nY;
+    box->m_nCx = 220;
+    box->m_nCy = 60;
+    box->m_nHeadType = 0x0001;  // a frame inside the box
+    box->m_byParentType = QNOBJ_PAGE;
+    box->m_pPage = page;
+    box->SetHead(static_cast<short>(note.b.size()), note.b.data());
+    page->AddMsg(box);
+
     const SIZE paper = PaperPixels(*doc);
     HDC raster = platform::CreateRasterDC(paper.cx, paper.cy, 96);
     if (!raster) {
@@ -223,8 +246,8 @@ void WriteTextPage(const std::string& outDir) {
     const std::string path = outDir + "/text.png";
     if (platform::WritePng(raster, path))
         Wrote(path, "the texts of a score: title, header (page number, date, time) and footer, staff names, two "
-                    "verses of lyrics, an old chord symbol with tensions and a slash bass, an Am fret board and a "
-                    "user-drawn symbol");
+                    "verses of lyrics, an old chord symbol with tensions and a slash bass, an Am fret board, a "
+                    "framed text box and a user-drawn symbol");
     else
         std::printf("text: cannot write %s\n", path.c_str());
     dc.Detach();
