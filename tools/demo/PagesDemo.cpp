@@ -22,6 +22,8 @@ namespace {
 constexpr int kScreenDpi = 96;
 constexpr int kPrintDpi = 300;
 
+}  // namespace
+
 // The paper at the document's current resolution. A score stream carries no page
 // setup (its file container does), so a read score falls back on the settings' paper,
 // and the paper always holds the pages' printable areas.
@@ -40,6 +42,8 @@ SIZE PaperPixels(const CQNDoc& doc) {
     }
     return paper;
 }
+
+namespace {
 
 // Every page as a PNG of a 96 dpi screen pass; the number of pages written.
 int WritePngPages(CQNDoc& doc, const std::string& outDir) {

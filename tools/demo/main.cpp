@@ -23,6 +23,7 @@
 #include "SymbolsDemo.h"
 #include "TestSheet.h"
 #include "TieDemo.h"
+#include "TextDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     WritePages(outDir);
     WriteNotesPage(outDir);
     WritePiano(outDir);
+    WriteTextPage(outDir);
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
