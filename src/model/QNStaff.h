@@ -86,6 +86,11 @@ public:
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
+    // ---- percussion staves (notation/DrumKit.cpp) ------------------------------------------
+    // A new clef for the staff and all its measures; clef 8 makes it a drum staff of the
+    // current kit (line type 2, every voice on the drum channel 9).
+    void SetClefType(unsigned char byClef);
+
     // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
     // The staff's settings and a copy of every measure, links re-pointed to the copies.
     int CreateFrom(CQNStaff* pSource);

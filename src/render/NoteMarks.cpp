@@ -69,8 +69,8 @@ short CScoreView::DrawNoteMarks(CQNMsg& note, short w, unsigned char byMode) {
     if (note.m_byKind == QNMSG_NOTE) {
         m_pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
         HFONT hOld = nullptr;
-        const bool small = note.m_wSize != 16;
-        if (small) hOld = SelectFont(static_cast<short>((note.m_wSize ? note.m_wSize : 16) * 100 / 16));
+        const bool small = note.m_wSize != 16 && note.m_wSize != 0;
+        if (small) hOld = SelectFont(static_cast<short>(note.m_wSize * 100 / 16));
         LONG ax = ox - note.m_nAcciGap;
         int a = note.m_byAccidental;
         if (a == 0 && (note.m_wFlags & QNFLAG_MARKED_NEW)) a = DerivedAccidental(note);

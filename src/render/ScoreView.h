@@ -133,6 +133,23 @@ public:
     // drawn last; a line the measure does not place draws nothing. 1.
     short DrawTextMsg(CQNMsg& msg);
 
+    // ---- Old chord symbols and fret boards (render/OldChords.cpp) ------------------------
+    // An old chord symbol (kind 23) in heavy chord-symbol fonts: root, accidental on the
+    // accidental line, suffix (or a suffix column with parenthesised tensions stacked
+    // upward), slash bass with its accidental; handle 0 gets the box. The width drawn.
+    // Parts whose index or bytes the symbol does not hold are left out.
+    short DrawChordText(CQNMsg& msg);
+    // An old fret board (kind 22): its chord name, and with bShowGrid the grid with the
+    // base-fret mark, barres, open and muted strings and dots. The symbol's x and y are
+    // as before; the alignment is left at left/baseline. 1.
+    short DrawFretboard(CQNMsg& msg, int bShowGrid);
+
+    // ---- Custom symbols (render/CustomSymbols.cpp) ----------------------------------------
+    // A user-drawn symbol (kind 80): its picture, read from the head block, at its place
+    // on the current page (page rectangle plus x and y); its box goes to the handle
+    // drawing and to its drawn fields. A block that does not read draws no picture. 1.
+    short DrawCustomSymbolMsg(CQNMsg& msg);
+
     // ---- Staff names (render/StaffNames.cpp) ----------------------------------------------
     // The names of the staves beside the page's first line (only on the first page with
     // lines when the settings say so), each right-aligned before the brace room and

@@ -119,6 +119,12 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 21:
             DrawKeysign(msg);
             break;
+        case 22:
+            DrawFretboard(msg, CQNCtrlTool::m_fGuitarVisible);
+            break;
+        case 23:
+            DrawChordText(msg);
+            break;
         case 25:
             DrawTextMsg(msg);
             break;
@@ -147,6 +153,9 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 66: DrawMidiShortMsg(msg); break;
         case 68: DrawCurvedLine(msg); break;
         case 74: DrawBezierLine(msg); break;
+        case 80:
+            DrawCustomSymbolMsg(msg);
+            break;
         default:
             break;
     }

@@ -95,6 +95,45 @@ TEST_F(TieSlurEditingTest, DeletingATiedNoteLeavesNoCurveNamingIt) {
     }
 }
 
+// A chord or beam goes with its notes: the notes outside that were tied or slurred to
+// them keep no curve and no mark.
+TEST_F(TieSlurEditingTest, DeletingAChordOrBeamLeavesNoCurveNamingItsNotes) {
+    for (const BYTE kind : {QNMSG_CHORD, QNMSG_BEAM}) {
+        SCOPED_TRACE(int(kind));
+        Meas(0, 0)->RemoveAllMsg();
+        CQNMsg* before = Note(0, 0, 10, -10, 67);
+        CQNMsg* first = Note(0, 0, 60, -10, 67);
+        CQNMsg* last = first;
+        CQNMsg* group = nullptr;
+        if (kind == QNMSG_CHORD) {
+            Note(0, 0, 60, -20, 71);
+        } else {
+            last = Note(0, 0, 100, -10, 67);
+            first->m_wLengthCode = last->m_wLengthCode = 4;  // eighths
+        }
+        CQNMsg* after = Note(0, 0, 200, -10, 67);
+        CQNMsg* slurred = Note(0, 0, 240, -20, 69);
+        if (kind == QNMSG_CHORD) {
+            Meas(0, 0)->MakeChord(1, 60, 60);
+            group = FindMsg(Meas(0, 0), [](const CQNMsg* p) { return p->m_byKind == QNMSG_CHORD; });
+        } else {
+            group = Meas(0, 0)->BindGroupByBeam(1, 60, 100, 0);
+        }
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->m_byKind, kind);
+        ASSERT_EQ(Tie(before, first), 1);
+        ASSERT_EQ(Tie(last, after), 1);
+        ASSERT_EQ(doc->BindNoteBySlur(first, slurred, 10, -4, 14, 0), 1);
+        doc->ResetBackup();
+        EXPECT_EQ(doc->DeleteMsg(group, 0), 1);
+        doc->ResetBackup();
+        for (CQNMsg* n : {before, after, slurred}) {
+            EXPECT_EQ(n->m_arrMsgEntry.GetSize(), 0);
+            EXPECT_EQ(n->m_wFlags, 0);
+        }
+    }
+}
+
 TEST_F(TieSlurEditingTest, TiesAndSlursSurviveSavingAndLoading) {
     CQNMsg* a = Note(0, 0, 20, -10, 67);
     CQNMsg* b = Note(0, 1, 10, -10, 67);

@@ -1,4 +1,5 @@
 #include "PagePicture.h"
+#include "PagesDemo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,20 +35,10 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel) {
     return doc;
 }
 
-void TakeScreenResolution(CQNDoc& doc) {
-    HDC probe = platform::CreateRasterDC(1, 1, kDpi);
-    CDC probeDC;
-    probeDC.Attach(probe);
-    doc.m_View.QNOpen(&probeDC, &doc, 0);
-    doc.m_View.QNClose();
-    probeDC.Detach();
-    ::DeleteDC(probe);
-}
-
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel) {
     CQNPage* page = doc.GetPage(0);
     if (!page) return false;
-    TakeScreenResolution(doc);
+    EmptyScreenPass(doc);
     LONG bottom = 0, right = 0;
     for (short b = 0; b < page->GetBlockNum(); ++b) {
         bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);

@@ -10,8 +10,6 @@ class CQNDoc;
 // line and two lines a page, at a 9 mm staff; null (after a line printed under the
 // label) when it cannot be made.
 std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel);
-// A screen pass that draws nothing: the document takes the screen's resolution.
-void TakeScreenResolution(CQNDoc& doc);
 
 // Draws the document's first page, down to a little below its last line, in a 96 dpi
 // screen pass at a zoom percent and writes it to path. A first pass takes the screen's
