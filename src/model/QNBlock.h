@@ -139,6 +139,12 @@ public:
     // staff and bar-line handles.
     void UpdateMeasXY(int, int bCrossStaff, int bBackup);
 
+    // ---- measure widths (notation/LineFlow.cpp) ---------------------------------------------
+    // Shares the line's width among its measures by the widths they want (mode 0
+    // natural, else equal shares) and re-places their notes: the wanted total minus the
+    // width available; 2047 (nothing changed) when memory is short.
+    short SetGoodMeasWidth(int nMode, int bAll);
+
     // ---- handle hit tests (model/CtrlPointHits.cpp) --------------------------------------
     // The staff handle, or the bar-line handle (with the staff it is hit on), under a
     // point in the line's frame; -1 when none.

@@ -51,6 +51,14 @@ public:
         return pSystem && (pSystem == s_pLastLive || FindLive(pSystem));
     }
 
+    // ---- spacing (notation/Spacing.cpp) ----------------------------------------------------
+    // The width measure nIndex wants, from the staff of the current measure or (bAll)
+    // every staff; 0 for nothing to space or a bad index. The natural model leaves the
+    // column's slots (x in 1/256) for SetNotePosByStartTime; the proportional one
+    // empties them.
+    short GetGoodMeasWidthInNatural(int nIndex, int bAll);
+    short GetGoodMeasWidthInMath(int nIndex, int bAll);
+
     // ---- undo (model/Undo.cpp) -------------------------------------------------------------
     // Registers an undo record with the system's document: 1, 0 refused.
     int Backup(short nType, void* pObject);

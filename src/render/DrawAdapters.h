@@ -40,14 +40,31 @@ public:
                   int bValue) override;
 };
 
+// ---- render/Metronome.cpp
+// A metronome mark: version 1 (flags word 1) takes its fonts and a text from the head
+// block, any other flags word is version 0 in the settings' tempo font.
 class CQNMetronomMsg : public CQNMsg {
 public:
     using CQNMsg::operator=;
+    // Draws at the anchor's left x and top (baseline) y with the sizes scaled by
+    // nPercent; writes the handles (built first when missing) and, at the first drawing
+    // of a version 1 mark with text, the text offsets. The room the mark takes.
+    CSize DrawMsg(CDC* pDC, CRect* pAnchor, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas, short nPercent,
+                  int bUnused) override;
+
+private:
+    CSize DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDatas, short nPercent);
+    CSize DrawVersion1(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDatas, short nPercent);
 };
 
+// ---- render/GlyphMarks.cpp
 class CQNDynamicMsg : public CQNMsg {
 public:
     using CQNMsg::operator=;
+    using CQNMsg::DrawMsg;
+    // The dynamic's glyph at (x, y) on any context in its current font and alignment;
+    // records the point as drawn left and top. The glyph's size.
+    CSize DrawMsg(CDC* pDC, short x, short y);
 };
 
 // A text (the head block) in the staff-name style: right edge at the rectangle's left,

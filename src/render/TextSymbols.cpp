@@ -15,8 +15,6 @@
 #include "render/ScoreView.h"
 #include "render/detail/TextFont.h"
 
-short g_nLastHeadWidth = 0;
-
 namespace {
 
 constexpr short kLyricLineUnplaced = -32768;

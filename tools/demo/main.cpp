@@ -17,8 +17,11 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
+#include "TupletDemo.h"
+#include "SymbolsDemo.h"
 #include "TestSheet.h"
 #include "TextDemo.h"
+#include "TieDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
+    WriteSymbolsPicture(outDir);
     WritePages(outDir);
     WritePiano(outDir);
     WriteTextPage(outDir);
@@ -98,6 +102,8 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    ReportTiesAndSlurs();
+    ReportTuplets();
     KestruneShutdown();
 
     PrintWritten();
