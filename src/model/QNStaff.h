@@ -86,6 +86,11 @@ public:
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
+    // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
+    // Copies the source staff's measures into this staff from measure nFirst on at x:
+    // 1, -1 when nFirst is past the last measure or memory is short.
+    short Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int bFit, int bRebeam, int bBackup);
+
     // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
     // The staff's settings and a copy of every measure, links re-pointed to the copies.
     int CreateFrom(CQNStaff* pSource);
