@@ -229,7 +229,15 @@ void CQNDoc::SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflo
                     if (chosen(meas)) meas.SetNotePosByStartTime();
                 });
             }
-            ForEachStaffMeas(*pSystem, m, [&](CQNMeas& meas, short) { UpdateClefType(&meas, meas.m_byClef, 0); });
+            // Positions follow the measure's own clef again. The clef stays what it is,
+            // so only this measure's symbols can move: giving the clef anew through
+            // UpdateClefType would re-place every later measure of the staff too, on
+            // every keystroke.
+            ForEachStaffMeas(*pSystem, m, [](CQNMeas& meas, short) {
+                const CQNStaff* pStaff = meas.GetParentStaff();
+                const BYTE type = pStaff ? pStaff->m_byLineType : 1;
+                if (type != 2 && type != 3 && type != 5) meas.SetParamFromMidiKey();
+            });
         }
         ResetSpacingState();
         return;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ClipDemo.h"
 #include "DocumentDemo.h"
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    ReportClipboard();
     KestruneShutdown();
 
     PrintWritten();
