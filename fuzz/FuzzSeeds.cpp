@@ -305,7 +305,6 @@ void WorkFileSeeds() {
             CQNMsg* a = AddWorkNote(s->GetMeas(0, 0), 200, 10);
             CQNMsg* b = AddWorkNote(s->GetMeas(0, 1), 20, 10);
             TieNotes(a, b);
-            }
             CQNMsg text;
             text.m_byKind = QNMSG_RICHTEXT;
             d.AddMsg(d.GetPage(0), &text, 1, 0);
