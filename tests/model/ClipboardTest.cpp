@@ -3,7 +3,9 @@
 #include <cstring>
 #include <vector>
 
+#include "LargeScore.h"
 #include "PitchNotes.h"
+#include "chords/ChordSymbol.h"
 #include "UndoFixture.h"
 #include "model/ByteOrder.h"
 #include "model/QNPage.h"
@@ -215,6 +217,16 @@ TEST_F(ClipboardTest, PageSymbolsOnlyArePastedAThirdOfThePageAway) {
     CQNMsg* placed = PageShape(page);
     ASSERT_NE(placed, nullptr);
     ASSERT_GT(placed->m_arrCtrlPoint.GetSize(), 0);
+    // A rich text of one font item and one text item.
+    CQNMsg text;
+    text.m_byKind = QNMSG_RICHTEXT;
+    text.m_nX = 40;
+    text.m_nY = 30;
+    text.m_nCx = text.m_nCy = 10;
+    const short font = doc->m_FontDatas.GetFontNumber("Arial");
+    const BYTE head[] = {2, static_cast<BYTE>(font & 0xFF), static_cast<BYTE>(font >> 8), 6, 2, 0, 'h', 'i'};
+    text.SetHead(sizeof head, head);
+    ASSERT_NE(doc->AddMsg(page, &text, 0, 0), nullptr);
     tagSelRect* e = Select(SELRECT_AREA, page, nullptr, nullptr, nullptr);
     e->m_rect = RECT{0, 0, 60, 60};
     const DWORD n = Copy();
@@ -223,10 +235,15 @@ TEST_F(ClipboardTest, PageSymbolsOnlyArePastedAThirdOfThePageAway) {
     ClearSelection();
     doc->m_pCurBlock = nullptr;
     ASSERT_EQ(doc->PastMemoryTo(blob, 0, 0, 0), 1);
-    ASSERT_EQ(page->GetMsgNum(), 2);
+    ASSERT_EQ(page->GetMsgNum(), 4);
     const CRect rc(page->m_rcPage);
-    EXPECT_EQ(page->GetMsg(1)->m_nX, 30 + rc.Width() / 3);
-    EXPECT_EQ(page->GetMsg(1)->m_nY, 20 + rc.Height() / 3);
+    EXPECT_EQ(page->GetMsg(2)->m_nX, 30 + rc.Width() / 3);
+    EXPECT_EQ(page->GetMsg(2)->m_nY, 20 + rc.Height() / 3);
+    // The rich text stays at its place, its font by number again.
+    CQNMsg* pasted = page->GetMsg(3);
+    EXPECT_EQ(pasted->m_nX, 40);
+    EXPECT_EQ(pasted->m_nY, 30);
+    EXPECT_EQ(Blob(pasted->m_pHead, pasted->m_pHead + pasted->m_wHeadLen), Blob(head, head + sizeof head));
 }
 
 TEST_F(ClipboardTest, CopyPasteCopyGivesTheSameBytes) {
@@ -245,6 +262,12 @@ TEST_F(ClipboardTest, CopyPasteCopyGivesTheSameBytes) {
     CQNMsg* d = Note(m, 128, -5, 65);
     Link(eighths[1], c, QNMSG_SLUR);
     Link(c, d);
+    c->CQNObject::AddMsg(large_score::NewLyric("la"), 1, 1);
+    auto* chord = new CChordSymbol;
+    chord->m_byKind = QNMSG_CHORDSYMBOL;
+    chord->m_nRoot = 3;
+    chord->m_Surfix.SetRealName("m7");
+    d->CQNObject::AddMsg(chord, 1, 1);
     Retime(m);
     Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
     const Blob first = Bytes(Copy());
@@ -282,6 +305,52 @@ TEST_F(ClipboardTest, BlobsThatLieAreRefusedWithoutOverreading) {
     EXPECT_NE(doc->PastMemoryTo(bad.data(), static_cast<DWORD>(bad.size()), 0, 0, 0), 1);
 }
 
+TEST_F(ClipboardTest, ACutTakesWhatItCopied) {
+    CQNMeas* m = TiedPairSelected(20, 100);
+    ASSERT_GT(Copy(0, 1), 8u);
+    EXPECT_TRUE(Kids(m, QNMSG_NOTE).empty());
+    doc->Feedback();  // the measure backed up comes back in its place
+    EXPECT_EQ(Kids(Meas(0, 0), QNMSG_NOTE).size(), 2u);
+}
+
+TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
+    CQNMeas* m = Meas(0, 0);
+    Note(m, 0, 0, 64, QNMSG_NOTE, 2);  // a half
+    Retime(m);
+    Note(Meas(0, 1), 0, 0);
+    Retime(Meas(0, 1));
+    Select(SELRECT_BLOCK_STAFF, Page(0), Line(0, 0), Staff(0), nullptr);
+    ASSERT_GT(Copy(), 8u);
+    ClearSelection();
+    CQNSystem clip;
+    clip.m_pDoc = doc.get();
+    clip.Initialize(&clip, QNOBJ_SYSTEM);
+    DWORD pos = 0;
+    ASSERT_EQ(clip.Construct(blob, pos, 0), 1);
+    ASSERT_EQ(clip.GetStaffNum(), 1);
+    CQNStaff* target = Staff(1);
+    EXPECT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 6, 0, 0, 0), -1);  // no measure 7
+    // Two measures pasted at the last one: only the first goes in.
+    ASSERT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 5, 0, 0, 0), 1);
+    EXPECT_EQ(Kids(Meas(1, 5), QNMSG_NOTE).size(), 1u);
+    // Pasted before a half already there, the half moves right by the pasted half.
+    CQNMeas* dest = Meas(1, 2);
+    CQNMsg* old = Note(dest, 0, 0, 64, QNMSG_NOTE, 2);
+    Retime(dest);
+    ASSERT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 2, 0, 0, 0), 1);
+    EXPECT_EQ(old->m_nX, 128);
+    EXPECT_EQ(old->m_nStartTime, 480);
+}
+
+TEST_F(ClipboardTest, CopyToStaffTakesTheChildrenInRange) {
+    CQNMeas* m = Meas(0, 0);
+    for (short x : {10, 60, 200}) Note(m, x, 0);
+    CQNStaff* staff = Staff(1);
+    const short before = staff->GetMsgNum();
+    EXPECT_EQ(m->CopyToStaff(staff, 0, 100), 1);
+    EXPECT_EQ(staff->GetMsgNum(), before + 2);
+}
+
 // ---- deleting the selection -----------------------------------------------------------------
 
 class SelectionDeleteTest : public ClipboardTest {
@@ -303,20 +372,32 @@ protected:
     }
 };
 
-TEST_F(SelectionDeleteTest, AnAreaEndingOnAHotPointTakesTheNote) {
-    CQNMeas* m = Meas(0, 0);
-    CQNMsg* a = Note(m, 40, 0);
-    CQNMsg* b = Note(m, 120, 0);
-    Retime(m);
-    const LONG hot = HotX(b);
-    tagSelRect* e = Area(0, 0, 0, 0);
-    e->m_rect.right = hot;  // the right edge runs through b's hot point
-    e->m_rect.left = HotX(a) + 1;
-    EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
-    auto notes = Kids(m, QNMSG_NOTE);
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], a);
-    EXPECT_EQ(doc->m_bModified, 1);
+TEST_F(SelectionDeleteTest, AnAreaEndingOnAHotPointTakesTheNoteInAnOrdinaryLineOnly) {
+    // The same measure also shown on an ossia line 500 lower.
+    auto* ossia = new CQNBlock;
+    ASSERT_EQ(ossia->CreateFrom(Line(0, 0)), 1);
+    ossia->m_pPage = Page(0);
+    ossia->m_byBlockKind = QNBLOCK_OSSIA;
+    OffsetRect(&ossia->m_rcBlock, 0, 500);
+    Page(0)->m_arrOssiaBlock.Add(ossia);
+    for (const bool bOssia : {false, true}) {
+        SCOPED_TRACE(bOssia);
+        CQNMeas* m = Meas(0, 0);
+        m->RemoveAllMsg();
+        CQNMsg* a = Note(m, 40, 0);
+        Note(m, 80, 0);  // inside the area: goes in either line
+        CQNMsg* b = Note(m, 120, 0);
+        Retime(m);
+        ClearSelection();
+        tagSelRect* e = Area(0, 0, 0, 0);
+        e->m_rect.left = HotX(a) + 1;
+        e->m_rect.right = HotX(b);  // the right edge runs through b's hot point
+        if (bOssia) OffsetRect(&e->m_rect, 0, 500);
+        EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+        std::vector<short> xs;
+        for (CQNMsg* n : Kids(Meas(0, 0), QNMSG_NOTE)) xs.push_back(n->m_nX);
+        EXPECT_EQ(xs, bOssia ? (std::vector<short>{40, 120}) : (std::vector<short>{40}));
+    }
 }
 
 TEST_F(SelectionDeleteTest, BeamsAndChordsAreTidied) {
