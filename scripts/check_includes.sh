@@ -81,8 +81,11 @@ def dependency_lists():
     """{source: [included files]} for every compiled source the build recorded."""
     lists = {}
     for path in glob.glob(os.path.join(build, "**", "*.o.d"), recursive=True):
+        # Relative entries (a compiler cache may write them) are relative to the folder
+        # the Makefile generator compiles in: the one that holds CMakeFiles/.
+        base = path.split(os.sep + "CMakeFiles" + os.sep)[0]
         with open(path, encoding="utf-8", errors="replace") as f:
-            add_dependencies(lists, [os.path.realpath(os.path.join(build, d)) for d in parse_depfile(f.read())])
+            add_dependencies(lists, [os.path.realpath(os.path.join(base, d)) for d in parse_depfile(f.read())])
     if lists or not os.path.exists(os.path.join(build, "build.ninja")):
         return lists
     out = subprocess.run(["ninja", "-C", build, "-t", "deps"], capture_output=True, text=True, check=True).stdout

@@ -14,6 +14,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "notation/TieSlur.h"
 
 CQNBlock* CQNDoc::GetBlockByMeas(CQNMeas* pMeas) {
     if (!pMeas) return nullptr;
@@ -137,52 +138,33 @@ CQNMeas* MeasOf(const CQNMsg* pMsg) {
     return static_cast<CQNMeas*>(pMsg->m_pParent);
 }
 
-// Takes a tie or slur off both of its notes: the start note's owning entry destroys
-// it, the end note drops its reference, and each note loses the matching flag. 0 when
-// memory is short (nothing changes).
-int RemoveTieOrSlur(CQNMsg* pCurve) {
-    if (!IsEnoughMemory(1000000)) return 0;
-    CQNSystem* pSystem = pCurve->m_pSystem;
-    const bool bSlur = pCurve->m_byKind == QNMSG_SLUR;
-    const DWORD dwKey = pCurve->m_dwKey;
-    CQNMsg* pFirst = nullptr;
-    CQNMsg* pLast = nullptr;
-    if (pSystem && CQNSystem::IsLive(pSystem)) {
-        pFirst = pSystem->GetMsgFromMap(static_cast<DWORD>(pCurve->m_lValue));
-        pLast = pSystem->GetMsgFromMap(static_cast<DWORD>(pCurve->m_lNoteHeight));
+// A bracket goes with the ratio of every note, rest and chord that held it; the
+// measure is re-timed. Its measure is that of its notes.
+int DeleteTupletBracket(CQNMsg* pBracket) {
+    CQNSystem* pSystem = pBracket->m_pSystem;
+    if (!pSystem || !CQNSystem::IsLive(pSystem)) return 0;
+    CQNMeas* pMeas = nullptr;
+    CQNObject* pParent = pBracket->m_pParent;
+    if (pBracket->m_byParentType == QNOBJ_MEAS && pParent) {
+        pMeas = static_cast<CQNMeas*>(pParent);
+    } else if (pBracket->m_byParentType == QNOBJ_MSG && CQNMsg::IsValidMsg(static_cast<CQNMsg*>(pParent), pSystem)) {
+        pMeas = MeasOf(static_cast<CQNMsg*>(pParent));
+    } else if (pBracket->m_lValue > 0) {
+        if (CQNMsg* pFirst = pSystem->GetMsgFromMap(static_cast<DWORD>(pBracket->m_lValue))) pMeas = MeasOf(pFirst);
     }
-    // Both notes may lie in different measures of the staff: its backup holds both.
-    if (CQNMeas* pMeas = pFirst ? MeasOf(pFirst) : nullptr)
-        if (CQNStaff* pStaff = pMeas->GetParentStaff()) pStaff->ObjectBackup();
-    // A slur's notes carry the slur bits; clearing the tie bits instead would leave
-    // the slur marks behind and wipe a tie the same notes may also hold.
-    const WORD wStart = bSlur ? QNFLAG_SLUR_FIRST : QNFLAG_TIE_FIRST;
-    const WORD wEnd = bSlur ? QNFLAG_SLUR_LAST : QNFLAG_TIE_LAST;
-    if (pLast && pLast != pFirst) {
-        pLast->m_wFlags &= static_cast<WORD>(~wEnd);
-        const short i = EntryOf(pLast, dwKey);
-        if (i >= 0) pLast->RemoveAt(i);
-    }
-    if (pFirst) {
-        pFirst->m_wFlags &= static_cast<WORD>(~wStart);
-        const short i = EntryOf(pFirst, dwKey);
-        if (i >= 0) {
-            pFirst->RemoveMsgAt(i);
-            return 1;
+    if (pMeas) {
+        pMeas->ResetGetNextMsg(1, 0, 0);
+        std::vector<DWORD> keys;
+        for (int i = 0; i < pMeas->NextMsgArray.GetSize(); ++i) keys.push_back(pMeas->NextMsgArray.GetAt(i));
+        for (DWORD k : keys) {
+            CQNMsg* p = pSystem->GetMsgFromMap(k);
+            if (p && (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_REST || p->m_byKind == QNMSG_CHORD))
+                p->RemoveTuplet(pBracket);
         }
+        pMeas->UpdateStartTime(0, 0, 0, 0);
     }
-    // Without its start note nothing owns it any more.
-    if (pSystem && CQNSystem::IsLive(pSystem) && pSystem->GetMsgFromMap(dwKey) == pCurve)
-        pSystem->RemoveMsgFromMap(dwKey);
+    pSystem->RemoveMsgFromMap(pBracket->m_dwKey);
     return 1;
-}
-
-// Every tie and slur that starts or ends at the note, off both of their notes.
-void RemoveTiesAndSlursOf(CQNMsg* pNote) {
-    // Each removal changes the note's list: look again from its start every time.
-    auto isCurve = [](const CQNMsg* pChild) { return pChild->m_byKind == QNMSG_TIE || pChild->m_byKind == QNMSG_SLUR; };
-    while (CQNMsg* pCurve = FindMsg(pNote, isCurve))
-        if (!RemoveTieOrSlur(pCurve)) return;
 }
 
 }  // namespace
@@ -207,18 +189,17 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     switch (pMsg->m_byKind) {
         case QNMSG_NOTE:
         case QNMSG_REST:
-            RemoveTiesAndSlursOf(pMsg);
+            TupletMsgDelProc(pMsg);
+            TieSlurMsgDelProc(pMsg);
             break;
         case QNMSG_BEAM:
         case QNMSG_CHORD:
             break;
         case QNMSG_TIE:
         case QNMSG_SLUR:
-            return RemoveTieOrSlur(pMsg);
+            return RemoveTieSlur(pMsg, nullptr);
         case QNMSG_TUPLET:
-            // Taking a bracket away re-times its notes; that repair comes with the
-            // tuplet logic, until then the bracket stays.
-            return 0;
+            return DeleteTupletBracket(pMsg);
         default: {
             CQNObject* pParent = pMsg->m_pParent;
             if (!pParent) return 0;

@@ -294,6 +294,27 @@ void CQNBlock::ObjectFeedback() {
 
 // ---- the selection -----------------------------------------------------------------------------
 
+namespace {
+
+// Whether a selection entry covers a measure its page shows: an area its rectangle
+// meets, its measure, its staff in its line, or its whole staff.
+bool SelectionCovers(const tagSelRect& sel, const tagSHOWNMEAS& s) {
+    switch (sel.m_nKind) {
+        case SELRECT_AREA: {
+            RECT rc = s.pMeas->GetRealMeasRect(1);
+            OffsetRect(&rc, s.pBlock->m_rcBlock.left, s.pBlock->m_rcBlock.top);
+            RECT both;
+            return IntersectRect(&both, &rc, &sel.m_rect) != 0;
+        }
+        case SELRECT_MEAS: return s.pMeas == sel.m_pMeas;
+        case SELRECT_BLOCK_STAFF: return s.pBlock == sel.m_pBlock && s.pStaff == sel.m_pStaff;
+        case SELRECT_STAFF: return s.pStaff == sel.m_pStaff;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 int CQNDoc::SelMeasBackup(int bFlag) {
     if (bFlag) SetRectEmpty(&m_rcInvalid);
     if (!IsEnoughMemory(1000000)) return 0;
@@ -303,34 +324,33 @@ int CQNDoc::SelMeasBackup(int bFlag) {
             const CQNPage* pPage = m_arrPage.GetAt(p);
             if (sel.m_pPage && sel.m_pPage != pPage) continue;
             ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
-                bool bHit = false;
-                switch (sel.m_nKind) {
-                    case SELRECT_AREA: {
-                        RECT rc = s.pMeas->GetRealMeasRect(1);
-                        OffsetRect(&rc, s.pBlock->m_rcBlock.left, s.pBlock->m_rcBlock.top);
-                        RECT both;
-                        bHit = IntersectRect(&both, &rc, &sel.m_rect);
-                        break;
-                    }
-                    case SELRECT_MEAS: bHit = s.pMeas == sel.m_pMeas; break;
-                    case SELRECT_BLOCK_STAFF: bHit = s.pBlock == sel.m_pBlock && s.pStaff == sel.m_pStaff; break;
-                    case SELRECT_STAFF:
-                        if (s.pStaff == sel.m_pStaff) {
-                            s.pStaff->ObjectBackup();
-                            SetInvalidRect(s.pBlock, s.pMeas);
-                        }
-                        return false;
-                    default: break;
-                }
-                if (bHit) {
+                if (!SelectionCovers(sel, s)) return false;
+                if (sel.m_nKind == SELRECT_STAFF)
+                    s.pStaff->ObjectBackup();
+                else
                     s.pMeas->ObjectBackup();
-                    SetInvalidRect(s.pBlock, s.pMeas);
-                }
+                SetInvalidRect(s.pBlock, s.pMeas);
                 return false;
             });
         }
     }
     return 1;
+}
+
+void CQNDoc::SelMeasTuplet(BYTE byVoice) {
+    for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
+        const tagSelRect sel = *m_arrSelRect.GetAt(e);
+        for (int p = 0; p < m_arrPage.GetSize(); ++p) {
+            const CQNPage* pPage = m_arrPage.GetAt(p);
+            // Every page is walked; an area matches only on its own page.
+            if (sel.m_nKind == SELRECT_AREA && sel.m_pPage != pPage) continue;
+            ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
+                if (!SelectionCovers(sel, s)) return false;
+                for (BYTE v = byVoice ? byVoice : 1; v <= (byVoice ? byVoice : 8); ++v) s.pMeas->MakeTupletMsg(v, 0, 1);
+                return false;
+            });
+        }
+    }
 }
 
 RECT& CQNDoc::SetInvalidRect(CQNBlock* pBlock, CQNMeas* pMeas) {

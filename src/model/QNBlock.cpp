@@ -348,6 +348,17 @@ void CQNBlock::MakeStaffNameRect() {
     }
 }
 
+short CQNBlock::GetStaffNameIndex(POINT pt) {
+    const int n = std::min(m_arrStaffNamePt.GetSize(), m_arrStaffNameCtrl.GetSize());
+    for (int i = 0; i < n; ++i) {
+        const CQNCtrlPoint* pCtrl = m_arrStaffNameCtrl.GetAt(i);
+        if (!m_arrStaffNamePt.GetAt(i) || !pCtrl) continue;
+        const CRect rc(pCtrl->m_rect);
+        if (rc.PtInRect(pt)) return static_cast<short>(i);
+    }
+    return -1;
+}
+
 void CQNBlock::SetStaffNamePoint() {
     const int ls = LineSpace();
     // Both lists keep one slot per shown staff.

@@ -97,6 +97,9 @@ public:
     void RemoveStaffNamePoint();
     void SetStaffNamePoint();
     void MakeStaffNameRect();
+    // The first staff with a name point whose name handle holds the point (view
+    // coordinates, as the staff-name drawing writes the handles); -1 when none.
+    short GetStaffNameIndex(POINT pt);
     // Moves the left edge right by the indent and spreads the remaining width evenly.
     void UpdateStaffLeftIndent(int nIndent, int);
     // Re-spaces the staves with a gap of that many device units between a staff's

@@ -21,6 +21,7 @@ class CQNPage;
 class CQNBlock;
 class CQNStaff;
 class CQNMeas;
+class CEncDoc;
 struct tagSelRect;
 struct tagSelRectSaved;
 
@@ -151,6 +152,9 @@ public:
     // Backs up every measure the selection covers and adds it to the invalid
     // rectangle (emptied first with bFlag); 0 when memory is short.
     int SelMeasBackup(int bFlag);
+    // Rebuilds the tuplets of a voice (0: voices 1 to 8) in every measure the selection
+    // covers; no backup, no repaint rectangle.
+    void SelMeasTuplet(BYTE byVoice);
     // Adds the measure's repaint rectangle to m_rcInvalid and returns it.
     RECT& SetInvalidRect(CQNBlock* pBlock, CQNMeas* pMeas);
 
@@ -204,13 +208,6 @@ public:
                                         CQNObject* pContainer, short& nIndex, CQNMsg* pNote, CRect& rcWork,
                                         CRect& rcTest, int nVoice);
 
-    // ---- ties and slurs (notation/TieBind.cpp) ---------------------------------------------
-    // 1 when two notes may be tied (same voice and place, keys within reach, nothing of
-    // the voice between them).
-    int IsEnableBindByTie(CQNMsg* pA, CQNMsg* pB, int bAllowKeyDiff);
-    // Takes the note's first tie or slur off both its notes.
-    void TieSlurMsgDelProc(CQNMsg* pNote);
-
     // ---- measures per line and note spacing (notation/LineFlow.cpp) ------------------------
     // Moves measures into or out of a line until its measures want no more and no less
     // room; a one-measure line and ossia lines stay.
@@ -240,9 +237,18 @@ public:
     // leaves both notes and their flags; a note or rest takes its ties and slurs along,
     // and the chord or beam that held it (m_pPointedChord, m_pPointedBeam) shrinks,
     // gives way to a last member or goes; the voice is re-timed and, with bRespace,
-    // re-placed. 1 when removed; 0 when not found where the hit fields say, and for a
-    // tuplet bracket, whose removal must re-time its notes (not available yet).
+    // re-placed; a tuplet bracket takes the ratio off its notes, which are re-timed.
+    // 1 when removed; 0 when not found where the hit fields say.
     int DeleteMsg(CQNMsg* pMsg, int bRespace);
+
+    // ---- tuplets (notation/Tuplets.cpp) ------------------------------------------------
+    // Sets a ratio over the selected notes, rests and chords of a voice (0: any), per
+    // selection rectangle and measure, and rebuilds their brackets.
+    void SetTuplet(unsigned char byVoice, unsigned short wRatio, unsigned short wType, int nFlag);
+    // A new type word on every tuplet note, rest and bracket (0xFFFF: only re-lays).
+    void UpdateTupletType(unsigned short wType);
+    // Before a note or rest (or chord) goes: its brackets pass to the notes that stay.
+    void TupletMsgDelProc(CQNMsg* pNote);
 
     // ---- note hit test (editing/NoteHits.cpp) ------------------------------------------
     // The note or rest of the voice (0: any) whose head is under a page point of the
@@ -290,6 +296,14 @@ public:
     // 1 when the current line is an ossia line or the current page has a selected one.
     int IsOssiaSelected();
 
+    // ---- tempo marks (commands/Tempo.cpp) ----------------------------------------------
+    // Fills a metronome mark in the newer layout: first note value (and dot) from the
+    // note-value type t1, the tempo as microseconds per quarter for bpm, second note
+    // value from t2 or (flag 8) the number t2; flag 2 shows the notes, flag 4 adds
+    // parentheses; the head block becomes a copy of the bytes (the text part). 1.
+    int SetTempoSign(CQNMsg* pMark, int nType1, int nBpm, int nType2, unsigned char* pBytes, int nLength,
+                     unsigned long dwFlags);
+
     // ---- the selection as symbols (commands/SelectionQueries.cpp) ----------------------
     // Fills m_arrSelKey with the keys of the selected symbols: the count, -1 for none;
     // in select-all mode the score map's slot count, the list untouched.
@@ -299,6 +313,31 @@ public:
     int GetSelMsgCount(short nIndex);
     // The symbol of key list entry i in that system; null for a bad index or stale key.
     CQNMsg* GetSelNote(int i, int nSystem);
+
+    // ---- ties and slurs (notation/TiesSlurs.cpp) ---------------------------------------
+    // 1 when a and b may be tied: one voice and place, the same key (one semitone apart
+    // with bAllowKeyDiff, an existing tie's end notes then take a's key), and no other
+    // note of the voice at another place between them; across a bar line a must be the
+    // last and b the first of the voice.
+    int IsEnableBindByTie(CQNMsg* a, CQNMsg* b, int bAllowKeyDiff);
+    // Ties a and b (removing the tie a already has to b; with bRemoveOnly only that);
+    // with bApply 0 the curve takes the given values as they stand. 1 done, 0 refused.
+    int BindNoteByTie(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise, int bApply, int bRemoveOnly, int nSide);
+    // Joins two notes of one voice and staff by a slur: 1 done, 0 refused.
+    int BindNoteBySlur(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise, int nSide);
+    // Sets (or toggles off) the accidental of the note under a page point, and of every
+    // note tied to it. 1 done, 0 nothing hit or no memory.
+    int SetSymbol(short nVoice, tagPOINT pt, unsigned char byAccidental, int nFlags, int nGap);
+    // Takes every tie and slur of the note off both of its notes.
+    void TieSlurMsgDelProc(CQNMsg* pNote);
+    // Graphic symbols of an imported score: absolute x to measure x.
+    void UpdateMsgXPos(CEncDoc* pEncDoc);
+
+    // ---- cross-staff view commands (notation/CrossStaff.cpp) ---------------------------
+    // The selected notes and rests of a voice (0: all) are shown on the staff above
+    // (below), or brought home when they are shown on the other side.
+    void SetMsgUpStaffView(short nVoice);
+    void SetMsgDownStaffView(short nVoice);
 
     // ---- fields, in declared order ------------------------------------------------------------
     short m_nStaffPoint;   // staff height in points

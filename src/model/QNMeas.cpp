@@ -293,6 +293,8 @@ void CQNMeas::GetMemorySize(DWORD& n) {
 }
 
 void CQNMeas::ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags) {
+    const BYTE byOldKind = m_byKeyKind;
+    const int nOldCount = m_byKeyCount;
     m_byKeyKind = byKind;
     m_byKeyCount = static_cast<BYTE>(nCount);
     if (dwFlags & 0x10) {
@@ -300,16 +302,20 @@ void CQNMeas::ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags) {
     } else {
         m_byViewAttr = static_cast<BYTE>((m_byViewAttr & ~0x22) | 0x02);
     }
-    // Transposing the notes into the new key (flag 0x01) and re-laying their stems,
-    // ties, slurs and tuplets come with the measure operations.
-    if (dwFlags & 0x01) return;
-    // The notes keep their pitches, spelled towards the new key's side.
-    const unsigned char byMode = byKind == 2 ? 2 : 1;
-    for (const DWORD k : pitch::TimeOrderCopy(*this, 0, 1)) {
-        CQNMsg* p = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(k) : nullptr;
-        if (p && p->m_byKind == QNMSG_NOTE) p->ChangeOtherName(byMode);
+    if (dwFlags & 0x01) {
+        // The notes move with the key's tonic.
+        MoveNotesToKey(byOldKind, nOldCount, dwFlags);
+    } else {
+        // The notes keep their pitches, spelled towards the new key's side.
+        const unsigned char byMode = byKind == 2 ? 2 : 1;
+        for (const DWORD k : pitch::TimeOrderCopy(*this, 0, 1)) {
+            CQNMsg* p = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(k) : nullptr;
+            if (p && p->m_byKind == QNMSG_NOTE) p->ChangeOtherName(byMode);
+        }
+        UpdateNoteKeySignature(0, 0, 1, 0);
     }
-    UpdateNoteKeySignature(0, 0, 1, 0);
+    // Stems by each voice's default.
+    UpdatePos(0, 3, 0, 0);
 }
 
 // ---- old file record --------------------------------------------------------------------

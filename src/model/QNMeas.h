@@ -74,6 +74,37 @@ public:
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
+    // ---- measure operations (model/MeasureOperations.cpp) ------------------------------
+    // Stems of notes, chords and beams that coincide in x: up, down, up...
+    void AutoUpDownNoteDir();
+    // Stem direction dir (a mode of ChangeNoteDirection) for a voice (0: all)
+    // from x on.
+    void ChangeNoteDir(BYTE byVoice, short nDir, short x);
+    // The ties of each chord of a voice: the lower half curve down, the rest up.
+    void TieDirUpdate(short nVoice, short nY);
+    // Every note moved by steps (half line spacings) and its key by semitones.
+    void TransposeInDiatonicScale(int bUp, short nSteps, short nSemitones);
+    // Moves the column at old x (strictly inside the measure) to new x and re-spaces
+    // the left side (mode 1, 2), the right side (mode 1, 3); beams follow.
+    void SetPakPosByNote(short nMode, short nOldX, short nNewX, int bSort);
+    // What a pick-up measure (only a marked one with bOnlyMarked) lacks of its length.
+    long GetPeakUpMeasTime(int bOnlyMarked);
+    // Hangs the measure's loose chord symbols on the nearest note without one.
+    void BelongChordSymbolToNote();
+    // Moves the voice's notes between x0 and x1 into the same measure of the staff above
+    // (bUp) or below, shown there in place.
+    void NoteBelongToUpDownStaffForCrossBeam(int bUp, BYTE byVoice, short x0, short x1, CQNMeas* pTarget);
+    // Deletes the MIDI events from x up to the next note (the measure's end).
+    void RemoveMidiMsgFromXToNextNote(short x);
+    // Deletes the voice's notes, rests and chords starting in [t0, t1) (t1 -1: the
+    // measure's end); beams lose their members in [t0, t1].
+    void DeleteTimeRange(BYTE byVoice, short t0, short t1);
+    // Play time of a voice's symbols lying left of x by more than a line spacing.
+    short GetTimeFromPos(BYTE byVoice, short x);
+    // The caret's next position left (right) of x: a symbol's, else a beat away; -1.
+    short GetMsgOfLeftPos(short x);
+    short GetMsgOfRightPos(short x);
+
     // ---- score stream record (model/MeasStaffRecords.cpp) ------------------------------
     // Appends the measure record (object record with the content start packed into its
     // value, then the 96 settings bytes): 1, or 0.
@@ -149,8 +180,6 @@ public:
     void DeleteMsg(short nFrom);
     // Deletes what overflows the measure length in the voice (0: all).
     void DeleteMsgByTime(BYTE byVoice);
-    // Deletes the MIDI events from x up to the next note.
-    void RemoveMidiMsgFromXToNextNote(short x);
 
     // ---- cross-staff notes (notation/CrossStaff.cpp) -----------------------------------
     CQNMeas* GetUpMeas() const;
@@ -231,6 +260,13 @@ public:
     CQNMsg* GetNearestRightOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole);
     CQNMsg* GetNearestLeftOfX(unsigned char byVoice, short x, int bNotesOnly, int bChordWhole);
 
+    // ---- rests for performed timings (notation/RestGuess.cpp) ---------------------------
+    // Fills the guessing table from the ticks of a quarter.
+    static void PrepGuess(unsigned long dwBase);
+    // Rests on a beat grid (2^(code-1) to a whole note; 0 means 5) in the silences of a
+    // voice: 1 done, 0 for an empty measure, no time signature or no memory.
+    short MakeRests(unsigned char byVoice, unsigned long dwBase, short nGridCode);
+
     // ---- chords and beams (notation/ChordsBeams.cpp) -----------------------------------
     // Dissolves the chord or beam at an index (its members go back to the measure), the
     // beam given, or every beam (chord) of a voice (0: all voices).
@@ -256,6 +292,21 @@ public:
     void AutoBindByBeam(unsigned char byVoice, short x1, short x2, int, int bFromTime);
     CQNMsg* BindByBeam(unsigned char byVoice, short t0, short nLength, int bFromTime);
     void BindByBeam(unsigned char byVoice, short x1, short x2, int bFromTime, int);
+
+    // ---- tuplets (notation/Tuplets.cpp) ------------------------------------------------
+    // Gives the voice's notes, rests and chords in x1..x2 (beam members too) the ratio
+    // and type, and re-times the voice; ByMenu also rebuilds the brackets there.
+    void SetTuplet(short x1, short x2, unsigned char byVoice, unsigned short wRatio, unsigned short wType, int);
+    void SetTupletByMenu(short x1, short x2, unsigned char byVoice, unsigned short wRatio, unsigned short wType,
+                         int nFlag);
+    // Rebuilds the voice's brackets from time: a run of equal ratio closes when it
+    // covers m times its shortest value; with bReBeam each bracket is beamed.
+    void MakeTupletMsg(unsigned char byVoice, short nMode, int bReBeam);
+    // Rebuilds the voice's brackets over x1..x2: m members a bracket; ByMenu and the
+    // importer's form make one per run of equal ratio (the importer's never beams).
+    void MakeRangeTupletMsg(unsigned char byVoice, short x1, short x2);
+    void MakeRangeTupletMsgByMenu(unsigned char byVoice, short x1, short x2);
+    void EncMakeRangeTupletMsg(unsigned char byVoice, short x1, short x2);
 
     // ---- placement from time (notation/Placement.cpp) ----------------------------------
     void UpdatePos(unsigned char byVoice, short nMode, int bFromTime, short nFromX);
@@ -323,6 +374,9 @@ private:
     int AutoBeamGetNotesNumInCustomMeas(int nMode, int t);
     int AutoBeamGetDur(int nMode, int t);
     int GetNoteKind(unsigned char byVoice, short t, short d);
+    // model/MeasureOperations.cpp
+    // Transposes the notes from an old key to the stored one (flag 0x20 upward).
+    void MoveNotesToKey(BYTE byOldKind, int nOldCount, DWORD dwFlags);
     // model/QNMeas.cpp
     // The time-signature fields and the lengths, shared by operator= and Copy.
     void CopySettings(const CQNMeas& other);

@@ -269,6 +269,11 @@ public:
     // Adds the symbol, and what hangs under it, to its measure's time-order list.
     void ResetGetNextMsg(int nMode, int bCross);
 
+    // ---- note values from durations (notation/RestGuess.cpp) --------------------------------
+    // The nearest note value (with up to two dots) of a duration rounded to a grid of
+    // a whole note / nDivisor: 1, or -1 when none fits (see CQNMeas::PrepGuess).
+    short CalcNoteRestKind(unsigned long dwBase, unsigned long dwDuration, short nDivisor);
+
     // ---- spacing (notation/Spacing.cpp) ----------------------------------------------------
     // Places a note, rest or chord, and what lies inside it, at the x its start time
     // gives; a beam then spans its first to its last member.
@@ -309,6 +314,49 @@ public:
     void CalcNoteHeight(short nMode);
     // Moves a note's marks to the other side after its stem side changed.
     void UpdateNoteMarkPos();
+    // Applies the attributes the mask selects: 0x01 stem length, 0x02 mark gap, 0x04
+    // head type, 0x08 beam thickness, 0x10 rest type, 0x40 / 0x80 tail on / off.
+    void ChangeNoteAttr(unsigned long dwMask, int nHeight, int nGap, int nHeadType, int nThick, int nRestType);
+    // New dots and (with bSetLength) length from a code of 0 or more; play time, the
+    // voice's start times and the MIDI duration (nPercent of the play time, all of it
+    // when negative) follow. 1 for a note or rest; 0 for a chord (its notes change).
+    int ChangeDurationSelNote(int nLengthCode, int bSetLength, unsigned long dwDots, int nPercent);
+    // The plain form: automatic stem, standard head (members of a beam or chord too).
+    void ChangeToRaw(int nValue);
+    // The nearest position at or right of x (left of x) of a note or rest, or of the
+    // members of a beam or chord; -1 when none.
+    short GetMsgOfRightPos(short x);
+    short GetMsgOfLeftPos(short x);
+    // Index of a note's, beam's or chord's measure in its staff; -1.
+    short GetMeasIndex();
+    // Staves an arpeggio spans: its own and those below it that it reaches; 0.
+    short GetAlpegioInfo();
+    // Marks every tuplet bracket below the symbol for layout.
+    void TupletReset();
+    // Moves a note's marks of the kind and head type of pMark apart by 2.
+    void NoteMarkUpDown(int nMode, CQNMsg* pMark);
+    // A drum note's head from its place, then the MIDI block from the place.
+    void SetMidiKeyAndHeadByY();
+    // The tuplet type into the high word of m_lValue (members of a beam or chord too).
+    void SetTupletType(unsigned short wType);
+    // The sounding ticks of a note with the notes its ties reach in the measure; the
+    // rest of the measure when the chain does not close there; the play time of a
+    // note without MIDI block.
+    unsigned long GetRealNoteDur();
+    // The chord of the measure (or of one of its beams) that lists this note or rest.
+    CQNMsg* GetChord();
+    // 0 when a note or rest of the chord has a lyric with text on that line, else 1.
+    int IsNoneLyricChord(int nLine);
+
+    // ---- measure operations (model/MeasureOperations.cpp) -----------------------------------
+    // Moves a note by an interval (quality 1 dim .. 4 aug; 0 the scale's steps) and
+    // octaves; with bApply the place and key change. The semitones, negative downward.
+    short Transpose(int bUp, short nQuality, short nSteps, short nOctaves, int bApply);
+    // Deletes the notes, rests and chords among the children starting in [t0, t1].
+    void DeleteTimeRange(short t0, short t1);
+    // The play time of a note, rest or chord lying left of x by more than a line
+    // spacing (a beam: of its members); else 0.
+    short GetTimeFromPos(short x);
 
     // ---- pitch and MIDI keys (notation/Pitch.cpp) -----------------------------------------
     // Pitch of the note's position under a clef, its step (0 C .. 6 B) with bStep, its
@@ -355,6 +403,19 @@ public:
     // Re-places a note or rest for the staff it is shown on.
     void SetPosByUpDownStaff(int bApply, int bKeepOwnY);
 
+    // ---- ties and slurs (notation/TiesSlurs.cpp) -----------------------------------------
+    // Lays out a tie or slur from its notes (and turns it into the other kind when the
+    // notes call for it): insets, end offsets and curve heights in sixteenths of a line
+    // spacing; the keep flags put saved offsets, heights or the two further values back.
+    // nSide 0 lets a tie's start note decide its side, 1 puts it above, others below.
+    void SlurPosOrder(short nInset, short nRise, short nArch, int bSetInsets, int bKeepOffsets, int bKeepHeights,
+                      int bKeepExtra, int nSide);
+    // Appends every note reached through ties (this one included) not yet listed.
+    void GetMsgBindedByTie(CPtrArray& list);
+    // Lays out the ties and slurs of a note, or of the members of a chord or beam, with
+    // the settings' curve values.
+    void AutoAdjustTieSlur();
+
     // ---- trees of notes, rests, chords and beams (commands/MessageTree.cpp) ---------------
     // Sets or clears the secondary-beam break of a note, rest, beam or chord (a chord
     // passes it to its notes).
@@ -383,6 +444,26 @@ public:
     // Edge rests leave a beam of a measure; a beam left with one member gives it back.
     // The members left, -1 when not a beam of a measure.
     int BeamOrder();
+
+    // ---- tuplets (notation/Tuplets.cpp) ----------------------------------------------------
+    // Sets the ratio (high byte n, low byte m: n in the time of m) and the tuplet type
+    // word on a note, rest or chord (and a chord's notes); recomputes the play time.
+    void SetTuplet(unsigned short wRatio, unsigned short wType);
+    // Lays out a bracket from its first and last note (nothing when either is gone).
+    void TupletPosOrder();
+    // Marks the brackets of a symbol and of its members for layout.
+    void TupletPosOrderOfNote();
+    // Lays out the brackets of a note, or of the members of a chord or beam.
+    void AutoAdjustTuplet();
+    // Takes the brackets off the symbol and its members: a bracket that another note
+    // holds moves on to it, else it is deleted. While g_bTupletDelete is 0 the first
+    // bracket met stops it and sets g_bTupletFound.
+    void DeleteTuplet();
+    // On a bracket: hands it on from a first or last note that leaves it to the next
+    // holder in the measure's time-order list. 1 when handed on.
+    int DeleteTupletProc(CQNMsg* pNote);
+    // Drops the symbol's entry for the bracket and its ratio: 1 when it held it.
+    int RemoveTuplet(CQNMsg* pBracket);
 
     // ---- placement from time (notation/Placement.cpp) ---------------------------------------
     // Re-places a note, rest, chord or beam (x from its start time with bFromTime).

@@ -65,12 +65,7 @@ int CQNDoc::DeleteSubMsgOfNoteRestOnSelRect(CQNBlock* pBlock, CQNMeas* pMeas, in
     const CPoint hot(rcWork.left, rcWork.top + rcWork.Height() / 2);
     if (rcTest.PtInRect(hot)) {
         if (!m_pPointedChord) pMeas->RemoveMidiMsgFromXToNextNote(pNote->m_nX);
-        // Every tie and slur of the note leaves both notes.
-        for (int guard = 0; guard < kMaxMsgEntries; ++guard) {
-            const short before = pNote->GetMsgNum();
-            TieSlurMsgDelProc(pNote);
-            if (pNote->GetMsgNum() == before) break;
-        }
+        TieSlurMsgDelProc(pNote);
         const short i = IndexOfKey(*pContainer, pNote->m_dwKey);
         if (i >= 0) pContainer->RemoveMsgAt(i);
         --nIndex;

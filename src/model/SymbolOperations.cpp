@@ -1,7 +1,10 @@
 // Symbol operations: tidying chords and beams (a chord holds notes only, a beam starts
-// with a note or a chord) and the stem direction of notes and chords.
+// with a note or a chord), the stem direction of notes and chords, attribute and
+// duration edits, and small questions about a symbol.
+#include <algorithm>
 #include <cstdlib>
 
+#include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
@@ -44,6 +47,7 @@ void CQNMsg::UpdateChord() {
         m_byKind = QNMSG_REST;
         m_wLengthCode = wFirstCode;
         m_nY = 0;
+        UpdatePos(0);
         MakeMsgCtrlPoint();
     } else if (m_byKind == QNMSG_BEAM) {
         ForEachMsg(this, [](CQNMsg* pChild) {
@@ -180,4 +184,230 @@ void CQNMsg::ChangeNoteDirection(int nMode, int bGrace) {
             }
         }
     }
+}
+
+// ---- attributes and durations -----------------------------------------------------------
+
+void CQNMsg::ChangeNoteAttr(unsigned long dwMask, int nHeight, int nGap, int nHeadType, int nThick, int nRestType) {
+    if (dwMask & 0x01) SetNoteHeight(static_cast<short>(nHeight));
+    if ((dwMask & 0x02) && m_byKind == QNMSG_NOTE) SetTemporarySymbolGap(static_cast<short>(nGap));
+    if (dwMask & 0x08) SetToilThick(static_cast<short>(nThick));
+    if (dwMask & 0x10) SetRestType(static_cast<short>(nRestType));
+    if ((dwMask & 0x04) && m_byKind == QNMSG_NOTE) SetNoteHeadType(static_cast<short>(nHeadType));
+    // With both tail bits the tail ends cleared.
+    if (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_CHORD) {
+        if (dwMask & 0x40) SetTail(1);
+        if (dwMask & 0x80) SetTail(0);
+    }
+}
+
+int CQNMsg::ChangeDurationSelNote(int nLengthCode, int bSetLength, unsigned long dwDots, int nPercent) {
+    auto setValue = [&](CQNMsg* p) {
+        if (nLengthCode < 0) return;
+        p->m_byDots = static_cast<BYTE>(dwDots & 0xFF);
+        if (bSetLength) p->m_wLengthCode = static_cast<WORD>(nLengthCode);
+    };
+    switch (m_byKind) {
+        case QNMSG_NOTE:
+        case QNMSG_REST: {
+            setValue(this);
+            CalcPlayTime();
+            if (CQNMeas* pMeas = MeasOf(*this)) pMeas->UpdateStartTime(m_byVoice, 1, 1, 0);
+            if (m_byKind == QNMSG_NOTE && m_pHead && m_wHeadLen >= MidiNoteData::kSize) {
+                MidiNoteData data = MidiNoteData::FromBytes(m_pHead);
+                const LONG d = nPercent >= 0 ? MulDiv(m_nPlayTime, nPercent, 100) : m_nPlayTime;
+                data.dwDuration = static_cast<DWORD>(d);
+                data.ToBytes(m_pHead);
+            }
+            if (m_byKind == QNMSG_REST) UpdateRestPosY(0);
+            MakeNoteMarkCtrl();
+            return 1;
+        }
+        case QNMSG_CHORD:
+            setValue(this);
+            ForEachMsg(this, [&](CQNMsg* p) { p->ChangeDurationSelNote(nLengthCode, bSetLength, dwDots, nPercent); });
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+void CQNMsg::ChangeToRaw(int nValue) {
+    if (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD) {
+        m_lNoteHeight = 0;
+        m_nHeadType = 1;
+    }
+    if (m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD)
+        ForEachMsg(this, [nValue](CQNMsg* p) { p->ChangeToRaw(nValue); });
+}
+
+// ---- neighbours and places ----------------------------------------------------------------
+
+short CQNMsg::GetMsgOfRightPos(short x) {
+    if (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) return m_nX >= x ? m_nX : static_cast<short>(-1);
+    if (m_byKind != QNMSG_BEAM && m_byKind != QNMSG_CHORD) return -1;
+    short best = -1;
+    ForEachMsg(this, [&](CQNMsg* p) {
+        const short r = p->GetMsgOfRightPos(x);
+        if (r >= 0 && (best < 0 || r < best)) best = r;
+    });
+    return best;
+}
+
+short CQNMsg::GetMsgOfLeftPos(short x) {
+    if (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) return m_nX < x ? m_nX : static_cast<short>(-1);
+    if (m_byKind != QNMSG_BEAM && m_byKind != QNMSG_CHORD) return -1;
+    short best = -1;
+    ForEachMsg(this, [&](CQNMsg* p) { best = std::max(best, p->GetMsgOfLeftPos(x)); });
+    return best;
+}
+
+short CQNMsg::GetMeasIndex() {
+    if (m_byKind != QNMSG_NOTE && m_byKind != QNMSG_BEAM && m_byKind != QNMSG_CHORD) return -1;
+    const CQNMeas* pMeas = MeasOf(*this);
+    const CQNStaff* pStaff = pMeas ? pMeas->GetParentStaff() : nullptr;
+    return pStaff ? pStaff->GetMeasIndex(pMeas) : static_cast<short>(-1);
+}
+
+short CQNMsg::GetAlpegioInfo() {
+    if (m_byKind != QNMSG_ARPEGGIO) return 0;
+    CQNMeas* pMeas = MeasOf(*this);
+    CQNDoc* pDoc = DocOf(*this);
+    CQNStaff* pOwn = pMeas ? pMeas->GetParentStaff() : nullptr;
+    CQNBlock* pBlock = pMeas && pDoc ? pDoc->GetBlockByMeas(pMeas) : nullptr;
+    if (!pBlock || !pOwn) return 0;
+    const LONG ls = pDoc->m_nLineSpace;
+    LONG top = pMeas->m_nStaffY + m_nY;
+    LONG bottom = pMeas->m_nStaffY + m_nCy;
+    if (top > bottom) std::swap(top, bottom);
+    const short i = pOwn->GetMeasIndex(pMeas);
+    short count = 1;
+    bool found = false;
+    for (short s = 0; s < pBlock->GetStaffNum(); ++s) {
+        CQNStaff* pStaff = pBlock->GetStaff(s);
+        const CQNMeas* m = pStaff ? pStaff->GetMeas(i) : nullptr;
+        if (!m || m->m_nStaffY - ls > bottom) break;
+        if (pStaff == pOwn)
+            found = true;
+        else if (found)
+            ++count;
+    }
+    return count;
+}
+
+// ---- sub-symbols ------------------------------------------------------------------------------
+
+void CQNMsg::TupletReset() {
+    ForEachMsg(this, [](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_TUPLET)
+            p->m_byParen = 1;
+        else
+            p->TupletReset();
+    });
+}
+
+void CQNMsg::NoteMarkUpDown(int nMode, CQNMsg* pMark) {
+    if (m_byKind != QNMSG_NOTE || !pMark) return;
+    const BYTE kind = pMark->m_byKind;
+    const short head = pMark->m_nHeadType;
+    auto candidate = [kind, head](const CQNMsg* p) {
+        if (IsLinkKind(p->m_byKind) || p->m_byKind == QNMSG_LYRIC || p->m_byKind == QNMSG_CHORDSYMBOL) return false;
+        return p->m_byKind == kind && p->m_nHeadType == head;
+    };
+    if (nMode == 1) {
+        const bool above = FindMsg(this, [&](CQNMsg* p) { return candidate(p) && p->m_nY < 0; }) != nullptr;
+        ForEachMsg(this, [&](CQNMsg* p) {
+            if (!candidate(p)) return;
+            if (above && p->m_nY < 0) p->m_nY = static_cast<short>(p->m_nY - 2);
+            if (!above && p->m_nY >= 0) p->m_nY = static_cast<short>(p->m_nY + 2);
+        });
+    } else {
+        ForEachMsg(this, [&](CQNMsg* p) {
+            if (candidate(p) && p->m_nY > 0) p->m_nY = static_cast<short>(p->m_nY + 2);
+        });
+    }
+}
+
+void CQNMsg::SetMidiKeyAndHeadByY() {
+    CQNMeas* pMeas = MeasOf(*this);
+    const int lineType = LineTypeOf(pMeas);
+    if (m_byKind == QNMSG_NOTE && pMeas && (lineType == 2 || lineType == 3))
+        m_nHeadType = static_cast<short>(pMeas->GetDrumHeadType(m_nY));
+    MakeMidiMsgFromY(1);
+}
+
+void CQNMsg::SetTupletType(unsigned short wType) {
+    if (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) {
+        m_lValue = static_cast<LONG>((static_cast<DWORD>(wType) << 16) | (static_cast<DWORD>(m_lValue) & 0xFFFF));
+    } else if (m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD) {
+        ForEachMsg(this, [wType](CQNMsg* p) { p->SetTupletType(wType); });
+    }
+}
+
+// ---- questions about a note ---------------------------------------------------------------
+
+unsigned long CQNMsg::GetRealNoteDur() {
+    auto midiOf = [](const CQNMsg* p, MidiNoteData& data) {
+        if (!p->m_pHead || p->m_wHeadLen < MidiNoteData::kSize) return false;
+        data = MidiNoteData::FromBytes(p->m_pHead);
+        return true;
+    };
+    MidiNoteData own;
+    // A note without a MIDI block sounds its written length.
+    if (m_byKind != QNMSG_NOTE || !midiOf(this, own)) return static_cast<unsigned long>(std::max<short>(m_nPlayTime, 0));
+    unsigned long d = own.dwDuration;
+    if (!(m_wFlags & QNFLAG_TIE_FIRST)) return d;
+    CQNMeas* pMeas = MeasOf(*this);
+    if (!pMeas) return d;
+    const CQNMsg* pCur = this;
+    BYTE key = own.byKey;
+    bool closed = false;
+    ForEachMsgAt(pMeas, [&](CQNMsg* m, short) {
+        MidiNoteData next;
+        if (m->m_byKind != QNMSG_NOTE || m->m_nX <= pCur->m_nX || !midiOf(m, next) || next.byKey != key)
+            return MsgWalk::Next;
+        d += next.dwDuration;
+        if (!(m->m_wFlags & QNFLAG_TIE_FIRST)) {
+            closed = true;
+            return MsgWalk::Stop;
+        }
+        pCur = m;
+        return MsgWalk::Next;
+    });
+    if (closed) return d;
+    return static_cast<unsigned long>(std::max(0, pMeas->WholeCount - m_nSecondTime));
+}
+
+CQNMsg* CQNMsg::GetChord() {
+    if (m_byKind != QNMSG_NOTE && m_byKind != QNMSG_REST) return nullptr;
+    CQNMeas* pMeas = MeasOf(*this);
+    if (!pMeas) return nullptr;
+    const DWORD key = m_dwKey;
+    auto lists = [key](CQNMsg* pChord) {
+        for (short i = 0; i < pChord->GetMsgNum(); ++i)
+            if (pChord->m_arrMsgEntry.GetAt(i)->dwKey == key) return true;
+        return false;
+    };
+    CQNMsg* pFound = nullptr;
+    ForEachMsgAt(pMeas, [&](CQNMsg* p, short) {
+        if (p->m_byKind == QNMSG_CHORD && lists(p)) pFound = p;
+        if (p->m_byKind == QNMSG_BEAM)
+            pFound = FindMsg(p, [&](CQNMsg* m) { return m->m_byKind == QNMSG_CHORD && lists(m); });
+        return pFound ? MsgWalk::Stop : MsgWalk::Next;
+    });
+    return pFound;
+}
+
+int CQNMsg::IsNoneLyricChord(int nLine) {
+    if (m_byKind != QNMSG_CHORD) return 1;
+    // Byte 12 of a lyric's head holds its text length.
+    constexpr int kLengthByte = 12;
+    const CQNMsg* pSung = FindMsg(this, [nLine](CQNMsg* p) {
+        if (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_REST) return false;
+        return FindMsg(p, [nLine](CQNMsg* l) {
+                   return l->m_byKind == QNMSG_LYRIC && l->m_pHead && l->m_wHeadLen > kLengthByte &&
+                          l->m_nY == nLine && l->m_pHead[kLengthByte] != 0;
+               }) != nullptr;
+    });
+    return pSung ? 0 : 1;
 }

@@ -150,6 +150,7 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
             delete pBeam;
             return;
         }
+        pBeam->TupletPosOrderOfNote();
         if (bChanged) {
             pBeam->UpdatePos(bFromTime);
             if (pBeam->BeamOrder() >= 2) {
@@ -226,4 +227,5 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
 void CQNMeas::BindByBeam(unsigned char byVoice, short x1, short x2, int bFromTime, int) {
     DisAssembleBeam(byVoice, x1, x2, 1);
     AutoBindByBeam(byVoice, x1, x2, 0, bFromTime);
+    MakeRangeTupletMsg(byVoice, x1, x2);
 }

@@ -608,6 +608,7 @@ CQNMsg* CQNMeas::BindGroupByBeam(unsigned char byVoice, short x1, short x2, int 
         if (dropIfThin(pBeam)) return nullptr;
         pBeam->UpdatePos(0);
         pBeam->ChangeNoteDirection(nMode, bGrace ? 1 : 0);
+        if (!bGrace) pBeam->TupletPosOrderOfNote();
         return pBeam;
     };
     CQNMsg* pResult[2] = {nullptr, nullptr};

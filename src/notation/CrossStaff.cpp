@@ -1,5 +1,7 @@
 // Notes drawn on the staff above or below their own: the neighbour measures, the
 // lists a measure keeps of such notes, and their places on the staff they are shown on.
+#include <vector>
+
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
@@ -161,3 +163,67 @@ void AddUpDown(CQNMeas& meas, CQNMsg* pMsg, int nDepth) {
 }  // namespace
 
 void CQNMeas::AddUpDownMsgArray(CQNMsg* pMsg) { AddUpDown(*this, pMsg, 0); }
+
+namespace {
+
+// The low four bits of the voice's stem-direction byte: the stem a note gets by default.
+int VoiceDefault(const CQNDoc& doc, BYTE byVoice) { return doc.m_CtrlTool.m_byNoteDirection[(byVoice - 1) & 7] & 0x0F; }
+
+// The up command (bUp) or the down command on the selection: a symbol shown on the
+// other side comes home, one shown on its own staff goes across.
+void CrossStaffView(CQNDoc& doc, short nVoice, bool bUp) {
+    const WORD wThere = bUp ? QNFLAG_ON_STAFF_ABOVE : QNFLAG_ON_STAFF_BELOW;
+    const WORD wOther = bUp ? QNFLAG_ON_STAFF_BELOW : QNFLAG_ON_STAFF_ABOVE;
+    const int nCount = doc.GetSelMsgCount();
+    doc.ResetBackup();
+    if (!doc.SelMeasBackup(1)) return;
+    const SHORT* v = doc.m_CtrlTool.m_wTieSlur;  // rise, inset, arch
+    CQNMeas* pRemembered = nullptr;
+    std::vector<CQNMsg*> containers;
+    for (int i = 0; i < nCount; ++i) {
+        CQNMsg* p = doc.GetSelNote(i, 0);
+        if (!p || (nVoice != 0 && p->m_byVoice != nVoice)) continue;
+        if (p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD) {
+            containers.push_back(p);
+            continue;
+        }
+        if (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_REST) continue;
+        const bool bNote = p->m_byKind == QNMSG_NOTE;
+        CQNMeas* pMeas = pitch::ParentMeas(*p);
+        if (!pMeas) continue;
+        if (p->m_wFlags & wOther) {
+            p->m_wFlags &= static_cast<WORD>(~wOther);
+            p->SetPosByUpDownStaff(1, bNote ? 0 : 1);
+            pMeas->DeleteUpDownMsgArray(p);
+            if (bNote) p->ChangeNoteDirection(VoiceDefault(doc, p->m_byVoice), 0);
+        } else {
+            if (pitch::IsDrumMeas(pMeas, false)) continue;
+            CQNMeas* pNeighbour = bUp ? pMeas->GetUpMeas() : pMeas->GetDownMeas();
+            if (pNeighbour != pRemembered) {
+                if (pRemembered) pRemembered->UpdateNoteKeySignature(0, 0, 1, 0);
+                pRemembered = pNeighbour;
+            }
+            if (!pNeighbour) continue;
+            if (!(p->m_wFlags & wThere)) {
+                p->m_wFlags |= wThere;
+                pMeas->AddUpDownMsgArray(p);
+                p->SetPosByUpDownStaff(1, bNote ? 0 : 1);
+                if (bNote) p->ChangeNoteDirection(VoiceDefault(doc, p->m_byVoice), 0);
+            }
+        }
+        // The note's slurs follow it to where it is shown now.
+        if (bNote)
+            ForEachMsg(p, [v](CQNMsg* pSlur) {
+                if (pSlur->m_byKind == QNMSG_SLUR) pSlur->SlurPosOrder(v[1], v[0], v[2], 1, 1, 1, 0, 0);
+            });
+    }
+    if (pRemembered) pRemembered->UpdateNoteKeySignature(0, 0, 1, 0);
+    for (CQNMsg* p : containers) p->ChangeNoteDirection(VoiceDefault(doc, p->m_byVoice), 0);
+    doc.m_bModified = 1;
+}
+
+}  // namespace
+
+void CQNDoc::SetMsgUpStaffView(short nVoice) { CrossStaffView(*this, nVoice, true); }
+
+void CQNDoc::SetMsgDownStaffView(short nVoice) { CrossStaffView(*this, nVoice, false); }

@@ -245,7 +245,13 @@ CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam,
         DisAssembleBeam(voice, static_cast<short>(0), static_cast<short>(256), 1);
         AutoBindByBeam(voice, bFit);
     }
-    (void)direction;
+    // 17.
+    MakeTupletMsg(voice, static_cast<short>(direction), bAutoBeam);
+    // Stems of the voice may have turned with the new chord or beams: its ties and
+    // slurs follow them.
+    ForEachMsg(this, [voice](CQNMsg* p) {
+        if (p->m_byVoice == voice) p->AutoAdjustTieSlur();
+    });
     // 18.
     pNew->m_nStemDraw = static_cast<short>(pNew->m_lNoteHeight);
     return pNew;
@@ -374,6 +380,7 @@ CQNMsg* CQNMeas::InsertNoteMsg(CQNMsg& proto, int bFit, int bAutoBeam) {
         DisAssembleBeam(voice, pNew->m_nX, static_cast<short>(256), 1);
         AutoBindByBeam(voice, bFit);
     }
+    if (!g_bImportPlacement && pNew->m_nValue != 0) MakeTupletMsg(voice, 3, bAutoBeam);
     g_pImportJoinedChord = pChord;
     restore();
     return pNew;

@@ -194,12 +194,11 @@ void CQNMsg::SetPlayTime() {
     }
     if ((m_byKind != QNMSG_NOTE && m_byKind != QNMSG_REST) || !m_pHead || m_wHeadLen < MidiNoteData::kSize) return;
     MidiNoteData data = MidiNoteData::FromBytes(m_pHead);
-    // Without an old play time there is no proportion to keep: the duration becomes
-    // the full new play time.
-    int percent = MulDiv(static_cast<int32_t>(data.dwDuration), 100, m_nPlayTime);
-    if (m_nPlayTime == 0) percent = 100;
-    percent = static_cast<short>(percent);
+    const short nOldPlayTime = m_nPlayTime;
+    const auto percent = static_cast<short>(MulDiv(static_cast<int32_t>(data.dwDuration), 100, nOldPlayTime));
     CalcPlayTime();
+    // Without an old play time there is no proportion to keep: the duration stays.
+    if (nOldPlayTime == 0) return;
     data.dwDuration = static_cast<DWORD>(MulDiv(m_nPlayTime, percent, 100));
     data.ToBytes(m_pHead);
 }

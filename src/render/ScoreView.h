@@ -18,6 +18,7 @@ class CQNMsg;
 class CQNMeas;
 class CQNBlock;
 class CQNCtrlPoint;
+class CQNStaff;
 class CFontDatas;
 
 // The music font file the view registers; its face is "ZelkovaA".
@@ -26,12 +27,16 @@ constexpr const char* kMusicFontFace = "ZelkovaA";
 
 // One cached music font (render/detail/ViewInternals.h).
 struct tagFONTCACHE;
+struct tagHEADER_FOOTER;
 
 // The off-screen text surface: a memory DC with a bitmap selected into it, at least
 // twice as large as any text drawn through it. The host may create it; otherwise the
 // first off-screen text output does, and it grows when a text needs more room.
 extern CDC memTextDC;
 extern CBitmap bmpText;
+
+// The width of the note head drawn last (0 before any), for texts centred under notes.
+extern int g_nLastHeadWidth;
 
 class CScoreView {
 public:
@@ -119,9 +124,30 @@ public:
     // lines, ossia lines, page-level symbols, staff names, header and footer. While
     // playing, lines outside the update rectangle are skipped. Always 1.
     short QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex);
-    // Staff names, headers and footers of a page.
+
+    // ---- Lyrics and text symbols (render/TextSymbols.cpp) ---------------------------------
+    // A rich-text box (kinds 4, 6) at its place, its handle 0 sized to the text: 1 for a
+    // symbol without text, else 0.
+    short DrawMultiText(CQNMsg& msg);
+    // A lyric syllable on its line of the current measure, centred under the note head
+    // drawn last; a line the measure does not place draws nothing. 1.
+    short DrawTextMsg(CQNMsg& msg);
+
+    // ---- Staff names (render/StaffNames.cpp) ----------------------------------------------
+    // The names of the staves beside the page's first line (only on the first page with
+    // lines when the settings say so), each right-aligned before the brace room and
+    // centred on its point; every named staff's handle gets the name's rectangle in view
+    // coordinates, also when the name, too far left (x < 10), is not written.
     void QNDrawStaffName(CQNPage& page, int nPageIndex);
+
+    // ---- Headers and footers (render/HeaderFooter.cpp) ------------------------------------
+    // The two texts of the header (bHeader 1) or footer message's head block, at the
+    // page rectangle's top or bottom plus the origin. A block under 24 bytes draws
+    // nothing; a record or text that does not lie inside the block is not drawn.
     void DrawHeaderFooterMsg(CQNPage& page, CQNMsg& msg, int bHeader);
+    // One text with its page-number, time and date macros (local clock), on pages after
+    // the record's first page; left, centre or right (mirrored on even pages).
+    void DrawHeaderFooter(CQNPage& page, tagHEADER_FOOTER* pRecord, const char* pszText, int nLength, int bHeader);
 
     // ---- Block drawing (render/ViewBlock.cpp) ---------------------------------------------
     // Draws one laid-out line and finishes its horizontal layout: every measure's draw x
@@ -203,7 +229,72 @@ public:
     int DrawMeasNum(CQNBlock& block);
 
 
+    // ---- Notes: heads, stems, flags, ledger lines and dots (render/NoteDraw.cpp) ---------------
+    // A drawing-mode byte runs through these: 0 draws directly, any other value through
+    // the off-screen text surface, and 2 also leaves out stem, flag and grace slash.
+    //
+    // One note at the origin (the measure's content start, the staff's bottom line):
+    // head, ledger lines, dots, parentheses, with bStem its stem and, unless bNoFlag, its
+    // flag or grace slash; then its marks and, in mode 0, its attached symbols. A
+    // displaced head (a second in a chord) goes across the stem. Writes the note height
+    // (unless a chord fixed it). The stem length as drawn; 0 for a hidden voice.
+    short DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bStem, int bNoFlag, int bDisplaced);
+    // Head, ledger lines, dots and parentheses at the reference point (x, y) under the
+    // context's alignment; moves the head handle. The head width; 0 when the note's
+    // measure has no staff.
+    short DrawHead(CQNMsg& note, short x, short y, short nStem, int bNotDisplaced, unsigned char byMode);
+    // Stem, grace slash and flag of a head nHeadWidth wide at (x, y). 1.
+    short DrawNoteBar_Tail(CQNMsg& note, short x, short y, short nHeadWidth, short nStem, int nUnused,
+                           unsigned char byMode, int bNoFlag);
+    // A stem of stem characters from (x, y), nLength < 0 up: the baseline of the tip
+    // character, or (-1, -1) for none or a stem shorter than one character (drawn as
+    // a line stem).
+    CPoint DrawNoteFontBar(short x, short y, short nLength, unsigned char byMode);
+    // A line stem from (x, y); returns (x, y).
+    CPoint DrawNoteBar(short x, short y, short nLength, unsigned char byMode, COLORREF cr);
+    // A vertical line of stem pieces at x1 from y1 to y2 in that colour.
+    void DrawFontLine(int x1, int y1, int x2, int y2, unsigned char byUnused, COLORREF cr, int nUnused);
+    // The extent of the standard half-note head in the selected font.
+    CSize GetNoteHeadSize();
+    // The staff a note is shown on: the staff above or below for a cross-staff note
+    // when that exists, else its own; null outside a measure.
+    CQNStaff* GetNoteViewStaff(const CQNMsg& note);
+    // Whether the settings hide the symbol's voice (and it is not the voice filter).
+    bool IsVoiceHidden(const CQNMsg& msg) const;
+
+    // ---- Chords (render/ChordDraw.cpp) --------------------------------------------------------
+    // The member notes on one stem: seconds displaced across it, note heights from the
+    // common stem, one stem column joining the outer heads (none with bStem 0). 1 when
+    // nothing is drawn; the lone member's DrawNote result; else the joining stem's
+    // length when one was drawn, or the chord's stem length.
+    short DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, int nUnused2);
+    // The outer notes of a chord (first: the one at the stem's start) or a note twice;
+    // the member count (1 for a note, 0 for other kinds).
+    short GetChordStatus(CQNMsg& msg, CQNMsg** ppFirst, CQNMsg** ppLast);
+
+    // ---- Note marks, accidentals and attached symbols (render/NoteMarks.cpp) ------------------
+    // Marks above and below, and for a note its accidental, at the origin (the head's
+    // left edge and the note's y). 1.
+    short DrawNoteMarks(CQNMsg& note, short nHeadWidth, unsigned char byMode);
+    // The note's child symbols; nShift undoes a displaced head's move. 1.
+    short DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift);
+    // Sets the note height.
+    void CorrectSubMsgPos(CQNMsg& note, int nUnused1, int nUnused2, int nValue);
+
+    // ---- Rests, multi-measure rests and previews (render/RestDraw.cpp) -------------------------
+    // A rest with its dots, ledger stroke and marks. 1; -1 for a length code of 9 or more.
+    short DrawRest(CQNMsg& rest, unsigned char byMode);
+    // A slash rest: a filled slanted bar from (x, y).
+    void DrawSlashRest(int x, int y, COLORREF cr, unsigned char byMode);
+    // A multi-measure rest: bar, end strokes and the measure count above the staff. 1.
+    short DrawLongrest(CQNMsg& rest);
+    // A note or rest at the origin plus its x and y taken as pixels, outside any measure.
+    short DrawPreviewNoteEx(CQNMsg& note);
+    short DrawPreviewRestEx(CQNMsg& rest);
+
     // ---- Stem offsets (render/StemOffsets.cpp) ------------------------------------------------
+    // The offset of a glyph stem's start from the head's reference point.
+    CSize GetFontBarPos(CQNMsg& note, short nHeadWidth, short nStem);
     // The offset of a line stem's start from the left edge of a head nHeadWidth wide, by
     // the note's stem-connection mode and its stem direction (nStem < 0 up). Not used
     // inside the engine: the host's own stem drawing asks for it.
@@ -215,6 +306,58 @@ public:
     // the drawn corners. The origin is on the staff's bottom line at the piece's left.
     // 1; -1 when the pen cannot be made.
     short DrawEndings(short nUnused);
+
+    // ---- Lines, hairpins and shapes (render/GraphicSymbols.cpp) ------------------------------
+    // Each draws one symbol at its place in the pass and records in its drawn-geometry
+    // fields (m_nAcciGap, m_nStemDraw, m_nDotGap, m_nMarkGap) where it went, in view
+    // coordinates, for hit tests and drag previews.
+    // A straight line: dashed for thickness 0 (then 0), else a band as thick as the
+    // line, on a grid four times finer on screen. 1.
+    short DrawMsgLine(CQNMsg& msg);
+    // A hairpin from its apex to its open end; the apex y goes into offset x. 1.
+    short DrawCDCrescendo(CQNMsg& msg);
+    // An elbow line: across, then up or down; dashed for thickness 0. 1.
+    short DrawCurvedLine(CQNMsg& msg);
+    // Outlines of boxes; -1 with nothing drawn or recorded when the box is narrower or
+    // lower than twice its thickness.
+    short DrawEllipse(CQNMsg& msg);
+    short DrawRectangle(CQNMsg& msg);
+    short DrawRoundRectangle(CQNMsg& msg);
+    // A Bezier line symbol has no drawing of its own. 1.
+    short DrawBezierLine(CQNMsg& msg);
+
+    // ---- Octave and pedal lines, trills, arpeggios, bracket lines (render/ExtendedLines.cpp)
+    // Octave and pedal lines: the sign (head style 0), a dashed line and a dashed hook;
+    // writes handles 0 to 2. 1.
+    short DrawVabPedal(CQNMsg& msg);
+    // A row of trill waves as long as offset x; handle 1 after the last wave. 1.
+    short DrawTrills(CQNMsg& msg);
+    // An arpeggio: a column of wave glyphs, or a run along a slant in a turned font. 1.
+    short DrawRolled_chord(CQNMsg& msg);
+    // A slanted line with a hook up at its start and one down at its end. 1.
+    short DrawN(CQNMsg& msg);
+    // A bracket with hooks up at both ends and a peak; raises offset x to one line
+    // spacing and offset y to two for good. 1, or -1 when too short to draw.
+    short DrawInversM(CQNMsg& msg);
+
+    // ---- Glyph marks, dynamics, codas and MIDI events (render/GlyphMarks.cpp) -------------
+    // One music glyph each. An index out of its glyph table draws no glyph.
+    short DrawSingle_Msg(CQNMsg& msg);
+    short DrawMark(CQNMsg& msg);
+    short DrawDynamic(CQNMsg& msg);
+    // A fingering digit 0..5; -1 for another index.
+    short DrawGerneralFont(CQNMsg& msg);
+    // Coda and segno with their text; -1 when neither part is asked for.
+    short DrawCoda(CQNMsg& msg);
+    // The newer coda: glyph and a text in a font of the document's table. 1.
+    short DrawCodaEx(CQNMsg& msg);
+    // The marker of a stored MIDI event, on screen only. 1.
+    short DrawMidiShortMsg(CQNMsg& msg);
+
+    // ---- Metronome marks (render/Metronome.cpp) --------------------------------------------
+    // Draws a kind-5 mark at 100 % through a CQNMetronomMsg copy, and keeps the handles
+    // and text offsets the drawing wrote. 1.
+    short DrawMetronome(CQNMsg& msg);
 
     // ---- Off-screen layout pass (render/MemoryDC.cpp) --------------------------------------
     // Draws one line into a 1 x 1 bitmap of the main window's context: nothing visible,

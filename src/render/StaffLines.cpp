@@ -13,6 +13,7 @@
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
 #include "render/detail/StaffFont.h"
+#include "render/detail/SymbolPlace.h"
 
 namespace {
 
@@ -26,9 +27,6 @@ WORD MeasPercent(const CQNMeas& meas, WORD wFallback) {
     const CQNStaff* pStaff = meas.GetParentStaff();
     return pStaff ? static_cast<WORD>(pStaff->m_nValue) : wFallback;
 }
-
-// A dash length of half a line spacing, never below 4.
-int DashLength(int nLineSpace) { return std::max(nLineSpace / 2, 4); }
 
 }  // namespace
 

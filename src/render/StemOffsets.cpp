@@ -1,5 +1,5 @@
-// Where a line stem starts relative to its note head, for hosts that draw stems of
-// their own.
+// Where a stem starts relative to its note head: the glyph stems the view draws, and
+// line stems for hosts that draw stems of their own.
 #include "model/QNMsg.h"
 #include "render/ScoreView.h"
 
@@ -9,6 +9,23 @@ namespace {
 constexpr short kHeadStandard = 1, kHeadCross = 2, kHeadSlash = 3, kHeadBox = 4;
 
 }  // namespace
+
+CSize CScoreView::GetFontBarPos(CQNMsg& note, short nHeadWidth, short nStem) {
+    (void)nHeadWidth;
+    switch (static_cast<short>(note.m_lValue & 0xFFFF)) {
+        case 0: {
+            const int quarter = m_nLineSpace / 4;
+            const short style = note.m_nHeadType;
+            if (style == kHeadCross || style == kHeadSlash) return CSize(0, nStem < 0 ? -quarter : quarter);
+            if (style == kHeadBox) return CSize(0, nStem < 0 ? quarter : -quarter);
+            return CSize(0, 0);
+        }
+        case 2:
+            return CSize(note.m_nCx, note.m_nCy);
+        default:
+            return CSize(0, 0);
+    }
+}
 
 CSize CScoreView::GetBarPos(CQNMsg& note, short nHeadWidth, short nStem) {
     // The stem-connection mode is the low word of the note's tuplet field.

@@ -97,7 +97,6 @@ short CScoreView::QNDrawMeas(CQNMeas& meas, short nColumn, int bEndingsOnly) {
 }
 
 short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
-    (void)bOffscreen;
     const LONG ox = m_lOrgX, oy = m_lOrgY;
     // Each kind goes to the routine that draws it; a kind whose routine is not part of
     // the view draws nothing. Ties and slurs come with the notes they bind, staff
@@ -106,14 +105,45 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 1:
             // The note height the note drawing reads is the stem length's low half.
             msg.m_nStemDraw = static_cast<short>(msg.m_lNoteHeight & 0xFFFF);
+            DrawNote(msg, 1, bOffscreen, 1, 0, 0);
+            break;
+        case 3: DrawRest(msg, bOffscreen); break;
+        case 37: DrawChord(msg, 1, 1, 1, 0); break;
+        case 44: DrawLongrest(msg); break;
+        case 4: case 6:
+            DrawMultiText(msg);
             break;
         case 21:
             DrawKeysign(msg);
+            break;
+        case 25:
+            DrawTextMsg(msg);
             break;
         case 31:
             // A line-start clef at the measure's start belongs to the head.
             if (msg.m_nX > 0 || msg.m_byAccidental == 0) DrawClef(msg);
             break;
+        case 5: DrawMetronome(msg); break;
+        case 8: DrawMark(msg); break;
+        case 12: DrawCoda(msg); break;
+        case 13: DrawRolled_chord(msg); break;
+        case 16: case 17: DrawVabPedal(msg); break;
+        case 19: DrawCDCrescendo(msg); break;
+        case 24: DrawMsgLine(msg); break;
+        case 27: DrawDynamic(msg); break;
+        case 33: DrawTrills(msg); break;
+        case 38: DrawEllipse(msg); break;
+        case 39: DrawRectangle(msg); break;
+        case 40: DrawRoundRectangle(msg); break;
+        case 41: DrawN(msg); break;
+        case 42: DrawGerneralFont(msg); break;
+        case 43: DrawInversM(msg); break;
+        case 47: case 48: case 52: case 53: case 54: case 55: case 56: case 57: case 58: case 60: case 61: case 62:
+            DrawSingle_Msg(msg);
+            break;
+        case 66: DrawMidiShortMsg(msg); break;
+        case 68: DrawCurvedLine(msg); break;
+        case 74: DrawBezierLine(msg); break;
         default:
             break;
     }

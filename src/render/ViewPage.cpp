@@ -79,9 +79,3 @@ short CScoreView::QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex) {
     DrawHeaderFooterMsg(page, m_pDoc->m_FooterMsg, 0);
     return 1;
 }
-
-// Staff names, headers and footers come with their own drawing; until then the page
-// has nothing to draw for them.
-void CScoreView::QNDrawStaffName(CQNPage&, int) {}
-
-void CScoreView::DrawHeaderFooterMsg(CQNPage&, CQNMsg&, int) {}

@@ -91,7 +91,7 @@ TEST_F(DocTest, DrumStavesRefuseClefsAwayFromTheirStart) {
     for (BYTE c : staff->m_byChannel) EXPECT_EQ(c, 0);
 }
 
-TEST_F(DocTest, DeletingPlainSymbolsAndNotesButNotTupletBrackets) {
+TEST_F(DocTest, DeletingPlainSymbolsNotesAndTupletBrackets) {
     ASSERT_EQ(doc->CreateDocument(1, 2, 1, 4, 4), 1);
     auto* note = new CQNMsg;
     note->m_byKind = QNMSG_NOTE;
@@ -104,14 +104,14 @@ TEST_F(DocTest, DeletingPlainSymbolsAndNotesButNotTupletBrackets) {
     ASSERT_EQ(Meas(0, 0)->AddMsg(note, 1), 1);
     ASSERT_EQ(Meas(0, 0)->AddMsg(mark, 1), 1);
     ASSERT_EQ(Meas(0, 0)->AddMsg(tuplet, 1), 1);
-    // A bracket's removal re-times its notes, which the tuplet logic will do.
-    EXPECT_EQ(doc->DeleteMsg(tuplet, 0), 0);
-    EXPECT_EQ(Meas(0, 0)->GetMsgNum(), 3);
+    const DWORD tupletKey = tuplet->m_dwKey;
+    EXPECT_EQ(doc->DeleteMsg(tuplet, 0), 1);
+    EXPECT_EQ(Score()->GetMsgFromMap(tupletKey), nullptr);
     EXPECT_EQ(doc->DeleteMsg(mark, 0), 1);
-    EXPECT_EQ(Meas(0, 0)->GetMsgNum(), 2);
     EXPECT_EQ(doc->DeleteMsg(note, 0), 1);
-    EXPECT_EQ(Meas(0, 0)->GetMsgNum(), 1);
-    EXPECT_EQ(Meas(0, 0)->GetMsg(0), tuplet);
+    // The bracket's entry was stale and is dropped when met.
+    EXPECT_EQ(Meas(0, 0)->GetMsg(0), nullptr);
+    EXPECT_EQ(Meas(0, 0)->GetMsgNum(), 0);
 }
 
 TEST_F(DocTest, StructureQueries) {

@@ -1,6 +1,7 @@
 #include <iterator>
 #include <vector>
 
+#include "NoteEntry.h"
 #include "ScoreFixture.h"
 #include "model/Switches.h"
 
@@ -14,16 +15,7 @@ protected:
     }
     // Enters a note or rest into measure 0 of staff 0 at x (1/256), y.
     CQNMsg* Enter(BYTE kind, short x, short y, WORD code, int fit = 0, int beam = 0, WORD ratio = 0, BYTE voice = 1) {
-        CQNMsg proto;
-        proto.m_byKind = kind;
-        proto.m_nX = x;
-        proto.m_nY = y;
-        proto.m_wLengthCode = code;
-        proto.m_byVoice = voice;
-        proto.m_nValue = static_cast<short>(ratio);
-        proto.m_pSystem = &system;
-        proto.m_pParent = Meas(0, cur);
-        return Meas(0, cur)->InsertNewNoteMsg(proto, 0, fit, beam, 0, 0, 0);
+        return EnterIntoMeas(&system, Meas(0, cur), kind, x, y, code, fit, beam, ratio, voice);
     }
     // Enters a sequence of values one after the other, each at the x its start gives.
     void EnterRun(const std::vector<WORD>& codes, int beam = 1, WORD ratio = 0) {

@@ -256,9 +256,10 @@ TEST_F(TimeModelTest, PlayTimeUpdateKeepsTheMidiDurationInProportion) {
     EXPECT_EQ(note->m_nPlayTime, 480);
     EXPECT_EQ(MidiNoteData::FromBytes(note->m_pHead).dwDuration, 384u);
 
-    note->m_nPlayTime = 0;  // no old play time: the new one is taken whole
+    note->m_nPlayTime = 0;  // no old play time: no proportion, the duration stays
     note->SetPlayTime();
-    EXPECT_EQ(MidiNoteData::FromBytes(note->m_pHead).dwDuration, 480u);
+    EXPECT_EQ(note->m_nPlayTime, 480);
+    EXPECT_EQ(MidiNoteData::FromBytes(note->m_pHead).dwDuration, 384u);
 
     CQNMsg* rest = AddSymbol(m, QNMSG_REST, 100, 0, 3);
     rest->m_nPlayTime = 5;

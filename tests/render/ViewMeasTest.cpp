@@ -111,7 +111,7 @@ TEST_F(ViewMeasTest, WhilePlayingAMeasureFarFromTheUpdateIsSkippedUnlessPrinting
 }
 
 TEST_F(ViewMeasTest, TheDispatchLeavesTheOriginAndDrawsNothingForKindsWithoutARoutine) {
-    for (int kind : {0, 9, 10, 63, 64, 70, 71, 73, 81, 100, 135, 1, 3, 31, 69}) {
+    for (int kind : {0, 9, 10, 63, 64, 70, 71, 73, 81, 100, 135, 31, 69}) {
         SCOPED_TRACE(kind);
         CQNMsg msg;
         msg.m_byKind = static_cast<BYTE>(kind);
@@ -133,6 +133,7 @@ TEST_F(ViewMeasTest, ANoteGetsItsNoteHeightFromTheStemLengthBeforeItIsDrawn) {
     CQNMsg note;
     note.m_byKind = QNMSG_NOTE;
     note.m_lNoteHeight = 0x0001FFF0;
+    note.m_wFlags = 0x0008;  // a chord's note height: the note drawing keeps it
     View().QNDrawMsg(note, 0);
     EXPECT_EQ(note.m_nStemDraw, -16);
 }

@@ -18,7 +18,10 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
+#include "TupletDemo.h"
+#include "SymbolsDemo.h"
 #include "TestSheet.h"
+#include "TieDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
     WriteTestSheet(outDir);
     WriteGlyphSheet(outDir);
     WriteHandlesPicture(outDir);
+    WriteSymbolsPicture(outDir);
     WritePages(outDir);
     WritePiano(outDir);
     ReportDocument();
@@ -97,6 +101,8 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    ReportTiesAndSlurs();
+    ReportTuplets();
     ReportClipboard();
     KestruneShutdown();
 

@@ -1,0 +1,355 @@
+// Note drawing on the recording surface: heads and their alignment, stems of stem
+// characters and of short pieces, flags, grace slashes, ledger lines, dots, hidden
+// voices and tablature digits.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+#include "NoteRenderFixture.h"
+#include "model/QNStaff.h"
+
+namespace {
+
+using platform::RecordedOp;
+
+constexpr UINT kLeft = TA_LEFT | TA_BASELINE, kRight = TA_RIGHT | TA_BASELINE;
+
+class NoteDrawTest : public NoteRenderTest {
+protected:
+    size_t StemPieces() const { return AnyOf({0xCC, 0xCD, 0xCE, 0xCF, 0x72}).size(); }
+};
+
+TEST_F(NoteDrawTest, HeadsStemsAndFlagsByLengthAndStemSide) {
+    struct Case {
+        const char* what;
+        WORD code;
+        LONG stem;
+        BYTE head;
+        UINT align;
+        LONG headX;
+        BYTE stemGlyph;  // the one stem character expected, 0 for none
+        BYTE flag;
+        short noteHeight;
+    };
+    const LONG up = 140 + W(0xD8);
+    const Case cases[] = {
+        {"quarter up", 3, -28, 0xD9, kRight, up, 0xCC, 0, -28},
+        {"quarter down", 3, 28, 0xD9, kLeft, 140, 0xCE, 0, 28},
+        {"half up", 2, -28, 0xD8, kRight, up, 0xCC, 0, -28},
+        {"eighth up", 4, -28, 0xD9, kRight, up, 0xCC, 0xBF, -28},
+        {"eighth down", 4, 28, 0xD9, kLeft, 140, 0xCE, 0xC5, 28},
+        {"32nd up", 6, -28, 0xD9, kRight, up, 0xCC, 0xC1, -28},
+        {"whole", 1, -28, 0xD7, kLeft, 140, 0, 0, kS},
+        {"breve", 0, 28, 0xD6, kLeft, 140, 0, 0, kS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec->Clear();
+        CQNMsg* n = Note(40, 0, c.code, c.stem);
+        EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), c.stem);
+        const auto heads = Glyphs(c.head);
+        ASSERT_EQ(heads.size(), 1u);
+        EXPECT_EQ(At(heads[0]).x, c.headX);
+        EXPECT_EQ(At(heads[0]).y, kOy);
+        EXPECT_EQ(Align(heads[0]), c.align);
+        if (c.stemGlyph) {
+            ASSERT_EQ(StemPieces(), 1u);
+            const auto stems = Glyphs(c.stemGlyph);
+            ASSERT_EQ(stems.size(), 1u);
+            // A stem of exactly one character ends where it starts: at the head.
+            EXPECT_EQ(At(stems[0]).x, c.headX);
+            EXPECT_EQ(At(stems[0]).y, kOy);
+        } else {
+            EXPECT_EQ(StemPieces(), 0u);
+        }
+        const auto flags = AnyOf({0xBF, 0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9});
+        if (c.flag) {
+            ASSERT_EQ(flags.size(), 1u);
+            EXPECT_EQ(static_cast<BYTE>(flags[0]->text[0]), c.flag);
+            EXPECT_EQ(At(flags[0]), (POINT{c.headX, kOy}));
+        } else {
+            EXPECT_TRUE(flags.empty());
+        }
+        EXPECT_EQ(n->m_nStemDraw, c.noteHeight);
+        // Everything the note changed on the context is put back.
+        EXPECT_EQ(dc.GetTextAlign(), kLeft);
+        LONG x = 0, y = 0;
+        View().QNGetOrgXY(x, y);
+        EXPECT_EQ(x, kOx);
+        EXPECT_EQ(y, kOy);
+    }
+}
+
+TEST_F(NoteDrawTest, LedgerLinesOverhangTheHeadByAThirdOfASpacing) {
+    struct Case {
+        const char* what;
+        WORD code;
+        short y;
+        std::vector<LONG> lineYs;
+    };
+    const Case cases[] = {
+        {"two spacings above the top line", 3, -48, {160, 160, 152, 152}},
+        {"one spacing above", 3, -40, {160, 160}},
+        {"in the space above the top line", 3, -36, {}},
+        {"on the bottom line", 3, 0, {}},
+        {"two spacings below", 3, 16, {208, 208, 216, 216}},
+        {"whole note: three glyphs", 1, -40, {160, 160, 160}},
+    };
+    const LONG over = 3;  // MulDiv(8, 3, 9)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec->Clear();
+        CQNMsg* n = Note(40, c.y, c.code, 0);
+        View().DrawNote(*n, 1, 0, 1, 0, 0);
+        const auto lines = Glyphs(0xCA);
+        std::vector<LONG> ys;
+        for (const auto* l : lines) {
+            ys.push_back(At(l).y);
+            EXPECT_EQ(Align(l), kLeft);
+        }
+        EXPECT_EQ(ys, c.lineYs);
+        if (lines.size() >= 2) {
+            const BYTE head = c.code == 1 ? 0xD7 : 0xD9;
+            EXPECT_EQ(At(lines[0]).x, 140 - over);
+            EXPECT_EQ(At(lines[1]).x, 140 + W(head) + over - W(0xCA));
+        }
+        if (lines.size() == 3) {
+            EXPECT_EQ(At(lines[2]).x, 140);
+        }
+    }
+}
+
+TEST_F(NoteDrawTest, AnUpStemHeadsLedgerLinesStartAtItsLeftEdge) {
+    CQNMsg* n = Note(40, -40, 3, -28);
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    const auto lines = Glyphs(0xCA);
+    ASSERT_EQ(lines.size(), 2u);
+    // The head stands right-aligned at 140 + width(D8); its left edge is width(D9) left of that.
+    EXPECT_EQ(At(lines[0]).x, 140 + W(0xD8) - W(0xD9) - 3);
+}
+
+TEST_F(NoteDrawTest, DotsSitInTheSpaceAboveALineAndFollowTheHead) {
+    struct Case {
+        const char* what;
+        short y;
+        BYTE dots;
+        WORD flags;
+        std::vector<POINT> at;
+    };
+    const LONG dx = 140 + W(0xD9) + 4, dw = 2 * W(0xA7);
+    const Case cases[] = {
+        {"on a line: half a space higher", -8, 1, 0, {{dx, 188}}},
+        {"in a space: at the note", -4, 1, 0, {{dx, 196}}},
+        {"two dots", -4, 2, 0, {{dx, 196}, {dx + dw, 196}}},
+        {"four dots", -4, 4, 0, {{dx, 196}, {dx + dw, 196}, {dx + 2 * dw, 196}, {dx + 3 * dw, 196}}},
+        {"five dots draw none", -4, 5, 0, {}},
+        {"moved right by the chord layout", -4, 1, 0x80, {{dx + W(0xD9) - 1, 196}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec->Clear();
+        CQNMsg* n = Note(40, c.y, 3, 0);
+        n->m_byDots = c.dots;
+        n->m_wFlags = c.flags;
+        View().DrawNote(*n, 1, 0, 1, 0, 0);
+        std::vector<POINT> at;
+        for (const auto* d : Glyphs(0xA7)) at.push_back(At(d));
+        EXPECT_EQ(at, c.at);
+    }
+}
+
+TEST_F(NoteDrawTest, ShortStemsAreLinePiecesAndLongOnesOverlappingStemCharacters) {
+    // Up, 20 px (below F = 28): right-aligned short pieces from the head up to 180 + 4.
+    CQNMsg* n = Note(40, 0, 3, -20);
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    EXPECT_TRUE(Glyphs(0xCC).empty());
+    const auto right = Glyphs(0x72);
+    ASSERT_GE(right.size(), 2u);
+    EXPECT_EQ(At(right.front()).y, 200);
+    EXPECT_EQ(At(right.back()).y, 184);
+    for (const auto* p : right) {
+        EXPECT_EQ(At(p).x, 140 + W(0xD8));
+        EXPECT_EQ(Align(p), kRight);
+    }
+
+    // Down, 20 px: left-aligned short pieces from 220 up to 204.
+    rec->Clear();
+    n = Note(40, 0, 3, 20);
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    const auto left = Glyphs(0xCF);
+    ASSERT_GE(left.size(), 2u);
+    EXPECT_EQ(At(left.front()).y, 220);
+    EXPECT_EQ(At(left.back()).y, 204);
+    EXPECT_TRUE(Glyphs(0xCE).empty());
+
+    // Up, 40 px, an eighth: stem characters at 200 and at the tip 200 - 40 + 28, the
+    // flag at the tip.
+    rec->Clear();
+    n = Note(40, 0, 4, -40);
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    std::vector<LONG> ys;
+    for (const auto* p : Glyphs(0xCC)) ys.push_back(At(p).y);
+    EXPECT_EQ(ys, (std::vector<LONG>{200, 188}));
+    ASSERT_EQ(Glyphs(0xBF).size(), 1u);
+    EXPECT_EQ(At(Glyphs(0xBF)[0]).y, 188);
+
+    // Up, 80 px: pieces step by F - s/2 = 24 and the last ends at the tip.
+    rec->Clear();
+    n = Note(40, 0, 3, -80);
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    ys.clear();
+    for (const auto* p : Glyphs(0xCC)) ys.push_back(At(p).y);
+    EXPECT_EQ(ys, (std::vector<LONG>{200, 176, 152, 148}));
+}
+
+TEST_F(NoteDrawTest, TheStemBeyondOneCharacterFollowsTheSizeWord) {
+    CQNMsg* n = Note(40, 0, 3, -40);
+    n->m_wSize = 8;  // half size: the 12 px beyond F count double
+    EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -(28 + 24));
+    n->m_wSize = 0;  // no size: taken as full size, never a division by zero
+    EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -40);
+}
+
+TEST_F(NoteDrawTest, GraceSlashAndTheNoFlagSwitch) {
+    const LONG w = W(0xD9);
+    // Up: the stem of 20 has its tip reference at (stem x, 200 - 20 + 28).
+    CQNMsg* n = Note(40, 0, 4, -20);
+    n->m_wFlags = QNFLAG_GRACE;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    ASSERT_EQ(Glyphs(0xBD).size(), 1u);
+    EXPECT_EQ(At(Glyphs(0xBD)[0]), (POINT{140 + W(0xD8) + w - w / 4, 208}));
+    EXPECT_EQ(Glyphs(0xBF).size(), 1u);
+
+    rec->Clear();
+    n->m_lNoteHeight = 20;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    ASSERT_EQ(Glyphs(0xBE).size(), 1u);
+    EXPECT_EQ(At(Glyphs(0xBE)[0]), (POINT{140 - w / 4, 192}));
+
+    rec->Clear();
+    View().DrawNote(*n, 1, 0, 1, 1, 0);
+    EXPECT_TRUE(AnyOf({0xBD, 0xBE, 0xC5}).empty());
+    EXPECT_FALSE(Glyphs(0xCF).empty());
+
+    // Mode 2 leaves the stem out too; the stem switch 0 as well.
+    for (auto [mode, stem] : {std::pair<int, int>{2, 1}, {0, 0}}) {
+        rec->Clear();
+        View().DrawNote(*n, 1, static_cast<unsigned char>(mode), stem, 0, 0);
+        EXPECT_EQ(StemPieces(), 0u);
+        EXPECT_TRUE(AnyOf({0xBE, 0xC5}).empty());
+    }
+}
+
+TEST_F(NoteDrawTest, AHiddenVoiceDrawsNothingUnlessItIsTheVoiceFilter) {
+    CQNMsg* n = Note(40, 0, 3, -28);
+    n->m_byVoice = 2;
+    doc->m_CtrlTool.m_wVoiceMask |= 0x80 << 2;
+    EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), 0);
+    EXPECT_TRUE(rec->calls.empty());
+    doc->m_CtrlTool.m_wCurVoice = 2;
+    EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -28);
+    EXPECT_EQ(Glyphs(0xD9).size(), 1u);
+    // Another voice's bit hides nothing here.
+    rec->Clear();
+    doc->m_CtrlTool.m_wCurVoice = 0;
+    doc->m_CtrlTool.m_wVoiceMask = static_cast<WORD>(0xFF | (0x80 << 3));
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    EXPECT_EQ(Glyphs(0xD9).size(), 1u);
+}
+
+TEST_F(NoteDrawTest, TablatureHeadsAreFretNumbersInASerifFace) {
+    doc->GetStaff(0, 0)->m_byLineType = 5;
+    struct Case {
+        short style;
+        const char* text;
+        LONG x;
+    };
+    // Text height 14 (7/4 spacing), fake advance 7 a digit; centred on x 140.
+    for (const Case& c : {Case{107, "7", 137}, Case{112, "12", 133}, Case{100, "0", 137}}) {
+        SCOPED_TRACE(c.text);
+        rec->Clear();
+        CQNMsg* n = Note(40, -40, 3, 0);
+        n->m_nHeadType = c.style;
+        View().DrawNote(*n, 1, 0, 1, 0, 0);
+        const auto texts = rec->Of(RecordedOp::Text);
+        ASSERT_EQ(texts.size(), 1u);  // no ledger lines on a tablature staff
+        EXPECT_EQ(texts[0]->text, c.text);
+        EXPECT_EQ(texts[0]->state.fontFace, "Times New Roman");
+        EXPECT_EQ(texts[0]->state.fontHeight, 14);
+        EXPECT_EQ(At(texts[0]), (POINT{c.x, 160 + 4}));
+        EXPECT_EQ(g_nLastHeadWidth, 7 * static_cast<int>(std::strlen(c.text)));
+    }
+}
+
+TEST_F(NoteDrawTest, HeadStylesWithoutAGlyphOfTheirOwnDrawTheStandardHead) {
+    struct Case {
+        short style;
+        BYTE glyph;
+    };
+    for (const Case& c : {Case{2, 0xDD}, Case{3, 0xDC}, Case{4, 0xE4}, Case{5, 0xE5}, Case{6, 0xDB}, Case{26, 0x21},
+                          Case{27, 0xD9}, Case{99, 0xD9}, Case{-3, 0xD9}}) {
+        SCOPED_TRACE(c.style);
+        rec->Clear();
+        CQNMsg* n = Note(40, 0, 3, 0);
+        n->m_nHeadType = c.style;
+        View().DrawNote(*n, 1, 0, 1, 0, 0);
+        EXPECT_EQ(Glyphs(c.glyph).size(), 1u);
+    }
+    // Style 0 draws no head and no ledger lines, but measures the whole note.
+    rec->Clear();
+    CQNMsg* n = Note(40, -48, 3, 0);
+    n->m_nHeadType = 0;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    EXPECT_TRUE(rec->Of(RecordedOp::Text).empty());
+    EXPECT_EQ(g_nLastHeadWidth, W(0xD7));
+    // A length code past the tables draws as the shortest value.
+    rec->Clear();
+    n = Note(40, 0, 200, 28);
+    n->m_nHeadType = 1;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    EXPECT_EQ(Glyphs(0xD9).size(), 1u);
+    EXPECT_EQ(Glyphs(0xC9).size(), 1u);
+}
+
+TEST_F(NoteDrawTest, ParenthesesStandFourPixelsFromTheHead) {
+    CQNMsg* n = Note(40, -4, 3, 0);
+    n->m_byParen = 1;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    ASSERT_EQ(Glyphs('(').size(), 1u);
+    ASSERT_EQ(Glyphs(')').size(), 1u);
+    EXPECT_EQ(At(Glyphs('(')[0]), (POINT{140 - 4 - W('('), 196 + kS}));
+    EXPECT_EQ(At(Glyphs(')')[0]), (POINT{140 + W(0xD9) + 4, 196 - kS}));
+}
+
+TEST_F(NoteDrawTest, ACrossStaffNoteIsDrawnOnTheStaffBelowWithItsLedgerLines) {
+    View().m_nDownStaffY = 300;
+    CQNMsg* n = Note(40, 0, 3, 0);
+    n->m_wFlags = QNFLAG_ON_STAFF_BELOW;
+    n->m_nCy = 16;  // two spacings below the lower staff's bottom line
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    ASSERT_EQ(Glyphs(0xD9).size(), 1u);
+    EXPECT_EQ(At(Glyphs(0xD9)[0]).y, 316);
+    std::vector<LONG> ys;
+    for (const auto* l : Glyphs(0xCA)) ys.push_back(At(l).y);
+    EXPECT_EQ(ys, (std::vector<LONG>{308, 308, 316, 316}));
+}
+
+TEST_F(NoteDrawTest, OffscreenStemsAreOneBlitOfAMonochromeColumn) {
+    CQNMsg* n = Note(40, 0, 3, -80);
+    View().DrawNote(*n, 1, 1, 1, 0, 0);  // the off-screen text surface is made once
+    rec->Clear();
+    const int live = platform::LiveGdiObjectCount();
+    View().DrawNote(*n, 1, 1, 1, 0, 0);
+    const auto blits = rec->Of(RecordedOp::BitBlt);
+    ASSERT_FALSE(blits.empty());
+    // The head's blit and the stem's: the stem's spans its length above the head.
+    bool stem = false;
+    for (const auto* b : blits)
+        if (b->points[0].y == 120 && b->points[1].y == 80 && b->rop == 0x00A90189) stem = true;
+    EXPECT_TRUE(stem);
+    EXPECT_TRUE(Glyphs(0xCC).empty());
+    EXPECT_EQ(platform::LiveGdiObjectCount(), live);
+}
+
+}  // namespace
