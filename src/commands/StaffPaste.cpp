@@ -249,6 +249,10 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
     if (pAbove) pAbove->UpdateNoteKeySignature(0, 0, 1, 0);
     if (pBelow) pBelow->UpdateNoteKeySignature(0, 0, 1, 0);
     retime(false);
+    // Tuplet brackets over the voice again; the stem and tie direction each voice would
+    // take from the host's per-voice table is automatic (0) until that table exists.
+    for (BYTE v = 1; v <= kVoices; ++v)
+        if (byVoice == 0 || byVoice == v) MakeTupletMsg(v, 0, 1);
     // 12. What the paste reached.
     if (CQNStaff* pStaff = GetParentStaff()) g_lLastPasteMeas = pStaff->GetMeasIndex(this);
     g_nLastPasteX = static_cast<short>(MulDiv(256, GetCurWholeCount(byVoice ? byVoice : 1, -1), length));

@@ -165,8 +165,9 @@ CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
     if (!pParent || !pParent->m_pSystem) return nullptr;
     CQNSystem* pSystem = pParent->m_pSystem;
     if (!byOwned) {
-        // A tie or slur joins the copy of its second note when its first was copied.
-        if (m_byKind != QNMSG_TIE && m_byKind != QNMSG_SLUR) return nullptr;
+        // A tie, slur or tuplet bracket joins the copy of a later note when its first
+        // note was copied; the last one to join is its end.
+        if (!IsLinkKind(m_byKind)) return nullptr;
         tagMSGENTRY probe;
         if (!GetIdFromCopyMap(m_dwKey, &probe)) return nullptr;
         CQNMsg* pCopy = pSystem->GetMsgFromMap(probe.dwKey);
@@ -227,8 +228,11 @@ CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
         return nullptr;
     }
     pCopy->MakeMsgCtrlPoint();
-    if (m_byKind == QNMSG_TIE || m_byKind == QNMSG_SLUR) {
+    // A link names its notes by key: the copies' keys, never the source's, which mean
+    // nothing in the copy's system.
+    if (IsLinkKind(m_byKind)) {
         pCopy->m_lValue = static_cast<LONG>(pParent->m_dwKey);
+        pCopy->m_lNoteHeight = static_cast<LONG>(pParent->m_dwKey);
         AddCopyIdMap(m_dwKey, pCopy->m_dwKey);
     }
     ForEachMsgAt(this, [&](CQNMsg* pChild, short i) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LargeScore.h"
+#include "NoteEntry.h"
 #include "PitchNotes.h"
 #include "chords/ChordSymbol.h"
 #include "UndoFixture.h"
@@ -278,6 +279,24 @@ TEST_F(ClipboardTest, CopyPasteCopyGivesTheSameBytes) {
     Select(SELRECT_MEAS, Page(0), Line(0, 1), Staff(0), Meas(0, 3));
     const Blob second = Bytes(Copy());
     EXPECT_EQ(second, first);
+}
+
+TEST_F(ClipboardTest, EnteredTripletsGiveTheSameBytesAgain) {
+    // Three triplet eighths and a dotted half, entered as a user enters them.
+    CQNMeas* m = Meas(0, 0);
+    constexpr WORD kTriplet = (2 << 8) | 3;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(EnterIntoMeas(Score(), m, QNMSG_NOTE, static_cast<short>(i * 256 / 12), 0, 4, 1, 1, kTriplet, 1),
+                  nullptr);
+    ASSERT_NE(EnterIntoMeas(Score(), m, QNMSG_NOTE, 64, 0, 2, 1, 1, 0, 1), nullptr);
+    doc->UpdateMsgCtrlRect();
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    const Blob first = Bytes(Copy());
+    CaretAt(1, 0);
+    ASSERT_EQ(doc->PastMemoryTo(first.data(), static_cast<DWORD>(first.size()), 0, 0, 1), 1);
+    doc->UpdateMsgCtrlRect();
+    Select(SELRECT_MEAS, Page(0), Line(0, 1), Staff(0), Meas(0, 3));
+    EXPECT_EQ(Bytes(Copy()), first);
 }
 
 TEST_F(ClipboardTest, BlobsThatLieAreRefusedWithoutOverreading) {
