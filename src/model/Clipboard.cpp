@@ -533,7 +533,7 @@ short CQNSystem::Construct(const BYTE* pBlob, DWORD dwSize, DWORD& dwPos, DWORD 
 
     // Ties and slurs whose two notes both travelled stay (as a tie when the notes can be
     // tied); the others go, with the entries that named them.
-    auto dropEntries = [this](CQNMsg* pNote, DWORD dwKey) {
+    auto dropEntries = [](CQNMsg* pNote, DWORD dwKey) {
         if (!pNote) return;
         for (short i = 0; i < pNote->GetMsgNum();) {
             if (pNote->m_arrMsgEntry.GetAt(i)->dwKey == dwKey) pNote->RemoveAt(i);

@@ -200,7 +200,8 @@ int CQNDoc::SetBlockMeasCount(int nPage, int nBlock, int n) {
         const LONG laidOut = pLastLine->m_nFirstMeas + pLastLine->m_nMeasCount;
         if (laidOut < M) MakeAddPage(static_cast<int>(laidOut), 1);
     }
-    UpdateMeasXY(-1);
+    // Pages before the given one kept their lines.
+    for (short p = static_cast<short>(std::max(nPage, 0)); p < GetPageNum(); ++p) UpdateMeasXY(p);
     m_bModified = 1;
     return 1;
 }
