@@ -133,6 +133,22 @@ TEST_F(ClipboardTest, ATiedPairTravelsWithItsTie) {
     EXPECT_EQ(notes[0]->m_nX, 0);
 }
 
+TEST_F(ClipboardTest, ATieNamingANoteThatIsNotThereIsDropped) {
+    TiedPairSelected(40, 100);
+    Blob bytes = Bytes(Copy());
+    // The tie's record: kind 9, voice 1, full size; its end key made one the blob lacks.
+    size_t at = 0;
+    for (size_t i = 8; i + 44 <= bytes.size() && !at; ++i)
+        if (bytes[i] == QNMSG_TIE && bytes[i + 1] == 1 && bytes[i + 2] == 16) at = i;
+    ASSERT_NE(at, 0u);
+    PutLE32(bytes.data() + at + 32, 999);
+    CaretAt(1, 0);
+    ASSERT_EQ(doc->PastMemoryTo(bytes.data(), static_cast<DWORD>(bytes.size()), 0, 0, 0), 1);
+    auto notes = Kids(Meas(0, 3), QNMSG_NOTE);
+    ASSERT_EQ(notes.size(), 2u);
+    for (CQNMsg* n : notes) EXPECT_EQ(n->GetMsgNum(), 0);
+}
+
 TEST_F(ClipboardTest, LinksWithoutBothEndsGoAndATieableSlurBecomesATie) {
     struct Case {
         BYTE kind;
