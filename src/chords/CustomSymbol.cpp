@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/ByteOrder.h"
+#include "render/TextMeasures.h"
 
 IMPLEMENT_SERIAL(CCustomSymbolObject, CObject, 1)
 
@@ -52,34 +53,6 @@ double GetDouble(const BYTE* p) {
 }
 
 
-
-// ---- text measures ------------------------------------------------------------------------
-
-// The rectangle a text takes in a font: (0, 0, width, height) of its extent.
-CRect GetTextRect(CDC* pDC, const CString& strText, const LOGFONTA* pLogFont) {
-    CRect rc(0, 0, 0, 0);
-    if (!pDC || !pLogFont) return rc;
-    CFont font;
-    if (!font.CreateFontIndirect(pLogFont)) return rc;
-    CFont* pOld = pDC->SelectObject(&font);
-    const CSize size = pDC->GetTextExtent(strText);
-    pDC->SelectObject(pOld);
-    rc.right = size.cx;
-    rc.bottom = size.cy;
-    return rc;
-}
-
-// The font's average character width; 0 without a context.
-int GetAveCharWidth(CDC* pDC, const LOGFONTA* pLogFont) {
-    if (!pDC || !pLogFont) return 0;
-    CFont font;
-    if (!font.CreateFontIndirect(pLogFont)) return 0;
-    CFont* pOld = pDC->SelectObject(&font);
-    TEXTMETRICA tm{};
-    const BOOL ok = pDC->GetTextMetrics(&tm);
-    pDC->SelectObject(pOld);
-    return ok ? static_cast<int>(tm.tmAveCharWidth) : 0;
-}
 
 LONG ScaleFontSide(LONG v, double f) {
     const double r = static_cast<double>(v) * f;

@@ -167,6 +167,19 @@ int DeleteTupletBracket(CQNMsg* pBracket) {
     return 1;
 }
 
+// The notes of a chord or beam go with it: their ties and slurs come off first, so that
+// no note outside keeps a curve naming one of them. Members nest a few levels at most;
+// a deeper tree is not followed.
+void TakeMembersCurvesOff(CQNDoc& doc, CQNMsg& container, int nDepth) {
+    if (nDepth > 16) return;
+    ForEachMsg(&container, [&doc, nDepth](CQNMsg* pMember) {
+        if (pMember->m_byKind == QNMSG_NOTE)
+            doc.TieSlurMsgDelProc(pMember);
+        else if (pMember->m_byKind == QNMSG_CHORD || pMember->m_byKind == QNMSG_BEAM)
+            TakeMembersCurvesOff(doc, *pMember, nDepth + 1);
+    });
+}
+
 }  // namespace
 
 int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
@@ -188,12 +201,23 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     CQNSystem* pSystem = pMsg->m_pSystem;
     switch (pMsg->m_byKind) {
         case QNMSG_NOTE:
-        case QNMSG_REST:
+        case QNMSG_REST: {
             TupletMsgDelProc(pMsg);
             TieSlurMsgDelProc(pMsg);
+            // The MIDI events up to the next note belonged to this one, unless other
+            // notes of its chord stay.
+            CQNMsg* pChord = m_pPointedChord && CQNMsg::IsValidMsg(m_pPointedChord, pSystem) ? m_pPointedChord : nullptr;
+            if (CQNMeas* pOwn = MeasOf(pMsg); pOwn && (!pChord || pChord->GetMsgNum() == 1))
+                pOwn->RemoveMidiMsgFromXToNextNote(pMsg->m_nX);
+            break;
+        }
+        case QNMSG_CHORD:
+            // A bracket that starts or ends on one of its notes passes to a note that stays.
+            TupletMsgDelProc(pMsg);
+            TakeMembersCurvesOff(*this, *pMsg, 0);
             break;
         case QNMSG_BEAM:
-        case QNMSG_CHORD:
+            TakeMembersCurvesOff(*this, *pMsg, 0);
             break;
         case QNMSG_TIE:
         case QNMSG_SLUR:

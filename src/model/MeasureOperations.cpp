@@ -294,7 +294,8 @@ void CQNMeas::BelongChordSymbolToNote() {
         if (!free(pNote)) return MsgWalk::Next;
         const short x = pSymbol->m_nX;
         pSymbol->m_nX = 0;
-        if (pNote->AddMsg(pSymbol, 1, 1) < 0) {
+        // A note's own children are not members of one voice: the plain sorted insert.
+        if (pNote->CQNObject::AddMsg(pSymbol, 1, 1) != 1) {
             pSymbol->m_nX = x;
             return MsgWalk::Next;
         }

@@ -267,6 +267,13 @@ public:
     // A plain copy of the prototype into a measure of the score system; null as above.
     CQNMsg* InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto);
 
+    // ---- note marks (editing/NoteMarks.cpp) ----------------------------------------------
+    // The width of a note head in pixels at the document's staff height: 614, 412 and
+    // 300 per mille of it for a breve, a whole note and anything shorter; the line
+    // spacing for a symbol that is not a note (and for null).
+    int GetHeadWidth(CQNMsg* pMsg);
+    int GetHeadWidth(int nLengthCode);
+
     // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
     int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
     int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
@@ -283,6 +290,34 @@ public:
     // Inserts staves into a system (negative: the current one) before the staff of that
     // index, or after it, and into every line showing them; 1, or 0 (see the .cpp).
     int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2);
+
+    // ---- drum notes (notation/DrumKit.cpp) ----------------------------------------------
+    // The drum connection value into the low word of every note of the current system.
+    void SetDrumNoteConnect(unsigned short wValue);
+
+    // ---- staff split (notation/StaffSplit.cpp) ------------------------------------------
+    // Inserts a staff below the given one and moves notes into it: by voice (mode 1,
+    // the voices of the mask) or at and below the split key; the other staff gets rests
+    // in their place. A piano pair gets the bass clef and a brace. Nothing changes when
+    // the staff cannot be inserted.
+    void SplitStaff(int nStaff, int nMode, unsigned char bySplitKey, unsigned char byClef, unsigned long dwVoiceMask,
+                    int bPianoPair, int bKeepOld, void*);
+
+    // ---- time signatures of a column (notation/TimeSigWrite.cpp) ------------------------
+    // Writes a time signature (display kind 3: its text, up to 15 characters) into
+    // measure nMeas of every staff, or of a selected ossia line's staves; with bRetime
+    // voices 1 to 8 are re-timed. 1; -1 for an empty text; 0 without a score.
+    int SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumerator, unsigned char byDenominator,
+                     char* pszText, char*, int bShown, int bPickUp, int bRetime);
+    // Tempo, length and time signature as given, into measure nMeas of every staff,
+    // with nothing recomputed. 1; 0 without a score.
+    int SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
+                     unsigned char byDenominator, char* pszText, char*);
+
+    // ---- voice colours (notation/VoiceColor.cpp) ----------------------------------------
+    // Colour pColors[v] for the notes, rests, beams, chords and multi-measure rests of
+    // each voice v whose pEnabled[v - 1] is 1.
+    void SetVoiceColor(unsigned long* pColors, int* pEnabled);
 
     // ---- page flow (commands/PageFlow.cpp) ---------------------------------------------
     // Redistributes every line over the pages, n to a page; 1, 0 when a page cannot

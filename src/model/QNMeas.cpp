@@ -314,8 +314,12 @@ void CQNMeas::ChangeKeySignature(BYTE byKind, int nCount, DWORD dwFlags) {
         }
         UpdateNoteKeySignature(0, 0, 1, 0);
     }
-    // Stems by each voice's default.
+    // Stems by each voice's default, and the curves and brackets that follow them.
     UpdatePos(0, 3, 0, 0);
+    ForEachMsg(this, [](CQNMsg* p) {
+        p->AutoAdjustTieSlur();
+        p->AutoAdjustTuplet();
+    });
 }
 
 // ---- old file record --------------------------------------------------------------------

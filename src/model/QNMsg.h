@@ -329,6 +329,9 @@ public:
     short GetMsgOfLeftPos(short x);
     // Index of a note's, beam's or chord's measure in its staff; -1.
     short GetMeasIndex();
+    // The ties, slurs and tuplet brackets of a note or rest laid out again (a, b, c:
+    // inset, rise and arch of the curves).
+    void TupletSlurPosOrder(short a, short b, short c);
     // Staves an arpeggio spans: its own and those below it that it reaches; 0.
     short GetAlpegioInfo();
     // Marks every tuplet bracket below the symbol for layout.

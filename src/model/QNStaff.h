@@ -86,6 +86,11 @@ public:
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
 
+    // ---- percussion staves (notation/DrumKit.cpp) ------------------------------------------
+    // A new clef for the staff and all its measures; clef 8 makes it a drum staff of the
+    // current kit (line type 2, every voice on the drum channel 9).
+    void SetClefType(unsigned char byClef);
+
     // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
     // Copies the source staff's measures into this staff from measure nFirst on at x:
     // 1, -1 when nFirst is past the last measure or memory is short.

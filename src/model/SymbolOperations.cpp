@@ -297,6 +297,16 @@ short CQNMsg::GetAlpegioInfo() {
 
 // ---- sub-symbols ------------------------------------------------------------------------------
 
+void CQNMsg::TupletSlurPosOrder(short a, short b, short c) {
+    if (m_byKind != QNMSG_NOTE && m_byKind != QNMSG_REST) return;
+    ForEachMsg(this, [a, b, c](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_TIE || p->m_byKind == QNMSG_SLUR)
+            p->SlurPosOrder(a, b, c, 1, 1, 1, 0, 0);
+        else if (p->m_byKind == QNMSG_TUPLET)
+            p->TupletPosOrder();
+    });
+}
+
 void CQNMsg::TupletReset() {
     ForEachMsg(this, [](CQNMsg* p) {
         if (p->m_byKind == QNMSG_TUPLET)

@@ -323,12 +323,21 @@ short CQNMeas::SetParamFromMidiKey() {
 }
 
 short CQNMeas::SetParamFromDrumTable(int nMode) {
-    (void)nMode;
-    CQNStaff* pStaff = GetParentStaff();
     for (const DWORD k : TimeOrderCopy(*this, 0, 0)) {
         CQNMsg* p = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(k) : nullptr;
-        if (!p || p->m_byKind != QNMSG_NOTE || !HasMidiBlock(*p)) continue;
-        p->SetParamFromMidiKey(8, p->GetMidiKey(), pStaff);
+        if (!p || p->m_byKind != QNMSG_NOTE) continue;
+        if (nMode) {
+            // The instrument follows the place.
+            p->m_nHeadType = static_cast<short>(GetDrumHeadType(p->m_nY));
+            p->MakeMidiMsgFromY(1);
+        } else if (HasMidiBlock(*p)) {
+            // The place and head follow the instrument.
+            int y = p->m_nY;
+            p->m_nHeadType = static_cast<short>(GetDrumHeadAndPosByMidi(0, p->GetMidiKey(), y));
+            p->m_nY = static_cast<short>(y);
+            p->m_byAccidental = 0;
+            p->MakeNoteMarkCtrl();
+        }
     }
     return 1;
 }

@@ -129,7 +129,7 @@ void CQNMsg::SetPosByUpDownStaff(int bApply, int bKeepOwnY) {
     m_byAccidental = acc;
     // The stem follows the voice's default for the new place.
     const CQNDoc* pDoc = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->m_pDoc : nullptr;
-    ChangeNoteDirection(pDoc ? pDoc->m_CtrlTool.m_byNoteDirection[(m_byVoice - 1) & 7] & 0x0F : 0, 0);
+    ChangeNoteDirection(pDoc ? pDoc->m_CtrlTool.GetNoteDirection(m_byVoice) : 0, 0);
 }
 
 namespace {
@@ -166,8 +166,8 @@ void CQNMeas::AddUpDownMsgArray(CQNMsg* pMsg) { AddUpDown(*this, pMsg, 0); }
 
 namespace {
 
-// The low four bits of the voice's stem-direction byte: the stem a note gets by default.
-int VoiceDefault(const CQNDoc& doc, BYTE byVoice) { return doc.m_CtrlTool.m_byNoteDirection[(byVoice - 1) & 7] & 0x0F; }
+// The stem a note of the voice gets by default.
+int VoiceDefault(const CQNDoc& doc, BYTE byVoice) { return doc.m_CtrlTool.GetNoteDirection(byVoice); }
 
 // The up command (bUp) or the down command on the selection: a symbol shown on the
 // other side comes home, one shown on its own staff goes across.

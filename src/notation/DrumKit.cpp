@@ -101,3 +101,37 @@ WORD CQNMeas::GetDrumHeadAndPosByMidi(int bFlag, int nKey, int& y) {
     if (!bFlag || (w & 0x8000)) y = ((w & 63) - 13) * h;
     return static_cast<WORD>(((w >> 8) & 15) + 1);
 }
+
+// ---- percussion staves ------------------------------------------------------------------------
+
+void CQNStaff::SetClefType(unsigned char byClef) {
+    m_byClef = byClef;
+    // The measures re-place their notes while the staff still has its old line type.
+    for (LONG i = 0; i < GetMeasNum(); ++i) {
+        CQNMeas* pMeas = GetMeas(i);
+        if (!pMeas) continue;
+        pMeas->m_byClef = byClef;
+        pMeas->SetParamFromMidiKey();
+        pMeas->UpdatePos(0, 0, 0, 0);
+    }
+    if (byClef != 8) return;
+    m_byLineType = 4;
+    BYTE bytes[DrumKitHead::kSize];
+    CurrentDrumKitHead().ToBytes(bytes);
+    if (SetHead(DrumKitHead::kSize, bytes) <= 0) return;
+    m_byClef = 8;
+    m_byLineType = 2;
+    for (BYTE& channel : m_byChannel) channel = 9;
+}
+
+void CQNDoc::SetDrumNoteConnect(unsigned short wValue) {
+    CQNSystem* pSystem = m_pCurSystem;
+    if (pSystem && CQNSystem::IsLive(pSystem)) {
+        for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
+            CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
+            if (p && p->m_byKind == QNMSG_NOTE)
+                p->m_lValue = static_cast<LONG>((static_cast<DWORD>(p->m_lValue) & 0xFFFF0000u) | wValue);
+        }
+    }
+    m_bModified = 1;
+}

@@ -92,7 +92,7 @@ int CurveMode(const CQNDoc& doc, BYTE byVoice) {
     int m = g_nTieSlurDirection;
     if (m < 0 || m > 2) m = 0;
     if (m == 0) {
-        m = doc.m_CtrlTool.m_byNoteDirection[(byVoice - 1) & 7] & 0x0F;
+        m = doc.m_CtrlTool.GetNoteDirection(byVoice);
         if (m > 2) m = 0;
     }
     return m;
@@ -191,18 +191,21 @@ int RemoveTieSlur(CQNMsg* pCurve, const CQNMsg* pFrom) {
         CQNMeas* pOtherMeas = pOther ? pitch::ParentMeas(*pOther) : nullptr;
         if (pOtherMeas && pOtherMeas != pitch::ParentMeas(*pFrom)) pOtherMeas->ObjectBackup();
     }
-    // A slur's notes carry the slur bits, a tie's the tie bits.
-    const bool bSlur = pCurve->m_byKind == QNMSG_SLUR;
+    // A slur's notes carry the slur bits, a tie's the tie bits; a note keeps its bit
+    // while another curve of the kind still starts (ends) there, as a note may end two
+    // slurs, and the undo backup reads the bits to see what links its measure to others.
+    const BYTE kind = pCurve->m_byKind;
+    const bool bSlur = kind == QNMSG_SLUR;
     const WORD wStart = bSlur ? QNFLAG_SLUR_FIRST : QNFLAG_TIE_FIRST;
     const WORD wEnd = bSlur ? QNFLAG_SLUR_LAST : QNFLAG_TIE_LAST;
     // A note that lists the curve without being one of its ends lets go of it too.
     if (pFrom && pFrom != pFirst && pFrom != pLast) DropEntry(*const_cast<CQNMsg*>(pFrom), pCurve);
     if (pLast && pLast != pFirst) {
-        pLast->m_wFlags &= static_cast<WORD>(~wEnd);
+        if (!StillCarries(*pLast, kind, false, pCurve)) pLast->m_wFlags &= static_cast<WORD>(~wEnd);
         DropEntry(*pLast, pCurve);
     }
     if (pFirst) {
-        pFirst->m_wFlags &= static_cast<WORD>(~wStart);
+        if (!StillCarries(*pFirst, kind, true, pCurve)) pFirst->m_wFlags &= static_cast<WORD>(~wStart);
         DropEntry(*pFirst, pCurve);
     }
     // Nothing owns it any more when its start note is gone.

@@ -95,8 +95,7 @@ void TakeOwnership(CQNMsg* pHolder, CQNMsg* pBracket) {
     pBracket->m_byParentType = QNOBJ_MSG;
 }
 
-// Lays a repaired bracket out again. Its parent is the last note that took it; when
-// that is the note leaving, the owner takes its place.
+// Lays a repaired bracket out again; a parent that is leaving gives way to the owner.
 void Settle(CQNMsg* pBracket, const CQNMsg* pLeaving) {
     if (pBracket->m_pParent == pLeaving) {
         if (CQNMsg* pFirst = Resolve(pBracket->m_pSystem, pBracket->m_lValue); pFirst && pFirst != pLeaving) {
@@ -143,8 +142,9 @@ struct OpenBracket {
 };
 
 // Makes a bracket for the symbol and hangs it, owned, on the symbol (a chord: on its
-// carrying note). False when memory ran out.
-bool OpenOn(CQNMeas& meas, CQNMsg* p, bool bHighest, bool bImportType, OpenBracket& open) {
+// carrying note); an import gives it the importer's type word. False when memory ran
+// out.
+bool OpenOn(CQNMeas& meas, CQNMsg* p, bool bHighest, OpenBracket& open) {
     CQNMsg* pCarrier = CarrierOf(p, bHighest);
     if (!pCarrier) return true;
     auto* pBracket = new (std::nothrow) CQNMsg;
@@ -159,7 +159,7 @@ bool OpenOn(CQNMeas& meas, CQNMsg* p, bool bHighest, bool bImportType, OpenBrack
     pBracket->m_byVoice = p->m_byVoice;
     pBracket->m_wLengthCode = pCarrier->m_wLengthCode;
     pBracket->m_nValue = p->m_nValue;
-    pBracket->m_wFlags = bImportType && g_bImportPlacement ? g_wImportTupletType : TypeWordOf(*pCarrier);
+    pBracket->m_wFlags = g_bImportPlacement ? g_wImportTupletType : TypeWordOf(*pCarrier);
     pBracket->m_byParen = 1;
     pBracket->m_nAcciGap = 0;
     if (pCarrier->AddMsg(pBracket, 1, 1) < 0) {
@@ -174,10 +174,21 @@ bool OpenOn(CQNMeas& meas, CQNMsg* p, bool bHighest, bool bImportType, OpenBrack
     return true;
 }
 
+// Lists a bracket on a further note without ownership. The bracket's parent stays its
+// owner: a note that only lists it may be deleted while the bracket lives on.
+short ListBracket(CQNMsg* pNote, CQNMsg* pBracket) {
+    CQNObject* pParent = pBracket->m_pParent;
+    const BYTE byParentType = pBracket->m_byParentType;
+    const short r = pNote->AddMsg(pBracket, 0, 1);
+    pBracket->m_pParent = pParent;
+    pBracket->m_byParentType = byParentType;
+    return r;
+}
+
 // A further symbol joins the open bracket: it lists the bracket and becomes its last.
 void JoinOpen(CQNMsg* p, bool bHighest, OpenBracket& open) {
     CQNMsg* pCarrier = CarrierOf(p, bHighest);
-    if (!pCarrier || pCarrier->AddMsg(open.pBracket, 0, 1) < 0) return;
+    if (!pCarrier || ListBracket(pCarrier, open.pBracket) < 0) return;
     open.pBracket->m_lNoteHeight = static_cast<LONG>(pCarrier->m_dwKey);
     open.x2 = p->m_nX;
 }
@@ -292,9 +303,12 @@ void CQNMeas::MakeTupletMsg(unsigned char byVoice, short nMode, int bReBeam) {
     ResetGetNextMsg(1, 0, 0);
     const std::vector<DWORD> keys = ListKeys(*this);
     auto counts = [&](const CQNMsg* p) { return p && IsTimedKind(p->m_byKind) && p->m_byVoice == byVoice; };
+    if (!g_bTupletDelete) g_bTupletFound = 0;
     for (DWORD k : keys) {
         CQNMsg* p = m_pSystem->GetMsgFromMap(k);
         if (counts(p)) p->DeleteTuplet();
+        // Brackets that may not be deleted stay as they are; new ones would double them.
+        if (!g_bTupletDelete && g_bTupletFound) return;
     }
     OpenBracket open;
     auto close = [&]() {
@@ -308,7 +322,7 @@ void CQNMeas::MakeTupletMsg(unsigned char byVoice, short nMode, int bReBeam) {
             continue;
         }
         if (!open.pBracket) {
-            if (!OpenOn(*this, p, false, false, open)) return;
+            if (!OpenOn(*this, p, false, open)) return;
             open.nCovered = open.nShortest = p->m_nPlayTime;
             if (open.pBracket) open.pBracket->m_nHeadType = p->m_nPlayTime;
             ++i;
@@ -370,7 +384,7 @@ void MakeRangeBrackets(CQNMeas& meas, unsigned char byVoice, short x1, short x2,
             continue;
         }
         if (!open.pBracket) {
-            if (!OpenOn(meas, p, bHighest, true, open)) return;
+            if (!OpenOn(meas, p, bHighest, open)) return;
             open.nCovered = 1;
             if (open.pBracket) open.pBracket->m_nHeadType = 1;
             bLastOpenerGrace = IsGrace(*p);
@@ -558,7 +572,7 @@ void CQNDoc::TupletMsgDelProc(CQNMsg* pNote) {
         ForEachMsgAt(pNote, [&](CQNMsg* pBracket, short i) {
             if (pBracket->m_byKind != QNMSG_TUPLET) return MsgWalk::Next;
             const BYTE byOwned = pNote->m_arrMsgEntry.GetAt(i)->byOwned;
-            if (pSecond->AddMsg(pBracket, byOwned, 1) < 0) return MsgWalk::Stop;
+            if ((byOwned ? pSecond->AddMsg(pBracket, 1, 1) : ListBracket(pSecond, pBracket)) < 0) return MsgWalk::Stop;
             const LONG dwGone = static_cast<LONG>(pNote->m_dwKey);
             if (byOwned) pBracket->m_lValue = static_cast<LONG>(pSecond->m_dwKey);
             if (pBracket->m_lNoteHeight == dwGone) pBracket->m_lNoteHeight = static_cast<LONG>(pSecond->m_dwKey);

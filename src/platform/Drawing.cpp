@@ -518,6 +518,15 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     std::vector<Polyline> figures;
     if (stroke && pen.cosmetic) {
         figures = Flatten(g);
+        // A one-pixel outline takes the pixel under each point of a straight segment,
+        // whose ends lie on pixel corners; a curve's points lie anywhere between, and
+        // taking the pixel below and right of each would pull its right and bottom
+        // sides inwards by up to a pixel. Curves take the nearest pixel instead.
+        const bool curved = std::any_of(g.begin(), g.end(), [](const PathElement& e) { return e.type == PathElement::Curve; });
+        if (curved) {
+            for (Polyline& fig : figures)
+                for (DevPoint& p : fig.pts) p.x += 0.5, p.y += 0.5;
+        }
         CosmeticBounds(bounds, figures);
     } else if (stroke) {
         BuildPath(scratch.cr, g, kStrokeShift);

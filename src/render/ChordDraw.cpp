@@ -52,12 +52,12 @@ short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, i
     bool drawnUp = false;
     const CQNMsg* pPrev = nullptr;
     LONG x = m_lOrgX;
+    const LONG w = GetNoteHeadSize().cx;
     CQNMsg* pDrawnLast = nullptr;
     for (size_t k = 0; k < n; ++k) {
         CQNMsg* p = members[up ? k : n - 1 - k];
         const CQNMeas* pMeas = NoteMeasure(*p);
         x = m_lOrgX + (pMeas ? (static_cast<LONG>(pMeas->m_nWidth) * p->m_nX) >> 8 : p->m_nX);
-        const LONG w = GetNoteHeadSize().cx;
         // Of notes a second apart every other one goes across the stem.
         int displaced = 0;
         if (pPrev && std::abs(MulDiv(pPrev->m_nY - p->m_nY, P, 100)) <= (m_nLineSpace >> 1)) {

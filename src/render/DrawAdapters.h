@@ -7,7 +7,7 @@
 
 // A rich-text block (kinds 4 and 6): the tagged text of the head block laid out in
 // the rectangle, framed when the head type's low byte says so (inside the rectangle,
-// or outside it for high byte 1), with the page, time (UTC) and date macros. Returns
+// or outside it for high byte 1), with the page, time and date macros. Returns
 // the size taken from the rectangle's top-left; a hidden block (m_nValue not 0)
 // draws nothing and returns (0, 0). A damaged item ends the text. The font, size,
 // style and colour met last carry over to the next block. (render/RichText.cpp)

@@ -15,7 +15,7 @@
 #include "render/DrawAdapters.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "render/detail/RecordFont.h"
+#include "render/detail/TextFont.h"
 #include "render/detail/SymbolPlace.h"
 
 namespace {
@@ -127,7 +127,7 @@ short CScoreView::DrawCoda(CQNMsg& msg) {
     if ((msg.m_nValue & 0x01) && pTool) {
         // The settings' coda font keeps points; the copy gets the pixels of the staff's size.
         LOGFONTA lf = pTool->m_lfFont6;
-        lf.lfHeight = -std::abs(MulDiv(lf.lfHeight, m_nLogPixelsY * m_nStaffSizePercent, 7200));
+        lf.lfHeight = NegativePixelHeight(lf.lfHeight, m_nLogPixelsY * m_nStaffSizePercent, 7200);
         CFont font;
         CFont* pOldFont = font.CreateFontIndirect(&lf) ? m_pDC->SelectObject(&font) : nullptr;
         // The text ends at its first zero byte or at the end of the head block.
@@ -187,7 +187,7 @@ short CScoreView::DrawCodaEx(CQNMsg& msg) {
         const short nFont = static_cast<short>(GetLE16(pHead));
         const short nPoints = static_cast<short>(GetLE16(pHead + 2));
         const LONG height = -MulDiv(nPoints, m_nLogPixelsY * P, 7200);
-        const LOGFONTA lf = RecordFont(m_pDoc ? &m_pDoc->m_FontDatas : nullptr, nFont, height, pHead[4]);
+        const LOGFONTA lf = MakeTextLogFont(m_pDoc ? &m_pDoc->m_FontDatas : nullptr, nFont, pHead[4], height);
         CFont font;
         CFont* pOldFont = font.CreateFontIndirect(&lf) ? m_pDC->SelectObject(&font) : nullptr;
         const char* pText = reinterpret_cast<const char*>(pHead + kCodaTextHeader);

@@ -85,7 +85,8 @@ short CScoreView::DrawCDCrescendo(CQNMsg& msg) {
 short CScoreView::DrawCurvedLine(CQNMsg& msg) {
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent;
-    const short x1 = SymbolDrawX(m_lOrgX, msg), y1 = static_cast<short>(m_lOrgY + msg.m_nY);
+    // A page-level elbow line keeps its stored y; one in a measure scales it.
+    const short x1 = SymbolDrawX(m_lOrgX, msg), y1 = MeasScaledDrawY(m_lOrgY, msg, P);
     const short x2 = static_cast<short>(x1 + msg.m_nCx), y2 = static_cast<short>(y1 + MulDiv(msg.m_nCy, P, 100));
     const int t = PointsToPixels(msg.m_lNoteHeight, m_nLogPixelsY);
     CPen pen;

@@ -2,6 +2,7 @@
 // in two layouts. The older one takes its size from the settings' tempo font; the
 // newer one takes fonts and a leading text from the mark's head block.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +16,7 @@
 #include "render/DrawAdapters.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "render/detail/RecordFont.h"
+#include "render/detail/TextFont.h"
 #include "render/detail/SymbolPlace.h"
 
 namespace {
@@ -96,7 +97,7 @@ CSize CQNMetronomMsg::DrawMsg(CDC* pDC, CRect* pAnchor, CQNCtrlTool*, CFontDatas
 CSize CQNMetronomMsg::DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas*, short) {
     const CQNDoc* pDoc = OwnDoc(*this);
     const LOGFONTA lfTempo = pDoc ? pDoc->m_CtrlTool.m_lfFont7 : CQNCtrlTool().m_lfFont7;
-    const short s = static_cast<short>(lfTempo.lfHeight * 10);
+    const short s = static_cast<short>(static_cast<int64_t>(lfTempo.lfHeight) * 10);
     if (static_cast<WORD>(m_nHeadType) > kLastNote) return CSize(0, 0);
     // A mark drawn before its handles were built gets them now.
     if (m_arrCtrlPoint.GetSize() == 0) MakeMsgCtrlPoint();
@@ -105,9 +106,14 @@ CSize CQNMetronomMsg::DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas*, short)
     const LONG x0 = x;
     CFont noteFont;
     MakeNoteFont(noteFont, pDC, s);
+    // The small shifts below (equals bars, dots, number, parentheses, handle) scale
+    // with the note font's height in pixels, as in the newer layout; taken from its
+    // size in tenths of a point they would be nearly eight times too large at 96 dpi
+    // and tear the equals sign apart.
+    const int h = std::abs(MulDiv(s, pDC->GetDeviceCaps(LOGPIXELSY), 720));
     SavedTextState state(pDC, m_dwColor, TA_RIGHT | TA_BASELINE);
     state.Select(noteFont);
-    if (m_byParen) Glyph(pDC, x - 1, y + std::abs(s >> 5), codeParenthLeft);
+    if (m_byParen) Glyph(pDC, x - 1, y + (h >> 5), codeParenthLeft);
     pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
 
     const BYTE first = codeNote[m_nHeadType];
@@ -123,7 +129,7 @@ CSize CQNMetronomMsg::DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas*, short)
     const LONG m = Width(pDC, codeMinus);
     x += m / 2 + 4;
     Glyph(pDC, x, y, codeMinus);
-    Glyph(pDC, x, y - std::abs(s >> 2), codeMinus);
+    Glyph(pDC, x, y - (h >> 2), codeMinus);
     x += m + 5;
 
     if (m_wLengthCode <= kLastNote) {
@@ -132,15 +138,15 @@ CSize CQNMetronomMsg::DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas*, short)
         const LONG w2 = m_wLengthCode < 3 ? Width(pDC, second) : Width(pDC, codeStdHead[3]);
         x += w2 / 2 + 4;
         if (m_byDots != 0) {
-            for (int i = 0; i < m_byDots; ++i, x += dotW) Glyph(pDC, x, y + std::abs(s >> 3), codeDot);
+            for (int i = 0; i < m_byDots; ++i, x += dotW) Glyph(pDC, x, y + (h >> 3), codeDot);
             x += w2 + 4;
         }
-        y += std::abs(s >> 4);
+        y += (h >> 4);
         x += 4;
     } else {
         // The settings keep the tempo font in points.
         LOGFONTA lf = lfTempo;
-        lf.lfHeight = -std::abs(MulDiv(lfTempo.lfHeight, pDC->GetDeviceCaps(LOGPIXELSY), 72));
+        lf.lfHeight = NegativePixelHeight(lfTempo.lfHeight, pDC->GetDeviceCaps(LOGPIXELSY), 72);
         CFont numberFont;
         if (numberFont.CreateFontIndirect(&lf)) pDC->SelectObject(&numberFont);
         pDC->SetTextColor(m_dwColor);
@@ -149,7 +155,7 @@ CSize CQNMetronomMsg::DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas*, short)
         std::snprintf(text, sizeof text, "%d", static_cast<short>(m_lValue & 0xFFFF));
         const int n = static_cast<int>(std::strlen(text));
         const CSize ext = pDC->GetTextExtent(text, n);
-        y += std::abs(s >> 5);
+        y += (h >> 5);
         MyDrawTextOut(pDC, x, y, text, n);
         x += ext.cx;
         if (noteFont.m_hObject) pDC->SelectObject(&noteFont);
@@ -161,7 +167,7 @@ CSize CQNMetronomMsg::DrawVersion0(CDC* pDC, CRect* pAnchor, CFontDatas*, short)
     CQNCtrlPoint* p = SymbolHandle(*this, 0);
     if (!p) return CSize(0, 0);
     p->m_rect.right = x - x0;
-    p->m_rect.top = -((s >> 2) + (s >> 1));
+    p->m_rect.top = -((h >> 2) + (h >> 1));
     return CSize(RectWidth(p), RectHeight(p));
 }
 
@@ -202,7 +208,7 @@ CSize CQNMetronomMsg::DrawVersion1(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDa
     SavedTextState state(pDC, m_dwColor, TA_LEFT | TA_BASELINE);
 
     if (bText) {
-        const LOGFONTA lf = RecordFont(pFontDatas, nTextFont, -(t * dpi / 72), byTextStyle);
+        const LOGFONTA lf = MakeTextLogFont(pFontDatas, nTextFont, byTextStyle, -(t * dpi / 72));
         CFont textFont;
         if (textFont.CreateFontIndirect(&lf)) state.Select(textFont);
         MyDrawTextOut(pDC, x, y, pText, nText);
@@ -254,7 +260,7 @@ CSize CQNMetronomMsg::DrawVersion1(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDa
                 x = static_cast<short>(x + Width(pDC, codeDot) + g);
             }
         } else {
-            const LOGFONTA lf = RecordFont(pFontDatas, nNumberFont, -(n * dpi / 72), byNumberStyle);
+            const LOGFONTA lf = MakeTextLogFont(pFontDatas, nNumberFont, byNumberStyle, -(n * dpi / 72));
             CFont numberFont;
             if (numberFont.CreateFontIndirect(&lf)) pDC->SelectObject(&numberFont);
             char text[16];

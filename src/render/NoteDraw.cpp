@@ -1,6 +1,7 @@
 // A note: head, stem, flag or grace slash, ledger lines, dots and parentheses, all as
 // characters of the music font; then its marks and attached symbols.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -126,12 +127,11 @@ short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bS
     // The part of a long stem beyond one stem character follows the note's size.
     const int F = m_nFontSize;
     const int size = note.m_wSize != 0 ? note.m_wSize : 16;
-    LONG t = note.m_lNoteHeight;
-    if (std::labs(t) > F) {
-        const LONG mag = F + ((std::labs(t) - F) * 16) / size;
-        t = t < 0 ? -mag : mag;
-    }
-    const short stem = static_cast<short>(t);
+    // Wide arithmetic: a stem length read from a damaged file may be any 32-bit value.
+    int64_t t = note.m_lNoteHeight;
+    const int64_t mag = t < 0 ? -t : t;
+    if (mag > F) t = (t < 0 ? -1 : 1) * (F + ((mag - F) * 16) / size);
+    const short stem = static_cast<short>(std::clamp<int64_t>(t, -32768, 32767));
     const int code = NoteLengthIndex(note);
 
     if (stem < 0 && note.m_wLengthCode > 1) {
@@ -142,7 +142,7 @@ short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bS
     }
 
     HFONT hSmallOld = nullptr;
-    const bool small = note.m_wSize != 16;
+    const bool small = size != 16;
     if (small) {
         hSmallOld = SelectFont(static_cast<short>(size * 100 / 16));
         m_nStaffSizePercent = static_cast<short>(size * 100 / 16);
@@ -184,8 +184,6 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
 
     const short w = static_cast<short>(GetTextExtent(static_cast<char>(glyph ? glyph : codeStdHead[1])).cx);
     g_nLastHeadWidth = w;
-    const LONG ledgerW = GetTextExtent(static_cast<char>(codeShortLine)).cx;
-    const LONG dotW = GetTextExtent(static_cast<char>(codeDot)).cx;
 
     // The head handle follows the head; a second in a chord sits across the stem.
     const short connect = static_cast<short>(note.m_lValue & 0xFFFF);
@@ -266,6 +264,8 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
         }
         const LONG n = std::labs(y - R) / s;
         const LONG over = MulDiv(s, 3, 9);
+        // Most notes need no ledger line: the glyph is measured only for one that does.
+        const LONG ledgerW = n >= (step < 0 ? 5 : 1) ? GetTextExtent(static_cast<char>(codeShortLine)).cx : 0;
         const bool wide = (style == kHeadStandard) && note.m_wLengthCode <= 1;
         const char line = static_cast<char>(codeShortLine);
         m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
@@ -288,6 +288,7 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
         LONG dx = left + w + note.m_nDotGap;
         if (note.m_wFlags & QNFLAG_DOT_DISPLACED) dx += w - 1;
         const char dot = static_cast<char>(codeDot);
+        const LONG dotW = GetTextExtent(dot).cx;
         m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
         for (int i = 0; i < k; ++i, dx += 2 * dotW) {
             DrawTextOut(dx, dy, &dot, 1, byMode);
@@ -383,7 +384,10 @@ CPoint CScoreView::DrawNoteFontBar(short x, short y, short nLength, unsigned cha
     HGDIOBJ hFont = SelectFontObject(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
     HGDIOBJ hMemOldFont = SelectObject(hMem, hFont);
     SetTextColor(hMem, RGB(0, 0, 0));
-    SetTextAlign(hMem, m_pDC->GetTextAlign());
+    // The column is built left-aligned in the bitmap and placed by the target's
+    // alignment, so a right-aligned stem stays inside it.
+    const bool right = (m_pDC->GetTextAlign() & TA_CENTER) == TA_RIGHT;
+    SetTextAlign(hMem, TA_LEFT | TA_BASELINE);
     if (down) {
         LONG b = len - Fp;
         for (; b > 0; b -= step) TextOutA(hMem, 0, b, &piece, 1);
@@ -397,7 +401,8 @@ CPoint CScoreView::DrawNoteFontBar(short x, short y, short nLength, unsigned cha
     SelectFontObject(static_cast<HFONT>(hFont));
     HBRUSH hBrush = CreateSolidBrush(m_pDC->GetTextColor());
     HGDIOBJ hOldBrush = SelectObject(m_pDC->m_hDC, hBrush);
-    BitBlt(m_pDC->m_hDC, x, down ? y : y + nLength, static_cast<int>(pieceSize.cx), len, hMem, 0, 0, kRopPaintGlyph);
+    BitBlt(m_pDC->m_hDC, right ? x - pieceSize.cx : x, down ? y : y + nLength, static_cast<int>(pieceSize.cx), len, hMem,
+           0, 0, kRopPaintGlyph);
     SelectObject(m_pDC->m_hDC, hOldBrush);
     DeleteObject(hBrush);
     SelectObject(hMem, hOldBmp);

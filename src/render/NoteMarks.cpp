@@ -69,8 +69,8 @@ short CScoreView::DrawNoteMarks(CQNMsg& note, short w, unsigned char byMode) {
     if (note.m_byKind == QNMSG_NOTE) {
         m_pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
         HFONT hOld = nullptr;
-        const bool small = note.m_wSize != 16;
-        if (small) hOld = SelectFont(static_cast<short>((note.m_wSize ? note.m_wSize : 16) * 100 / 16));
+        const bool small = note.m_wSize != 16 && note.m_wSize != 0;
+        if (small) hOld = SelectFont(static_cast<short>(note.m_wSize * 100 / 16));
         LONG ax = ox - note.m_nAcciGap;
         int a = note.m_byAccidental;
         if (a == 0 && (note.m_wFlags & QNFLAG_MARKED_NEW)) a = DerivedAccidental(note);
@@ -110,17 +110,25 @@ short CScoreView::DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift
     const ChildWalkDepth depth;
     if (ChildWalkDepth::TooDeep()) return 1;
     const LONG ox = m_lOrgX, oy = m_lOrgY;
-    ForEachMsg(&note, [&](CQNMsg* pChild) {
+    ForEachMsgAt(&note, [&](CQNMsg* pChild, short i) {
+        const tagMSGENTRY* pEntry = note.m_arrMsgEntry.GetAt(i);
+        const int bOwned = pEntry && pEntry->byOwned ? 1 : 0;
         switch (pChild->m_byKind) {
             case QNMSG_TIE:
                 // A tie is laid out again from its own y each time it is drawn.
                 pChild->m_nCy = pChild->m_nY;
+                if (bDrawLinks) DrawTieSlur(*pChild, bOwned);
                 break;
             case QNMSG_SLUR:
-                // Ties and slurs are drawn by the curve drawing, when the view has it.
+                if (bDrawLinks) DrawTieSlur(*pChild, bOwned);
                 break;
             case QNMSG_TUPLET:
-                // A tuplet is drawn once, from its last note, by the tuplet drawing.
+                // A tuplet is drawn once, from its last note.
+                if (bDrawLinks && static_cast<DWORD>(pChild->m_lNoteHeight) == note.m_dwKey) {
+                    QNSetOrgXY(ox - nShift, oy);
+                    DrawMeasTuplet(*pChild);
+                    QNSetOrgXY(ox, oy);
+                }
                 break;
             default:
                 QNSetOrgXY(ox - nShift, oy);
@@ -128,8 +136,8 @@ short CScoreView::DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift
                 QNSetOrgXY(ox, oy);
                 break;
         }
+        return MsgWalk::Next;
     });
-    (void)bDrawLinks;
     return 1;
 }
 

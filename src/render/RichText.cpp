@@ -122,8 +122,9 @@ void CQNTextMsg::ResetRememberedFont() { g_remembered = RememberedFont{}; }
 void CQNTextMsg::AnalizeText(CString& strText, int nPageNo) {
     char page[16], date[32], time[16];
     std::snprintf(page, sizeof page, "%d", nPageNo);
+    // The local clock, as headers and footers use it: a text's time is the reader's.
     SYSTEMTIME now{};
-    GetSystemTime(&now);
+    GetLocalTime(&now);
     std::snprintf(date, sizeof date, "%d/%d/%d", now.wYear, now.wMonth, now.wDay);
     std::snprintf(time, sizeof time, "%d:%d", now.wHour, now.wMinute);
     strText = ReplaceTextMacros(strText, page, time, date);

@@ -133,6 +133,23 @@ public:
     // drawn last; a line the measure does not place draws nothing. 1.
     short DrawTextMsg(CQNMsg& msg);
 
+    // ---- Old chord symbols and fret boards (render/OldChords.cpp) ------------------------
+    // An old chord symbol (kind 23) in heavy chord-symbol fonts: root, accidental on the
+    // accidental line, suffix (or a suffix column with parenthesised tensions stacked
+    // upward), slash bass with its accidental; handle 0 gets the box. The width drawn.
+    // Parts whose index or bytes the symbol does not hold are left out.
+    short DrawChordText(CQNMsg& msg);
+    // An old fret board (kind 22): its chord name, and with bShowGrid the grid with the
+    // base-fret mark, barres, open and muted strings and dots. The symbol's x and y are
+    // as before; the alignment is left at left/baseline. 1.
+    short DrawFretboard(CQNMsg& msg, int bShowGrid);
+
+    // ---- Custom symbols (render/CustomSymbols.cpp) ----------------------------------------
+    // A user-drawn symbol (kind 80): its picture, read from the head block, at its place
+    // on the current page (page rectangle plus x and y); its box goes to the handle
+    // drawing and to its drawn fields. A block that does not read draws no picture. 1.
+    short DrawCustomSymbolMsg(CQNMsg& msg);
+
     // ---- Staff names (render/StaffNames.cpp) ----------------------------------------------
     // The names of the staves beside the page's first line (only on the first page with
     // lines when the settings say so), each right-aligned before the brace room and
@@ -300,6 +317,34 @@ public:
     // inside the engine: the host's own stem drawing asks for it.
     CSize GetBarPos(CQNMsg& note, short nHeadWidth, short nStem);
 
+    // ---- Beams (render/Beams.cpp) ------------------------------------------------------------
+    // A beam with its members: the beam lines, every member's stem up or down to them,
+    // heads, marks and attached symbols, chords last without stems. -1 for a beam without
+    // members, else 1 (also when a member's voice is hidden: nothing more is drawn).
+    short DrawBeam(CQNMsg& beam);
+    // The stem lengths and note heights of a beam's members, as drawing would leave them,
+    // without drawing. Nothing for fewer than two members.
+    void AdjustBeam(CQNMsg& beam);
+
+    // ---- Ties and slurs (render/TiesSlurs.cpp) ------------------------------------------------
+    // The piece of a tie or slur the current line shows, from the note being drawn
+    // (bOwned: it is the start note): the whole curve from the owner when both notes lie
+    // in the line, else the piece to the line's end or from its start. 1; -1 when a note
+    // is missing, is not a note or lies in no measure.
+    short DrawTieSlur(CQNMsg& link, int bOwned);
+    // A horizontal curve from x1 to x2 at y1 of stacked quarter-ellipse arcs; its handles
+    // follow the segment type. 1; -1 when it has no width.
+    short DrawTie(CQNMsg& link, int x1, int y1, int x2, int w1, int w2);
+    // A curve between two points of different height through an apex: an in-line slur
+    // (bInLine) or a free slur (its own geometry). 1; -1 when it has no width.
+    short DrawSlur(CQNMsg& link, int bInLine, int x1, int y1, int x2, int y2, int w1, int w2);
+
+    // ---- Tuplets (render/Tuplets.cpp) ---------------------------------------------------------
+    // A tuplet's number (or ratio) and bracket or arcs between its first and last notes'
+    // stem tips, with the origin at its last note; its handles. 1; -1 when a note is
+    // missing or the pen cannot be made.
+    short DrawMeasTuplet(CQNMsg& tuplet);
+
     // ---- Endings (render/Endings.cpp) ---------------------------------------------------------
     // The current measure's piece of its volta bracket, with the ending text in the start
     // measure; fixes the ending's geometry at its first drawing and moves its handles to
@@ -445,6 +490,15 @@ private:
     // An elliptic arc of the box from (x1, y1) to (x2, y2), counter-clockwise; a
     // zero-height box gives the straight line, a zero-width box nothing.
     void DrawArc(LONG left, LONG top, LONG right, LONG bottom, LONG x1, LONG y1, LONG x2, LONG y2);
+    // render/TiesSlurs.cpp
+    // The quarter of the ellipse centred at (apex x, end y) that joins the end and the
+    // apex, drawn counter-clockwise with DrawArc.
+    void DrawQuarterArc(LONG xEnd, LONG yEnd, LONG xApex, LONG yApex);
+    // A curve's body on the quarter-pixel grid: T pixels of arcs stacked from the apex,
+    // both halves, in the link's colour (dotted: a dotted pen); b16 keeps the grid's
+    // coordinates to 16 bits.
+    void DrawStackedArcs(CQNMsg& link, LONG x1, LONG y1, LONG x2, LONG y2, LONG ax, LONG ay, int T, bool bDotted,
+                         bool b16);
 
     // Whether this view's registration of the font file is held (and must be given up).
     bool m_bFontAdded = false;

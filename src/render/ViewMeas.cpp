@@ -113,8 +113,17 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 4: case 6:
             DrawMultiText(msg);
             break;
+        case 18: DrawMeasTuplet(msg); break;
+        case 20: DrawBeam(msg); break;
+        case 46: DrawSlur(msg, 0, -1, -1, -1, -1, 0, 0); break;
         case 21:
             DrawKeysign(msg);
+            break;
+        case 22:
+            DrawFretboard(msg, CQNCtrlTool::m_fGuitarVisible);
+            break;
+        case 23:
+            DrawChordText(msg);
             break;
         case 25:
             DrawTextMsg(msg);
@@ -144,6 +153,9 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
         case 66: DrawMidiShortMsg(msg); break;
         case 68: DrawCurvedLine(msg); break;
         case 74: DrawBezierLine(msg); break;
+        case 80:
+            DrawCustomSymbolMsg(msg);
+            break;
         default:
             break;
     }

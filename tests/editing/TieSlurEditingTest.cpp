@@ -95,6 +95,95 @@ TEST_F(TieSlurEditingTest, DeletingATiedNoteLeavesNoCurveNamingIt) {
     }
 }
 
+// A chord or beam goes with its notes: the notes outside that were tied or slurred to
+// them keep no curve and no mark.
+TEST_F(TieSlurEditingTest, DeletingAChordOrBeamLeavesNoCurveNamingItsNotes) {
+    for (const BYTE kind : {QNMSG_CHORD, QNMSG_BEAM}) {
+        SCOPED_TRACE(int(kind));
+        Meas(0, 0)->RemoveAllMsg();
+        CQNMsg* before = Note(0, 0, 10, -10, 67);
+        CQNMsg* first = Note(0, 0, 60, -10, 67);
+        CQNMsg* last = first;
+        CQNMsg* group = nullptr;
+        if (kind == QNMSG_CHORD) {
+            Note(0, 0, 60, -20, 71);
+        } else {
+            last = Note(0, 0, 100, -10, 67);
+            first->m_wLengthCode = last->m_wLengthCode = 4;  // eighths
+        }
+        CQNMsg* after = Note(0, 0, 200, -10, 67);
+        CQNMsg* slurred = Note(0, 0, 240, -20, 69);
+        if (kind == QNMSG_CHORD) {
+            Meas(0, 0)->MakeChord(1, 60, 60);
+            group = FindMsg(Meas(0, 0), [](const CQNMsg* p) { return p->m_byKind == QNMSG_CHORD; });
+        } else {
+            group = Meas(0, 0)->BindGroupByBeam(1, 60, 100, 0);
+        }
+        ASSERT_NE(group, nullptr);
+        ASSERT_EQ(group->m_byKind, kind);
+        ASSERT_EQ(Tie(before, first), 1);
+        ASSERT_EQ(Tie(last, after), 1);
+        ASSERT_EQ(doc->BindNoteBySlur(first, slurred, 10, -4, 14, 0), 1);
+        doc->ResetBackup();
+        EXPECT_EQ(doc->DeleteMsg(group, 0), 1);
+        doc->ResetBackup();
+        for (CQNMsg* n : {before, after, slurred}) {
+            EXPECT_EQ(n->m_arrMsgEntry.GetSize(), 0);
+            EXPECT_EQ(n->m_wFlags, 0);
+        }
+    }
+}
+
+// Whichever note goes, every curve left joins two live notes that both list it, and
+// every tie or slur mark left belongs to a curve.
+TEST_F(TieSlurEditingTest, DeletingAnyNoteLeavesEveryCurveWhole) {
+    for (int victim = 0; victim < 7; ++victim) {
+        SCOPED_TRACE(victim);
+        for (int m = 0; m < 2; ++m) Meas(0, m)->RemoveAllMsg();
+        std::vector<CQNMsg*> notes = {
+            Note(0, 0, 20, -10, 67),  Note(0, 0, 100, -10, 67), Note(0, 0, 100, -20, 71),
+            Note(0, 0, 200, -10, 67), Note(0, 1, 10, -10, 67),  Note(0, 1, 100, -20, 69),
+            Note(0, 1, 180, -20, 69),
+        };
+        Meas(0, 0)->MakeChord(1, 100, 100);
+        CQNMsg* chord = FindMsg(Meas(0, 0), [](const CQNMsg* p) { return p->m_byKind == QNMSG_CHORD; });
+        ASSERT_NE(chord, nullptr);
+        ASSERT_EQ(Tie(notes[0], notes[1]), 1);
+        ASSERT_EQ(Tie(notes[1], notes[3]), 1);
+        ASSERT_EQ(Tie(notes[3], notes[4]), 1);  // over the bar
+        ASSERT_EQ(Tie(notes[5], notes[6]), 1);
+        ASSERT_EQ(doc->BindNoteBySlur(notes[2], notes[5], 10, -4, 14, 0), 1);
+        ASSERT_EQ(doc->BindNoteBySlur(notes[0], notes[6], 10, -4, 14, 0), 1);
+        doc->ResetBackup();
+        // Notes 1 and 2 are the chord's: the hit chord tells the delete where they are.
+        doc->m_pPointedChord = victim == 1 || victim == 2 ? chord : nullptr;
+        doc->m_pPointedBeam = nullptr;
+        ASSERT_EQ(doc->DeleteMsg(notes[victim], 0), 1);
+        doc->ResetBackup();
+        CQNSystem* sys = Score();
+        for (int i = 1; i < sys->m_arrMsgMap.GetSize(); ++i) {
+            CQNMsg* p = sys->GetMsgFromMap(static_cast<DWORD>(i));
+            if (!p) continue;
+            if (p->m_byKind == QNMSG_TIE || p->m_byKind == QNMSG_SLUR) {
+                for (LONG key : {p->m_lValue, p->m_lNoteHeight}) {
+                    CQNMsg* n = sys->GetMsgFromMap(static_cast<DWORD>(key));
+                    ASSERT_NE(n, nullptr);
+                    EXPECT_NE(FindMsg(n, [p](const CQNMsg* c) { return c == p; }), nullptr);
+                }
+            } else if (p->m_byKind == QNMSG_NOTE) {
+                for (int e = 0; e < p->m_arrMsgEntry.GetSize(); ++e)
+                    EXPECT_NE(sys->GetMsgFromMap(p->m_arrMsgEntry.GetAt(e)->dwKey), nullptr);
+                const bool curve = FindMsg(p, [](const CQNMsg* c) {
+                                       return c->m_byKind == QNMSG_TIE || c->m_byKind == QNMSG_SLUR;
+                                   }) != nullptr;
+                if (!curve) {
+                    EXPECT_EQ(p->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_TIE_LAST | QNFLAG_SLUR_FIRST | QNFLAG_SLUR_LAST), 0);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(TieSlurEditingTest, TiesAndSlursSurviveSavingAndLoading) {
     CQNMsg* a = Note(0, 0, 20, -10, 67);
     CQNMsg* b = Note(0, 1, 10, -10, 67);

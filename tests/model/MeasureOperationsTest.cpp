@@ -31,16 +31,16 @@ TEST_F(MeasureOperationsTest, KeyChangesMoveNotesWithTheTonic) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
     CQNMsg* c4 = AddKeyedNote(m, 50, 16, 60);
-    m->ChangeKeySignature(0, 1, 0x21);  // C to G, upward: a fifth
+    m->ChangeKeySignature(1, 1, 0x21);  // C to G, upward: a fifth
     EXPECT_EQ(c4->m_nY, -16);
     EXPECT_EQ(c4->GetMidiKey(), 67);
     m->ChangeKeySignature(0, 0, 0x01);  // G to C, downward: a fifth down
     EXPECT_EQ(c4->m_nY, 16);
     EXPECT_EQ(c4->GetMidiKey(), 60);
-    m->ChangeKeySignature(0, 1, 0x01);  // C to G, downward: a fourth
+    m->ChangeKeySignature(1, 1, 0x01);  // C to G, downward: a fourth
     EXPECT_EQ(c4->m_nY, 40);
     EXPECT_EQ(c4->GetMidiKey(), 55);
-    m->ChangeKeySignature(0, 1, 0x01);  // the same key moves nothing
+    m->ChangeKeySignature(1, 1, 0x01);  // the same key moves nothing
     EXPECT_EQ(c4->m_nY, 40);
     EXPECT_EQ(c4->GetMidiKey(), 55);
 }
@@ -180,6 +180,68 @@ TEST_F(MeasureOperationsTest, TimeRangesAndMidiEvents) {
     EXPECT_EQ(Xs(m), (std::vector<short>{80, 100}));
     m->RemoveMidiMsgFromXToNextNote(90);  // no note after it: up to the end
     EXPECT_EQ(Xs(m), (std::vector<short>{80}));
+}
+
+TEST_F(MeasureOperationsTest, DeletingANoteTakesItsMidiEventsAlong) {
+    Build(1, 1);
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* a = AddSymbol(m, QNMSG_NOTE, 20);
+    AddSymbol(m, QNMSG_MIDIEVENT, 20);
+    AddSymbol(m, QNMSG_MIDIEVENT, 60);
+    AddSymbol(m, QNMSG_NOTE, 100);
+    AddSymbol(m, QNMSG_MIDIEVENT2, 100);
+    CQNMsg* chord = AddSymbol(m, QNMSG_CHORD, 150);
+    CQNMsg* member = AddSymbol(chord, QNMSG_NOTE, 150, 0);
+    AddSymbol(chord, QNMSG_NOTE, 150, -16);
+    AddSymbol(m, QNMSG_MIDIEVENT, 160);
+    EXPECT_EQ(doc.DeleteMsg(a, 0), 1);
+    EXPECT_EQ(Xs(m), (std::vector<short>{100, 100, 150, 160}));
+    doc.m_pPointedChord = chord;  // the chord keeps a note: its events stay
+    EXPECT_EQ(doc.DeleteMsg(member, 0), 1);
+    EXPECT_EQ(Xs(m), (std::vector<short>{100, 100, 150, 160}));
+}
+
+TEST_F(MeasureOperationsTest, TiesOfAChordCurveAwayFromTheMiddle) {
+    Build(1, 1);
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* chord = AddSymbol(m, QNMSG_CHORD, 20);
+    CQNMsg* ties[3];
+    for (int i = 0; i < 3; ++i) {
+        CQNMsg* n = AddSymbol(chord, QNMSG_NOTE, 20, static_cast<short>(16 - 16 * i));
+        n->m_wFlags |= QNFLAG_TIE_FIRST;
+        ties[i] = NewSymbol(QNMSG_TIE, 20, 4);
+        ASSERT_EQ(n->CQNObject::AddMsg(ties[i], 1, 1), 1);
+        ties[i]->m_lValue = static_cast<LONG>(n->m_dwKey);
+        ties[i]->m_nStemDraw = -6;
+        ties[i]->m_nMarkGap = -6;
+    }
+    chord->ChordSort();
+    m->TieDirUpdate(0, 0);
+    // Three notes: the lowest curves down, the other two up.
+    EXPECT_EQ(ties[0]->m_nStemDraw, 6);
+    EXPECT_EQ(ties[0]->m_nMarkGap, 6);
+    EXPECT_EQ(ties[0]->m_nY, -4);
+    EXPECT_EQ(ties[1]->m_nStemDraw, -6);
+    EXPECT_EQ(ties[2]->m_nMarkGap, -6);
+    EXPECT_EQ(ties[2]->m_nY, 4);
+}
+
+TEST_F(MeasureOperationsTest, NotesMoveToTheStaffBelowForACrossStaffBeam) {
+    Build(2, 1);
+    CQNMeas* up = Meas(0, 0);
+    CQNMeas* down = Meas(1, 0);
+    up->m_nStaffY = 40;
+    down->m_nStaffY = 140;
+    CQNMsg* a = AddSymbol(up, QNMSG_NOTE, 20, 8);
+    CQNMsg* b = AddSymbol(up, QNMSG_NOTE, 200, 8);
+    up->NoteBelongToUpDownStaffForCrossBeam(0, 1, 0, 100, down);
+    EXPECT_EQ(a->m_pParent, down);
+    EXPECT_EQ(a->m_nCy, 8);
+    EXPECT_EQ(a->m_nY, 8 - 100);
+    EXPECT_TRUE(a->m_wFlags & QNFLAG_ON_STAFF_BELOW);
+    EXPECT_EQ(Xs(up), (std::vector<short>{200}));
+    EXPECT_EQ(Xs(down), (std::vector<short>{20}));
+    EXPECT_EQ(b->m_pParent, up);
 }
 
 TEST_F(MeasureOperationsTest, ChordSymbolsHangOnTheNearestFreeNote) {

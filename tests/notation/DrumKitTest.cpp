@@ -134,4 +134,45 @@ TEST_F(DrumKitTest, EnteredPercussionNoteTakesTheKitHead) {
     EXPECT_EQ(n->m_nHeadType, 5);
 }
 
+TEST_F(DrumKitTest, ADrumClefMakesADrumStaffOfTheCurrentKit) {
+    SetDrumTable(&table);
+    SetDrumIndex(1);
+    Build(1, 2);
+    CQNStaff* staff = Staff(0);
+    staff->SetClefType(2);
+    EXPECT_EQ(staff->GetMeas(1)->m_byClef, 2);
+    EXPECT_EQ(staff->m_wHeadLen, 0);
+    staff->SetClefType(8);
+    EXPECT_EQ(staff->m_byClef, 8);
+    EXPECT_EQ(staff->m_byLineType, 2);
+    EXPECT_EQ(staff->GetMeas(0)->m_byClef, 8);
+    EXPECT_STREQ(HeadOf(staff).szName, "Jazz");
+    EXPECT_EQ(staff->m_byChannel[7], 9);
+
+    // Places off the kit's columns (14 steps above the bottom line, 5 below) take
+    // the plain head.
+    CQNMeas* m = Meas(0, 0);
+    EXPECT_EQ(m->GetDrumHeadType(-14 * 8), 2);
+    EXPECT_EQ(m->GetDrumHeadType(5 * 8), 2);
+
+    kits[1]->byHeadByStep[13] = 4;
+    kits[1]->wKeyInfo[38] = static_cast<WORD>((1 << 8) | 9);
+    CQNMsg* n = AddSymbol(m, QNMSG_NOTE, 20, 0);
+    n->m_byAccidental = 1;
+    EXPECT_EQ(m->SetParamFromDrumTable(1), 1);  // the head from the place
+    EXPECT_EQ(n->m_nHeadType, 5);
+    ASSERT_NE(n->m_pHead, nullptr);
+    n->m_pHead[0] = 38;
+    EXPECT_EQ(m->SetParamFromDrumTable(0), 1);  // head and place from the key
+    EXPECT_EQ(n->m_nHeadType, 2);
+    EXPECT_EQ(n->m_nY, (9 - 13) * 8);
+    EXPECT_EQ(n->m_byAccidental, 0);
+
+    n->m_nY = 0;
+    n->SetHead(0, nullptr);
+    n->SetMidiKeyAndHeadByY();  // a drum staff: the head from the place, then the block
+    EXPECT_EQ(n->m_nHeadType, 5);
+    EXPECT_EQ(n->m_wHeadLen, MidiNoteData::kSize);
+}
+
 }  // namespace

@@ -287,6 +287,7 @@ struct CurveCase {
     short sY, sStem, eY, eStem;
     WORD sCross;
     std::vector<int> expected;  // insets, end offsets, curve heights
+    WORD eCross = 0;
 };
 
 // Slurs over S (x 20), a middle note (x 100, C5, stem up) and E (x 200), with the
@@ -302,7 +303,13 @@ TEST_F(TieSlurTest, SlurCurvesFollowTheBandOfTheNotesTheyCover) {
         {"above, stems up", 1, -24, -56, -16, -56, 0, {16, 16, -63, -63, -28, -28}},
         {"above, down then up", 1, -40, 56, -8, -56, 0, {12, 16, -14, -63, -20, -20}},
         {"below, stems up", 2, -24, -56, -16, -56, 0, {12, 4, 14, 14, 16, 16}},
+        {"above, stems down", 1, -40, 56, -24, 56, 0, {12, 4, -14, -14, -24, -24}},
+        {"below, stems down", 2, -40, 56, -24, 56, 0, {0, 0, 63, 63, 10, 10}},
         {"automatic, start shown below", 0, -24, -56, -16, -56, QNFLAG_ON_STAFF_BELOW, {12, 4, -70, -70, -80, -80}},
+        {"automatic, start shown below, end down", 0, -24, -56, -40, 56, QNFLAG_ON_STAFF_BELOW,
+         {12, 4, -70, -14, -96, -68}},
+        {"automatic, both shown below, up then down", 0, -24, -56, -40, 56, QNFLAG_ON_STAFF_BELOW,
+         {12, 4, 14, 70, 24, 52}, QNFLAG_ON_STAFF_BELOW},
     };
     Build(1, 1);
     for (const CurveCase& c : cases) {
@@ -313,25 +320,29 @@ TEST_F(TieSlurTest, SlurCurvesFollowTheBandOfTheNotesTheyCover) {
         s->m_wFlags = c.sCross;
         if (c.sStem < 0) Note(Meas(0, 0), 100, -40, 72);  // inside the band only beside up stems
         CQNMsg* e = Note(Meas(0, 0), 200, c.eY, 62, c.eStem);
+        e->m_wFlags = c.eCross;
         ASSERT_EQ(Slur(s, e), 1);
         CQNMsg* slur = CurveOf(s);
         ASSERT_NE(slur, nullptr);
         EXPECT_EQ(slur->m_byKind, QNMSG_SLUR);
         EXPECT_EQ(Geometry(slur), c.expected);
         EXPECT_EQ(s->m_wFlags & QNFLAG_SLUR_FIRST, QNFLAG_SLUR_FIRST);
-        EXPECT_EQ(e->m_wFlags, QNFLAG_SLUR_LAST);
+        EXPECT_EQ(e->m_wFlags, QNFLAG_SLUR_LAST | c.eCross);
     }
 }
 
 TEST_F(TieSlurTest, AnAutomaticSlurCurvesAwayFromTheStems) {
     Build(1, 1);
-    for (int stem : {-56, 56}) {
-        SCOPED_TRACE(stem);
-        Meas(0, 0)->RemoveAllMsg();
-        CQNMsg* s = Note(Meas(0, 0), 20, -16, 67, stem);
-        CQNMsg* e = Note(Meas(0, 0), 200, -24, 69, stem);
-        ASSERT_EQ(Slur(s, e), 1);
-        EXPECT_EQ(CurveOf(s)->m_nStemDraw > 0, stem < 0);  // stems up: below
+    // Voice 0 takes voice 1's setting (automatic), not voice 8's (above).
+    for (BYTE voice : {1, 0}) {
+        for (int stem : {-56, 56}) {
+            SCOPED_TRACE(testing::Message() << "voice " << int(voice) << " stem " << stem);
+            Meas(0, 0)->RemoveAllMsg();
+            CQNMsg* s = Note(Meas(0, 0), 20, -16, 67, stem, voice);
+            CQNMsg* e = Note(Meas(0, 0), 200, -24, 69, stem, voice);
+            ASSERT_EQ(Slur(s, e), 1);
+            EXPECT_EQ(CurveOf(s)->m_nStemDraw > 0, stem < 0);  // stems up: below
+        }
     }
 }
 
@@ -391,6 +402,27 @@ TEST_F(TieSlurTest, ANoteLetsGoOfEveryCurveItHolds) {
         EXPECT_EQ(n->GetMsgNum(), 0);
         EXPECT_EQ(n->m_wFlags, 0);
     }
+}
+
+TEST_F(TieSlurTest, ANoteKeepsItsMarkWhileAnotherCurveStillHoldsIt) {
+    Build(1, 1);
+    CQNMsg* a = Note(Meas(0, 0), 20, -16, 67);
+    CQNMsg* b = Note(Meas(0, 0), 100, -24, 69);
+    CQNMsg* c = Note(Meas(0, 0), 200, -40, 72);
+    ASSERT_EQ(Slur(a, c), 1);
+    ASSERT_EQ(Slur(b, c), 1);  // c ends two slurs
+    ASSERT_EQ(Slur(a, b), 1);  // a starts two
+    CQNMsg* ab = FindMsg(a, [b](const CQNMsg* p) { return p->m_lNoteHeight == static_cast<LONG>(b->m_dwKey); });
+    ASSERT_NE(ab, nullptr);
+    ASSERT_EQ(doc.DeleteMsg(ab, 0), 1);
+    EXPECT_EQ(a->m_wFlags, QNFLAG_SLUR_FIRST);  // a still starts the slur to c
+    EXPECT_EQ(b->m_wFlags, QNFLAG_SLUR_FIRST);  // b no longer ends one
+    doc.TieSlurMsgDelProc(a);
+    EXPECT_EQ(a->m_wFlags, 0);
+    EXPECT_EQ(c->m_wFlags, QNFLAG_SLUR_LAST);  // b's slur still ends there
+    doc.TieSlurMsgDelProc(b);
+    EXPECT_EQ(b->m_wFlags, 0);
+    EXPECT_EQ(c->m_wFlags, 0);
 }
 
 TEST_F(TieSlurTest, AnImportTurnsTheAbsoluteXOfGraphicSymbolsIntoMeasureX) {

@@ -145,6 +145,22 @@ TEST_F(TupletTest, SixTripletEighthsEnteredWithBeamingMakeTwoBeamedBrackets) {
     EXPECT_EQ(brackets[1]->m_lNoteHeight, static_cast<LONG>(notes[5]->m_dwKey));
 }
 
+TEST_F(TupletTest, TripletThenPlainEighthsEnteredWithBeamingStayApart) {
+    Build(1, 1, 2, 4);
+    std::vector<std::pair<WORD, WORD>> run = Same(3, 4, kTriplet);
+    run.push_back({4, 0});
+    run.push_back({4, 0});
+    const std::vector<CQNMsg*> notes = In().Run(run, 1);
+    std::vector<int> beams;
+    ForEachMsg(Meas(0, 0), [&](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_BEAM) beams.push_back(p->GetMsgNum());
+    });
+    EXPECT_EQ(beams, (std::vector<int>{3, 2}));
+    ASSERT_EQ(In().Brackets().size(), 1u);
+    EXPECT_EQ(In().Brackets()[0]->m_lNoteHeight, static_cast<LONG>(notes[2]->m_dwKey));
+    EXPECT_EQ(notes[3]->GetMsgNum(), 0);  // a plain eighth holds no bracket
+}
+
 TEST_F(TupletTest, RangeBracketsCountMembersOrTakeTheWholeRun) {
     Build(1, 3, 3, 4);
     // Entered without a ratio, then set over the range.
@@ -169,6 +185,31 @@ TEST_F(TupletTest, RangeBracketsCountMembersOrTakeTheWholeRun) {
     EXPECT_FALSE(beamed);
     // The ratio re-timed the voice: six triplet eighths last a half note.
     EXPECT_EQ(Meas(0, 1)->GetCurWholeCount(1, -1), 480);
+}
+
+TEST_F(TupletTest, ImportedBracketsTakeTheImportTypeAndTheChordsHighestNote) {
+    Build(1, 1, 2, 4);
+    std::vector<CQNMsg*> notes = In().Run(Same(3, 4, 0));
+    ASSERT_NE(In().Enter(QNMSG_NOTE, notes[0]->m_nX, -48, 4, 0), nullptr);
+    Meas(0, 0)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
+    CQNMsg* chord = nullptr;
+    ForEachMsg(Meas(0, 0), [&](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_CHORD) chord = p;
+    });
+    ASSERT_NE(chord, nullptr);
+    g_bImportPlacement = 1;
+    g_wImportTupletType = 5;
+    Meas(0, 0)->EncMakeRangeTupletMsg(1, 0, 256);
+    g_bImportPlacement = 0;
+    g_wImportTupletType = 0;
+    ASSERT_EQ(In().Brackets().size(), 1u);
+    CQNMsg* b = In().Brackets()[0];
+    EXPECT_EQ(b->m_wFlags, 5);
+    EXPECT_EQ(b->m_nHeadType, 3);
+    CQNMsg* top = In().Note(b->m_lValue);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->m_nY, -48);  // the chord's highest note carries it
+    EXPECT_EQ(top->m_pParent, Meas(0, 0));
 }
 
 TEST_F(TupletTest, BracketLayoutByStemsAndValue) {
@@ -277,8 +318,7 @@ TEST_F(TupletTest, DeletingAnyNoteLeavesNoBracketOnADeletedNote) {
             ASSERT_NE(last, nullptr);
             EXPECT_TRUE(Entry::Holds(first, b));
             EXPECT_TRUE(Entry::Holds(last, b));
-            // Its parent is a note that stays.
-            EXPECT_TRUE(CQNMsg::IsValidMsg(static_cast<CQNMsg*>(b->m_pParent), &system));
+            EXPECT_EQ(b->m_pParent, first);  // the owner, which lives as long as the bracket
         }
     }
 }
@@ -313,29 +353,58 @@ TEST_F(TupletTest, WithDeletingOffRatiosChangeAndBracketsStay) {
         EXPECT_EQ(p->m_nValue, static_cast<short>(kQuintuplet));
         EXPECT_TRUE(Entry::Holds(p, bracket));
     }
+    // Rebuilding from time makes no second bracket over the kept one.
+    Meas(0, 0)->MakeTupletMsg(1, 0, 0);
+    ASSERT_EQ(In().Brackets().size(), 1u);
+    EXPECT_EQ(In().Brackets()[0], bracket);
 }
 
-TEST_F(TupletTest, ABracketOnAChordMovesToItsSecondNoteWhenTheFirstLeaves) {
-    Build(1, 1, 2, 4);
-    std::vector<CQNMsg*> notes = In().Run(Same(3, 4, kTriplet));
-    // A second pitch on the first note makes a chord there.
-    ASSERT_NE(In().Enter(QNMSG_NOTE, notes[0]->m_nX, -48, 4, kTriplet), nullptr);
-    CQNMsg* chord = nullptr;
-    ForEachMsg(Meas(0, 0), [&](CQNMsg* p) {
-        if (p->m_byKind == QNMSG_CHORD) chord = p;
-    });
-    ASSERT_NE(chord, nullptr);
-    ASSERT_EQ(In().Brackets().size(), 1u);
-    CQNMsg* bracket = In().Brackets()[0];
-    CQNMsg* low = chord->GetMsg(0);
-    CQNMsg* high = chord->GetMsg(1);
-    ASSERT_EQ(bracket->m_lValue, static_cast<LONG>(low->m_dwKey));
-    doc.m_pPointedChord = chord;
+TEST_F(TupletTest, ABracketOnAChordPassesOnWhenItsNoteOrTheChordGoes) {
+    Build(1, 2, 2, 4);
+    struct Triplet {
+        std::vector<CQNMsg*> notes;
+        CQNMsg* chord = nullptr;
+        CQNMsg* bracket = nullptr;
+    };
+    // A triplet whose first value is a two-note chord.
+    auto make = [&](short m) {
+        Triplet t;
+        t.notes = In(m).Run(Same(3, 4, kTriplet));
+        EXPECT_NE(In(m).Enter(QNMSG_NOTE, t.notes[0]->m_nX, -48, 4, kTriplet), nullptr);
+        ForEachMsg(Meas(0, m), [&](CQNMsg* p) {
+            if (p->m_byKind == QNMSG_CHORD) t.chord = p;
+        });
+        for (CQNMsg* b : In(m).Brackets())
+            if (In(m).Note(b->m_lNoteHeight) == t.notes[2]) t.bracket = b;
+        return t;
+    };
+    // The chord's first note leaves it: its second note owns the bracket.
+    Triplet t = make(0);
+    ASSERT_NE(t.chord, nullptr);
+    ASSERT_NE(t.bracket, nullptr);
+    CQNMsg* low = t.chord->GetMsg(0);
+    CQNMsg* high = t.chord->GetMsg(1);
+    ASSERT_EQ(t.bracket->m_lValue, static_cast<LONG>(low->m_dwKey));
+    doc.m_pPointedChord = t.chord;
     ASSERT_EQ(doc.DeleteMsg(low, 0), 1);
-    EXPECT_EQ(In().Note(bracket->m_lValue), high);
+    EXPECT_EQ(In(0).Note(t.bracket->m_lValue), high);
     BYTE owned = 0;
-    ASSERT_TRUE(Entry::Holds(high, bracket, &owned));
+    ASSERT_TRUE(Entry::Holds(high, t.bracket, &owned));
     EXPECT_EQ(owned, 1);
+    EXPECT_EQ(t.bracket->m_pParent, high);
+
+    // The whole chord goes: the next note of the triplet owns it.
+    t = make(1);
+    ASSERT_NE(t.chord, nullptr);
+    ASSERT_NE(t.bracket, nullptr);
+    const DWORD key = t.bracket->m_dwKey;
+    doc.m_pPointedChord = nullptr;
+    ASSERT_EQ(doc.DeleteMsg(t.chord, 0), 1);
+    ASSERT_EQ(system.GetMsgFromMap(key), t.bracket);
+    EXPECT_EQ(In(1).Note(t.bracket->m_lValue), t.notes[1]);
+    ASSERT_TRUE(Entry::Holds(t.notes[1], t.bracket, &owned));
+    EXPECT_EQ(owned, 1);
+    EXPECT_EQ(t.bracket->m_pParent, t.notes[1]);
 }
 
 TEST_F(TupletTest, MarkingAndAdjusting) {

@@ -77,6 +77,24 @@ TEST_F(ChordDrawTest, SecondsGoAcrossTheStem) {
     }
 }
 
+TEST_F(ChordDrawTest, TheHeadHandleFollowsADisplacedHead) {
+    CQNMsg* chord = Chord({0, -4}, 3, -28);
+    for (int i = 0; i < 2; ++i) Member(chord, i)->MakeMsgCtrlPoint();
+    View().DrawChord(*chord, 1, 1, 1, 0);
+    const LONG w = W(0xD9);
+    const RECT standard = Member(chord, 0)->m_arrCtrlPoint.GetAt(0)->m_rect;
+    const RECT moved = Member(chord, 1)->m_arrCtrlPoint.GetAt(0)->m_rect;
+    EXPECT_EQ(standard.left, 0);
+    EXPECT_EQ(moved.left, w - 1);
+    EXPECT_EQ(moved.right - moved.left, standard.right - standard.left);
+    // A small up-stem head is offset by its share of a line spacing.
+    CQNMsg* small = Note(100, 0, 3, -28);
+    small->MakeMsgCtrlPoint();
+    small->m_wSize = 12;
+    View().DrawNote(*small, 1, 0, 1, 0, 0);
+    EXPECT_EQ(small->m_arrCtrlPoint.GetAt(0)->m_rect.left, MulDiv(kS, 12, 16));
+}
+
 TEST_F(ChordDrawTest, MembersTakeTheirNoteHeightFromTheCommonStem) {
     CQNMsg* chord = Chord({0, -16, -24}, 4, -28);
     Member(chord, 1)->m_lNoteHeight = 28;  // a member whose stem points the other way

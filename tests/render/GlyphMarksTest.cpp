@@ -94,6 +94,14 @@ TEST_F(GlyphMarksTest, SingleGlyphSymbolsDrawTheirTableGlyphAndLeaveTheColourSet
     Fill(m, 54, 40, 20);
     EXPECT_EQ(View().QNDrawMsg(m, 0), 1);
     EXPECT_TRUE(rec->Of(RecordedOp::Text).empty());
+    // A free mark draws its table glyph and leaves its colour set too.
+    dc.SetTextColor(0);
+    CQNMsg mark;
+    Fill(mark, QNMSG_MARK, 40, 20);
+    mark.m_nHeadType = 17;
+    EXPECT_EQ(View().QNDrawMsg(mark, 0), 1);
+    ASSERT_EQ(Glyphs(MarkTB[17].byCode).size(), 1u);
+    EXPECT_EQ(dc.GetTextColor(), RGB(0x11, 0x22, 0x33));
 }
 
 TEST_F(GlyphMarksTest, AOneMeasureRepeatKeepsItsMeasureFromAnImpliedWholeRest) {
@@ -358,6 +366,51 @@ TEST_F(GlyphMarksTest, MidiMarkersShowTheEventCountedFromOneWithAnArrowToTheStaf
     Open(1);
     View().DrawMidiShortMsg(m);
     EXPECT_TRUE(rec->calls.empty());
+    CQNCtrlTool::m_bShowMidiEvent = savedShow;
+}
+
+}  // namespace
+
+namespace {
+
+// Symbols of every kind these routines draw, with field values as a damaged score may
+// hold them: each draw ends, reads nothing outside its tables and leaves no object
+// behind.
+TEST_F(GlyphMarksTest, DamagedFieldsNeverCrashHangOrLeak) {
+    const BYTE kinds[] = {5,  8,  12, 13, 16, 17, 19, 24, 27, 33, 38, 39, 40, 41, 42,
+                          43, 47, 48, 52, 53, 54, 55, 56, 57, 58, 60, 61, 62, 66, 68, 74};
+    const LONG savedShow = CQNCtrlTool::m_bShowMidiEvent;
+    CQNCtrlTool::m_bShowMidiEvent = 1;
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<WORD>(seed >> 16);
+    };
+    const int objects = platform::LiveGdiObjectCount();
+    for (int round = 0; round < 12; ++round) {
+        for (const BYTE kind : kinds) {
+            SCOPED_TRACE(int(kind));
+            rec->Clear();
+            CQNMsg m;
+            Fill(m, kind, static_cast<short>(next()), static_cast<short>(next()), next() % 4);
+            m.m_nCx = static_cast<short>(next());
+            m.m_nCy = static_cast<short>(next());
+            m.m_nHeadType = static_cast<short>(round % 3 == 0 ? next() % 3 : next());
+            m.m_wLengthCode = next();
+            m.m_nValue = static_cast<short>(next());
+            m.m_lValue = static_cast<LONG>((static_cast<DWORD>(next()) << 16) | next());
+            m.m_lNoteHeight = static_cast<LONG>((static_cast<DWORD>(next()) << 16) | next());
+            m.m_wFlags = static_cast<WORD>(next() % 2);
+            m.m_byAccidental = static_cast<BYTE>(next());
+            m.m_byDots = static_cast<BYTE>(next());
+            BYTE head[40];
+            for (BYTE& b : head) b = static_cast<BYTE>(next());
+            m.SetHead(static_cast<short>(next() % sizeof head), head);
+            View().m_nStaffSizePercent = static_cast<short>(round % 2 ? 100 : 1 + next() % 300);
+            EXPECT_EQ(View().QNDrawMsg(m, 0), 1);
+        }
+    }
+    EXPECT_EQ(platform::LiveGdiObjectCount(), objects);
     CQNCtrlTool::m_bShowMidiEvent = savedShow;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RenderFixture.h"
+#include "SymbolBuilders.h"
 
 namespace {
 
@@ -169,16 +170,30 @@ TEST_F(GraphicSymbolsTest, ShapesAreOutlinesOrNothingWhenThinnerThanTheirBorders
     EXPECT_EQ(Drawn(round), (std::vector<LONG>{20, 20, 60, 40}));
 }
 
-TEST_F(GraphicSymbolsTest, PageLevelRectanglesAloneKeepTheirUnscaledY) {
+TEST_F(GraphicSymbolsTest, PageLevelRectanglesAndElbowsKeepTheirUnscaledY) {
     View().m_nStaffSizePercent = 50;
     CQNMsg rect;
     Fill(rect, QNMSG_RECTANGLE, 0, 40, 20, 20, 0);
     CQNMsg ellipse;
     Fill(ellipse, QNMSG_ELLIPSE, 0, 40, 20, 20, 0);
+    CQNMsg elbow;
+    Fill(elbow, QNMSG_BENTLINE, 0, 40, 20, 20, 1);
     View().DrawRectangle(rect);
     View().DrawEllipse(ellipse);
+    View().DrawCurvedLine(elbow);
     EXPECT_EQ(Drawn(rect), (std::vector<LONG>{0, 40, 20, 60}));
     EXPECT_EQ(Drawn(ellipse), (std::vector<LONG>{0, 20, 20, 30}));
+    EXPECT_EQ(Drawn(elbow), (std::vector<LONG>{0, 40, 20, 50}));
+    // In a measure the elbow's y scales like every other y.
+    CQNMeas* meas = Meas(0, 0);
+    meas->m_nContentX = 0;
+    meas->m_nWidth = 256;
+    CQNMsg* inMeas = AddSymbol(meas, QNMSG_BENTLINE, 0, 40);
+    inMeas->m_nCx = 20;
+    inMeas->m_nCy = 20;
+    inMeas->m_lNoteHeight = 1;
+    View().DrawCurvedLine(*inMeas);
+    EXPECT_EQ(Drawn(*inMeas), (std::vector<LONG>{0, 20, 20, 30}));
 }
 
 TEST_F(GraphicSymbolsTest, ABezierLineSymbolDrawsNothing) {
@@ -188,6 +203,51 @@ TEST_F(GraphicSymbolsTest, ABezierLineSymbolDrawsNothing) {
     EXPECT_EQ(View().DrawBezierLine(m), 1);
     EXPECT_TRUE(rec->calls.empty());
     EXPECT_EQ(Drawn(m), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A thick slanted line rendered for real: every column of the band is ink without
+// gaps, and nothing lies more than a pixel outside the ideal band.
+TEST(GraphicSymbolsRasterTest, AThickSlantedLineFillsItsBandWithoutGapsAtAnyZoom) {
+    for (const short zoom : {100, 200}) {
+        SCOPED_TRACE(zoom);
+        CQNDoc doc;
+        doc.SetScoreFontSize(9);
+        ASSERT_EQ(doc.CreateDocument(1, 1, 1, 4, 4), 1);
+        const int f = zoom / 100;
+        HDC hdc = platform::CreateRasterDC(260 * f, 160 * f, 96);
+        ASSERT_NE(hdc, nullptr);
+        CDC dc;
+        ASSERT_TRUE(dc.Attach(hdc));
+        dc.FillSolidRect(0, 0, 260 * f, 160 * f, RGB(255, 255, 255));
+        CScoreView& view = doc.m_View;
+        ASSERT_EQ(view.QNOpen(&dc, &doc, 0), 1);
+        view.QNSetExpandTimes(zoom, zoom);
+        CQNMsg m;
+        m.m_byKind = QNMSG_LINE;
+        m.m_nX = 20;
+        m.m_nY = 40;
+        m.m_nCx = 200;
+        m.m_nCy = 60;
+        m.m_lNoteHeight = 6;  // 8 pixels at 96 dpi
+        view.DrawMsgLine(m);
+        view.QNClose();
+        const auto ink = [&](int x, int y) { return (GetPixel(hdc, x, y) & 0xFF) < 128; };
+        for (int x = 22 * f; x <= 218 * f; ++x) {
+            // The band's edges in device pixels: 4 units above and below the centre line.
+            const double centre = (40 + (x / static_cast<double>(f) - 20) * 60 / 200.0) * f;
+            const double top = centre - 4 * f, bottom = centre + 4 * f;
+            for (int y = static_cast<int>(top) + 2; y <= static_cast<int>(bottom) - 2; ++y)
+                ASSERT_TRUE(ink(x, y)) << x << "," << y;
+            ASSERT_FALSE(ink(x, static_cast<int>(top) - 2)) << x;
+            ASSERT_FALSE(ink(x, static_cast<int>(bottom) + 2)) << x;
+        }
+        dc.Detach();
+        DeleteDC(hdc);
+    }
 }
 
 }  // namespace

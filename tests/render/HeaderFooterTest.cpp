@@ -150,4 +150,24 @@ TEST_F(HeaderFooterTest, ShortOrOverrunningBlocksDrawOnlyWhatLiesInside) {
     EXPECT_EQ(texts[0]->text, "abcdefghijklmnopqrstuvwxyz");
 }
 
+TEST_F(HeaderFooterTest, APageDrawsItsHeaderAndFooterAgainstTheHostsOrigin) {
+    SetBlock(doc->m_HeaderMsg, Block({{Rec(0, 0, 0, 1), "head #P"}, {Rec(0, 0, 0xFFFF, 0), ""}}));
+    SetBlock(doc->m_FooterMsg, Block({{Rec(2, 0, 0, 1), "foot"}, {Rec(0, 0, 0xFFFF, 0), ""}}));
+    View().QNSetOrgXY(5, 7);
+    rec->Clear();
+    View().QNDrawPage(*Page(0), CRect(0, 0, 5000, 5000), 0);
+    std::vector<const platform::RecordedCall*> found;
+    for (const auto* t : rec->Of(RecordedOp::Text))
+        if (t->text == "head 1" || t->text == "foot") found.push_back(t);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->points[0].x, Rp().left + 5);
+    EXPECT_EQ(found[0]->points[0].y, Rp().top + 2 + 7);
+    EXPECT_EQ(found[1]->points[0].x, Rp().right + 5);
+    EXPECT_EQ(found[1]->points[0].y, Rp().bottom - 2 + 7);
+    LONG x = 0, y = 0;
+    View().QNGetOrgXY(x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+}
+
 }  // namespace

@@ -2,7 +2,9 @@
 // spacing 8).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -185,6 +187,22 @@ TEST_F(MetronomeTest, ShortHeadBlocksAndLongTextsStayInsideTheBlock) {
     EXPECT_EQ(rec->Of(RecordedOp::Text).front()->text.size(), 255u);
 }
 
+TEST_F(MetronomeTest, DamagedTempoFontSizesStillDraw) {
+    // Sizes from a damaged settings record: no arithmetic runs past its type.
+    for (const LONG h : {LONG{INT32_MAX}, LONG{INT32_MIN}, LONG{-1610612736}}) {
+        SCOPED_TRACE(h);
+        rec->Clear();
+        doc->m_CtrlTool.m_lfFont7.lfHeight = h;
+        mark->m_wLengthCode = 0xFFFF;
+        Draw();
+        const BYTE tiny[] = {1};
+        mark->m_wFlags = 1;
+        mark->SetHead(sizeof tiny, tiny);
+        Draw();
+        mark->m_wFlags = 0;
+    }
+}
+
 TEST_F(MetronomeTest, AnOlderMarkWithoutAFirstNoteDrawsNothing) {
     mark->m_nHeadType = 9;
     const std::vector<LONG> before = Rect(*mark, 0);
@@ -198,14 +216,15 @@ TEST_F(MetronomeTest, AnOlderMarkWithoutAFirstNoteDrawsNothing) {
 TEST_F(MetronomeTest, AnOlderMarkSpacesItsNotesByTheTempoFont) {
     mark->m_byParen = 1;
     const CSize size = Draw();
-    // s = 120 tenths: the upper bar of the equals sign 30 up, the handle 90 high.
-    EXPECT_EQ(Call(codeMinus, 1)->points[0].y, 100 - 30);
+    // A 12-point note font is 16 pixels high: the equals bars 4 apart, the handle
+    // 4 + 8 high.
+    EXPECT_EQ(Call(codeMinus, 1)->points[0].y, 100 - 4);
     EXPECT_EQ(Call(codeParenthLeft)->points[0].x, 49);
     EXPECT_EQ(Call(codeParenthLeft)->state.textAlign & TA_RIGHT, static_cast<UINT>(TA_RIGHT));
     const auto* right = Call(codeParenthRight);
     ASSERT_TRUE(right);
     EXPECT_EQ(Rect(*mark, 0)[2], right->points[0].x - 1 - 50);
-    EXPECT_EQ(Rect(*mark, 0)[1], -90);
+    EXPECT_EQ(Rect(*mark, 0)[1], -12);
     EXPECT_EQ(size.cx, Rect(*mark, 0)[2] - Rect(*mark, 0)[0]);
 }
 

@@ -3,8 +3,15 @@
 // voices and tablature digits.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <memory>
 #include <utility>
+
+#include "Gdi.h"
+#include "Host.h"
 
 #include "NoteRenderFixture.h"
 #include "model/QNStaff.h"
@@ -209,6 +216,12 @@ TEST_F(NoteDrawTest, TheStemBeyondOneCharacterFollowsTheSizeWord) {
     EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -(28 + 24));
     n->m_wSize = 0;  // no size: taken as full size, never a division by zero
     EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -40);
+    // A stem length from damaged bytes neither overflows nor wraps round to the other side.
+    n->m_wSize = 1;
+    n->m_lNoteHeight = INT32_MIN;
+    EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), -32768);
+    n->m_lNoteHeight = INT32_MAX;
+    EXPECT_EQ(View().DrawNote(*n, 1, 0, 1, 0, 0), 32767);
 }
 
 TEST_F(NoteDrawTest, GraceSlashAndTheNoFlagSwitch) {
@@ -335,6 +348,40 @@ TEST_F(NoteDrawTest, ACrossStaffNoteIsDrawnOnTheStaffBelowWithItsLedgerLines) {
     EXPECT_EQ(ys, (std::vector<LONG>{308, 308, 316, 316}));
 }
 
+TEST_F(NoteDrawTest, ANoteIsShownOnTheStaffItsCrossStaffFlagNames) {
+    CQNMsg* n = Note(40, 0, 3, 0, Meas(1, 1));
+    EXPECT_EQ(View().GetNoteViewStaff(*n), doc->GetStaff(1, 0));
+    n->m_wFlags = QNFLAG_ON_STAFF_ABOVE;
+    EXPECT_EQ(View().GetNoteViewStaff(*n), doc->GetStaff(0, 0));
+    n->m_wFlags = QNFLAG_ON_STAFF_BELOW;  // no staff below the last: its own
+    EXPECT_EQ(View().GetNoteViewStaff(*n), doc->GetStaff(1, 0));
+    CQNMsg loose;
+    EXPECT_EQ(View().GetNoteViewStaff(loose), nullptr);
+}
+
+TEST_F(NoteDrawTest, ANoteShownOnASmallerStaffTakesItsSpacingAndFont) {
+    doc->GetStaff(1, 0)->m_nValue = 50;
+    View().m_nDownStaffY = 300;
+    CQNMsg* n = Note(40, 0, 1, 0);
+    n->m_wFlags = QNFLAG_ON_STAFF_BELOW;
+    n->m_nCy = 16;  // two of its spacings (4 px at 50 %) below the lower staff
+    const int live = platform::LiveGdiObjectCount();
+    platform::FontCreationLog made;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    ASSERT_EQ(made.Fonts().size(), 1u);
+    EXPECT_STREQ(made.Fonts()[0].lfFaceName, kMusicFontFace);
+    ASSERT_EQ(Glyphs(0xD7).size(), 1u);
+    EXPECT_EQ(At(Glyphs(0xD7)[0]).y, 308);
+    EXPECT_EQ(n->m_nStemDraw, 4);  // a whole note's height: the staff's spacing
+    std::vector<LONG> ys;
+    for (const auto* l : Glyphs(0xCA)) ys.push_back(At(l).y);
+    EXPECT_EQ(ys, (std::vector<LONG>{304, 304, 304, 308, 308, 308}));
+    // The view's spacing and size and the context's font are back.
+    EXPECT_EQ(View().m_nLineSpace, kS);
+    EXPECT_EQ(View().m_nStaffSizePercent, 100);
+    EXPECT_EQ(platform::LiveGdiObjectCount(), live);
+}
+
 TEST_F(NoteDrawTest, OffscreenStemsAreOneBlitOfAMonochromeColumn) {
     CQNMsg* n = Note(40, 0, 3, -80);
     View().DrawNote(*n, 1, 1, 1, 0, 0);  // the off-screen text surface is made once
@@ -344,12 +391,89 @@ TEST_F(NoteDrawTest, OffscreenStemsAreOneBlitOfAMonochromeColumn) {
     const auto blits = rec->Of(RecordedOp::BitBlt);
     ASSERT_FALSE(blits.empty());
     // The head's blit and the stem's: the stem's spans its length above the head.
+    // Right-aligned like the direct stem: its right edge at the head's right edge.
     bool stem = false;
     for (const auto* b : blits)
-        if (b->points[0].y == 120 && b->points[1].y == 80 && b->rop == 0x00A90189) stem = true;
+        if (b->points[0].x == 140 + W(0xD8) - W(0xCC) && b->points[0].y == 120 && b->points[1].y == 80 &&
+            b->rop == 0x00A90189)
+            stem = true;
     EXPECT_TRUE(stem);
     EXPECT_TRUE(Glyphs(0xCC).empty());
     EXPECT_EQ(platform::LiveGdiObjectCount(), live);
 }
 
 }  // namespace
+
+#ifdef KESTRUNE_MUSIC_FONT_PATH
+namespace {
+
+// Notes drawn with the music font on a raster: each head's ink is centred on the
+// note's y, and an up-stem's ink runs from the head's right edge up to y minus the
+// stem length.
+TEST(NoteInkTest, HeadsAreCentredOnTheirLineAndUpStemsReachTheirLength) {
+    platform::Settings().fontFolders = {std::filesystem::path(KESTRUNE_MUSIC_FONT_PATH).parent_path().string()};
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(9);  // staff 32 px, spacing 8, stem character 28
+    ASSERT_EQ(doc->CreateDocument(1, 2, 1, 4, 4), 1);
+    CQNMeas* meas = doc->m_arrSystem.GetAt(0)->GetMeas(0, 0);
+    CDC raster;
+    ASSERT_TRUE(raster.Attach(platform::CreateRasterDC(320, 200, 96)));
+    raster.FillSolidRect(0, 0, 320, 200, RGB(255, 255, 255));
+    CScoreView& view = doc->m_View;
+    ASSERT_EQ(view.QNOpen(&raster, doc.get(), 0), 1);
+    meas->m_nWidth = 256;
+    view.QNSetOrgXY(20, 140);
+    view.m_nUpStaffY = view.m_nDownStaffY = -1;
+    struct Case {
+        WORD code;
+        short y;
+        LONG stem;
+    };
+    const Case cases[] = {{3, 0, -28}, {3, -12, -40}, {2, -8, -28}, {4, -20, -28}, {3, -16, 28}, {1, -4, 0}};
+    std::vector<int> widths;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CQNMsg* n = AddSymbol(meas, QNMSG_NOTE, static_cast<short>(10 + 40 * i), cases[i].y, cases[i].code);
+        n->m_nHeadType = 1;
+        n->m_lNoteHeight = cases[i].stem;
+        view.DrawNote(*n, 1, 0, 1, 0, 0);
+        widths.push_back(g_nLastHeadWidth);
+    }
+    const auto ink = [&](int x, int y) {
+        const COLORREF c = platform::ReadPixel(raster.m_hDC, x, y);
+        return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const int x = 20 + 10 + 40 * static_cast<int>(i);
+        const int y = 140 + c.y;
+        const int w = widths[i];
+        const bool up = c.stem < 0 && c.code > 1;
+        const int right = up ? x + view.GetNoteHeadSize().cx : x + w;
+        const int left = right - w;
+        // The head's ink rows, in its middle columns (away from any stem).
+        int top = 1000, bottom = -1;
+        for (int col = left + w / 3; col <= right - w / 3; ++col)
+            for (int row = y - 12; row <= y + 12; ++row)
+                if (ink(col, row)) {
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                }
+        ASSERT_LE(top, bottom);
+        EXPECT_NEAR((top + bottom) / 2.0, y, 1.0);
+        if (!up) continue;
+        // The stem: the ink column at the head's right edge.
+        int stemTop = 1000;
+        for (int row = y; row >= y + c.stem - 6; --row)
+            if (ink(right - 1, row)) stemTop = row;
+        EXPECT_NEAR(stemTop, y + c.stem, 1);
+        for (int row = stemTop; row <= y; ++row) EXPECT_TRUE(ink(right - 1, row)) << "gap at " << row;
+    }
+    view.QNClose();
+    HDC h = raster.Detach();
+    ::DeleteDC(h);
+    platform::Settings().fontFolders.clear();
+}
+
+}  // namespace
+#endif

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Host.h"
 #include "RenderFixture.h"
 #include "model/FontDatas.h"
 #include "render/DrawAdapters.h"
@@ -127,6 +128,14 @@ TEST_F(RichTextTest, LinePositionsMoveTheNextLineByTheirDifferenceLessTheLineAbo
     };
     // First line 19 high, put at 100 display pixels; the second at 160: 160 - 100 - 19.
     EXPECT_EQ(lines(true) - lines(false), 160 - 100 - 19);
+}
+
+TEST_F(RichTextTest, MacrosTakeThePageNumberAndTheLocalClock) {
+    platform::DefaultHost().fixedLocal = SYSTEMTIME{2024, 3, 2, 5, 9, 7, 30, 0};
+    platform::DefaultHost().fixedUtc = SYSTEMTIME{2000, 1, 6, 1, 1, 1, 0, 0};
+    Draw(Stream().Font(font).Size(12).Run("#P #p #D #t").Break().b, CRect(0, 0, 300, 300));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Texts()[0]->text, "1 1 2024/3/5 9:7");
 }
 
 TEST_F(RichTextTest, AHiddenBlockDrawsNothing) {

@@ -326,7 +326,7 @@ void WriteGlyphSheet(const std::string& outDir) {
         std::printf("glyph sheet: %s could not be drawn\n", sheet.c_str());
     if (DrawShortStaff(staff))
         Wrote(staff, "a glyph-placement check: staves and notes placed by hand through the text calls, "
-                     "not drawn from a document (the engine does not draw notes yet)");
+                     "not drawn from a document (notes.png shows the engine's own note drawing)");
     else
         std::printf("short staff: %s could not be drawn\n", staff.c_str());
     RemoveFontResourceA("ZelkovaA.ttf");

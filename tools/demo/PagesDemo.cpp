@@ -22,6 +22,8 @@ namespace {
 constexpr int kScreenDpi = 96;
 constexpr int kPrintDpi = 300;
 
+}  // namespace
+
 // The paper at the document's current resolution. A score stream carries no page
 // setup (its file container does), so a read score falls back on the settings' paper,
 // and the paper always holds the pages' printable areas.
@@ -41,27 +43,7 @@ SIZE PaperPixels(const CQNDoc& doc) {
     return paper;
 }
 
-// The view registers the music font file when its document is made: let it find the
-// one the build made.
-void FindBuiltMusicFont() {
-#ifdef KESTRUNE_MUSIC_FONT_PATH
-    const std::string built = KESTRUNE_MUSIC_FONT_PATH;
-    const std::string folder = built.substr(0, built.find_last_of('/'));
-    std::vector<std::string>& folders = platform::Settings().fontFolders;
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
-#endif
-}
-
-// A screen pass that draws nothing: the document takes the screen's resolution.
-void EmptyScreenPass(CQNDoc& doc) {
-    HDC probe = platform::CreateRasterDC(1, 1, kScreenDpi);
-    CDC probeDC;
-    probeDC.Attach(probe);
-    doc.m_View.QNOpen(&probeDC, &doc, 0);
-    doc.m_View.QNClose();
-    probeDC.Detach();
-    ::DeleteDC(probe);
-}
+namespace {
 
 // Every page as a PNG of a 96 dpi screen pass; the number of pages written.
 int WritePngPages(CQNDoc& doc, const std::string& outDir) {
@@ -147,6 +129,28 @@ void DrawDocument(CQNDoc& doc, const std::string& outDir) {
 }
 
 }  // namespace
+
+// The view registers the music font file when its document is made: let it find the
+// one the build made.
+void FindBuiltMusicFont() {
+#ifdef KESTRUNE_MUSIC_FONT_PATH
+    const std::string built = KESTRUNE_MUSIC_FONT_PATH;
+    const std::string folder = built.substr(0, built.find_last_of('/'));
+    std::vector<std::string>& folders = platform::Settings().fontFolders;
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+#endif
+}
+
+// A screen pass that draws nothing: the document takes the screen's resolution.
+void EmptyScreenPass(CQNDoc& doc) {
+    HDC probe = platform::CreateRasterDC(1, 1, kScreenDpi);
+    CDC probeDC;
+    probeDC.Attach(probe);
+    doc.m_View.QNOpen(&probeDC, &doc, 0);
+    doc.m_View.QNClose();
+    probeDC.Detach();
+    ::DeleteDC(probe);
+}
 
 void WritePages(const std::string& outDir) {
     FindBuiltMusicFont();

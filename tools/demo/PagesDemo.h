@@ -3,7 +3,14 @@
 
 #include <string>
 
+#include "wintypes.h"
+
 class CQNDoc;
+
+// The paper of the document's pages at its current resolution.
+SIZE PaperPixels(const CQNDoc& doc);
+// A screen pass at 96 dpi that draws nothing: the document takes that resolution.
+void EmptyScreenPass(CQNDoc& doc);
 
 // Draws a new two-staff score of two pages: outDir/page-1.png, page-2.png (a screen
 // pass at 96 dpi) and outDir/score.pdf (a print pass, one PDF page per score page).
@@ -12,3 +19,6 @@ void WritePages(const std::string& outDir);
 // Reads a saved score stream and draws it the same way. A file that cannot be read
 // whole is reported and nothing is written. 0 done, 1 failed.
 int RenderScoreFile(const std::string& path, const std::string& outDir);
+
+// Lets the view find the music font the build made.
+void FindBuiltMusicFont();

@@ -14,6 +14,8 @@
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
+#include "NotesDemo.h"
+#include "OpsDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -22,6 +24,7 @@
 #include "SymbolsDemo.h"
 #include "TestSheet.h"
 #include "TieDemo.h"
+#include "TextDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -94,7 +97,9 @@ int main(int argc, char** argv) {
     WriteHandlesPicture(outDir);
     WriteSymbolsPicture(outDir);
     WritePages(outDir);
+    WriteNotesPage(outDir);
     WritePiano(outDir);
+    WriteTextPage(outDir);
     ReportDocument();
     ReportViewPasses();
     ReportStreamDemo(outDir);
@@ -103,6 +108,7 @@ int main(int argc, char** argv) {
     ReportNoteEntry();
     ReportTiesAndSlurs();
     ReportTuplets();
+    ReportOperations();
     ReportClipboard();
     KestruneShutdown();
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Afxgdi.h"
 #include "model/QNCtrlPoint.h"
@@ -32,6 +33,13 @@ inline short ScaledDrawY(LONG lOrgY, const CQNMsg& msg, int nPercent) {
 // y scaled for a measure's symbol; a page-level symbol keeps its y.
 inline short MeasScaledDrawY(LONG lOrgY, const CQNMsg& msg, int nPercent) {
     return SymbolMeas(msg) ? ScaledDrawY(lOrgY, msg, nPercent) : static_cast<short>(lOrgY + msg.m_nY);
+}
+
+// The negative pixel height of a font of that many points, points x num / den pixels;
+// any stored size gives a height that fits.
+inline LONG NegativePixelHeight(LONG lPoints, int nNum, int nDen) {
+    const int64_t h = MulDiv(lPoints, nNum, nDen);
+    return static_cast<LONG>(-std::min<int64_t>(h < 0 ? -h : h, INT32_MAX));
 }
 
 // Records where a line or shape was drawn.

@@ -1,0 +1,94 @@
+// The head blocks of the text symbols as the view draws them, on a recording device
+// context: the first byte picks the reader (rich text, header or footer, lyric, old
+// chord symbol and fret board, custom symbol), the next bytes fill the symbol fields a
+// reader takes from outside, the rest is the head block. Nothing is read outside the
+// block, whatever its counts and lengths say.
+#include "RecordChecks.h"
+#include "RecordingDC.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNPage.h"
+#include "render/DrawAdapters.h"
+#include "render/ScoreView.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace fuzzcheck;
+    if (size < 8) return 0;
+    return Run([&] {
+        const BYTE which = data[0] % 5;
+        const short a = static_cast<short>(data[1] | (data[2] << 8));
+        const short b = static_cast<short>(data[3] | (data[4] << 8));
+        const short c = static_cast<short>(data[5] | (data[6] << 8));
+        const BYTE d = data[7];
+        Bytes head(data + 8, data + size);
+        if (head.size() > 32767) head.resize(32767);
+        const short len = static_cast<short>(head.size());
+
+        CQNDoc doc;
+        doc.SetScoreFontSize(9);
+        Expect(doc.CreateDocument(1, 2, 1, 4, 4) == 1, "no document");
+        HDC hdc = platform::CreateRecordingDC(96);
+        CDC dc;
+        dc.Attach(hdc);
+        CScoreView& view = doc.m_View;
+        if (view.QNOpen(&dc, &doc, 0) == 1) {
+            CQNPage* page = doc.GetPage(0);
+            view.m_pCurPage = page;
+            view.m_nPageNo = 1 + (d & 3);
+            switch (which) {
+                case 0: {
+                    CQNTextMsg text;
+                    text.m_nHeadType = a;
+                    text.SetHead(len, DataOf(head));
+                    CRect rc(0, 0, 300, 200);
+                    text.DrawMsg(&dc, &rc, &doc.m_CtrlTool, &doc.m_FontDatas, 100, 1, 0);
+                    break;
+                }
+                case 1:
+                    doc.m_HeaderMsg.SetHead(len, DataOf(head));
+                    if (page) view.DrawHeaderFooterMsg(*page, doc.m_HeaderMsg, d & 1);
+                    break;
+                case 2: {
+                    CQNLyricMsg lyric;
+                    lyric.SetHead(len, DataOf(head));
+                    lyric.m_arrCtrlPoint.Add(new CQNCtrlPoint());
+                    lyric.m_byCtrlPointNum = 1;
+                    CRect rc(50, 50, 50, 50);
+                    lyric.DrawMsg(&dc, &rc, &doc.m_CtrlTool, &doc.m_FontDatas, 100, 0);
+                    break;
+                }
+                case 3: {
+                    CQNMsg chord;
+                    chord.m_byKind = (d & 1) ? QNMSG_OLDFRET : QNMSG_OLDCHORD;
+                    chord.m_lValue = a;
+                    chord.m_nCy = b;
+                    chord.m_nCx = static_cast<short>(static_cast<signed char>(c & 0xFF));
+                    chord.m_wLengthCode = static_cast<WORD>(c);
+                    chord.m_nValue = static_cast<short>(d >> 1);
+                    chord.SetHead(len, DataOf(head));
+                    chord.m_arrCtrlPoint.Add(new CQNCtrlPoint());
+                    chord.m_byCtrlPointNum = 1;
+                    if (d & 1)
+                        view.DrawFretboard(chord, 1);
+                    else
+                        view.DrawChordText(chord);
+                    break;
+                }
+                default: {
+                    CQNMsg custom;
+                    custom.m_byKind = QNMSG_CUSTOM;
+                    custom.m_nX = a;
+                    custom.m_nY = b;
+                    custom.SetHead(len, DataOf(head));
+                    const Bytes before(custom.m_pHead, custom.m_pHead + custom.m_wHeadLen);
+                    view.DrawCustomSymbolMsg(custom);
+                    Expect(Bytes(custom.m_pHead, custom.m_pHead + custom.m_wHeadLen) == before,
+                           "drawing changed a custom symbol's head block");
+                    break;
+                }
+            }
+            view.QNClose();
+        }
+        dc.Detach();
+        ::DeleteDC(hdc);
+    });
+}

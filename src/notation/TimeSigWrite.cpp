@@ -1,0 +1,79 @@
+// Time signatures written into one measure column of the score, as the host sets them.
+#include <cstring>
+#include <vector>
+
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+// Display kind of a time signature shown as its text (such as 3+2+2).
+constexpr BYTE kTextTimeSig = 3;
+
+// A text into the 16-byte field: at most 15 characters and the terminator.
+void PutTimeSigText(CQNMeas& meas, const char* pszText) {
+    std::memset(meas.TimeSigText, 0, sizeof meas.TimeSigText);
+    if (pszText) std::memcpy(meas.TimeSigText, pszText, strnlen(pszText, sizeof meas.TimeSigText - 1));
+}
+
+// The measure at an index of every staff of the score system; none without one.
+std::vector<CQNMeas*> ScoreColumn(CQNDoc& doc, LONG nMeas) {
+    std::vector<CQNMeas*> column;
+    CQNSystem* pSystem = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
+    if (!pSystem) return column;
+    for (short s = 0; s < pSystem->GetStaffNum(); ++s)
+        if (CQNMeas* m = pSystem->GetStaff(s) ? pSystem->GetStaff(s)->GetMeas(nMeas) : nullptr) column.push_back(m);
+    return column;
+}
+
+}  // namespace
+
+int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumerator, unsigned char byDenominator,
+                         char* pszText, char*, int bShown, int bPickUp, int bRetime) {
+    if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;
+    if (!pszText || pszText[0] == '\0') return -1;
+    std::vector<CQNMeas*> column;
+    // A selected ossia line takes the signature on its own staves only.
+    CQNBlock* pOssia = m_pCurPage ? m_pCurPage->IsOssiaSelected() : nullptr;
+    if (pOssia) {
+        for (short s = 0; s < pOssia->GetStaffNum(); ++s)
+            if (CQNMeas* m = pOssia->GetStaff(s) ? pOssia->GetStaff(s)->GetMeas(nMeas) : nullptr) column.push_back(m);
+    } else {
+        column = ScoreColumn(*this, nMeas);
+    }
+    for (CQNMeas* m : column) {
+        m->m_byTimeSigKind = byKind;
+        m->m_nNumerator = byNumerator;
+        m->m_nDenominator = byDenominator;
+        if (bShown)
+            m->m_byViewAttr = static_cast<BYTE>((m->m_byViewAttr & ~0x44) | 0x04);
+        else
+            m->m_byViewAttr = static_cast<BYTE>((m->m_byViewAttr | 0x40) & ~0x04);
+        if (byKind == kTextTimeSig) PutTimeSigText(*m, pszText);
+        m->CalcWholeCount();
+        m->m_nValue = static_cast<short>(bPickUp ? (m->m_nValue | QNMEAS_PICKUP) : (m->m_nValue & ~QNMEAS_PICKUP));
+        if (bRetime)
+            for (unsigned char v = 1; v <= 8; ++v) m->UpdateStartTime(v, 1, 1, 0);
+    }
+    m_bModified = 1;
+    return 1;
+}
+
+int CQNDoc::SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
+                         unsigned char byDenominator, char* pszText, char*) {
+    if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;
+    for (CQNMeas* m : ScoreColumn(*this, nMeas)) {
+        m->m_nTempo = nTempo;
+        m->WholeCount = nWholeCount;
+        m->m_byTimeSigKind = byKind;
+        m->m_nNumerator = byNumerator;
+        m->m_nDenominator = byDenominator;
+        if (byKind == kTextTimeSig) PutTimeSigText(*m, pszText);
+    }
+    m_bModified = 1;
+    return 1;
+}

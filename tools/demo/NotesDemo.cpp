@@ -1,0 +1,196 @@
+// The notes page: one staff of twelve measures entered symbol by symbol (without
+// automatic beaming, so that eighths and sixteenths show their flags) and drawn by
+// the view as a person would read it.
+#include "NotesDemo.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Afxgdi.h"
+#include "Gdi.h"
+#include "PagesDemo.h"
+#include "Written.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "render/ScoreView.h"
+
+namespace {
+
+constexpr int kDpi = 96;
+constexpr BYTE kAuto = 0, kUp = 1, kDown = 2;
+
+// One symbol: kind, length code, dots, steps (half line spacings above the bottom
+// line), place in the measure (0..255), stem direction and extras.
+struct Sym {
+    BYTE kind;
+    WORD code;
+    short step;
+    short x;
+    BYTE dir = kAuto;
+    BYTE dots = 0;
+    BYTE accidental = 0;
+    BYTE mark = 0;
+    bool grace = false;
+};
+
+Sym N(WORD code, short step, short x, BYTE dir = kAuto) { return Sym{QNMSG_NOTE, code, step, x, dir}; }
+Sym R(WORD code, short x, BYTE dots = 0) {
+    Sym s{QNMSG_REST, code, 4, x};
+    s.dots = dots;
+    return s;
+}
+Sym Dotted(Sym s, BYTE dots) {
+    s.dots = dots;
+    return s;
+}
+Sym Acc(Sym s, BYTE accidental) {
+    s.accidental = accidental;
+    return s;
+}
+Sym Mark(Sym s, BYTE mark) {
+    s.mark = mark;
+    return s;
+}
+Sym Grace(Sym s) {
+    s.grace = true;
+    return s;
+}
+
+// x positions for n evenly spread symbols.
+short At(int i, int n) { return static_cast<short>((256 * i + 64) / n); }
+
+std::vector<std::vector<Sym>> Measures() {
+    std::vector<std::vector<Sym>> m;
+    // 1-2: quarters with stems up, then down.
+    m.push_back({N(3, 0, At(0, 4), kUp), N(3, 2, At(1, 4), kUp), N(3, 4, At(2, 4), kUp), N(3, 3, At(3, 4), kUp)});
+    m.push_back({N(3, 8, At(0, 4), kDown), N(3, 6, At(1, 4), kDown), N(3, 5, At(2, 4), kDown),
+                 N(3, 7, At(3, 4), kDown)});
+    // 3: eighths up and down.
+    std::vector<Sym> eighths;
+    for (int i = 0; i < 8; ++i) eighths.push_back(N(4, static_cast<short>(i < 4 ? i : 4 + i), At(i, 8), i < 4 ? kUp : kDown));
+    m.push_back(eighths);
+    // 4: sixteenths up and down.
+    std::vector<Sym> sixteenths;
+    for (int i = 0; i < 8; ++i)
+        sixteenths.push_back(N(5, static_cast<short>(i < 4 ? 1 + i : 3 + i), At(i, 8), i < 4 ? kUp : kDown));
+    m.push_back(sixteenths);
+    // 5: ledger lines above and below.
+    m.push_back({N(3, 12, At(0, 4)), N(3, 15, At(1, 4)), N(3, -2, At(2, 4)), N(3, -5, At(3, 4))});
+    // 6: dotted notes, on a line and in a space.
+    m.push_back({Dotted(N(3, 4, At(0, 4), kUp), 1), N(4, 5, At(1, 4), kDown), Dotted(N(3, 3, At(2, 4), kUp), 1),
+                 Dotted(N(2, 6, At(3, 4), kDown), 2)});
+    // 7: a C-E-F chord and a second.
+    m.push_back({N(2, -2, At(0, 2), kUp), N(2, 0, At(0, 2), kUp), N(2, 1, At(0, 2), kUp), N(2, 4, At(1, 2), kDown),
+                 N(2, 5, At(1, 2), kDown)});
+    // 8-9: accidentals of every kind, then cautionary ones.
+    m.push_back({Acc(N(3, 3, At(0, 5)), 1), Acc(N(3, 4, At(1, 5)), 2), Acc(N(3, 5, At(2, 5)), 3),
+                 Acc(N(3, 3, At(3, 5)), 4), Acc(N(3, 4, At(4, 5)), 5)});
+    m.push_back({Acc(N(3, 2, At(0, 4)), 0x09), Acc(N(3, 3, At(1, 4)), 0x0A), Acc(N(3, 4, At(2, 4)), 0x0B),
+                 Acc(N(3, 5, At(3, 4)), 0x0C)});
+    // 10: articulations below up-stem and above down-stem notes, then grace notes.
+    m.push_back({Mark(N(3, 2, At(0, 4), kUp), 1), Mark(N(3, 6, At(1, 4), kDown), 4),
+                 Grace(N(4, 6, At(2, 4) - 20, kUp)), N(3, 5, At(2, 4), kUp), Grace(N(4, 2, At(3, 4) - 20, kUp)),
+                 N(3, 3, At(3, 4), kUp)});
+    // 11-12: rests of every length, some dotted.
+    m.push_back({R(0, At(0, 4)), R(1, At(1, 4)), R(2, At(2, 4)), R(3, At(3, 4))});
+    m.push_back({R(4, At(0, 7)), R(5, At(1, 7)), R(6, At(2, 7)), R(7, At(3, 7)), R(8, At(4, 7)), R(3, At(5, 7), 1),
+                 R(5, At(6, 7), 1)});
+    return m;
+}
+
+CQNMsg* Enter(CQNDoc& doc, LONG measure, const Sym& s) {
+    const short h = static_cast<short>(doc.m_nLineSpace / 2);
+    CQNMsg proto;
+    proto.m_byKind = s.kind;
+    proto.m_byVoice = 1;
+    proto.m_wLengthCode = s.code;
+    proto.m_byDots = s.dots;
+    proto.m_nX = s.x;
+    proto.m_nY = static_cast<short>(-s.step * h);
+    doc.m_CtrlTool.m_byNoteDirection[0] = s.dir;
+    // Rests take the place the engine gives their value.
+    return doc.InsertNewNoteMsg(0, measure, &proto, 0, 0, 0, 0, nullptr, 0);
+}
+
+// Accidentals, marks and grace sizes go on once every note is in: entering a note
+// re-spells the measure's accidentals.
+void Decorate(CQNDoc& doc, CQNMsg& note, const Sym& s) {
+    const short sp = doc.m_nLineSpace;
+    note.m_byAccidental = s.accidental;
+    // Cautionary parentheses need room of their own before the head.
+    note.m_nAcciGap = static_cast<short>((s.accidental & 0x08) ? sp / 2 + 2 : 3);
+    if (s.mark) {
+        // Articulations sit next to the head on the side away from the stem.
+        note.m_byMark2 = s.mark;
+        note.m_nMarkGap = static_cast<short>(note.m_lNoteHeight < 0 ? 2 * sp : -sp);
+    }
+    if (s.grace) note.MakeGraceNote();
+}
+
+}  // namespace
+
+void WriteNotesPage(const std::string& outDir) {
+    FindBuiltMusicFont();
+    auto doc = std::make_unique<CQNDoc>();
+    const CQNCtrlTool& settings = doc->m_CtrlTool;
+    // 11 mm staves: 40 px high at 96 dpi, lines 10 px apart.
+    doc->SetScoreFontSize(11);
+    doc->SetSymbolSize();
+    doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
+                                     200, 0, 4, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    const std::vector<std::vector<Sym>> measures = Measures();
+    doc->m_FileInfo.m_nMeasPerBlock = 2;
+    if (!doc->CreateDocument(1, static_cast<short>(measures.size()), 1, 4, 4) || !doc->SetAllPageBlockCount(6) ||
+        doc->GetPageNum() < 1) {
+        std::printf("notes: the score could not be created\n");
+        return;
+    }
+    EmptyScreenPass(*doc);
+    int refused = 0;
+    std::vector<std::pair<CQNMsg*, Sym>> entered;
+    for (size_t i = 0; i < measures.size(); ++i) {
+        for (const Sym& s : measures[i]) {
+            CQNMsg* p = Enter(*doc, static_cast<LONG>(i), s);
+            if (!p) ++refused;
+            else if (p->m_byKind == QNMSG_NOTE) entered.emplace_back(p, s);
+        }
+    }
+    for (auto& [note, s] : entered) Decorate(*doc, *note, s);
+    if (refused) std::printf("notes: %d symbols were refused\n", refused);
+
+    CQNPage* page = doc->GetPage(0);
+    const CQNFileInfo& fi = doc->m_FileInfo;
+    const LONG width = fi.m_nLeftMargin + fi.m_lPrintWidth + fi.m_nRightMargin;
+    LONG height = fi.m_nTopMargin + fi.m_nBottomMargin;
+    for (short b = 0; b < page->GetBlockNum(); ++b) height = std::max<LONG>(height, page->GetBlock(b)->m_rcBlock.bottom);
+    height += fi.m_nTopMargin + 40;
+    HDC raster = platform::CreateRasterDC(width, height, kDpi);
+    if (!raster) {
+        std::printf("notes: no %ld x %ld px surface\n", static_cast<long>(width), static_cast<long>(height));
+        return;
+    }
+    CDC dc;
+    dc.Attach(raster);
+    if (doc->m_View.QNOpen(&dc, doc.get(), 0) == 1) {
+        doc->m_View.QNSetOrgXY(0, 0);
+        doc->m_View.QNDrawPage(*page, CRect(0, 0, width, height), 0);
+        doc->m_View.QNClose();
+    }
+    const std::string path = outDir + "/notes.png";
+    if (platform::WritePng(raster, path))
+        Wrote(path, "notes drawn by the engine (96 dpi): quarters, eighths and sixteenths up and down, ledger lines, "
+                    "dotted notes, a C-E-F chord and a second, every accidental, cautionary accidentals, "
+                    "articulations, grace notes and rests of every length");
+    else
+        std::printf("notes: cannot write %s\n", path.c_str());
+    dc.Detach();
+    ::DeleteDC(raster);
+}
