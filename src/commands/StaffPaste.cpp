@@ -14,8 +14,6 @@
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
 
-// What the last measure copy reached: the destination measure's index in its staff and
-// the x (1/256) where the copied voice's content now ends (voice 1 for all voices).
 LONG g_lLastPasteMeas = 0;
 short g_nLastPasteX = 0;
 

@@ -368,11 +368,14 @@ TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
     // Two measures pasted at the last one: only the first goes in.
     ASSERT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 5, 0, 0, 0), 1);
     EXPECT_EQ(Kids(Meas(1, 5), QNMSG_NOTE).size(), 1u);
+    EXPECT_EQ(g_lLastPasteMeas, 5);
+    EXPECT_EQ(g_nLastPasteX, 128);  // a half filled
     // Pasted before a half already there, the half moves right by the pasted half.
     CQNMeas* dest = Meas(1, 2);
     CQNMsg* old = Note(dest, 0, 0, 64, QNMSG_NOTE, 2);
     Retime(dest);
     ASSERT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 2, 0, 0, 0), 1);
+    EXPECT_EQ(g_lLastPasteMeas, 3);
     EXPECT_EQ(old->m_nX, 128);
     EXPECT_EQ(old->m_nStartTime, 480);
 }
