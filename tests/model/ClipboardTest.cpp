@@ -380,6 +380,40 @@ TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
     EXPECT_EQ(old->m_nStartTime, 480);
 }
 
+TEST_F(ClipboardTest, PastedSixteenthsSplitAHalfBeatGroupAndShiftingClearsABeam) {
+    CQNMeas* m = Meas(0, 0);
+    for (short i = 0; i < 4; ++i) Note(m, static_cast<short>(i * 16), 0, 64, QNMSG_NOTE, 5);
+    Retime(m);
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    ASSERT_GT(Copy(), 8u);
+    ClearSelection();
+    CQNSystem clip;
+    clip.m_pDoc = doc.get();
+    clip.Initialize(&clip, QNOBJ_SYSTEM);
+    DWORD pos = 0;
+    ASSERT_EQ(clip.Construct(blob, pos, 0), 1);
+    CQNMeas* dest = Meas(1, 1);
+    dest->BeamGroupUnits.RemoveAll();
+    dest->BeamGroupUnits.Add(480);
+    dest->BeamGroupUnits.Add(480);
+    dest->CopyMsg(0, 0, clip.GetStaff(0)->GetMeas(0), 0, 0);
+    std::vector<int> groups;
+    for (int i = 0; i < dest->BeamGroupUnits.GetSize(); ++i) groups.push_back(dest->BeamGroupUnits.GetAt(i));
+    EXPECT_EQ(groups, (std::vector<int>{240, 240, 480}));
+
+    // A shift from inside a beam moves the beam clear of the point, and what follows
+    // by as much.
+    CQNMeas* q = Meas(1, 2);
+    CQNMsg* beam = AddSymbol(q, QNMSG_BEAM, 20);
+    AddSymbol(beam, QNMSG_NOTE, 20, 0, 4);
+    AddSymbol(beam, QNMSG_NOTE, 50, 0, 4);
+    beam->m_nCx = 50;
+    CQNMsg* after = AddSymbol(q, QNMSG_NOTE, 100, 0, 3);
+    q->OffsetX(0, 30, 10);
+    EXPECT_EQ(beam->m_nX, 20 + 10 + 30);
+    EXPECT_EQ(after->m_nX, 100 + 10 + 30);
+}
+
 TEST_F(ClipboardTest, CopyToStaffTakesTheChildrenInRange) {
     CQNMeas* m = Meas(0, 0);
     for (short x : {10, 60, 200}) Note(m, x, 0);
