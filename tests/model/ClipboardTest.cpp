@@ -51,6 +51,15 @@ protected:
         Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
         return m;
     }
+    // The selection copied and read back into a clipboard system of the document.
+    bool CopiedInto(CQNSystem& clip) {
+        const bool copied = Copy() > 8;
+        ClearSelection();
+        clip.m_pDoc = doc.get();
+        clip.Initialize(&clip, QNOBJ_SYSTEM);
+        DWORD pos = 0;
+        return copied && clip.Construct(blob, pos, 0) == 1;
+    }
     // A 10 x 10 rectangle at (30, 20) on the page, with its handles.
     CQNMsg* PageShape(CQNPage* page) {
         CQNMsg shape;
@@ -355,13 +364,8 @@ TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
     Note(Meas(0, 1), 0, 0);
     Retime(Meas(0, 1));
     Select(SELRECT_BLOCK_STAFF, Page(0), Line(0, 0), Staff(0), nullptr);
-    ASSERT_GT(Copy(), 8u);
-    ClearSelection();
     CQNSystem clip;
-    clip.m_pDoc = doc.get();
-    clip.Initialize(&clip, QNOBJ_SYSTEM);
-    DWORD pos = 0;
-    ASSERT_EQ(clip.Construct(blob, pos, 0), 1);
+    ASSERT_TRUE(CopiedInto(clip));
     ASSERT_EQ(clip.GetStaffNum(), 1);
     CQNStaff* target = Staff(1);
     EXPECT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 6, 0, 0, 0), -1);  // no measure 7
@@ -385,13 +389,8 @@ TEST_F(ClipboardTest, PastedSixteenthsSplitAHalfBeatGroupAndShiftingClearsABeam)
     for (short i = 0; i < 4; ++i) Note(m, static_cast<short>(i * 16), 0, 64, QNMSG_NOTE, 5);
     Retime(m);
     Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
-    ASSERT_GT(Copy(), 8u);
-    ClearSelection();
     CQNSystem clip;
-    clip.m_pDoc = doc.get();
-    clip.Initialize(&clip, QNOBJ_SYSTEM);
-    DWORD pos = 0;
-    ASSERT_EQ(clip.Construct(blob, pos, 0), 1);
+    ASSERT_TRUE(CopiedInto(clip));
     CQNMeas* dest = Meas(1, 1);
     dest->BeamGroupUnits.RemoveAll();
     dest->BeamGroupUnits.Add(480);
