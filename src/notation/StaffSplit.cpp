@@ -61,7 +61,12 @@ void CQNDoc::SplitStaff(int nStaff, int nMode, unsigned char bySplitKey, unsigne
         CQNMeas* m2 = pNew->GetMeas(i);
         if (!m1 || !m2) break;
         auto insertCopy = [&](CQNMsg& copy) {
-            if (pitch::HasMidiBlock(copy)) copy.SetParamFromMidiKey(byClef, copy.GetMidiKey(), nullptr);
+            if (pitch::HasMidiBlock(copy)) {
+                // Only the place follows the new clef: the note keeps its accidental as written.
+                const BYTE byAccidental = copy.m_byAccidental;
+                copy.SetParamFromMidiKey(byClef, copy.GetMidiKey(), nullptr);
+                copy.m_byAccidental = byAccidental;
+            }
             copy.m_dwKey = 0;
             // The copy comes without the ties and slurs of the note it was made from.
             copy.m_wFlags &= static_cast<WORD>(

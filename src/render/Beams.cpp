@@ -19,8 +19,6 @@ CQNMeas* ParentMeasure(const CQNMsg& msg) {
     return msg.m_byParentType == QNOBJ_MEAS ? static_cast<CQNMeas*>(msg.m_pParent) : nullptr;
 }
 
-}  // namespace
-
 // What drawing and adjusting a beam share: the members collected in child order (rests
 // drawn on the way), the shown staff's scale taken into the view and given back.
 class CBeamPass {
@@ -105,6 +103,8 @@ private:
     short m_nSaveLine = 8;
     short m_nSavePercent = 100;
 };
+
+}  // namespace
 
 short CScoreView::DrawBeam(CQNMsg& beam) {
     const short nCount = beam.GetMsgNum();

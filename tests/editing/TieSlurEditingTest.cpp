@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "DocFixture.h"
@@ -288,6 +289,29 @@ TEST_F(TieSlurEditingTest, AllCrossStaffNotesOfOneListGoHome) {
     EXPECT_EQ(Meas(1, 0)->GetUpMeas(), Meas(0, 0));
     EXPECT_EQ(Meas(0, 0)->GetUpMeas(), nullptr);
     EXPECT_EQ(Meas(1, 0)->GetDownMeas(), nullptr);
+}
+
+// A key change that moves the notes lays their ties out again from the settings'
+// curve values, as a fresh layout of the moved notes would.
+TEST_F(TieSlurEditingTest, AKeyChangeThatMovesNotesLaysTheirTiesOutAgain) {
+    CQNMsg* a = Note(0, 0, 20, -10, 67);
+    CQNMsg* b = Note(0, 0, 200, -10, 67);
+    ASSERT_EQ(Tie(a, b), 1);
+    CQNMsg* tie = FindMsg(a, [](CQNMsg* p) { return p->m_byKind == QNMSG_TIE; });
+    ASSERT_NE(tie, nullptr);
+    const SHORT values[3] = {5, 3, 12};  // rise, inset, arch
+    std::copy(std::begin(values), std::end(values), doc->m_CtrlTool.m_wTieSlur);
+    ASSERT_NE(tie->m_nX, values[1] + 16);
+    auto geometry = [tie] {
+        return std::vector<int>{tie->m_nX, tie->m_nCx, tie->m_nY, tie->m_nCy, tie->m_nStemDraw, tie->m_nMarkGap};
+    };
+    Meas(0, 0)->ChangeKeySignature(1, 1, 0x21);  // C to G upward: a fifth up
+    EXPECT_EQ(a->GetMidiKey(), 74);
+    EXPECT_EQ(tie->m_nX, values[1] + 16);
+    EXPECT_EQ(tie->m_nCx, -values[1]);
+    const std::vector<int> afterKeyChange = geometry();
+    a->AutoAdjustTieSlur();
+    EXPECT_EQ(geometry(), afterKeyChange);
 }
 
 }  // namespace

@@ -120,4 +120,17 @@ TEST_F(StaffSplitTest, VoiceColoursAndDrumConnections) {
     EXPECT_EQ(v2->m_lValue, 7);
 }
 
+// A moved note is written for the lower staff's clef from its key, but its accidental
+// byte, with the flags it carries beside the accidental, stays as it was written.
+TEST_F(StaffSplitTest, AMovedNoteKeepsItsAccidentalByte) {
+    CQNMsg* cSharp = Note(Meas(0, 0), 0, 10, 61);
+    cSharp->m_byAccidental = 0x09;  // a sharp, drawn displaced
+    doc->SplitStaff(0, 0, 61, 2, 0, 1, 0, nullptr);
+    CQNMsg* moved = FindMsg(Meas(1, 0), [](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE; });
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->GetMidiKey(), 61);
+    EXPECT_EQ(moved->m_nY, -50);
+    EXPECT_EQ(moved->m_byAccidental, 0x09);
+}
+
 }  // namespace

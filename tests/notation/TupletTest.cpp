@@ -511,4 +511,20 @@ TEST_F(TupletDocTest, ScoreWithTupletsSavesLoadsAndSavesTheSame) {
     EXPECT_EQ(brackets, 2 + 2);
 }
 
+// A key change that moves the notes lays their bracket out again by their new stems.
+TEST_F(TupletTest, AKeyChangeThatMovesNotesLaysTheirBracketOutAgain) {
+    Build(1, 1, 2, 4);
+    const std::vector<CQNMsg*> notes = In().Run(Same(3, 4, kTriplet), 0, 1, 16);
+    ASSERT_EQ(In().Brackets().size(), 1u);
+    CQNMsg* bracket = In().Brackets()[0];
+    auto geometry = [bracket] { return std::vector<int>{bracket->m_nX, bracket->m_nCx, bracket->m_nY, bracket->m_nCy}; };
+    const std::vector<int> before = geometry();
+    Meas(0, 0)->ChangeKeySignature(1, 5, 0x21);  // up a major seventh: the stems turn down
+    ASSERT_GT(notes[0]->m_lNoteHeight, 0);
+    const std::vector<int> afterKeyChange = geometry();
+    EXPECT_NE(afterKeyChange, before);
+    bracket->TupletPosOrder();
+    EXPECT_EQ(geometry(), afterKeyChange);
+}
+
 }  // namespace

@@ -285,12 +285,16 @@ TEST_F(FontTest, EnumerationExReportsFamiliesWithCharsetsAndCompleteRecords) {
         EXPECT_GT(r.lf.lfHeight, 0);
         EXPECT_GE(r.lf.lfWeight, 100);
         EXPECT_NE(r.lf.lfPitchAndFamily & 0x03, 0);
-        EXPECT_EQ(r.type, static_cast<DWORD>(TRUETYPE_FONTTYPE));
+        // Outline (sfnt) faces are TrueType; a machine may also hold Type 1 faces.
+        EXPECT_TRUE(r.type == static_cast<DWORD>(TRUETYPE_FONTTYPE) || r.type == 0) << r.type;
         EXPECT_TRUE(seen.insert({r.family, r.lf.lfCharSet}).second) << "reported twice";
         if (i > 0) {
             EXPECT_LE(platform::CompareNoCase(all[i - 1].family, r.family), 0) << "not sorted";
         }
-        if (r.family == "DejaVu Sans" && r.lf.lfCharSet == ANSI_CHARSET && r.script == "Western") westernSans = true;
+        if (r.family == "DejaVu Sans" && r.lf.lfCharSet == ANSI_CHARSET && r.script == "Western") {
+            westernSans = true;
+            EXPECT_EQ(r.type, static_cast<DWORD>(TRUETYPE_FONTTYPE));
+        }
     }
     EXPECT_TRUE(westernSans);
 

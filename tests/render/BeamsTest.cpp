@@ -100,6 +100,54 @@ TEST_F(BeamsTest, DownStemsHangFromTheBeamBelow) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(beam->GetMsg(static_cast<short>(i))->m_nStemDraw, 28) << i;
 }
 
+TEST_F(BeamsTest, ChordMembersTakeTheirStemsAndTheChordIsDrawnLastWithoutStems) {
+    CQNMsg* beam = Beam({0});
+    CQNMsg* chord = AddSymbol(beam, QNMSG_CHORD, 64, -8, 4);
+    chord->m_pParent = m;
+    chord->m_byParentType = QNOBJ_MEAS;
+    CQNMsg* low = Member(chord, 64, -8, 4);
+    CQNMsg* high = Member(chord, 64, -16, 4);
+    ASSERT_EQ(View().DrawBeam(*beam), 1);
+    for (CQNMsg* n : {low, high}) EXPECT_TRUE(n->m_wFlags & QNFLAG_BEAMED);
+    EXPECT_FALSE(beam->GetMsg(0)->m_wFlags & QNFLAG_BEAMED);
+    // Each member's stem runs from its own head to the beam's outer edge at 164.
+    EXPECT_EQ(low->m_lNoteHeight, -28);
+    EXPECT_EQ(high->m_lNoteHeight, -20);
+    // Three heads: the lone note's first, the chord's after the stems.
+    const auto heads = AnyOf({0xD9});
+    ASSERT_EQ(heads.size(), 3u);
+    const auto& calls = rec->calls;
+    const auto index = [&](const platform::RecordedCall* c) { return c - calls.data(); };
+    for (const auto* c : rec->Of(RecordedOp::Polygon)) EXPECT_LT(index(c), index(heads[1]));
+}
+
+TEST_F(BeamsTest, SlashAndCrossHeadsStartTheirStemsNearerTheBeam) {
+    for (short style : {2, 3}) {
+        SCOPED_TRACE(style);
+        CQNMsg* beam = Beam({0, 64});
+        beam->GetMsg(0)->m_nHeadType = style;
+        ASSERT_EQ(View().DrawBeam(*beam), 1);
+        // s/2 - 1 = 3 nearer, so 3 shorter.
+        EXPECT_EQ(beam->GetMsg(0)->m_nStemDraw, -25);
+        EXPECT_EQ(beam->GetMsg(1)->m_nStemDraw, -28);
+    }
+}
+
+TEST_F(BeamsTest, ANoteShownOnTheStaffAboveReachesDownToTheBeam) {
+    CQNMsg* beam = Beam({0, 64});
+    CQNMsg* cross = beam->GetMsg(1);
+    cross->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
+    cross->m_nCy = -16;  // its y on the staff above
+    View().m_nUpStaffY = 100;
+    ASSERT_EQ(View().DrawBeam(*beam), 1);
+    // Drawn at 100 - 16, its stem down to the beam's lower edge at 168.
+    const auto heads = AnyOf({0xD9});
+    ASSERT_EQ(heads.size(), 2u);
+    EXPECT_EQ(At(heads[1]).y, 84);
+    EXPECT_EQ(cross->m_nStemDraw, 168 - 84);
+    EXPECT_EQ(beam->GetMsg(0)->m_nStemDraw, -28);
+}
+
 TEST_F(BeamsTest, AHiddenVoiceStopsTheWholeBeam) {
     CQNMsg* beam = Beam({0, 64});
     beam->GetMsg(1)->m_byVoice = 2;

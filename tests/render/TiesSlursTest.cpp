@@ -122,6 +122,22 @@ TEST_F(TiesSlursTest, ATieInOneLineIsDrawnOnceByItsOwner) {
     EXPECT_EQ(dc.GetMapMode(), MM_TEXT);
 }
 
+TEST_F(TiesSlursTest, ANotesAttachedSymbolsDrawItsCurvesByOwnership) {
+    CQNMsg* a = Note(0, 64);
+    CQNMsg* b = Note(0, 192);
+    CQNMsg* tie = Tie(a, b);
+    tie->m_nCy = 5;  // the end's y adjust follows the start's when drawn
+    At(b);
+    EXPECT_EQ(View().DrawSubMsgs(*b, 1, 0), 1);
+    EXPECT_TRUE(rec->Of(RecordedOp::Arc).empty());
+    At(a);
+    EXPECT_EQ(View().DrawSubMsgs(*a, 0, 0), 1);
+    EXPECT_TRUE(rec->Of(RecordedOp::Arc).empty());
+    EXPECT_EQ(View().DrawSubMsgs(*a, 1, 0), 1);
+    EXPECT_EQ(rec->Of(RecordedOp::Arc).size(), 8u);
+    EXPECT_EQ(tie->m_nCy, tie->m_nY);
+}
+
 TEST_F(TiesSlursTest, ATieAcrossALineBreakIsTwoPieces) {
     CQNMsg* a = Note(0, 64);
     CQNMsg* b = Note(3, 64);

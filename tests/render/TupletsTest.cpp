@@ -193,6 +193,15 @@ TEST_F(TupletsTest, APendingLayoutIsDoneBeforeDrawing) {
     EXPECT_LT(texts[0]->points[0].y, 300 - 28);
 }
 
+TEST_F(TupletsTest, ANotesAttachedSymbolsDrawTheTupletFromItsLastNoteOnly) {
+    EXPECT_EQ(View().DrawSubMsgs(*F, 1, 0), 1);
+    EXPECT_TRUE(rec->Of(RecordedOp::Text).empty());
+    EXPECT_EQ(View().DrawSubMsgs(*L, 0, 0), 1);
+    EXPECT_TRUE(rec->Of(RecordedOp::Text).empty());
+    EXPECT_EQ(View().DrawSubMsgs(*L, 1, 0), 1);
+    EXPECT_EQ(Texts(), "\x82");
+}
+
 TEST_F(TupletsTest, AMissingOrStaleNoteDrawsNothing) {
     for (LONG key : {LONG{0}, LONG{-1}, LONG{0x7FFFFFF0}}) {
         SCOPED_TRACE(key);

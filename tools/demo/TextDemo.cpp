@@ -65,17 +65,17 @@ std::vector<BYTE> HeaderBlock(short font, BYTE alignA, const char* a, BYTE align
     return out;
 }
 
-void Lyric(CQNDoc& doc, short staff, LONG meas, short x, short line, short font, const char* text) {
+// A syllable on a line of the lyrics, hanging from the note it is sung on.
+void Lyric(CQNMsg& note, short line, short font, const char* text) {
     std::vector<BYTE> b(tagLYRICSUNIT::kSize);
     tagLYRICSUNIT{static_cast<WORD>(font), 0, 11, 0, static_cast<DWORD>(std::strlen(text))}.ToBytes(b.data());
     b.insert(b.end(), text, text + std::strlen(text));
-    CQNMsg proto;
-    proto.m_byKind = QNMSG_LYRIC;
-    proto.m_byVoice = 1;
-    proto.m_nX = x;
-    proto.m_nY = line;
-    proto.SetHead(static_cast<short>(b.size()), b.data());
-    doc.InsertNewMsg(staff, meas, &proto);
+    auto* lyric = new CQNMsg();
+    lyric->m_byKind = QNMSG_LYRIC;
+    lyric->m_byVoice = note.m_byVoice;
+    lyric->m_nY = line;
+    lyric->SetHead(static_cast<short>(b.size()), b.data());
+    if (note.AddMsg(lyric, 1, 1) < 0) delete lyric;  // else the note owns it
 }
 
 // A rectangle and an ellipse around the word "Fine".
@@ -157,18 +157,28 @@ void WriteTextPage(const std::string& outDir) {
     std::strcpy(doc->GetStaff(1, 0)->m_szName, "Cello");
     page->GetBlock(0)->SetStaffNamePoint();
 
-    // Two verses under the violin, on lines 28 and 46 px below its bottom line.
-    for (LONG m = 0; m < 2; ++m) {
-        const BYTE lines[] = {28, 0, 46, 0};
-        doc->m_arrSystem.GetAt(0)->GetMeas(0, static_cast<short>(m))->SetHead(sizeof lines, lines);
+    // A melody of half notes in the violin's first line, with two verses on lines 22 and
+    // 40 px below its bottom line.
+    const char* verse1[] = {"When", "the", "day", "is", "done", "now"};
+    const char* verse2[] = {"Come", "and", "rest", "a", "while", "here"};
+    const short steps[] = {2, 4, 3, 1, 2, 0};  // half line spacings above the bottom line
+    CQNSystem* score = doc->m_arrSystem.GetAt(0);
+    for (short m = 0; m < 3; ++m) {
+        const BYTE lines[] = {22, 0, 40, 0};
+        score->GetMeas(0, m)->SetHead(sizeof lines, lines);
     }
-    const char* verse1[] = {"When", "the", "day", "is", "done", "and", "the", "lamps"};
-    const char* verse2[] = {"Come", "and", "rest", "a", "while", "by", "the", "fire"};
-    for (int i = 0; i < 8; ++i) {
-        const LONG meas = i / 4;
-        const short x = static_cast<short>(40 + (i % 4) * 42);
-        Lyric(*doc, 0, meas, x, 0, serif, verse1[i]);
-        Lyric(*doc, 0, meas, x, 1, serif, verse2[i]);
+    for (int i = 0; i < 6; ++i) {
+        const LONG meas = i / 2;
+        CQNMsg proto;
+        proto.m_byKind = QNMSG_NOTE;
+        proto.m_byVoice = 1;
+        proto.m_wLengthCode = 2;  // a half note
+        proto.m_nX = static_cast<short>((i % 2) * 480 * 256 / score->GetMeas(0, static_cast<short>(meas))->WholeCount);
+        proto.m_nY = static_cast<short>(-steps[i] * doc->m_nLineSpace / 2);
+        CQNMsg* note = doc->InsertNewNoteMsg(0, meas, &proto, 0, 0, 1, 0, nullptr, 0);
+        if (!note) continue;
+        Lyric(*note, 0, serif, verse1[i]);
+        Lyric(*note, 1, serif, verse2[i]);
     }
 
     // An old chord symbol over the third measure and a fret board over the second, in a

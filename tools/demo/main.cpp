@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "BeamsDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
 #include "EntryDemo.h"
@@ -23,8 +24,8 @@
 #include "TupletDemo.h"
 #include "SymbolsDemo.h"
 #include "TestSheet.h"
-#include "TieDemo.h"
 #include "TextDemo.h"
+#include "TieDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     WritePages(outDir);
     WriteNotesPage(outDir);
     WritePiano(outDir);
+    WriteBeamsPicture(outDir);
     WriteTextPage(outDir);
     ReportDocument();
     ReportViewPasses();

@@ -1,0 +1,67 @@
+#include "PagePicture.h"
+#include "PagesDemo.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Afxgdi.h"
+#include "Gdi.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "render/ScoreView.h"
+
+namespace {
+constexpr int kDpi = 96;
+}  // namespace
+
+std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel) {
+    auto doc = std::make_unique<CQNDoc>();
+    CQNCtrlTool& settings = doc->m_CtrlTool;
+    doc->SetScoreFontSize(9);
+    doc->SetSymbolSize();
+    doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
+                                     200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    doc->m_FileInfo.m_nMeasPerBlock = 4;
+    if (!doc->CreateDocument(2, nMeasures, 1, 4, 4) || !doc->SetAllPageBlockCount(2) || doc->GetPageNum() < 1) {
+        std::printf("%s: the score could not be created\n", pszLabel);
+        return nullptr;
+    }
+    CQNStaff* lower = doc->GetStaff(1, 0);
+    lower->m_byClef = 2;
+    for (int i = 0; i < nMeasures; ++i) lower->GetMeas(i)->m_byClef = 2;
+    return doc;
+}
+
+bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel) {
+    CQNPage* page = doc.GetPage(0);
+    if (!page) return false;
+    EmptyScreenPass(doc);
+    LONG bottom = 0, right = 0;
+    for (short b = 0; b < page->GetBlockNum(); ++b) {
+        bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);
+        right = std::max<LONG>(right, page->GetBlock(b)->m_rcBlock.right);
+    }
+    const LONG width = MulDiv(right + page->m_rcPage.left + 60, nZoomPercent, 100);
+    const LONG height = MulDiv(bottom + page->m_rcPage.top + 60, nZoomPercent, 100);
+    HDC raster = platform::CreateRasterDC(width, height, kDpi);
+    if (!raster) {
+        std::printf("%s: no %ld x %ld px surface\n", pszLabel, static_cast<long>(width), static_cast<long>(height));
+        return false;
+    }
+    CDC dc;
+    dc.Attach(raster);
+    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
+        if (nZoomPercent != 100) doc.m_View.QNSetExpandTimes(static_cast<short>(nZoomPercent), static_cast<short>(nZoomPercent));
+        doc.m_View.QNSetOrgXY(0, 0);
+        doc.m_View.QNDrawPage(*page, CRect(0, 0, width, height), 0);
+        doc.m_View.QNClose();
+    }
+    const bool written = platform::WritePng(raster, path);
+    if (!written) std::printf("%s: cannot write %s\n", pszLabel, path.c_str());
+    dc.Detach();
+    ::DeleteDC(raster);
+    return written;
+}
