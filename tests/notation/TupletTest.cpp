@@ -48,6 +48,19 @@ struct Entry {
         }
         return v;
     }
+    // Gives every note, rest and chord of the voice the ratio, without brackets.
+    void SetRatios(WORD ratio, BYTE voice = 1) const {
+        auto give = [&](CQNMsg* p) {
+            if ((p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_REST || p->m_byKind == QNMSG_CHORD) &&
+                p->m_byVoice == voice)
+                p->SetTuplet(ratio, 0);
+        };
+        ForEachMsg(meas, [&](CQNMsg* p) {
+            give(p);
+            if (p->m_byKind == QNMSG_BEAM) ForEachMsg(p, give);
+        });
+        meas->UpdateStartTime(voice, 1, 0, 0);
+    }
     CQNMsg* Note(LONG key) const { return key > 0 ? system->GetMsgFromMap(static_cast<DWORD>(key)) : nullptr; }
     // Whether a note lists the bracket (and with which ownership).
     static bool Holds(CQNMsg* note, const CQNMsg* bracket, BYTE* owned = nullptr) {
@@ -171,13 +184,13 @@ TEST_F(TupletTest, RangeBracketsCountMembersOrTakeTheWholeRun) {
             if (auto* first = In(m).Note(b->m_lValue); first && first->m_pParent == Meas(0, m)) v.push_back(b->m_nHeadType);
         return v;
     };
+    // Setting a ratio over a range brackets it, m members at a time.
     Meas(0, 0)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
-    Meas(0, 0)->MakeRangeTupletMsg(1, 0, 256);
     EXPECT_EQ(bracketSizes(0), (std::vector<int>{3, 3}));
     Meas(0, 1)->SetTupletByMenu(0, 256, 1, kTriplet, 0, 0);
     EXPECT_EQ(bracketSizes(1), (std::vector<int>{6}));
     // The importer's form makes one bracket per run too, and beams nothing.
-    Meas(0, 2)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
+    In(2).SetRatios(kTriplet);
     Meas(0, 2)->EncMakeRangeTupletMsg(1, 0, 256);
     EXPECT_EQ(bracketSizes(2), (std::vector<int>{6}));
     bool beamed = false;
@@ -191,7 +204,7 @@ TEST_F(TupletTest, ImportedBracketsTakeTheImportTypeAndTheChordsHighestNote) {
     Build(1, 1, 2, 4);
     std::vector<CQNMsg*> notes = In().Run(Same(3, 4, 0));
     ASSERT_NE(In().Enter(QNMSG_NOTE, notes[0]->m_nX, -48, 4, 0), nullptr);
-    Meas(0, 0)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
+    In().SetRatios(kTriplet);
     CQNMsg* chord = nullptr;
     ForEachMsg(Meas(0, 0), [&](CQNMsg* p) {
         if (p->m_byKind == QNMSG_CHORD) chord = p;
@@ -446,11 +459,11 @@ TEST_F(TupletDocTest, SelMeasTupletRebuildsEveryVoiceOfTheSelectedMeasures) {
         for (BYTE v = 1; v <= 2; ++v)
             In(m).Run({{4, kTriplet}, {4, kTriplet}, {4, kTriplet}}, 0, v, static_cast<short>(v == 1 ? -30 : -10));
     // Tuplet notes without brackets: deleting the brackets takes the ratios, which
-    // come back by range without a rebuild.
+    // come back without a rebuild.
     for (short m = 0; m < 2; ++m) {
         for (CQNMsg* b : In(m).Brackets()) doc->DeleteMsg(b, 0);
-        Meas(0, m)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
-        Meas(0, m)->SetTuplet(0, 256, 2, kTriplet, 0, 0);
+        In(m).SetRatios(kTriplet, 1);
+        In(m).SetRatios(kTriplet, 2);
     }
     ASSERT_EQ(BracketsIn(0), 0u);
     Select(SELRECT_MEAS, Meas(0, 0));
