@@ -446,7 +446,7 @@ void CQNMsg::TupletPosOrder() {
     const int lt = pLast->m_nStemDraw;
     const WORD type = m_wFlags;
     int side = -s;
-    if (pFirst->m_wLengthCode < 2) {
+    if ((pFirst->m_wLengthCode & 0xFF) < 2) {  // the code is the low byte
         m_nX = m_nCx = static_cast<short>(s);
         m_nY = m_nCy = static_cast<short>(-2 * s);
     } else if (ft < 0) {

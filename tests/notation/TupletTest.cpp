@@ -236,6 +236,7 @@ TEST_F(TupletTest, BracketLayoutByStemsAndValue) {
     };
     const Case cases[] = {
         {"whole note", 1, -56, -56, 0, {s, s, -2 * s, -2 * s, -s, -4 * s / 3}},
+        {"whole note, a high byte beside the code", 0x0301, -56, -56, 0, {s, s, -2 * s, -2 * s, -s, -4 * s / 3}},
         {"half, stems up", 2, -56, -56, 0, {s, s, -s / 2, -s / 2, -s, -4 * s / 3}},
         {"up to down", 4, -56, 40, 3, {s, s, -s / 2, -s - 40, -s, -s / 3}},
         {"down to up", 4, 40, -56, 0, {0, s, -s - 40, -s / 2, -s, -4 * s / 3}},
@@ -470,6 +471,9 @@ TEST_F(TupletDocTest, SelMeasTupletRebuildsEveryVoiceOfTheSelectedMeasures) {
     doc->SelMeasTuplet(0);
     EXPECT_EQ(BracketsIn(0), 2u);  // voices 1 and 2
     EXPECT_EQ(BracketsIn(1), 0u);  // not selected
+    // The highest voice byte is a voice like any other: the walk ends.
+    doc->SelMeasTuplet(255);
+    EXPECT_EQ(BracketsIn(0), 2u);
 }
 
 TEST_F(TupletDocTest, SetTupletOverTheSelectionAndTypeWords) {
