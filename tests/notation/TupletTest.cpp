@@ -505,10 +505,30 @@ TEST_F(TupletDocTest, ScoreWithTupletsSavesLoadsAndSavesTheSame) {
     ExampleLine(3);
     In(0).Run(Same(6, 4, kTriplet), 1);
     In(1).Run({{4, kTriplet}, {5, kQuintuplet}, {5, kQuintuplet}, {5, kQuintuplet}});
-    // Loads name the staves and number the keys in stream order; from the second load
-    // on a save and a load change nothing (as for any score).
+    // Every field a bracket carries, by its first note's place; the first bracket is laid
+    // out, the others wait for their layout.
+    auto fields = [](CQNSystem* sys) {
+        std::vector<std::vector<int>> v;
+        for (int k = 1; k < sys->m_arrMsgMap.GetSize(); ++k) {
+            const CQNMsg* b = sys->GetMsgFromMap(static_cast<DWORD>(k));
+            const CQNMsg* f = b && b->m_byKind == QNMSG_TUPLET ? sys->GetMsgFromMap(static_cast<DWORD>(b->m_lValue)) : nullptr;
+            if (!f) continue;
+            v.push_back({f->m_pParent == sys->GetMeas(0, 0) ? 0 : 1, f->m_nX, b->m_byVoice, b->m_wLengthCode, b->m_nValue,
+                         b->m_wFlags, b->m_nHeadType, b->m_byParen, b->m_nX, b->m_nCx, b->m_nY, b->m_nCy, b->m_nStemDraw,
+                         b->m_nMarkGap, b->m_nAcciGap});
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    In(0).Brackets()[0]->TupletPosOrder();
+    ASSERT_EQ(fields(Score()).size(), 4u);
+    // Loads name the staves (a staff without a staff-name symbol gains one) and number
+    // the keys in stream order, so a new score's first save differs from the second;
+    // nothing a bracket carries changes, and from the second load on a save and a load
+    // change nothing.
     std::unique_ptr<CQNDoc> again = ExpectLoaded(ExpectSaved(*doc));
     ASSERT_NE(again, nullptr);
+    EXPECT_EQ(fields(again->m_arrSystem.GetAt(0)), fields(Score()));
     const streambytes::Bytes third = ExpectSaved(*ExpectLoaded(ExpectSaved(*again)));
     EXPECT_EQ(ExpectSaved(*ExpectLoaded(third)), third);
     // The loaded brackets name the loaded notes.
