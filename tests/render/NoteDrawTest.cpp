@@ -166,6 +166,26 @@ TEST_F(NoteDrawTest, DotsSitInTheSpaceAboveALineAndFollowTheHead) {
     }
 }
 
+TEST_F(NoteDrawTest, ASmallNotesDotsFollowItsPlaceOnTheStaff) {
+    // A half-size note stands on the full-size staff: on a line its dot goes half a
+    // space up, in a space it stays at the note.
+    const struct {
+        short y;
+        LONG dotY;
+    } cases[] = {{-8, 188}, {-4, 196}, {-16, 180}, {-12, 188}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        rec->Clear();
+        CQNMsg* n = Note(40, c.y, 3, 0);
+        n->m_wSize = 8;
+        n->m_byDots = 1;
+        View().DrawNote(*n, 1, 0, 1, 0, 0);
+        const auto dots = Glyphs(0xA7);
+        ASSERT_EQ(dots.size(), 1u);
+        EXPECT_EQ(At(dots[0]).y, c.dotY);
+    }
+}
+
 TEST_F(NoteDrawTest, ShortStemsAreLinePiecesAndLongOnesOverlappingStemCharacters) {
     // Up, 20 px (below F = 28): right-aligned short pieces from the head up to 180 + 4.
     CQNMsg* n = Note(40, 0, 3, -20);
