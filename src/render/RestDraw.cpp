@@ -171,11 +171,11 @@ short CScoreView::DrawPreviewNoteEx(CQNMsg& note) {
 
 short CScoreView::DrawPreviewRestEx(CQNMsg& rest) {
     const int code = rest.m_wLengthCode;
-    if (code > 8 || codeRest[code] == 0) return -1;
+    if (code > 8 || RestGlyph(code) == 0) return -1;
     if (!m_pDC || !m_pDC->m_hDC) return 1;
     const LONG x = m_lOrgX + rest.m_nX, y = m_lOrgY + rest.m_nY;
     const COLORREF crOld = m_pDC->SetTextColor(rest.m_dwColor);
-    const char c = static_cast<char>(codeRest[code]);
+    const char c = static_cast<char>(RestGlyph(code));
     DrawTextOut(x, y, &c, 1, 0);
     const int k = rest.m_byDots & 0x7F;
     if (k > 0) {

@@ -190,6 +190,14 @@ TEST_F(RestDrawTest, PreviewsArePlacedInPixelsFromTheOrigin) {
         ASSERT_EQ(Glyphs(codeDot).size(), 1u);
         EXPECT_EQ(At(Glyphs(codeDot)[0]), (POINT{110 + 4 + W(codeRest[code]), code == 4 ? 192 : 192 + 32 - 48}));
     }
+    // A half rest previews as the block it is in the score, not the ledger stroke that
+    // follows the whole rest in the glyph table.
+    rec->Clear();
+    rest.m_wLengthCode = 2;
+    rest.m_byDots = 0;
+    EXPECT_EQ(View().DrawPreviewRestEx(rest), 1);
+    EXPECT_EQ(Glyphs(codeRest[1]).size(), 1u);
+    EXPECT_TRUE(Glyphs(codeRest[2]).empty());
 }
 
 }  // namespace
