@@ -70,7 +70,9 @@ short CScoreView::DrawRest(CQNMsg& rest, unsigned char byMode) {
         if (k > 0) {
             const char dot = static_cast<char>(codeDot);
             const LONG dotW = GetTextExtent(dot).cx;
-            const LONG dy = y + MulDiv(RestDotEighths(code) - 4, sp * P, 800);
+            // sp is already the staff's spacing: scaling by its percent again would
+            // move the dots of a small staff's rests onto its lines.
+            const LONG dy = y + MulDiv(RestDotEighths(code) - 4, sp, 8);
             LONG dx = x + rest.m_nDotGap + glyphW;
             for (int i = 0; i < k; ++i, dx += 2 * dotW) DrawTextOut(dx, dy, &dot, 1, byMode);
         }

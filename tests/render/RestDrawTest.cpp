@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "NoteRenderFixture.h"
@@ -79,6 +80,20 @@ TEST_F(RestDrawTest, DotsRiseWithShorterValues) {
         const LONG x = 140 + 4 + W(c.code == 2 ? codeRest[1] : codeRest[c.code]);
         EXPECT_EQ(At(dots[0]), (POINT{x, c.dotY}));
         EXPECT_EQ(At(dots[1]), (POINT{x + 2 * W(codeDot), c.dotY}));
+    }
+}
+
+TEST_F(RestDrawTest, OnASmallStaffDotsRiseByThatStaffsSpacings) {
+    // A half-size staff: spacing 4, the rest at 200 - 8. Half a spacing up for a
+    // quarter, 1.5 for a sixteenth, 4.5 for a 128th, of that staff's spacing.
+    View().m_nStaffSizePercent = 50;
+    for (const auto& [code, dotY] : {std::pair<WORD, LONG>{3, 190}, {5, 186}, {8, 174}}) {
+        SCOPED_TRACE(code);
+        rec->Clear();
+        View().DrawRest(*Rest(-16, code, 1), 0);
+        const auto dots = Glyphs(codeDot);
+        ASSERT_EQ(dots.size(), 1u);
+        EXPECT_EQ(At(dots[0]).y, dotY);
     }
 }
 
