@@ -21,6 +21,7 @@
 #include "model/ByteOrder.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
+#include "model/SelRect.h"
 
 namespace {
 
@@ -264,6 +265,20 @@ CQNMsg* AddWorkNote(CQNMeas* pMeas, short x, short y) {
     return p;
 }
 
+// A tie from note a (which owns it) to note b.
+void TieNotes(CQNMsg* a, CQNMsg* b) {
+    if (!a || !b) return;
+    auto* tie = new CQNMsg;
+    tie->m_byKind = QNMSG_TIE;
+    if (a->CQNObject::AddMsg(tie, 1, 0) != 1) {
+        delete tie;
+        return;
+    }
+    tie->m_lValue = static_cast<LONG>(a->m_dwKey);
+    tie->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
+    b->TemporaryMsg(tie);
+}
+
 // The work file after a whole-document backup of the score the builder makes.
 Bytes WorkFileOf(const std::function<void(CQNDoc&)>& build) {
     auto doc = std::make_unique<CQNDoc>();
@@ -289,17 +304,7 @@ void WorkFileSeeds() {
             CQNSystem* s = d.m_arrSystem.GetAt(0);
             CQNMsg* a = AddWorkNote(s->GetMeas(0, 0), 200, 10);
             CQNMsg* b = AddWorkNote(s->GetMeas(0, 1), 20, 10);
-            if (a && b) {
-                auto* tie = new CQNMsg;
-                tie->m_byKind = QNMSG_TIE;
-                if (a->CQNObject::AddMsg(tie, 1, 0) == 1) {
-                    tie->m_lValue = static_cast<LONG>(a->m_dwKey);
-                    tie->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
-                    b->TemporaryMsg(tie);
-                } else {
-                    delete tie;
-                }
-            }
+            TieNotes(a, b);
             CQNMsg text;
             text.m_byKind = QNMSG_RICHTEXT;
             d.AddMsg(d.GetPage(0), &text, 1, 0);
@@ -312,6 +317,61 @@ void WorkFileSeeds() {
         if (files[i].empty()) g_ok = false;
         Put("workfile", "work" + std::to_string(i) + ".bin", files[i]);
     }
+}
+
+// ---- clipboard blobs ------------------------------------------------------------------------
+
+// The blob a copy of one selection entry gives, or empty when the copy fails.
+Bytes CopiedBlob(CQNDoc& doc, tagSelRect* pSel) {
+    doc.m_arrSelRect.Add(pSel);
+    BYTE* blob = nullptr;
+    const DWORD n = doc.CopyDataToMem(&blob, 0, 0);
+    Bytes bytes;
+    if (blob && n != 0xFFFFFFFF) bytes.assign(blob, blob + n);
+    delete[] blob;
+    for (int i = 0; i < doc.m_arrSelRect.GetSize(); ++i) delete doc.m_arrSelRect.GetAt(i);
+    doc.m_arrSelRect.RemoveAll();
+    return bytes;
+}
+
+void ClipSeeds(CQNDoc& created) {
+    CQNSystem* score = created.m_arrSystem.GetAt(0);
+    CQNPage* page = created.GetPage(0);
+    if (!score || !page) {
+        g_ok = false;
+        return;
+    }
+    // A tie from the last note of the first measure into the second.
+    CQNMsg* a = AddWorkNote(score->GetMeas(0, 1), 20, 10);
+    CQNMsg* b = AddWorkNote(score->GetMeas(0, 1), 120, 10);
+    TieNotes(a, b);
+    created.UpdateMsgCtrlRect();
+    CQNMsg text;
+    text.m_byKind = QNMSG_RECTANGLE;
+    text.m_nX = 5;
+    text.m_nY = 5;
+    text.m_nCx = text.m_nCy = 10;
+    created.AddMsg(page, &text, 0, 0);
+    int n = 0;
+    for (short m = 0; m < 3; ++m) {
+        auto* sel = new tagSelRect;
+        sel->m_nKind = SELRECT_MEAS;
+        sel->m_pPage = page;
+        sel->m_pBlock = page->GetBlock(0);
+        sel->m_pStaff = score->GetStaff(0);
+        sel->m_pMeas = score->GetMeas(0, m);
+        Put("clip", "measure" + std::to_string(n++) + ".bin", CopiedBlob(created, sel));
+    }
+    auto* staff = new tagSelRect;
+    staff->m_nKind = SELRECT_STAFF;
+    staff->m_pStaff = score->GetStaff(0);
+    Put("clip", "staff.bin", CopiedBlob(created, staff));
+    auto* area = new tagSelRect;
+    area->m_nKind = SELRECT_AREA;
+    area->m_pPage = page;
+    area->m_rect = RECT{0, 0, 2000, 2000};
+    Put("clip", "area.bin", CopiedBlob(created, area));
+    Put("clip", "empty.bin", Bytes{4, 0, 0, 0});
 }
 
 }  // namespace
@@ -350,6 +410,7 @@ int main(int argc, char** argv) {
     FontSeeds();
     SettingsSeeds(*created);
     WorkFileSeeds();
+    ClipSeeds(*created);
     if (!g_ok) std::fprintf(stderr, "could not write every seed into %s\n", g_root.c_str());
     return g_ok ? 0 : 1;
 }

@@ -41,6 +41,8 @@ constexpr int kOldBlockHeaderSize = LineHeaderLayout::kRecordSize;
 // The head width AdjustMeasWidth gives the first measure.
 constexpr int kAdjustHeadWidth = 29;
 
+struct tagSelRect;
+
 class CQNBlock {
 public:
     // ---- the line, its staves and measures (model/QNBlock.cpp) ---------------------------
@@ -138,6 +140,16 @@ public:
     // The relayout: writes every shown measure's place and rectangle and rebuilds the
     // staff and bar-line handles.
     void UpdateMeasXY(int, int bCrossStaff, int bBackup);
+
+    // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
+    // Copies this line's part of a selection entry into the clipboard system: 1, -1.
+    short CopyToSystem(CQNSystem* pSystem, tagSelRect* pSel, BYTE byVoice, int);
+
+    // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
+    // Pastes the source system's staves into the line's staves from nStaff on, from
+    // measure nMeas (index in the staff) at x (1/256): 1, -1 for a staff past the line's.
+    short Paste(CQNSystem* pSource, BYTE byVoice, short x, short nStaff, short nMeas, int bFit, int bRebeam,
+                int bBackup);
 
     // ---- measure widths (notation/LineFlow.cpp) ---------------------------------------------
     // Shares the line's width among its measures by the widths they want (mode 0

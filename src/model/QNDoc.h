@@ -183,6 +183,31 @@ public:
     void BackupPoisition();
     void FeedBackPosition();
 
+    // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
+    // The blob of what the first selection entry covers (voice 0: all voices), cut from
+    // the score with bCut: its length T; *ppBlob (new[] memory, the old blob freed with
+    // delete[]) gets exactly T bytes. 0 for an empty selection (the blob untouched) or
+    // when memory runs out; 0xFFFFFFFF without ppBlob or when a step failed.
+    DWORD CopyDataToMem(BYTE** ppBlob, BYTE byVoice, int bCut);
+    // Pastes a blob at the caret, replacing the selection: 1; -1 when the staves cannot
+    // be read (nothing pasted); 0 when a page-level symbol cannot be read. Every read
+    // stays within the length the blob states.
+    short PastMemoryTo(const BYTE* pBlob, BYTE byVoice, int, int nOption);
+    // The same for a host that knows how many bytes it holds: a blob that states more
+    // than dwSize is refused (-1).
+    short PastMemoryTo(const BYTE* pBlob, DWORD dwSize, BYTE byVoice, int, int nOption);
+
+    // ---- deleting the selection (model/SelectionDelete.cpp) --------------------------------
+    // Deletes what the selection covers, of one voice (0: all), as one undo step: 1, or 0
+    // when memory is short (nothing deleted).
+    int DeleteMsgOnSelRect(int nVoice);
+    // Deletes a note or rest whose hot point lies in the test rectangle, else the
+    // symbols attached to it that the rectangle meets: 0 for another voice, else 1.
+    // The index steps back when the note goes.
+    int DeleteSubMsgOfNoteRestOnSelRect(CQNBlock* pBlock, CQNMeas* pMeas, int nMeasPos, int nStaffPos,
+                                        CQNObject* pContainer, short& nIndex, CQNMsg* pNote, CRect& rcWork,
+                                        CRect& rcTest, int nVoice);
+
     // ---- measures per line and note spacing (notation/LineFlow.cpp) ------------------------
     // Moves measures into or out of a line until its measures want no more and no less
     // room; a one-measure line and ossia lines stay.

@@ -162,6 +162,25 @@ public:
     // Places every note, rest and chord from the column's slots; nothing without slots.
     void SetNotePosByStartTime();
 
+    // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
+    // Fills a clipboard measure with copies of this measure's selected symbols (all of
+    // the voice with bRect 0, else those meeting rc), shifted to start at x 0: 1, -1.
+    short CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice, int bCut);
+    // Copies the children with from <= x <= to into the staff's own list: 1, -1.
+    short CopyToStaff(CQNStaff* pStaff, WORD wFrom, WORD wTo);
+
+    // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
+    // Copies the source measure's content in at x, pushing what stands there right; null.
+    CQNMsg* CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam);
+    // A copy of the symbol added when it fits (or fitting is not asked for); else null.
+    CQNMsg* InsertMsgByLeftShift(short& x, CQNMsg* pMsg, int bFit);
+    // Moves the notes, rests, chords and beams of the voice from x on right by dx.
+    void OffsetX(BYTE byVoice, short nFrom, short dx);
+    // Deletes the notes, rests, chords and beams from x on.
+    void DeleteMsg(short nFrom);
+    // Deletes what overflows the measure length in the voice (0: all).
+    void DeleteMsgByTime(BYTE byVoice);
+
     // ---- cross-staff notes (notation/CrossStaff.cpp) -----------------------------------
     CQNMeas* GetUpMeas() const;
     CQNMeas* GetDownMeas() const;

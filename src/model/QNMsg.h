@@ -206,6 +206,13 @@ public:
     // points its own ties, slurs and tuplets at it. 1, or 0 when memory runs out.
     int CreateFrom(CQNMsg* pSource);
 
+    // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
+    // A deep copy under the parent, in the parent's system (owned), or, for a tie or
+    // slur reference (byOwned 0), the copy made already; null when nothing was copied.
+    CQNMsg* CopyToParent(CQNObject* pParent, BYTE byOwned);
+    // Moves the symbol right by dx, a beam or chord with its members.
+    void OffsetX(short dx);
+
     // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
     // Bytes a copy of the symbol with everything under it takes, as estimated before a
     // backup.

@@ -91,6 +91,11 @@ public:
     // current kit (line type 2, every voice on the drum channel 9).
     void SetClefType(unsigned char byClef);
 
+    // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
+    // Copies the source staff's measures into this staff from measure nFirst on at x:
+    // 1, -1 when nFirst is past the last measure or memory is short.
+    short Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int bFit, int bRebeam, int bBackup);
+
     // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
     // The staff's settings and a copy of every measure, links re-pointed to the copies.
     int CreateFrom(CQNStaff* pSource);

@@ -51,6 +51,14 @@ public:
         return pSystem && (pSystem == s_pLastLive || FindLive(pSystem));
     }
 
+    // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
+    // Reads the "STAF" section of a blob into this empty system and repairs the ties and
+    // slurs whose ends did not travel; reads stay within the blob's stated length. 1
+    // (the position advanced past the section), or -1.
+    short Construct(const BYTE* pBlob, DWORD& dwPos, DWORD dwValue);
+    // The same within dwSize bytes: a blob that states more is refused (-1).
+    short Construct(const BYTE* pBlob, DWORD dwSize, DWORD& dwPos, DWORD dwValue);
+
     // ---- spacing (notation/Spacing.cpp) ----------------------------------------------------
     // The width measure nIndex wants, from the staff of the current measure or (bAll)
     // every staff; 0 for nothing to space or a bad index. The natural model leaves the

@@ -45,7 +45,7 @@ int RichTextPayloadLength(BYTE byTag) {
     }
 }
 
-int ConvertRichTextNameForm(const BYTE* pHead, int nLen, CFontDatas& fonts, std::vector<BYTE>& out) {
+int ConvertRichTextNameForm(const BYTE* pHead, int nLen, CFontDatas& fonts, std::vector<BYTE>& out, bool bTakeBack) {
     out.clear();
     if (!pHead || nLen <= 0) return 1;
     out.reserve(static_cast<size_t>(nLen) + kNameFormBytes);
@@ -83,7 +83,7 @@ int ConvertRichTextNameForm(const BYTE* pHead, int nLen, CFontDatas& fonts, std:
         if (fontAt < 0) {
             // No font item before it: there is no face to carry or to take back.
             out.insert(out.end(), pHead + at, pHead + at + 3 + textLen);
-        } else if (textLen > kNameFormBytes && AllZero(text + textLen - kFaceBytes, kFaceBytes)) {
+        } else if (textLen >= kNameFormBytes && (bTakeBack || AllZero(text + textLen - kFaceBytes, kFaceBytes))) {
             const int plain = textLen - kNameFormBytes;
             char named[kFaceBytes + 1] = {};
             std::memcpy(named, text + plain, kFaceBytes);
@@ -96,6 +96,9 @@ int ConvertRichTextNameForm(const BYTE* pHead, int nLen, CFontDatas& fonts, std:
                 std::memset(face, 0, sizeof face);
                 std::memcpy(face, named, sizeof named);
             }
+        } else if (bTakeBack) {
+            // Too short to carry a name: nothing to take back.
+            out.insert(out.end(), pHead + at, pHead + at + 3 + textLen);
         } else {
             if (textLen + kNameFormBytes > kMaxResult) return 0;
             out.push_back(tag);

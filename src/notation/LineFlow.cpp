@@ -200,7 +200,8 @@ int CQNDoc::SetBlockMeasCount(int nPage, int nBlock, int n) {
         const LONG laidOut = pLastLine->m_nFirstMeas + pLastLine->m_nMeasCount;
         if (laidOut < M) MakeAddPage(static_cast<int>(laidOut), 1);
     }
-    UpdateMeasXY(-1);
+    // Pages before the given one kept their lines.
+    for (short p = static_cast<short>(std::max(nPage, 0)); p < GetPageNum(); ++p) UpdateMeasXY(p);
     m_bModified = 1;
     return 1;
 }
@@ -229,7 +230,15 @@ void CQNDoc::SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflo
                     if (chosen(meas)) meas.SetNotePosByStartTime();
                 });
             }
-            ForEachStaffMeas(*pSystem, m, [&](CQNMeas& meas, short) { UpdateClefType(&meas, meas.m_byClef, 0); });
+            // Positions follow the measure's own clef again. The clef stays what it is,
+            // so only this measure's symbols can move: giving the clef anew through
+            // UpdateClefType would re-place every later measure of the staff too, on
+            // every keystroke.
+            ForEachStaffMeas(*pSystem, m, [](CQNMeas& meas, short) {
+                const CQNStaff* pStaff = meas.GetParentStaff();
+                const BYTE type = pStaff ? pStaff->m_byLineType : 1;
+                if (type != 2 && type != 3 && type != 5) meas.SetParamFromMidiKey();
+            });
         }
         ResetSpacingState();
         return;

@@ -160,7 +160,8 @@ short CScoreView::DrawBeam(CQNMsg& beam) {
                 y = oy + note.m_nY - note.m_nCy + MulDiv(note.m_nCy, m_nStaffSizePercent, 100);
             if (m_nStaffSizePercent > 0) noteY -= MulDiv(oldY - y, 100, m_nStaffSizePercent);
         }
-        const LONG headX = x;
+        // Marks and attached symbols hang from the head, wherever its stem starts.
+        const LONG headX = x, headY = y;
         int stem = 0, nMin = 0, nMax = 0;
         const bool bEnd = k == 0 || k == nLast;
         const bool bUp = layout.GetBeamY(x) < noteY;
@@ -197,7 +198,7 @@ short CScoreView::DrawBeam(CQNMsg& beam) {
         m_nStaffSizePercent = savePercent;
         CorrectSubMsgPos(note, x, y, stem);
         if (!bMember) {
-            QNSetOrgXY(headX, y);
+            QNSetOrgXY(headX, headY);
             DrawSubMsgs(note, 1, 0);
             DrawNoteMarks(note, static_cast<short>(w), 0);
             QNSetOrgXY(ox, oy);

@@ -20,8 +20,10 @@ void SetTextLogFontFace(LOGFONTA& lf, CFontDatas* pFonts, short nFont) {
     if (!pFonts) return;
     char name[256] = {};
     if (pFonts->GetFontName(nFont, name)) {
-        std::strncpy(lf.lfFaceName, name, LF_FACESIZE - 1);
-        lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+        // A stored face longer than a LOGFONT holds is cut.
+        const size_t n = strnlen(name, LF_FACESIZE - 1);
+        std::memcpy(lf.lfFaceName, name, n);
+        lf.lfFaceName[n] = '\0';
     }
     const BYTE low = static_cast<BYTE>(nFont & 0xFF);
     lf.lfCharSet = pFonts->GetCharSet(low);

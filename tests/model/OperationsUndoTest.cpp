@@ -64,6 +64,19 @@ TEST_F(UndoTest, EveryOperationIsUndoneByOneFeedback) {
              measureStep(t, 0, 0);
              ASSERT_EQ(t.doc->DeleteMsg(t.Meas(0, 0)->GetMsg(0), 1), 1);
          }},
+        {"stems from a place on", [&](UndoTest& t) {
+             measureStep(t, 0, 0);
+             t.Meas(0, 0)->ChangeNoteDir(0, 2, 0);
+         }},
+        {"notes to the staff below", [&](UndoTest& t) {
+             t.doc->ResetBackup();
+             ASSERT_EQ(t.Meas(0, 0)->ObjectBackup(), 1);
+             ASSERT_EQ(t.Meas(1, 0)->ObjectBackup(), 1);
+             t.Meas(0, 0)->NoteBelongToUpDownStaffForCrossBeam(0, 1, 0, 256, t.Meas(1, 0));
+             // The notes of the new chords carry their member flag from the next walk
+             // in note order, as the redone measure's do.
+             t.Meas(1, 0)->ResetGetNextMsg(0, 1, 0);
+         }},
         {"rests", [&](UndoTest& t) {
              measureStep(t, 0, 1);
              CQNMeas::PrepGuess(240);
@@ -79,6 +92,14 @@ TEST_F(UndoTest, EveryOperationIsUndoneByOneFeedback) {
              wholeStep(t);
              char text[] = "3+2+2";
              ASSERT_EQ(t.doc->SetPakToMeas(1, 3, 7, 8, text, nullptr, 1, 0, 1), 1);
+         }},
+        {"tempo and length", [&](UndoTest& t) {
+             wholeStep(t);
+             ASSERT_EQ(t.doc->SetPakToMeas(0, 100, 720, 0, 3, 4, nullptr, nullptr), 1);
+         }},
+        {"drum connection", [&](UndoTest& t) {
+             wholeStep(t);
+             t.doc->SetDrumNoteConnect(5);
          }},
         {"voice colours", [&](UndoTest& t) {
              wholeStep(t);

@@ -16,6 +16,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/RichTextNameForm.h"
 #include "model/StreamRecords.h"
 
 using namespace streambytes;
@@ -361,6 +362,27 @@ TEST_F(StreamRecordTest, PageRichTextsCarryFaceNamesOutsideTheirDocument) {
     Bytes expected = head;
     PutLE16(expected.data() + 1, static_cast<WORD>(arialThere));
     EXPECT_EQ(Bytes(back.p + 56, back.p + back.used), expected);
+}
+
+TEST_F(StreamRecordTest, AnEmptyRichTextKeepsItsSizeOverRoundTrips) {
+    CQNDoc doc;
+    const short arial = doc.m_FontDatas.GetFontNumber("Arial");
+    Bytes head;
+    U8(head, 2);
+    U16(head, static_cast<uint16_t>(arial));
+    U8(head, 6);
+    U16(head, 0);  // an empty text
+    std::vector<BYTE> named, back, again;
+    ASSERT_EQ(ConvertRichTextNameForm(head.data(), static_cast<int>(head.size()), doc.m_FontDatas, named), 1);
+    EXPECT_EQ(named.size(), head.size() + 64);  // the stored form: the 64 name bytes alone
+    ASSERT_EQ(ConvertRichTextNameForm(named.data(), static_cast<int>(named.size()), doc.m_FontDatas, back), 1);
+    EXPECT_EQ(Bytes(back.begin(), back.end()), head);
+    ASSERT_EQ(ConvertRichTextNameForm(back.data(), static_cast<int>(back.size()), doc.m_FontDatas, again), 1);
+    EXPECT_EQ(again, named);
+    // Taking back a pasted block: a text too short to carry a name stays as it is.
+    std::vector<BYTE> plain;
+    ASSERT_EQ(ConvertRichTextNameForm(head.data(), static_cast<int>(head.size()), doc.m_FontDatas, plain, true), 1);
+    EXPECT_EQ(Bytes(plain.begin(), plain.end()), head);
 }
 
 // ---- lines and pages ---------------------------------------------------------------------------

@@ -124,12 +124,19 @@ TEST_F(BeamsTest, ChordMembersTakeTheirStemsAndTheChordIsDrawnLastWithoutStems) 
 TEST_F(BeamsTest, SlashAndCrossHeadsStartTheirStemsNearerTheBeam) {
     for (short style : {2, 3}) {
         SCOPED_TRACE(style);
+        rec->Clear();
         CQNMsg* beam = Beam({0, 64});
         beam->GetMsg(0)->m_nHeadType = style;
+        beam->GetMsg(0)->m_byMark1 = 1;
         ASSERT_EQ(View().DrawBeam(*beam), 1);
         // s/2 - 1 = 3 nearer, so 3 shorter.
         EXPECT_EQ(beam->GetMsg(0)->m_nStemDraw, -25);
         EXPECT_EQ(beam->GetMsg(1)->m_nStemDraw, -28);
+        // The mark hangs from the head (y 192), not from the shortened stem's start:
+        // 25 below it, opposite the stem.
+        const auto marks = AnyOf({MarkTB[1].byCode});
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(At(marks[0]), (POINT{100 + Head() / 2, 192 + 25}));
     }
 }
 

@@ -2,8 +2,11 @@
 #include "PagePicture.h"
 #include "Written.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -28,7 +31,14 @@ struct Entry {
     WORD style = 0;     // tuplet style word
 };
 
-CQNMsg* Enter(CQNDoc& doc, const Entry& e) {
+// A note the demo entered and the tick it stands at in its measure.
+struct Placed {
+    CQNMsg* note;
+    LONG measure;
+    int tick;
+};
+
+CQNMsg* Enter(CQNDoc& doc, const Entry& e, std::vector<Placed>& placed) {
     CQNMeas* meas = doc.GetStaff(e.staff, 0)->GetMeas(e.measure);
     CQNMsg proto;
     proto.m_byKind = QNMSG_NOTE;
@@ -39,7 +49,44 @@ CQNMsg* Enter(CQNDoc& doc, const Entry& e) {
     proto.m_lValue = static_cast<LONG>(e.style) << 16;
     proto.m_nX = static_cast<short>(e.tick * 256 / meas->WholeCount);
     proto.m_nY = static_cast<short>(-e.step * (doc.m_nLineSpace / 2));
-    return doc.InsertNewNoteMsg(e.staff, e.measure, &proto, 0, 1, 1, 0, nullptr, 0);
+    CQNMsg* note = doc.InsertNewNoteMsg(e.staff, e.measure, &proto, 0, 1, 1, 0, nullptr, 0);
+    if (note) placed.push_back({note, e.measure, e.tick});
+    return note;
+}
+
+// Spaces each measure column as an engraver would: every time slot of either staff
+// takes room that starts at 1.5 line spacings for a 32nd and grows by half a line
+// spacing with each doubling of the time to the next slot, so short notes keep their
+// heads apart and long ones do not hog the line. Beams span their new members.
+void PlaceNotes(CQNDoc& doc, std::vector<Placed>& placed) {
+    for (LONG m = 0; m < kMeasures; ++m) {
+        std::vector<int> ticks;
+        for (const Placed& p : placed)
+            if (p.measure == m) ticks.push_back(p.tick);
+        std::sort(ticks.begin(), ticks.end());
+        ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+        if (ticks.empty()) continue;
+        const int nEnd = doc.GetStaff(0, 0)->GetMeas(m)->WholeCount;
+        std::vector<double> at(ticks.size());
+        double total = 0;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            at[i] = total;
+            const int d = (i + 1 < ticks.size() ? ticks[i + 1] : nEnd) - ticks[i];
+            total += 3 + std::log2(std::max(d, 30) / 30.0);
+        }
+        for (Placed& p : placed) {
+            if (p.measure != m) continue;
+            const size_t i = static_cast<size_t>(std::lower_bound(ticks.begin(), ticks.end(), p.tick) - ticks.begin());
+            p.note->m_nX = static_cast<short>(std::lround(256 * at[i] / total));
+        }
+    }
+    for (short st = 0; st < 2; ++st)
+        for (LONG m = 0; m < kMeasures; ++m)
+            ForEachMsg(doc.GetStaff(st, 0)->GetMeas(m), [](CQNMsg* beam) {
+                if (beam->m_byKind != QNMSG_BEAM || beam->GetMsgNum() == 0) return;
+                beam->m_nX = beam->GetMsg(0)->m_nX;
+                beam->m_nCx = beam->GetMsg(static_cast<short>(beam->GetMsgNum() - 1))->m_nX;
+            });
 }
 
 // A beam of grace sixteenths before the note at x in a measure, built as note entry
@@ -90,8 +137,11 @@ void FreeSlur(CQNMeas* meas, short x, short y, short w, short h, short thickness
 }  // namespace
 
 void WriteBeamsPicture(const std::string& outDir) {
-    auto doc = NewTwoStaffScore(kMeasures, "beams");
+    // Two measures a line: each column has room for its shortest notes.
+    auto doc = NewTwoStaffScore(kMeasures, "beams", 2, 4);
     if (!doc) return;
+    std::vector<Placed> placed;
+    const auto enter = [&](const Entry& e) { return Enter(*doc, e, placed); };
     CQNCtrlTool& settings = doc->m_CtrlTool;
     CQNStaff* lower = doc->GetStaff(1, 0);
     const short s = doc->m_nLineSpace;
@@ -103,7 +153,7 @@ void WriteBeamsPicture(const std::string& outDir) {
                         {0, 0, 4, 720, 7},    {0, 0, 5, 840, 6},  {0, 0, 5, 900, 5}};
     CQNMsg* breakNote = nullptr;
     for (const Entry& e : m1) {
-        CQNMsg* n = Enter(*doc, e);
+        CQNMsg* n = enter(e);
         if (e.tick == 360) breakNote = n;
     }
     if (breakNote) breakNote->MakeSubBeam(1);
@@ -111,11 +161,12 @@ void WriteBeamsPicture(const std::string& outDir) {
     // Measure 2: eighths falling steeply, and quarters under a slur above and over a
     // slur below.
     const Entry m2[] = {{0, 1, 4, 0, 11}, {0, 1, 4, 120, 8}, {0, 1, 4, 240, 5}, {0, 1, 4, 360, 2}};
-    for (const Entry& e : m2) Enter(*doc, e);
-    CQNMsg* a = Enter(*doc, {0, 1, 3, 480, 3});
-    CQNMsg* b = Enter(*doc, {0, 1, 3, 720, 5});
-    CQNMsg* c = Enter(*doc, {1, 1, 3, 480, 7});
-    CQNMsg* d = Enter(*doc, {1, 1, 3, 720, 4});
+    for (const Entry& e : m2) enter(e);
+    // A slur goes over heads whose first stem points down, under them otherwise.
+    CQNMsg* a = enter({0, 1, 3, 480, 5});
+    CQNMsg* b = enter({0, 1, 3, 720, 7});
+    CQNMsg* c = enter({1, 1, 3, 480, 2});
+    CQNMsg* d = enter({1, 1, 3, 720, 1});
     const SHORT* v = settings.m_wTieSlur;  // rise, inset, arch
     if (a && b) doc->BindNoteBySlur(a, b, v[2], v[1], v[0], 0);
     if (c && d) doc->BindNoteBySlur(c, d, v[2], v[1], v[0], 0);
@@ -124,21 +175,21 @@ void WriteBeamsPicture(const std::string& outDir) {
     // number and as arcs with a gap.
     for (WORD style = 0; style < 4; ++style)
         for (int k = 0; k < 3; ++k)
-            Enter(*doc, {0, 2, 4, 240 * style + 80 * k, static_cast<short>(3 + k + (style & 1) * 5), 0, kTriplet, style});
+            enter({0, 2, 4, 240 * style + 80 * k, static_cast<short>(3 + k + (style & 1) * 5), 0, kTriplet, style});
     // Measure 4: the number alone, a ratio, nothing shown; a half note tied over the
     // line break.
-    for (int k = 0; k < 3; ++k) Enter(*doc, {0, 3, 4, 80 * k, static_cast<short>(8 - k), 0, kTriplet, 4});
-    for (int k = 0; k < 3; ++k) Enter(*doc, {0, 3, 4, 240 + 80 * k, static_cast<short>(2 + k), 0, kTriplet, 0x102});
-    CQNMsg* tieFrom = Enter(*doc, {0, 3, 2, 480, 6});
-    CQNMsg* tieTo = Enter(*doc, {0, 4, 3, 0, 6});
+    for (int k = 0; k < 3; ++k) enter({0, 3, 4, 80 * k, static_cast<short>(8 - k), 0, kTriplet, 4});
+    for (int k = 0; k < 3; ++k) enter({0, 3, 4, 240 + 80 * k, static_cast<short>(2 + k), 0, kTriplet, 0x102});
+    CQNMsg* tieFrom = enter({0, 3, 2, 480, 6});
+    CQNMsg* tieTo = enter({0, 4, 3, 0, 6});
     if (tieFrom && tieTo) doc->BindNoteByTie(tieFrom, tieTo, v[2], v[1], v[0], 1, 0, 0);
 
-    // Measure 5: a tie within the measure, below; then eighths of the bass voice taken
-    // onto the treble staff under one beam across the staves.
-    CQNMsg* t1 = Enter(*doc, {0, 4, 3, 240, 1});
-    CQNMsg* t2 = Enter(*doc, {0, 4, 3, 480, 1});
+    // Measure 5: eighths of the bass voice taken onto the treble staff under one beam
+    // across the staves, then a tie within the measure, below.
+    CQNMsg* t1 = enter({0, 4, 3, 480, 1});
+    CQNMsg* t2 = enter({0, 4, 3, 720, 1});
     if (t1 && t2) doc->BindNoteByTie(t1, t2, v[2], v[1], v[0], 1, 0, 2);
-    for (int k = 0; k < 4; ++k) Enter(*doc, {1, 4, 4, 120 * k, static_cast<short>(8 + 2 * k)});
+    for (int k = 0; k < 4; ++k) enter({1, 4, 4, 120 * k, static_cast<short>(8 + 2 * k)});
     ForEachMsg(lower->GetMeas(4), [&](CQNMsg* p) {
         if (p->m_byKind != QNMSG_BEAM) return;
         for (short i = 2; i < p->GetMsgNum(); ++i) {
@@ -151,14 +202,28 @@ void WriteBeamsPicture(const std::string& outDir) {
 
     // Measure 6: a free slur, thin, over quarters; measure 7: a grace beam before a
     // half note; measure 8: 32nds, then sixteenths with stems down.
-    for (int k = 0; k < 4; ++k) Enter(*doc, {0, 5, 3, 240 * k, static_cast<short>(4 + k)});
-    FreeSlur(doc->GetStaff(0, 0)->GetMeas(5), 40, static_cast<short>(-6 * s), 150, static_cast<short>(2 * s), 1);
-    Enter(*doc, {0, 6, 2, 0, 5});
-    Enter(*doc, {0, 6, 2, 480, 4});
-    GraceBeam(doc->GetStaff(0, 0)->GetMeas(6), 128, {7, 6}, s);
-    for (int k = 0; k < 8; ++k) Enter(*doc, {0, 7, 6, 30 * k, static_cast<short>(6 + k % 4)});
-    for (int k = 0; k < 4; ++k) Enter(*doc, {0, 7, 5, 240 + 60 * k, static_cast<short>(11 - k)});
-    Enter(*doc, {0, 7, 2, 480, 9});
+    CQNMsg* slurFrom = nullptr;
+    CQNMsg* slurTo = nullptr;
+    for (int k = 0; k < 4; ++k) {
+        CQNMsg* n = enter({0, 5, 3, 240 * k, static_cast<short>(4 + k)});
+        (k == 0 ? slurFrom : slurTo) = n;
+    }
+    enter({0, 6, 2, 0, 5});
+    CQNMsg* graceBefore = enter({0, 6, 2, 480, 4});
+    for (int k = 0; k < 8; ++k) enter({0, 7, 6, 30 * k, static_cast<short>(6 + k % 4)});
+    for (int k = 0; k < 4; ++k) enter({0, 7, 5, 240 + 60 * k, static_cast<short>(11 - k)});
+    enter({0, 7, 2, 480, 9});
+
+    PlaceNotes(*doc, placed);
+    // The free slur spans the quarters from the first head to the last (the content
+    // width is only known once drawn: the measure's frame stands in for it).
+    CQNMeas* slurMeas = doc->GetStaff(0, 0)->GetMeas(5);
+    if (slurFrom && slurTo) {
+        const LONG frame = slurMeas->m_rcMeas.right - slurMeas->m_rcMeas.left;
+        const short w = static_cast<short>(MulDiv(slurTo->m_nX - slurFrom->m_nX, frame, 256) + s);
+        FreeSlur(slurMeas, slurFrom->m_nX, static_cast<short>(-6 * s), w, static_cast<short>(2 * s), 1);
+    }
+    if (graceBefore) GraceBeam(doc->GetStaff(0, 0)->GetMeas(6), graceBefore->m_nX, {7, 6}, s);
 
     // Brackets are laid out again when drawn, from the stems as the beams draw them.
     for (int st = 0; st < 2; ++st)

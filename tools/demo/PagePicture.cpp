@@ -17,15 +17,15 @@ namespace {
 constexpr int kDpi = 96;
 }  // namespace
 
-std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel) {
+std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine, int nLinesPerPage) {
     auto doc = std::make_unique<CQNDoc>();
     CQNCtrlTool& settings = doc->m_CtrlTool;
     doc->SetScoreFontSize(9);
     doc->SetSymbolSize();
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
                                      200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
-    doc->m_FileInfo.m_nMeasPerBlock = 4;
-    if (!doc->CreateDocument(2, nMeasures, 1, 4, 4) || !doc->SetAllPageBlockCount(2) || doc->GetPageNum() < 1) {
+    doc->m_FileInfo.m_nMeasPerBlock = nMeasPerLine;
+    if (!doc->CreateDocument(2, nMeasures, 1, 4, 4) || !doc->SetAllPageBlockCount(nLinesPerPage) || doc->GetPageNum() < 1) {
         std::printf("%s: the score could not be created\n", pszLabel);
         return nullptr;
     }

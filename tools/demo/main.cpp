@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BeamsDemo.h"
+#include "ClipDemo.h"
 #include "DocumentDemo.h"
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
     ReportTiesAndSlurs();
     ReportTuplets();
     ReportOperations();
+    ReportClipboard();
     KestruneShutdown();
 
     PrintWritten();

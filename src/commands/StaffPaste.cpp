@@ -1,0 +1,315 @@
+// Pasting music into staves: a source staff's measures copied measure by measure into
+// a staff from a destination measure on, at an x inside the first one, for one voice or
+// for all, pushing what stands there to the right; and the measure routines it uses.
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "model/CopyIdMap.h"
+#include "model/ErrorHandling.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/StreamRecords.h"
+
+// What the last measure copy reached: the destination measure's index in its staff and
+// the x (1/256) where the copied voice's content now ends (voice 1 for all voices).
+LONG g_lLastPasteMeas = 0;
+short g_nLastPasteX = 0;
+
+namespace {
+
+constexpr int kVoices = 8;
+
+bool IsGrace(const CQNMsg& m) { return (m.m_wFlags & QNFLAG_GRACE) != 0; }
+
+// The symbol and its members take the voice.
+void GiveVoice(CQNMsg& m, BYTE byVoice) {
+    m.m_byVoice = byVoice;
+    if (m.m_byKind == QNMSG_BEAM || m.m_byKind == QNMSG_CHORD)
+        ForEachMsg(&m, [byVoice](CQNMsg* p) { GiveVoice(*p, byVoice); });
+}
+
+// Shifts the MIDI key of a note, or of every note under a chord or beam.
+void ShiftKeys(CQNMsg& m, int d) {
+    if (m.m_byKind == QNMSG_NOTE) {
+        const int key = std::clamp(static_cast<int>(m.GetMidiKey()) + d, 0, 127);
+        m.SetMidiKey(static_cast<unsigned char>(key));
+        return;
+    }
+    if (m.m_byKind == QNMSG_BEAM || m.m_byKind == QNMSG_CHORD)
+        ForEachMsg(&m, [d](CQNMsg* p) { ShiftKeys(*p, d); });
+}
+
+// Takes a copy shown on the staff above or below back to its staff, listing it there.
+CQNMeas* TakeCrossStaff(CQNMeas& dest, CQNMsg& copy) {
+    CQNMeas* pOther = nullptr;
+    if (copy.m_wFlags & QNFLAG_ON_STAFF_ABOVE) {
+        copy.m_wFlags &= static_cast<WORD>(~QNFLAG_ON_STAFF_ABOVE);
+        dest.UpMsgArray.Add(copy.m_dwKey);
+        pOther = dest.GetUpMeas();
+    } else if (copy.m_wFlags & QNFLAG_ON_STAFF_BELOW) {
+        copy.m_wFlags &= static_cast<WORD>(~QNFLAG_ON_STAFF_BELOW);
+        dest.DownMsgArray.Add(copy.m_dwKey);
+        pOther = dest.GetDownMeas();
+    }
+    return pOther;
+}
+
+void ReparentRhythmic(CQNMeas& meas) {
+    ForEachMsg(&meas, [&meas](CQNMsg* p) {
+        if (IsRhythmicKind(p->m_byKind)) p->ChangeParent(&meas);
+    });
+}
+
+}  // namespace
+
+short CQNBlock::Paste(CQNSystem* pSource, BYTE byVoice, short x, short nStaff, short nMeas, int bFit, int bRebeam,
+                      int bBackup) {
+    if (!pSource || nStaff < 0 || nStaff >= GetStaffNum()) return -1;
+    const short k = std::min<short>(pSource->GetStaffNum(), static_cast<short>(GetStaffNum() - nStaff));
+    for (short s = 0; s < k; ++s)
+        if (CQNStaff* pTarget = GetStaff(static_cast<short>(nStaff + s)))
+            pTarget->Paste(pSource->GetStaff(s), byVoice, x, nMeas, bFit, bRebeam, bBackup);
+    return 1;
+}
+
+short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int bFit, int bRebeam, int bBackup) {
+    if (nFirst < 0 || nFirst >= GetMeasNum() || !IsEnoughMemory(1000000)) return -1;
+    if (!pSource) return 1;
+    RemoveAllCopyIdMap();
+    RemoveAllPendingLinks();
+    if (m_pSystem) m_pSystem->ReleaseKey();
+    for (LONG i = 0; i < pSource->GetMeasNum(); ++i) {
+        const LONG d = nFirst + i;
+        if (d >= GetMeasNum()) break;
+        CQNMeas* pFrom = pSource->GetMeas(i);
+        CQNMeas* pTo = GetMeas(d);
+        if (!pFrom || !pTo || pFrom->GetMsgNum() == 0) continue;
+        if (bBackup) {
+            // The backup copies the measure and must not disturb the links of the paste.
+            CMap<DWORD, DWORD, DWORD, DWORD> saved;
+            POSITION pos = mapCopyId.GetStartPosition();
+            while (pos) {
+                DWORD k = 0, v = 0;
+                mapCopyId.GetNextAssoc(pos, k, v);
+                saved.SetAt(k, v);
+            }
+            pTo->ObjectBackup();
+            RemoveAllCopyIdMap();
+            pos = saved.GetStartPosition();
+            while (pos) {
+                DWORD k = 0, v = 0;
+                saved.GetNextAssoc(pos, k, v);
+                AddCopyIdMap(k, v);
+            }
+        }
+        pTo->CopyMsg(x, byVoice, pFrom, bFit, bRebeam);
+    }
+    return 1;
+}
+
+CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam) {
+    if (!pSource || IsRestCompMeas(nullptr)) return nullptr;
+    // 1. Head block: the source's non-zero values over this one's.
+    if (pSource->m_pHead && pSource->m_wHeadLen > 0) {
+        if (m_pHead && m_wHeadLen > 0) {
+            const int n = std::min<int>({8, m_wHeadLen / 2, pSource->m_wHeadLen / 2});
+            for (int k = 0; k < n; ++k)
+                if (pSource->m_pHead[2 * k] || pSource->m_pHead[2 * k + 1]) {
+                    m_pHead[2 * k] = pSource->m_pHead[2 * k];
+                    m_pHead[2 * k + 1] = pSource->m_pHead[2 * k + 1];
+                }
+        } else {
+            SetHead(static_cast<short>(pSource->m_wHeadLen), pSource->m_pHead);
+        }
+    }
+    // 2. Beams of the destination from x on give way.
+    if (byVoice) {
+        DisAssembleBeam(byVoice, x, 256, 0);
+        ForEachMsg(pSource, [byVoice](CQNMsg* p) { GiveVoice(*p, byVoice); });
+    } else {
+        for (BYTE v = 1; v <= kVoices; ++v)
+            if (FindMsg(pSource, [v](CQNMsg* p) { return p->m_byVoice == v; })) DisAssembleBeam(v, x, 256, 0);
+    }
+    // 3. The source converts x as this measure does.
+    pSource->m_rcMeas = m_rcMeas;
+    pSource->m_nWidth = m_nWidth;
+    pSource->m_nContentX = m_nContentX;
+    // 4. The source moves right by x; each voice's occupied width.
+    std::array<LONG, kVoices + 1> occupied{};
+    short firstSourceX = 0;
+    bool bFirstSeen = false;
+    const LONG length = std::max<LONG>(WholeCount, 1);
+    for (BYTE v = 1; v <= kVoices; ++v) {
+        ForEachMsg(pSource, [&](CQNMsg* p) {
+            if (p->m_byVoice != v || !IsRhythmicKind(p->m_byKind) || IsGrace(*p)) return;
+            if (!bFirstSeen || p->m_nX < firstSourceX) firstSourceX = p->m_nX;
+            bFirstSeen = true;
+            p->OffsetX(x);
+            p->CalcPlayTime();
+            occupied[v] += MulDiv(p->GetPlayTime(), 256, length);
+        });
+    }
+    // 5. Room in this measure.
+    CQNDoc* pDoc = DocOfSystem(m_pSystem);
+    const short ls = pDoc ? pDoc->m_nLineSpace : 0;
+    ResetGetNextMsg(1, 1, 0);
+    for (BYTE v = 1; v <= kVoices; ++v)
+        if ((byVoice == 0 || byVoice == v) && occupied[v] > 0)
+            OffsetX(v, static_cast<short>(x - ls), static_cast<short>(occupied[v]));
+    // 6. The rhythm.
+    CQNStaff* pDestStaff = GetParentStaff();
+    CQNStaff* pSourceStaff = pSource->GetParentStaff();
+    const int keyShift = pDestStaff && pSourceStaff ? pSourceStaff->m_nKey - pDestStaff->m_nKey : 0;
+    std::vector<CQNMsg*> rhythm;
+    ForEachMsg(pSource, [&](CQNMsg* p) {
+        if (IsRhythmicKind(p->m_byKind) && !IsGrace(*p)) rhythm.push_back(p);
+    });
+    CQNMsg* pFirstInserted = nullptr;
+    CQNMeas* pAbove = nullptr;
+    CQNMeas* pBelow = nullptr;
+    for (CQNMsg* p : rhythm) {
+        if (m_nNumerator == 4 && m_nDenominator == 4 && (p->m_wLengthCode & 0xFF) > 4 && BeamGroupUnits.GetSize() < 4 &&
+            BeamGroupUnits.GetSize() > 0) {
+            const WORD half = static_cast<WORD>(WholeCount / 2), quarter = static_cast<WORD>(WholeCount / 4);
+            const bool bFirstHalf = p->m_nX < 128;
+            if (bFirstHalf && BeamGroupUnits.GetAt(0) == half) {
+                BeamGroupUnits.SetAt(0, quarter);
+                BeamGroupUnits.InsertAt(1, quarter);
+            } else if (BeamGroupUnits.GetAt(BeamGroupUnits.GetSize() - 1) == half) {
+                BeamGroupUnits.SetAt(BeamGroupUnits.GetSize() - 1, quarter);
+                BeamGroupUnits.Add(quarter);
+            }
+        }
+        if (byVoice != 0 && p->m_byVoice != byVoice) continue;
+        ShiftKeys(*p, keyShift);
+        short at = p->m_nX;
+        CQNMsg* pCopy = InsertMsgByLeftShift(at, p, bFit);
+        ShiftKeys(*p, -keyShift);
+        if (!pCopy) continue;
+        if (CQNMeas* pOther = TakeCrossStaff(*this, *pCopy)) {
+            if (pOther == GetUpMeas()) pAbove = pOther;
+            else pBelow = pOther;
+        }
+        if (!pFirstInserted) pFirstInserted = pCopy;
+    }
+    // 7. Parents; percussion heads.
+    ReparentRhythmic(*this);
+    const bool bDrum = pDestStaff && (pDestStaff->m_byLineType == 2 || pDestStaff->m_byLineType == 3);
+    // 8. Times, places, beams.
+    auto retime = [&](bool bFull) {
+        if (byVoice) {
+            UpdateStartTime(byVoice, 1, bFit, 0);
+            if (bFit) DeleteMsgByTime(byVoice);
+            if (bFull && !bDrum) SetParamFromMidiKey();
+            if (bFull && bRebeam) AutoBindByBeam(byVoice, bFit);
+            if (bFit) UpdatePos(byVoice, 3, 1, 0);
+            return;
+        }
+        if (bFull && !bDrum) SetParamFromMidiKey();
+        for (BYTE v = 1; v <= kVoices; ++v) {
+            UpdateStartTime(v, 1, bFit, 0);
+            if (bFit) DeleteMsgByTime(v);
+            if (bFull && bRebeam) AutoBindByBeam(v, bFit);
+        }
+        UpdatePos(0, 3, 1, 0);
+    };
+    if (bDrum) {
+        ForEachMsg(this, [&](CQNMsg* p) {
+            if (p->m_byKind != QNMSG_NOTE || (byVoice && p->m_byVoice != byVoice)) return;
+            p->m_nHeadType = static_cast<short>(GetDrumHeadType(p->m_nY));
+            p->MakeMidiMsgFromY(1);
+        });
+    }
+    retime(true);
+    // 9. The other symbols keep their distance to the first note.
+    const short shift = pFirstInserted ? static_cast<short>(pFirstInserted->m_nX - (firstSourceX + x)) : 0;
+    std::vector<CQNMsg*> others;
+    ForEachMsg(pSource, [&](CQNMsg* p) {
+        if (!IsRhythmicKind(p->m_byKind) || IsGrace(*p)) others.push_back(p);
+    });
+    for (CQNMsg* p : others) {
+        p->OffsetX(shift);
+        p->CopyToParent(this, 1);
+    }
+    // 10. Clean up.
+    ReparentRhythmic(*this);
+    if (bFit) {
+        ForEachMsgAt(this, [this](CQNMsg* p, short i) {
+            if (IsRhythmicKind(p->m_byKind) || p->m_nX <= 256) return MsgWalk::Next;
+            RemoveMsgAt(i);
+            return MsgWalk::Removed;
+        });
+    }
+    // 11. Accidentals and times again.
+    UpdateNoteKeySignature(0, 0, 1, 0);
+    if (pAbove) pAbove->UpdateNoteKeySignature(0, 0, 1, 0);
+    if (pBelow) pBelow->UpdateNoteKeySignature(0, 0, 1, 0);
+    retime(false);
+    // Tuplet brackets over the voice again; the stem and tie direction each voice would
+    // take from the host's per-voice table is automatic (0) until that table exists.
+    for (BYTE v = 1; v <= kVoices; ++v)
+        if (byVoice == 0 || byVoice == v) MakeTupletMsg(v, 0, 1);
+    // 12. What the paste reached.
+    if (CQNStaff* pStaff = GetParentStaff()) g_lLastPasteMeas = pStaff->GetMeasIndex(this);
+    g_nLastPasteX = static_cast<short>(MulDiv(256, GetCurWholeCount(byVoice ? byVoice : 1, -1), length));
+    return nullptr;
+}
+
+CQNMsg* CQNMeas::InsertMsgByLeftShift(short& x, CQNMsg* pMsg, int bFit) {
+    if (!pMsg || IsRestCompMeas(nullptr)) return nullptr;
+    if (bFit) {
+        const LONG used = GetCurWholeCount(pMsg->m_byVoice, x);
+        if (used + pMsg->GetPlayTime() > WholeCount) return nullptr;
+    }
+    return pMsg->CopyToParent(this, 1);
+}
+
+void CQNMeas::OffsetX(BYTE byVoice, short nFrom, short dx) {
+    LONG step = dx;
+    ForEachMsg(this, [&](CQNMsg* p) {
+        if (byVoice != 0 && p->m_byVoice != byVoice) return;
+        const BYTE kind = p->m_byKind;
+        if (kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD) {
+            if (p->m_nX >= nFrom) p->OffsetX(static_cast<short>(step));
+        } else if (kind == QNMSG_BEAM) {
+            if (p->m_nX <= nFrom && nFrom <= p->m_nCx) {
+                // A beam that spans the point moves clear of it, and so does what follows.
+                step = dx + (p->m_nCx - p->m_nX);
+                p->OffsetX(static_cast<short>(step));
+            } else if (p->m_nX > nFrom) {
+                p->OffsetX(static_cast<short>(step));
+            }
+        }
+    });
+}
+
+void CQNMeas::DeleteMsg(short nFrom) {
+    std::vector<CQNMsg*> doomed;
+    ForEachMsg(this, [&](CQNMsg* p) {
+        if (IsRhythmicKind(p->m_byKind) && !IsGrace(*p) && p->m_nX >= nFrom) doomed.push_back(p);
+    });
+    for (CQNMsg* p : doomed)
+        if (CQNMsg::IsValidMsg(p, m_pSystem)) DeleteMsg(p, 1);
+}
+
+void CQNMeas::DeleteMsgByTime(BYTE byVoice) {
+    ResetGetNextMsg(1, 1, 0);
+    std::vector<CQNMsg*> order;
+    for (short cur = 0;;) {
+        CQNMsg* p = GetNextMsg(cur);
+        if (!p) break;
+        const BYTE kind = p->m_byKind;
+        if ((kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD) && !IsGrace(*p) &&
+            (byVoice == 0 || p->m_byVoice == byVoice))
+            order.push_back(p);
+    }
+    LONG sum = 0;
+    for (CQNMsg* p : order) {
+        sum += p->GetPlayTime();
+        if (sum > WholeCount && CQNMsg::IsValidMsg(p, m_pSystem)) DeleteMsg(p, 1);
+    }
+}

@@ -1,0 +1,510 @@
+// Clipboard blobs: copy, cut and paste, tie repair, the measure copy, and blobs that
+// lie about their contents.
+#include <cstring>
+#include <vector>
+
+#include "LargeScore.h"
+#include "NoteEntry.h"
+#include "PitchNotes.h"
+#include "chords/ChordSymbol.h"
+#include "UndoFixture.h"
+#include "model/ByteOrder.h"
+#include "model/QNPage.h"
+
+namespace {
+
+using Blob = std::vector<BYTE>;
+
+class ClipboardTest : public UndoTest {
+protected:
+    void SetUp() override {
+        UndoTest::SetUp();
+        ASSERT_EQ(doc->CreateDocument(2, 6, 1, 4, 4), 1);
+        doc->m_pCurPage = Page(0);
+        doc->m_nCurPage = 0;
+        // Widths as the drawing gives them, so that x in 1/256 maps to the page.
+        for (int s = 0; s < 2; ++s)
+            for (int j = 0; j < 6; ++j) {
+                CQNMeas* m = Meas(s, j);
+                m->m_nWidth = static_cast<short>(m->m_rcMeas.right - m->m_rcMeas.left - m->m_nContentX);
+            }
+    }
+    void TearDown() override {
+        delete[] blob;
+        UndoTest::TearDown();
+    }
+    // A quarter note (or rest) at x with a key, its handles made.
+    CQNMsg* Note(CQNMeas* m, short x, short y = -20, BYTE key = 64, BYTE kind = QNMSG_NOTE, WORD code = 3) {
+        CQNMsg* n = AddSymbol(m, kind, x, y, code);
+        if (kind == QNMSG_NOTE) GiveKey(n, key);
+        n->m_lNoteHeight = -doc->m_nFontSize;  // a stem up, as entry gives it
+        n->CalcPlayTime();
+        n->MakeMsgCtrlPoint();
+        return n;
+    }
+    void Retime(CQNMeas* m) { m->UpdateStartTime(0, 1, 0, 0); }
+    // Two tied notes in the first measure, the measure selected.
+    CQNMeas* TiedPairSelected(short x1, short x2) {
+        CQNMeas* m = Meas(0, 0);
+        Link(Note(m, x1), Note(m, x2));
+        Retime(m);
+        Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+        return m;
+    }
+    // A 10 x 10 rectangle at (30, 20) on the page, with its handles.
+    CQNMsg* PageShape(CQNPage* page) {
+        CQNMsg shape;
+        shape.m_byKind = QNMSG_RECTANGLE;
+        shape.m_nX = 30;
+        shape.m_nY = 20;
+        shape.m_nCx = shape.m_nCy = 10;
+        return doc->AddMsg(page, &shape, 0, 0);
+    }
+    DWORD Copy(BYTE voice = 0, int cut = 0) { return doc->CopyDataToMem(&blob, voice, cut); }
+    Blob Bytes(DWORD n) const { return Blob(blob, blob + n); }
+    // The caret on a measure of the first page's lines, nothing selected.
+    void CaretAt(int line, int col, int staff = 0) {
+        ClearSelection();
+        doc->m_pCurBlock = Line(0, line);
+        doc->m_nCurMeas = static_cast<short>(col);
+        doc->m_nCurStaff = static_cast<short>(staff);
+        doc->m_nCaretX = 0;
+    }
+    void ClearSelection() {
+        for (int i = 0; i < doc->m_arrSelRect.GetSize(); ++i) delete doc->m_arrSelRect.GetAt(i);
+        doc->m_arrSelRect.RemoveAll();
+    }
+    std::vector<CQNMsg*> Kids(CQNMeas* m, BYTE kind) {
+        std::vector<CQNMsg*> v;
+        ForEachMsg(m, [&](CQNMsg* p) {
+            if (p->m_byKind == kind) v.push_back(p);
+        });
+        return v;
+    }
+    CQNMsg* LinkOf(CQNMsg* note, BYTE owned) {
+        for (short i = 0; i < note->GetMsgNum(); ++i) {
+            CQNMsg* c = note->GetMsg(i);
+            if (c && (c->m_byKind == QNMSG_TIE || c->m_byKind == QNMSG_SLUR) && note->m_arrMsgEntry.GetAt(i)->byOwned == owned)
+                return c;
+        }
+        return nullptr;
+    }
+    BYTE* blob = nullptr;
+};
+
+TEST_F(ClipboardTest, NothingSelectedOrNothingThere) {
+    BYTE* before = blob = new BYTE[4]{9, 9, 9, 9};
+    EXPECT_EQ(Copy(), 0u);
+    EXPECT_EQ(blob, before);
+    EXPECT_EQ(doc->CopyDataToMem(nullptr, 0, 0), 0u);  // no selection decides first
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), Meas(0, 1));
+    EXPECT_EQ(doc->CopyDataToMem(nullptr, 0, 0), 0xFFFFFFFFu);
+
+    // Only empty measures: the length alone; pasting it changes nothing.
+    ASSERT_EQ(Copy(), 4u);
+    EXPECT_EQ(Bytes(4), (Blob{4, 0, 0, 0}));
+    const auto before2 = Canonical();
+    CaretAt(0, 0);
+    EXPECT_EQ(doc->PastMemoryTo(blob, 0, 0, 0), 1);
+    EXPECT_EQ(Canonical(), before2);
+}
+
+TEST_F(ClipboardTest, ATiedPairTravelsWithItsTie) {
+    TiedPairSelected(40, 100);
+    const DWORD n = Copy();
+    ASSERT_GT(n, 8u);
+    EXPECT_EQ(GetLE32(blob), n);
+    EXPECT_EQ(std::memcmp(blob + 4, "STAF", 4), 0);
+
+    CaretAt(1, 0);  // measure 3
+    ClearSelection();
+    ASSERT_EQ(doc->PastMemoryTo(blob, 0, 0, 0), 1);
+    auto notes = Kids(Meas(0, 3), QNMSG_NOTE);
+    ASSERT_EQ(notes.size(), 2u);
+    CQNMsg* tie = LinkOf(notes[0], 1);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->m_byKind, QNMSG_TIE);
+    EXPECT_EQ(LinkOf(notes[1], 0), tie);
+    EXPECT_EQ(tie->m_lValue, static_cast<LONG>(notes[0]->m_dwKey));
+    EXPECT_EQ(tie->m_lNoteHeight, static_cast<LONG>(notes[1]->m_dwKey));
+    EXPECT_TRUE(notes[0]->m_wFlags & QNFLAG_TIE_FIRST);
+    EXPECT_TRUE(notes[1]->m_wFlags & QNFLAG_TIE_LAST);
+    // The first note started at x 40: the copy starts the measure.
+    EXPECT_EQ(notes[0]->m_nX, 0);
+}
+
+TEST_F(ClipboardTest, ATieNamingANoteThatIsNotThereIsDropped) {
+    TiedPairSelected(40, 100);
+    Blob bytes = Bytes(Copy());
+    // The tie's record: kind 9, voice 1, full size; its end key made one the blob lacks.
+    size_t at = 0;
+    for (size_t i = 8; i + 44 <= bytes.size() && !at; ++i)
+        if (bytes[i] == QNMSG_TIE && bytes[i + 1] == 1 && bytes[i + 2] == 16) at = i;
+    ASSERT_NE(at, 0u);
+    PutLE32(bytes.data() + at + 32, 999);
+    CaretAt(1, 0);
+    ASSERT_EQ(doc->PastMemoryTo(bytes.data(), static_cast<DWORD>(bytes.size()), 0, 0, 0), 1);
+    auto notes = Kids(Meas(0, 3), QNMSG_NOTE);
+    ASSERT_EQ(notes.size(), 2u);
+    for (CQNMsg* n : notes) EXPECT_EQ(n->GetMsgNum(), 0);
+}
+
+TEST_F(ClipboardTest, LinksWithoutBothEndsGoAndATieableSlurBecomesATie) {
+    struct Case {
+        BYTE kind;
+        bool secondOnly;
+        BYTE expectKind;  // 0: no link after the paste
+    };
+    const Case cases[] = {
+        {QNMSG_TIE, true, 0},
+        {QNMSG_SLUR, false, QNMSG_TIE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        CQNMeas* m = Meas(1, 0);
+        m->RemoveAllMsg();
+        CQNMsg* a = Note(m, 40);
+        CQNMsg* b = Note(m, 100);
+        Link(a, b, c.kind);
+        Retime(m);
+        ClearSelection();
+        tagSelRect* e = Select(SELRECT_AREA, Page(0), nullptr, nullptr, nullptr);
+        // An area around the notes of the second staff's first measure; only the
+        // second note's hot point with secondOnly.
+        CQNBlock* line = Line(0, 0);
+        const LONG x0 = line->m_rcBlock.left + line->MeasX(0) + m->GetRealPosX(c.secondOnly ? b : a) - 2;
+        const LONG y0 = line->m_rcBlock.top + line->StaffY(1);
+        e->m_rect = RECT{x0, y0 - 60, line->m_rcBlock.left + line->MeasX(1) - 1, y0 + 20};
+        ASSERT_GT(Copy(), 4u);
+        CaretAt(1, 1, 1);
+        Meas(1, 4)->RemoveAllMsg();
+        ASSERT_EQ(doc->PastMemoryTo(blob, 0, 0, 0), 1);
+        auto notes = Kids(Meas(1, 4), QNMSG_NOTE);
+        ASSERT_EQ(notes.size(), c.secondOnly ? 1u : 2u);
+        CQNMsg* link = LinkOf(notes[0], 1);
+        if (!c.expectKind) {
+            EXPECT_EQ(link, nullptr);
+            EXPECT_EQ(notes[0]->GetMsgNum(), 0);
+            continue;
+        }
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->m_byKind, c.expectKind);
+        EXPECT_EQ(notes[0]->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST), QNFLAG_TIE_FIRST);
+        EXPECT_EQ(notes[1]->m_wFlags & (QNFLAG_TIE_LAST | QNFLAG_SLUR_LAST), QNFLAG_TIE_LAST);
+    }
+}
+
+TEST_F(ClipboardTest, AMeasureCopyStartsAtZeroAndTidiesTheSourceBeam) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 40);
+    for (short x : {40, 70}) {
+        CQNMsg* n = AddSymbol(beam, QNMSG_NOTE, x, -20, 4);
+        GiveKey(n, 64);
+        n->MakeMsgCtrlPoint();
+    }
+    CQNMsg* rest = AddSymbol(beam, QNMSG_REST, 100, 0, 4);
+    rest->MakeMsgCtrlPoint();
+    Note(m, 160);
+    Retime(m);
+
+    CQNSystem clip;
+    clip.m_pDoc = doc.get();
+    clip.Initialize(&clip, QNOBJ_SYSTEM);
+    auto* staff = new CQNStaff;
+    staff->Initialize(&clip, QNOBJ_STAFF);
+    staff->m_pParent = &clip;
+    clip.m_arrStaff.Add(staff);
+    auto* target = new CQNMeas;
+    target->Initialize(&clip, QNOBJ_MEAS);
+    target->m_pParent = staff;
+    staff->m_arrMeas.Add(target);
+    ASSERT_EQ(m->CopyToSelRect(target, 0, CRect(0, 0, 0, 0), 0, 0), 1);
+    std::vector<short> xs;
+    ForEachMsg(target, [&](CQNMsg* p) { xs.push_back(p->m_nX); });
+    EXPECT_EQ(xs, (std::vector<short>{0, 30, 60, 120}));
+    EXPECT_EQ(target->m_lValue, 120);
+    EXPECT_EQ(target->m_nMeasX, 40);
+    // The rest has left the source beam for the measure.
+    EXPECT_EQ(beam->GetMsgNum(), 2);
+    EXPECT_EQ(Kids(m, QNMSG_REST).size(), 1u);
+}
+
+TEST_F(ClipboardTest, PageSymbolsOnlyArePastedAThirdOfThePageAway) {
+    CQNPage* page = Page(0);
+    CQNMsg* placed = PageShape(page);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_GT(placed->m_arrCtrlPoint.GetSize(), 0);
+    // A rich text of one font item and one text item.
+    CQNMsg text;
+    text.m_byKind = QNMSG_RICHTEXT;
+    text.m_nX = 40;
+    text.m_nY = 30;
+    text.m_nCx = text.m_nCy = 10;
+    const short font = doc->m_FontDatas.GetFontNumber("Arial");
+    const BYTE head[] = {2, static_cast<BYTE>(font & 0xFF), static_cast<BYTE>(font >> 8), 6, 2, 0, 'h', 'i'};
+    text.SetHead(sizeof head, head);
+    ASSERT_NE(doc->AddMsg(page, &text, 0, 0), nullptr);
+    tagSelRect* e = Select(SELRECT_AREA, page, nullptr, nullptr, nullptr);
+    e->m_rect = RECT{0, 0, 60, 60};
+    const DWORD n = Copy();
+    ASSERT_GT(n, 8u);
+    EXPECT_EQ(std::memcmp(blob + 4, "PAGE", 4), 0);
+    ClearSelection();
+    doc->m_pCurBlock = nullptr;
+    ASSERT_EQ(doc->PastMemoryTo(blob, 0, 0, 0), 1);
+    ASSERT_EQ(page->GetMsgNum(), 4);
+    const CRect rc(page->m_rcPage);
+    EXPECT_EQ(page->GetMsg(2)->m_nX, 30 + rc.Width() / 3);
+    EXPECT_EQ(page->GetMsg(2)->m_nY, 20 + rc.Height() / 3);
+    // The rich text stays at its place, its font by number again.
+    CQNMsg* pasted = page->GetMsg(3);
+    EXPECT_EQ(pasted->m_nX, 40);
+    EXPECT_EQ(pasted->m_nY, 30);
+    EXPECT_EQ(Blob(pasted->m_pHead, pasted->m_pHead + pasted->m_wHeadLen), Blob(head, head + sizeof head));
+}
+
+TEST_F(ClipboardTest, CopyPasteCopyGivesTheSameBytes) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 0);
+    std::vector<CQNMsg*> eighths;
+    for (short x : {0, 32}) {
+        CQNMsg* n = AddSymbol(beam, QNMSG_NOTE, x, 0, 4);
+        GiveKey(n, 64);
+        n->m_lNoteHeight = -doc->m_nFontSize;
+        n->MakeMsgCtrlPoint();
+        eighths.push_back(n);
+    }
+    // A slur to another pitch, a tie to the same one.
+    CQNMsg* c = Note(m, 64, -5, 65);
+    CQNMsg* d = Note(m, 128, -5, 65);
+    Link(eighths[1], c, QNMSG_SLUR);
+    Link(c, d);
+    c->CQNObject::AddMsg(large_score::NewLyric("la"), 1, 1);
+    auto* chord = new CChordSymbol;
+    chord->m_byKind = QNMSG_CHORDSYMBOL;
+    chord->m_nRoot = 3;
+    chord->m_Surfix.SetRealName("m7");
+    d->CQNObject::AddMsg(chord, 1, 1);
+    Retime(m);
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    const Blob first = Bytes(Copy());
+    ClearSelection();
+    CaretAt(1, 0);
+    ASSERT_EQ(doc->PastMemoryTo(first.data(), static_cast<DWORD>(first.size()), 0, 0, 0), 1);
+    doc->UpdateMsgCtrlRect();
+    Select(SELRECT_MEAS, Page(0), Line(0, 1), Staff(0), Meas(0, 3));
+    const Blob second = Bytes(Copy());
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(ClipboardTest, EnteredTripletsGiveTheSameBytesAgain) {
+    // Three triplet eighths and a dotted half, entered as a user enters them.
+    CQNMeas* m = Meas(0, 0);
+    constexpr WORD kTriplet = (2 << 8) | 3;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(EnterIntoMeas(Score(), m, QNMSG_NOTE, static_cast<short>(i * 256 / 12), 0, 4, 1, 1, kTriplet, 1),
+                  nullptr);
+    ASSERT_NE(EnterIntoMeas(Score(), m, QNMSG_NOTE, 64, 0, 2, 1, 1, 0, 1), nullptr);
+    doc->UpdateMsgCtrlRect();
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    const Blob first = Bytes(Copy());
+    CaretAt(1, 0);
+    ASSERT_EQ(doc->PastMemoryTo(first.data(), static_cast<DWORD>(first.size()), 0, 0, 1), 1);
+    doc->UpdateMsgCtrlRect();
+    Select(SELRECT_MEAS, Page(0), Line(0, 1), Staff(0), Meas(0, 3));
+    EXPECT_EQ(Bytes(Copy()), first);
+}
+
+TEST_F(ClipboardTest, BlobsThatLieAreRefusedWithoutOverreading) {
+    TiedPairSelected(0, 64);
+    const Blob good = Bytes(Copy());
+    ClearSelection();
+    CaretAt(1, 0);
+    const auto before = Canonical();
+    // Every truncation, with the stated length kept (beyond the data) and with it
+    // shortened to match: nothing is pasted.
+    for (size_t n = 0; n < good.size(); ++n) {
+        SCOPED_TRACE(n);
+        std::vector<BYTE> cut(good.begin(), good.begin() + static_cast<long>(n));
+        EXPECT_EQ(doc->PastMemoryTo(cut.data(), static_cast<DWORD>(n), 0, 0, 0), -1);
+        if (n < 4) continue;
+        PutLE32(cut.data(), static_cast<DWORD>(n));
+        const short r = doc->PastMemoryTo(cut.data(), static_cast<DWORD>(n), 0, 0, 0);
+        if (n == 4 || n == 5 || n == 6 || n == 7) EXPECT_EQ(r, 1);  // no section at all
+        else EXPECT_EQ(r, -1);
+    }
+    EXPECT_EQ(Canonical(), before);
+    // A count blown up inside the system record.
+    Blob bad = good;
+    PutLE16(bad.data() + 8 + 12 + 0, 0x7FFF);
+    EXPECT_NE(doc->PastMemoryTo(bad.data(), static_cast<DWORD>(bad.size()), 0, 0, 0), 1);
+}
+
+TEST_F(ClipboardTest, ACutTakesWhatItCopied) {
+    CQNMeas* m = TiedPairSelected(20, 100);
+    ASSERT_GT(Copy(0, 1), 8u);
+    EXPECT_TRUE(Kids(m, QNMSG_NOTE).empty());
+    doc->Feedback();  // the measure backed up comes back in its place
+    EXPECT_EQ(Kids(Meas(0, 0), QNMSG_NOTE).size(), 2u);
+}
+
+TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
+    CQNMeas* m = Meas(0, 0);
+    Note(m, 0, 0, 64, QNMSG_NOTE, 2);  // a half
+    Retime(m);
+    Note(Meas(0, 1), 0, 0);
+    Retime(Meas(0, 1));
+    Select(SELRECT_BLOCK_STAFF, Page(0), Line(0, 0), Staff(0), nullptr);
+    ASSERT_GT(Copy(), 8u);
+    ClearSelection();
+    CQNSystem clip;
+    clip.m_pDoc = doc.get();
+    clip.Initialize(&clip, QNOBJ_SYSTEM);
+    DWORD pos = 0;
+    ASSERT_EQ(clip.Construct(blob, pos, 0), 1);
+    ASSERT_EQ(clip.GetStaffNum(), 1);
+    CQNStaff* target = Staff(1);
+    EXPECT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 6, 0, 0, 0), -1);  // no measure 7
+    // Two measures pasted at the last one: only the first goes in.
+    ASSERT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 5, 0, 0, 0), 1);
+    EXPECT_EQ(Kids(Meas(1, 5), QNMSG_NOTE).size(), 1u);
+    // Pasted before a half already there, the half moves right by the pasted half.
+    CQNMeas* dest = Meas(1, 2);
+    CQNMsg* old = Note(dest, 0, 0, 64, QNMSG_NOTE, 2);
+    Retime(dest);
+    ASSERT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 2, 0, 0, 0), 1);
+    EXPECT_EQ(old->m_nX, 128);
+    EXPECT_EQ(old->m_nStartTime, 480);
+}
+
+TEST_F(ClipboardTest, CopyToStaffTakesTheChildrenInRange) {
+    CQNMeas* m = Meas(0, 0);
+    for (short x : {10, 60, 200}) Note(m, x, 0);
+    CQNStaff* staff = Staff(1);
+    const short before = staff->GetMsgNum();
+    EXPECT_EQ(m->CopyToStaff(staff, 0, 100), 1);
+    EXPECT_EQ(staff->GetMsgNum(), before + 2);
+}
+
+// ---- deleting the selection -----------------------------------------------------------------
+
+class SelectionDeleteTest : public ClipboardTest {
+protected:
+    // An area of the first page around measure j of staff s of the first line, from
+    // device x0 to x1 of the measure.
+    tagSelRect* Area(int s, int j, LONG x0, LONG x1) {
+        CQNBlock* line = Line(0, 0);
+        tagSelRect* e = Select(SELRECT_AREA, Page(0), nullptr, nullptr, nullptr);
+        const LONG left = line->m_rcBlock.left + line->MeasX(j);
+        const LONG y = line->m_rcBlock.top + line->StaffY(s);
+        e->m_rect = RECT{left + x0, y - 60, left + x1, y + 20};
+        return e;
+    }
+    // The page x of a note's hot point.
+    LONG HotX(CQNMsg* n) {
+        CQNBlock* line = Line(0, 0);
+        return line->m_rcBlock.left + line->MeasX(0) + Meas(0, 0)->GetRealPosX(n) + n->m_arrCtrlPoint.GetAt(0)->m_rect.left;
+    }
+};
+
+TEST_F(SelectionDeleteTest, AnAreaEndingOnAHotPointTakesTheNoteInAnOrdinaryLineOnly) {
+    // The same measure also shown on an ossia line 500 lower.
+    auto* ossia = new CQNBlock;
+    ASSERT_EQ(ossia->CreateFrom(Line(0, 0)), 1);
+    ossia->m_pPage = Page(0);
+    ossia->m_byBlockKind = QNBLOCK_OSSIA;
+    OffsetRect(&ossia->m_rcBlock, 0, 500);
+    Page(0)->m_arrOssiaBlock.Add(ossia);
+    for (const bool bOssia : {false, true}) {
+        SCOPED_TRACE(bOssia);
+        CQNMeas* m = Meas(0, 0);
+        m->RemoveAllMsg();
+        CQNMsg* a = Note(m, 40, 0);
+        Note(m, 80, 0);  // inside the area: goes in either line
+        CQNMsg* b = Note(m, 120, 0);
+        Retime(m);
+        ClearSelection();
+        tagSelRect* e = Area(0, 0, 0, 0);
+        e->m_rect.left = HotX(a) + 1;
+        e->m_rect.right = HotX(b);  // the right edge runs through b's hot point
+        if (bOssia) OffsetRect(&e->m_rect, 0, 500);
+        EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+        std::vector<short> xs;
+        for (CQNMsg* n : Kids(Meas(0, 0), QNMSG_NOTE)) xs.push_back(n->m_nX);
+        EXPECT_EQ(xs, bOssia ? (std::vector<short>{40, 120}) : (std::vector<short>{40}));
+    }
+}
+
+TEST_F(SelectionDeleteTest, BeamsAndChordsAreTidied) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 0);
+    for (short x : {0, 30, 60, 90}) {
+        CQNMsg* n = AddSymbol(beam, QNMSG_NOTE, x, 0, 4);
+        GiveKey(n, 64);
+        n->MakeMsgCtrlPoint();
+    }
+    CQNMsg* chord = AddSymbol(m, QNMSG_CHORD, 160);
+    for (short y : {0, -10}) AddSymbol(chord, QNMSG_NOTE, 160, y)->MakeMsgCtrlPoint();
+    Retime(m);
+    // The middle two of the beam and the whole chord.
+    const LONG from = HotX(beam->GetMsg(1)) - 1;
+    const LONG to = HotX(beam->GetMsg(2)) + 1;
+    CQNBlock* line = Line(0, 0);
+    const LONG left = line->m_rcBlock.left + line->MeasX(0);
+    Area(0, 0, from - left, to - left);
+    tagSelRect* e2 = Area(0, 0, 0, 0);
+    e2->m_rect.left = HotX(chord->GetMsg(0)) - 1;
+    e2->m_rect.right = e2->m_rect.left + 3;
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+    auto beams = Kids(m, QNMSG_BEAM);
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_EQ(beams[0]->GetMsgNum(), 2);
+    EXPECT_TRUE(Kids(m, QNMSG_CHORD).empty());
+    EXPECT_TRUE(Kids(m, QNMSG_NOTE).empty());
+}
+
+TEST_F(SelectionDeleteTest, AWholeStaffEmptiesWithoutRetimingAndUndoRestoresIt) {
+    for (int j = 0; j < 6; ++j) {
+        Note(Meas(1, j), 0, 0);
+        Note(Meas(1, j), 128, 0);
+        Retime(Meas(1, j));
+    }
+    Note(Meas(0, 2), 60, 0);
+    ASSERT_NE(PageShape(Page(0)), nullptr);
+    const auto before = Canonical();
+    Select(SELRECT_STAFF, nullptr, nullptr, Staff(1), nullptr);
+    tagSelRect* e = Select(SELRECT_AREA, Page(0), nullptr, nullptr, nullptr);
+    e->m_rect = RECT{0, 0, 60, 60};
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+    for (int j = 0; j < 6; ++j) EXPECT_EQ(Meas(1, j)->GetMsgNum(), 0) << j;
+    EXPECT_EQ(Meas(0, 2)->GetMsgNum(), 1);
+    EXPECT_EQ(Page(0)->GetMsgNum(), 0);
+    doc->Feedback();
+    EXPECT_EQ(Canonical(), before);
+}
+
+TEST_F(SelectionDeleteTest, AMeasureEntryTakesEverythingButClefsAndMovesTheCaret) {
+    CQNMeas* m = Meas(0, 1);
+    Note(m, 20, 0);
+    Note(m, 100, 0, 64, QNMSG_REST);
+    CQNMsg* clef = AddSymbol(m, QNMSG_CLEF, 150);
+    clef->MakeMsgCtrlPoint();
+    CQNMsg* dyn = AddSymbol(m, QNMSG_DYNAMIC, 180, 10);
+    dyn->MakeMsgCtrlPoint();
+    Retime(m);
+    doc->m_nCaretX = 77;
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+    EXPECT_EQ(doc->m_nCaretX, 0);
+    ASSERT_EQ(m->GetMsgNum(), 1);
+    EXPECT_EQ(m->GetMsg(0), clef);
+}
+
+TEST_F(SelectionDeleteTest, NoEntriesStillStartsAnUndoStep) {
+    doc->m_rcInvalid = RECT{1, 2, 3, 4};
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+    EXPECT_TRUE(IsRectEmpty(&doc->m_rcInvalid));
+    EXPECT_TRUE(Types().empty());
+}
+
+}  // namespace
