@@ -301,9 +301,14 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
     }
 
     if (note.m_byParen) {
+        // Four pixels from either side of the head, on one baseline where the font's
+        // parentheses enclose it; placed from the head's left edge so that an up-stem
+        // head (drawn right-aligned) gets them at the same distances.
         const char open = static_cast<char>(codeParenthLeft), close = static_cast<char>(codeParenthRight);
-        DrawTextOut(x - 4 - GetTextExtent(open).cx, y + s, &open, 1, byMode);
-        DrawTextOut(x + w + 4, y - s, &close, 1, byMode);
+        m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
+        DrawTextOut(left - 4 - GetTextExtent(open).cx, y + s, &open, 1, byMode);
+        DrawTextOut(left + w + 4, y + s, &close, 1, byMode);
+        m_pDC->SetTextAlign(align);
     }
     return static_cast<short>(g_nLastHeadWidth);
 }

@@ -345,14 +345,29 @@ TEST_F(NoteDrawTest, HeadStylesWithoutAGlyphOfTheirOwnDrawTheStandardHead) {
     EXPECT_EQ(Glyphs(0xC9).size(), 1u);
 }
 
-TEST_F(NoteDrawTest, ParenthesesStandFourPixelsFromTheHead) {
+TEST_F(NoteDrawTest, ParenthesesStandFourPixelsFromTheHeadOnOneBaseline) {
     CQNMsg* n = Note(40, -4, 3, 0);
     n->m_byParen = 1;
     View().DrawNote(*n, 1, 0, 1, 0, 0);
     ASSERT_EQ(Glyphs('(').size(), 1u);
     ASSERT_EQ(Glyphs(')').size(), 1u);
+    // Both a spacing below the note, where the font's parentheses enclose the head.
     EXPECT_EQ(At(Glyphs('(')[0]), (POINT{140 - 4 - W('('), 196 + kS}));
-    EXPECT_EQ(At(Glyphs(')')[0]), (POINT{140 + W(0xD9) + 4, 196 - kS}));
+    EXPECT_EQ(At(Glyphs(')')[0]), (POINT{140 + W(0xD9) + 4, 196 + kS}));
+
+    // An up-stem head is drawn right-aligned at its right edge; its parentheses still
+    // stand four pixels from either side of it.
+    rec->Clear();
+    n = Note(40, -4, 3, -28);
+    n->m_byParen = 1;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    const LONG left = 140 + W(0xD8) - W(0xD9);
+    ASSERT_EQ(Glyphs('(').size(), 1u);
+    ASSERT_EQ(Glyphs(')').size(), 1u);
+    EXPECT_EQ(At(Glyphs('(')[0]), (POINT{left - 4 - W('('), 196 + kS}));
+    EXPECT_EQ(Align(Glyphs('(')[0]), kLeft);
+    EXPECT_EQ(At(Glyphs(')')[0]), (POINT{left + W(0xD9) + 4, 196 + kS}));
+    EXPECT_EQ(Align(Glyphs(')')[0]), kLeft);
 }
 
 TEST_F(NoteDrawTest, ACrossStaffNoteIsDrawnOnTheStaffBelowWithItsLedgerLines) {
