@@ -14,8 +14,6 @@
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
 
-// What the last measure copy reached: the destination measure's index in its staff and
-// the x (1/256) where the copied voice's content now ends (voice 1 for all voices).
 LONG g_lLastPasteMeas = 0;
 short g_nLastPasteX = 0;
 
@@ -175,10 +173,14 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
         if (m_nNumerator == 4 && m_nDenominator == 4 && (p->m_wLengthCode & 0xFF) > 4 && BeamGroupUnits.GetSize() < 4 &&
             BeamGroupUnits.GetSize() > 0) {
             const WORD half = static_cast<WORD>(WholeCount / 2), quarter = static_cast<WORD>(WholeCount / 4);
+            // Only the half the note lands in is split: a note of the first half leaves
+            // the second half's group alone.
             const bool bFirstHalf = p->m_nX < 128;
-            if (bFirstHalf && BeamGroupUnits.GetAt(0) == half) {
-                BeamGroupUnits.SetAt(0, quarter);
-                BeamGroupUnits.InsertAt(1, quarter);
+            if (bFirstHalf) {
+                if (BeamGroupUnits.GetAt(0) == half) {
+                    BeamGroupUnits.SetAt(0, quarter);
+                    BeamGroupUnits.InsertAt(1, quarter);
+                }
             } else if (BeamGroupUnits.GetAt(BeamGroupUnits.GetSize() - 1) == half) {
                 BeamGroupUnits.SetAt(BeamGroupUnits.GetSize() - 1, quarter);
                 BeamGroupUnits.Add(quarter);

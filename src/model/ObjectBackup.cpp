@@ -346,7 +346,10 @@ void CQNDoc::SelMeasTuplet(BYTE byVoice) {
             if (sel.m_nKind == SELRECT_AREA && sel.m_pPage != pPage) continue;
             ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
                 if (!SelectionCovers(sel, s)) return false;
-                for (BYTE v = byVoice ? byVoice : 1; v <= (byVoice ? byVoice : 8); ++v) s.pMeas->MakeTupletMsg(v, 0, 1);
+                // Counted in int: a byte counter would wrap after voice 255 and never end.
+                const int first = byVoice ? byVoice : 1;
+                const int last = byVoice ? byVoice : 8;
+                for (int v = first; v <= last; ++v) s.pMeas->MakeTupletMsg(static_cast<BYTE>(v), 0, 1);
                 return false;
             });
         }

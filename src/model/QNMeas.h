@@ -171,6 +171,7 @@ public:
 
     // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
     // Copies the source measure's content in at x, pushing what stands there right; null.
+    // g_lLastPasteMeas and g_nLastPasteX (below the class) tell what it reached.
     CQNMsg* CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam);
     // A copy of the symbol added when it fits (or fitting is not asked for); else null.
     CQNMsg* InsertMsgByLeftShift(short& x, CQNMsg* pMsg, int bFit);
@@ -384,3 +385,9 @@ private:
     // The length of one tick unit: the system's, 240 without a system.
     LONG TimeBase() const;
 };
+
+// What the last measure copy (CQNMeas::CopyMsg) reached: the destination measure's index
+// in its staff, and the x (1/256) where the copied voice's content now ends (voice 1 when
+// every voice was copied). The drag-move of the selection reads them.
+extern LONG g_lLastPasteMeas;
+extern short g_nLastPasteX;

@@ -229,25 +229,37 @@ void CQNMsg::SetTuplet(unsigned short wRatio, unsigned short wType) {
     }
 }
 
-void CQNMeas::SetTuplet(short x1, short x2, unsigned char byVoice, unsigned short wRatio, unsigned short wType, int) {
-    if (x1 > x2) return;
+namespace {
+
+// Gives every note, rest and chord of the voice in [x1, x2] (also inside the voice's
+// beams) the ratio and type, and re-times the voice.
+void SetRatioOver(CQNMeas& meas, short x1, short x2, unsigned char byVoice, unsigned short wRatio,
+                  unsigned short wType) {
     auto inRange = [&](const CQNMsg* p) {
         return IsTimedKind(p->m_byKind) && p->m_byVoice == byVoice && p->m_nX >= x1 && p->m_nX <= x2;
     };
-    ForEachMsg(this, [&](CQNMsg* p) {
+    ForEachMsg(&meas, [&](CQNMsg* p) {
         if (inRange(p)) p->SetTuplet(wRatio, wType);
         if (p->m_byKind != QNMSG_BEAM || p->m_byVoice != byVoice) return;
         ForEachMsg(p, [&](CQNMsg* pMember) {
             if (inRange(pMember)) pMember->SetTuplet(wRatio, wType);
         });
     });
-    UpdateStartTime(byVoice, 1, 0, 0);
+    meas.UpdateStartTime(byVoice, 1, 0, 0);
+}
+
+}  // namespace
+
+void CQNMeas::SetTuplet(short x1, short x2, unsigned char byVoice, unsigned short wRatio, unsigned short wType, int) {
+    if (x1 > x2) return;
+    SetRatioOver(*this, x1, x2, byVoice, wRatio, wType);
+    MakeRangeTupletMsg(byVoice, x1, x2);
 }
 
 void CQNMeas::SetTupletByMenu(short x1, short x2, unsigned char byVoice, unsigned short wRatio, unsigned short wType,
-                              int nFlag) {
+                              int) {
     if (x1 > x2) return;
-    SetTuplet(x1, x2, byVoice, wRatio, wType, nFlag);
+    SetRatioOver(*this, x1, x2, byVoice, wRatio, wType);
     MakeRangeTupletMsgByMenu(byVoice, x1, x2);
 }
 
@@ -434,7 +446,7 @@ void CQNMsg::TupletPosOrder() {
     const int lt = pLast->m_nStemDraw;
     const WORD type = m_wFlags;
     int side = -s;
-    if (pFirst->m_wLengthCode < 2) {
+    if ((pFirst->m_wLengthCode & 0xFF) < 2) {  // the code is the low byte
         m_nX = m_nCx = static_cast<short>(s);
         m_nY = m_nCy = static_cast<short>(-2 * s);
     } else if (ft < 0) {

@@ -51,6 +51,15 @@ protected:
         Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
         return m;
     }
+    // The selection copied and read back into a clipboard system of the document.
+    bool CopiedInto(CQNSystem& clip) {
+        const bool copied = Copy() > 8;
+        ClearSelection();
+        clip.m_pDoc = doc.get();
+        clip.Initialize(&clip, QNOBJ_SYSTEM);
+        DWORD pos = 0;
+        return copied && clip.Construct(blob, pos, 0) == 1;
+    }
     // A 10 x 10 rectangle at (30, 20) on the page, with its handles.
     CQNMsg* PageShape(CQNPage* page) {
         CQNMsg shape;
@@ -355,26 +364,53 @@ TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
     Note(Meas(0, 1), 0, 0);
     Retime(Meas(0, 1));
     Select(SELRECT_BLOCK_STAFF, Page(0), Line(0, 0), Staff(0), nullptr);
-    ASSERT_GT(Copy(), 8u);
-    ClearSelection();
     CQNSystem clip;
-    clip.m_pDoc = doc.get();
-    clip.Initialize(&clip, QNOBJ_SYSTEM);
-    DWORD pos = 0;
-    ASSERT_EQ(clip.Construct(blob, pos, 0), 1);
+    ASSERT_TRUE(CopiedInto(clip));
     ASSERT_EQ(clip.GetStaffNum(), 1);
     CQNStaff* target = Staff(1);
     EXPECT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 6, 0, 0, 0), -1);  // no measure 7
     // Two measures pasted at the last one: only the first goes in.
     ASSERT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 5, 0, 0, 0), 1);
     EXPECT_EQ(Kids(Meas(1, 5), QNMSG_NOTE).size(), 1u);
+    EXPECT_EQ(g_lLastPasteMeas, 5);
+    EXPECT_EQ(g_nLastPasteX, 128);  // a half filled
     // Pasted before a half already there, the half moves right by the pasted half.
     CQNMeas* dest = Meas(1, 2);
     CQNMsg* old = Note(dest, 0, 0, 64, QNMSG_NOTE, 2);
     Retime(dest);
     ASSERT_EQ(target->Paste(clip.GetStaff(0), 0, 0, 2, 0, 0, 0), 1);
+    EXPECT_EQ(g_lLastPasteMeas, 3);
     EXPECT_EQ(old->m_nX, 128);
     EXPECT_EQ(old->m_nStartTime, 480);
+}
+
+TEST_F(ClipboardTest, PastedSixteenthsSplitAHalfBeatGroupAndShiftingClearsABeam) {
+    CQNMeas* m = Meas(0, 0);
+    for (short i = 0; i < 4; ++i) Note(m, static_cast<short>(i * 16), 0, 64, QNMSG_NOTE, 5);
+    Retime(m);
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    CQNSystem clip;
+    ASSERT_TRUE(CopiedInto(clip));
+    CQNMeas* dest = Meas(1, 1);
+    dest->BeamGroupUnits.RemoveAll();
+    dest->BeamGroupUnits.Add(480);
+    dest->BeamGroupUnits.Add(480);
+    dest->CopyMsg(0, 0, clip.GetStaff(0)->GetMeas(0), 0, 0);
+    std::vector<int> groups;
+    for (int i = 0; i < dest->BeamGroupUnits.GetSize(); ++i) groups.push_back(dest->BeamGroupUnits.GetAt(i));
+    EXPECT_EQ(groups, (std::vector<int>{240, 240, 480}));
+
+    // A shift from inside a beam moves the beam clear of the point, and what follows
+    // by as much.
+    CQNMeas* q = Meas(1, 2);
+    CQNMsg* beam = AddSymbol(q, QNMSG_BEAM, 20);
+    AddSymbol(beam, QNMSG_NOTE, 20, 0, 4);
+    AddSymbol(beam, QNMSG_NOTE, 50, 0, 4);
+    beam->m_nCx = 50;
+    CQNMsg* after = AddSymbol(q, QNMSG_NOTE, 100, 0, 3);
+    q->OffsetX(0, 30, 10);
+    EXPECT_EQ(beam->m_nX, 20 + 10 + 30);
+    EXPECT_EQ(after->m_nX, 100 + 10 + 30);
 }
 
 TEST_F(ClipboardTest, CopyToStaffTakesTheChildrenInRange) {

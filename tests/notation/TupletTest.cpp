@@ -48,6 +48,19 @@ struct Entry {
         }
         return v;
     }
+    // Gives every note, rest and chord of the voice the ratio, without brackets.
+    void SetRatios(WORD ratio, BYTE voice = 1) const {
+        auto give = [&](CQNMsg* p) {
+            if ((p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_REST || p->m_byKind == QNMSG_CHORD) &&
+                p->m_byVoice == voice)
+                p->SetTuplet(ratio, 0);
+        };
+        ForEachMsg(meas, [&](CQNMsg* p) {
+            give(p);
+            if (p->m_byKind == QNMSG_BEAM) ForEachMsg(p, give);
+        });
+        meas->UpdateStartTime(voice, 1, 0, 0);
+    }
     CQNMsg* Note(LONG key) const { return key > 0 ? system->GetMsgFromMap(static_cast<DWORD>(key)) : nullptr; }
     // Whether a note lists the bracket (and with which ownership).
     static bool Holds(CQNMsg* note, const CQNMsg* bracket, BYTE* owned = nullptr) {
@@ -171,13 +184,13 @@ TEST_F(TupletTest, RangeBracketsCountMembersOrTakeTheWholeRun) {
             if (auto* first = In(m).Note(b->m_lValue); first && first->m_pParent == Meas(0, m)) v.push_back(b->m_nHeadType);
         return v;
     };
+    // Setting a ratio over a range brackets it, m members at a time.
     Meas(0, 0)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
-    Meas(0, 0)->MakeRangeTupletMsg(1, 0, 256);
     EXPECT_EQ(bracketSizes(0), (std::vector<int>{3, 3}));
     Meas(0, 1)->SetTupletByMenu(0, 256, 1, kTriplet, 0, 0);
     EXPECT_EQ(bracketSizes(1), (std::vector<int>{6}));
     // The importer's form makes one bracket per run too, and beams nothing.
-    Meas(0, 2)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
+    In(2).SetRatios(kTriplet);
     Meas(0, 2)->EncMakeRangeTupletMsg(1, 0, 256);
     EXPECT_EQ(bracketSizes(2), (std::vector<int>{6}));
     bool beamed = false;
@@ -191,7 +204,7 @@ TEST_F(TupletTest, ImportedBracketsTakeTheImportTypeAndTheChordsHighestNote) {
     Build(1, 1, 2, 4);
     std::vector<CQNMsg*> notes = In().Run(Same(3, 4, 0));
     ASSERT_NE(In().Enter(QNMSG_NOTE, notes[0]->m_nX, -48, 4, 0), nullptr);
-    Meas(0, 0)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
+    In().SetRatios(kTriplet);
     CQNMsg* chord = nullptr;
     ForEachMsg(Meas(0, 0), [&](CQNMsg* p) {
         if (p->m_byKind == QNMSG_CHORD) chord = p;
@@ -223,6 +236,7 @@ TEST_F(TupletTest, BracketLayoutByStemsAndValue) {
     };
     const Case cases[] = {
         {"whole note", 1, -56, -56, 0, {s, s, -2 * s, -2 * s, -s, -4 * s / 3}},
+        {"whole note, a high byte beside the code", 0x0301, -56, -56, 0, {s, s, -2 * s, -2 * s, -s, -4 * s / 3}},
         {"half, stems up", 2, -56, -56, 0, {s, s, -s / 2, -s / 2, -s, -4 * s / 3}},
         {"up to down", 4, -56, 40, 3, {s, s, -s / 2, -s - 40, -s, -s / 3}},
         {"down to up", 4, 40, -56, 0, {0, s, -s - 40, -s / 2, -s, -4 * s / 3}},
@@ -446,17 +460,20 @@ TEST_F(TupletDocTest, SelMeasTupletRebuildsEveryVoiceOfTheSelectedMeasures) {
         for (BYTE v = 1; v <= 2; ++v)
             In(m).Run({{4, kTriplet}, {4, kTriplet}, {4, kTriplet}}, 0, v, static_cast<short>(v == 1 ? -30 : -10));
     // Tuplet notes without brackets: deleting the brackets takes the ratios, which
-    // come back by range without a rebuild.
+    // come back without a rebuild.
     for (short m = 0; m < 2; ++m) {
         for (CQNMsg* b : In(m).Brackets()) doc->DeleteMsg(b, 0);
-        Meas(0, m)->SetTuplet(0, 256, 1, kTriplet, 0, 0);
-        Meas(0, m)->SetTuplet(0, 256, 2, kTriplet, 0, 0);
+        In(m).SetRatios(kTriplet, 1);
+        In(m).SetRatios(kTriplet, 2);
     }
     ASSERT_EQ(BracketsIn(0), 0u);
     Select(SELRECT_MEAS, Meas(0, 0));
     doc->SelMeasTuplet(0);
     EXPECT_EQ(BracketsIn(0), 2u);  // voices 1 and 2
     EXPECT_EQ(BracketsIn(1), 0u);  // not selected
+    // The highest voice byte is a voice like any other: the walk ends.
+    doc->SelMeasTuplet(255);
+    EXPECT_EQ(BracketsIn(0), 2u);
 }
 
 TEST_F(TupletDocTest, SetTupletOverTheSelectionAndTypeWords) {
@@ -488,10 +505,30 @@ TEST_F(TupletDocTest, ScoreWithTupletsSavesLoadsAndSavesTheSame) {
     ExampleLine(3);
     In(0).Run(Same(6, 4, kTriplet), 1);
     In(1).Run({{4, kTriplet}, {5, kQuintuplet}, {5, kQuintuplet}, {5, kQuintuplet}});
-    // Loads name the staves and number the keys in stream order; from the second load
-    // on a save and a load change nothing (as for any score).
+    // Every field a bracket carries, by its first note's place; the first bracket is laid
+    // out, the others wait for their layout.
+    auto fields = [](CQNSystem* sys) {
+        std::vector<std::vector<int>> v;
+        for (int k = 1; k < sys->m_arrMsgMap.GetSize(); ++k) {
+            const CQNMsg* b = sys->GetMsgFromMap(static_cast<DWORD>(k));
+            const CQNMsg* f = b && b->m_byKind == QNMSG_TUPLET ? sys->GetMsgFromMap(static_cast<DWORD>(b->m_lValue)) : nullptr;
+            if (!f) continue;
+            v.push_back({f->m_pParent == sys->GetMeas(0, 0) ? 0 : 1, f->m_nX, b->m_byVoice, b->m_wLengthCode, b->m_nValue,
+                         b->m_wFlags, b->m_nHeadType, b->m_byParen, b->m_nX, b->m_nCx, b->m_nY, b->m_nCy, b->m_nStemDraw,
+                         b->m_nMarkGap, b->m_nAcciGap});
+        }
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    In(0).Brackets()[0]->TupletPosOrder();
+    ASSERT_EQ(fields(Score()).size(), 4u);
+    // Loads name the staves (a staff without a staff-name symbol gains one) and number
+    // the keys in stream order, so a new score's first save differs from the second;
+    // nothing a bracket carries changes, and from the second load on a save and a load
+    // change nothing.
     std::unique_ptr<CQNDoc> again = ExpectLoaded(ExpectSaved(*doc));
     ASSERT_NE(again, nullptr);
+    EXPECT_EQ(fields(again->m_arrSystem.GetAt(0)), fields(Score()));
     const streambytes::Bytes third = ExpectSaved(*ExpectLoaded(ExpectSaved(*again)));
     EXPECT_EQ(ExpectSaved(*ExpectLoaded(third)), third);
     // The loaded brackets name the loaded notes.
