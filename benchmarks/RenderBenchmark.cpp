@@ -5,8 +5,10 @@
 //  - at 96 dpi into a recording context, which takes every output call but draws
 //    nothing: the engine's own work without the cost of putting glyphs and lines on a
 //    surface.
-// Each is run on the score as generated (its notes in beams) and on the same score with
-// its beams taken apart (every note and rest drawn on its own, with flags).
+// The score is laid out first, as a host would before showing it: page setup before it is
+// created, standard heads, the engine's beams, then horizontal spacing and the measures
+// flowed over the lines (not timed). Each is run on the beamed score and on the same
+// score without beams (every note and rest drawn on its own, with flags).
 //
 // Figures: milliseconds per page and nanoseconds per symbol of the score; the summary
 // after the benchmarks gives, from the fastest repetition, the share of a raster pass
@@ -26,9 +28,11 @@
 #include "LargeScore.h"
 #include "RecordingDC.h"
 #include "model/Library.h"
+#include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
+#include "model/QNObject.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
@@ -64,22 +68,61 @@ void ScreenResolution(CQNDoc& doc) {
     ::DeleteDC(probe);
 }
 
+// The page setup a host offers for a new score: the settings' paper and margins, 20 mm
+// above the first line, no indent, lines 10 and staves 8 line spacings apart.
+void HostPageSetup(CQNDoc& doc) {
+    doc.SetSymbolSize();
+    const CQNCtrlTool& settings = doc.m_CtrlTool;
+    doc.m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
+                                    200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+}
+
+// The generated notes carry no head style and their beams no end heights; entered notes
+// get the standard head and the engine's beaming places the beams.
+void GiveHeads(CQNObject* owner) {
+    constexpr short kStandardHead = 1;
+    ForEachMsg(owner, [](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_NOTE && p->m_nHeadType == 0) p->m_nHeadType = kStandardHead;
+        if (p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD) GiveHeads(p);
+    });
+}
+
+// Lays the score out as a host does before showing it: heads, beams (or none), then
+// the measures spread and flowed over the lines by what their notes need, and the lines
+// over the pages.
+void LayOut(CQNDoc& doc, bool unbeamed) {
+    CQNSystem* score = doc.m_arrSystem.GetAt(0);
+    for (short st = 0; st < kStaves; ++st)
+        for (LONG m = 0; m < kMeasures; ++m)
+            if (CQNMeas* meas = score->GetMeas(st, static_cast<short>(m))) {
+                GiveHeads(meas);
+                for (unsigned char v = 1; v <= 2; ++v) {
+                    meas->DisAssembleBeam(v);
+                    if (!unbeamed) meas->AutoBindByBeam(v, 1);
+                }
+            }
+    doc.SetNoteSpace(0, 0, kMeasures - 1, 1, 1, 1);
+    // As many lines to a page as its printable height holds, not the default count that
+    // runs four-staff lines off the paper.
+    const CQNPage* page = doc.GetPage(0);
+    if (!page || page->GetBlockNum() < 2) return;
+    const RECT first = page->GetBlock(0)->m_rcBlock;
+    const LONG pitch = page->GetBlock(1)->m_rcBlock.top - first.top;
+    const LONG room = doc.m_FileInfo.m_lPrintHeight - first.bottom;
+    if (pitch > 0) doc.SetAllPageBlockCount(static_cast<short>(1 + std::max<LONG>(0, room) / pitch));
+}
+
 Score& Get(bool unbeamed) {
     static std::map<bool, Score> scores;
     auto it = scores.find(unbeamed);
     if (it != scores.end()) return it->second;
     Score& s = scores[unbeamed];
     LargeScoreCounts counts;
-    s.doc = MakeLargeScore(kStaves, kMeasures, counts);
+    s.doc = MakeLargeScore(kStaves, kMeasures, counts, HostPageSetup);
     if (!s.doc) return s;
-    CQNSystem* score = s.doc->m_arrSystem.GetAt(0);
-    if (unbeamed) {
-        for (short st = 0; st < kStaves; ++st)
-            for (LONG m = 0; m < kMeasures; ++m)
-                if (CQNMeas* meas = score->GetMeas(st, static_cast<short>(m)))
-                    for (unsigned char v = 1; v <= 2; ++v) meas->DisAssembleBeam(v);
-    }
+    LayOut(*s.doc, unbeamed);
     ScreenResolution(*s.doc);
+    CQNSystem* score = s.doc->m_arrSystem.GetAt(0);
     for (short st = 0; st < kStaves; ++st)
         for (LONG m = 0; m < kMeasures; ++m)
             if (CQNMeas* meas = score->GetMeas(st, static_cast<short>(m))) s.symbols += CountSymbols(meas);

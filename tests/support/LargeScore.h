@@ -120,10 +120,13 @@ inline CQNMsg* FillMeasure(CQNMeas* meas, LONG index, CQNMsg* tieFrom, short lin
 }  // namespace large_score
 
 // A laid-out document of `staves` staves and `measures` measures filled as above; null
-// when the document cannot be built.
-inline std::unique_ptr<CQNDoc> MakeLargeScore(short staves, LONG measures, LargeScoreCounts& counts) {
+// when the document cannot be built. A page setup, when given, runs before the score is
+// created (as a host sets paper and margins first); without one the lines have no width.
+inline std::unique_ptr<CQNDoc> MakeLargeScore(short staves, LONG measures, LargeScoreCounts& counts,
+                                              void (*pageSetup)(CQNDoc&) = nullptr) {
     auto doc = std::make_unique<CQNDoc>();
     doc->SetScoreFontSize(7);
+    if (pageSetup) pageSetup(*doc);
     if (!doc->CreateDocument(staves, measures, 1, 4, 4)) return nullptr;
     CQNSystem* score = doc->m_arrSystem.GetAt(0);
     for (short s = 0; s < staves; ++s) {
