@@ -274,8 +274,21 @@ short CQNMeas::CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice
         if (OfVoice(*p, byVoice) && selectedBy(*p, false)) p->CopyToParent(pTarget, 1);
     if (bCut) {
         RemainNoteRest();
-        for (CQNMsg* p : NotesAndRestsInTime(*this))
-            if (OfVoice(*p, byVoice) && selectedBy(*p, true)) DeleteMsg(p, 1);
+        CQNDoc* pDoc = m_pSystem ? m_pSystem->m_pDoc : nullptr;
+        for (CQNMsg* p : NotesAndRestsInTime(*this)) {
+            if (!OfVoice(*p, byVoice) || !selectedBy(*p, true)) continue;
+            // The links of a note that goes come off first, so that no note kept names
+            // it; a note of a chord passes a bracket to the chord's next note.
+            if (pDoc) {
+                CQNMsg* pSaved = pDoc->m_pPointedChord;
+                CQNMsg* pParent = dynamic_cast<CQNMsg*>(p->m_pParent);
+                pDoc->m_pPointedChord = pParent && pParent->m_byKind == QNMSG_CHORD ? pParent : nullptr;
+                pDoc->TupletMsgDelProc(p);
+                pDoc->TieSlurMsgDelProc(p);
+                pDoc->m_pPointedChord = pSaved;
+            }
+            DeleteMsg(p, 1);
+        }
     }
 
     // Shift the copy to start at x 0.

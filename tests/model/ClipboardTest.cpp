@@ -536,6 +536,61 @@ TEST_F(SelectionDeleteTest, AMeasureEntryTakesEverythingButClefsAndMovesTheCaret
     EXPECT_EQ(m->GetMsg(0), clef);
 }
 
+// Every link left in the score names live notes, and every entry of a note leads to a
+// live symbol: nothing points at a deleted note or a deleted link.
+void ExpectNoDanglingLinks(CQNSystem* score) {
+    for (int k = 1; k < score->m_arrMsgMap.GetSize(); ++k) {
+        CQNMsg* p = score->GetMsgFromMap(static_cast<DWORD>(k));
+        if (!p) continue;
+        SCOPED_TRACE(k);
+        if (IsLinkKind(p->m_byKind)) {
+            for (LONG end : {p->m_lValue, p->m_lNoteHeight}) {
+                CQNMsg* n = score->GetMsgFromMap(static_cast<DWORD>(end));
+                EXPECT_TRUE(n && (n->m_byKind == QNMSG_NOTE || n->m_byKind == QNMSG_REST)) << "link names key " << end;
+            }
+        }
+        if (p->m_byKind != QNMSG_NOTE) continue;
+        for (short i = 0; i < p->m_arrMsgEntry.GetSize(); ++i)
+            EXPECT_NE(score->GetMsgFromMap(p->m_arrMsgEntry.GetAt(i)->dwKey), nullptr) << "entry " << i;
+    }
+}
+
+// A tie, slur or tuplet bracket from a note kept to a note deleted (by an area, and by
+// the cut of a measure copy that drag-moves use) comes off the note kept.
+TEST_F(SelectionDeleteTest, DeletingOrCuttingANoteTakesItsLinksOff) {
+    for (const BYTE kind : {QNMSG_TIE, QNMSG_SLUR, QNMSG_TUPLET}) {
+        for (const bool bCut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << int(kind) << (bCut ? " cut" : " area"));
+            CQNMeas* m = Meas(0, 0);
+            m->RemoveAllMsg();
+            CQNMsg* kept = Note(m, 40, 0);
+            CQNMsg* gone = Note(m, 100, 0);
+            Link(kept, gone, kind);
+            if (kind == QNMSG_TUPLET) kept->m_wFlags &= static_cast<WORD>(~QNFLAG_SLUR_FIRST);
+            Retime(m);
+            ClearSelection();
+            if (bCut) {
+                CQNMeas target;
+                target.Initialize(Staff(0)->m_pSystem, QNOBJ_MEAS);
+                target.m_pParent = Staff(0);
+                CRect rc(gone->m_arrCtrlPoint.GetAt(0)->m_rect);
+                rc.OffsetRect(m->GetRealPosX(gone), gone->m_nY);
+                ASSERT_EQ(m->CopyToSelRect(&target, 1, rc, 0, 1), 1);
+                target.RemoveAllMsg();
+                EXPECT_EQ(Kids(m, QNMSG_NOTE).size(), 1u);
+            } else {
+                tagSelRect* e = Area(0, 0, 0, 0);
+                e->m_rect.left = HotX(gone) - 1;
+                e->m_rect.right = HotX(gone) + 2;
+                ASSERT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+                EXPECT_EQ(Kids(Meas(0, 0), QNMSG_NOTE).size(), 1u);
+            }
+            ExpectNoDanglingLinks(Score());
+            EXPECT_EQ(kept->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST), 0);
+        }
+    }
+}
+
 TEST_F(SelectionDeleteTest, NoEntriesStillStartsAnUndoStep) {
     doc->m_rcInvalid = RECT{1, 2, 3, 4};
     EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
