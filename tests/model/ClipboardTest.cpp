@@ -10,6 +10,7 @@
 #include "UndoFixture.h"
 #include "model/ByteOrder.h"
 #include "model/QNPage.h"
+#include "platform.h"
 
 namespace {
 
@@ -357,6 +358,30 @@ TEST_F(ClipboardTest, ACutTakesWhatItCopied) {
     EXPECT_EQ(Kids(Meas(0, 0), QNMSG_NOTE).size(), 2u);
 }
 
+// Short of memory, the operations that would change the score refuse before touching
+// it: the selection delete (0), the cut of a measure copy (-1, nothing copied), the
+// staff paste (-1) and the line's re-spacing (2047).
+TEST_F(ClipboardTest, ShortOfMemoryNothingChanges) {
+    CQNMeas* m = TiedPairSelected(20, 100);
+    CQNSystem clip;
+    ASSERT_TRUE(CopiedInto(clip));
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    const auto before = Canonical();
+    platform::DefaultHost().availableMemory = 999'999;
+
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 0);
+    CQNMeas target;
+    target.Initialize(Staff(0)->m_pSystem, QNOBJ_MEAS);
+    target.m_pParent = Staff(0);
+    EXPECT_EQ(m->CopyToSelRect(&target, 0, CRect(), 0, 1), -1);
+    EXPECT_EQ(target.GetMsgNum(), 0);
+    EXPECT_EQ(Staff(1)->Paste(clip.GetStaff(0), 0, 0, 2, 0, 0, 0), -1);
+    EXPECT_EQ(Line(0, 0)->SetGoodMeasWidth(0, 1), 2047);
+
+    platform::DefaultHost().availableMemory.reset();
+    EXPECT_EQ(Canonical(), before);
+}
+
 TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
     CQNMeas* m = Meas(0, 0);
     Note(m, 0, 0, 64, QNMSG_NOTE, 2);  // a half
@@ -588,6 +613,49 @@ TEST_F(SelectionDeleteTest, DeletingOrCuttingANoteTakesItsLinksOff) {
             ExpectNoDanglingLinks(Score());
             EXPECT_EQ(kept->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST), 0);
         }
+    }
+}
+
+// Voice 2: other voices' notes and octave lines stay; dynamics go whatever their voice.
+TEST_F(SelectionDeleteTest, AVoiceKeepsOtherVoicesNotesButNotTheirMarks) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* one = Note(m, 40, 0);
+    Note(m, 80, 0)->m_byVoice = 2;
+    AddSymbol(m, QNMSG_DYNAMIC, 120, 10)->MakeMsgCtrlPoint();
+    CQNMsg* octave = AddSymbol(m, QNMSG_OCTAVE, 130, -30);
+    octave->m_nCx = 20;
+    octave->MakeMsgCtrlPoint();
+    Retime(m);
+    Area(0, 0, -10, 400);
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(2), 1);
+    EXPECT_EQ(Kids(m, QNMSG_NOTE), std::vector<CQNMsg*>{one});
+    EXPECT_TRUE(Kids(m, QNMSG_DYNAMIC).empty());
+    EXPECT_EQ(Kids(m, QNMSG_OCTAVE), std::vector<CQNMsg*>{octave});
+}
+
+// A lyric is met on its verse's line from the measure's verse table, not at its own y.
+TEST_F(SelectionDeleteTest, ALyricIsTestedOnItsVerseLine) {
+    for (const bool bOnVerseLine : {true, false}) {
+        SCOPED_TRACE(bOnVerseLine);
+        CQNMeas* m = Meas(0, 0);
+        m->RemoveAllMsg();
+        BYTE table[16];
+        for (int v = 0; v < 8; ++v) PutLE16(table + 2 * v, static_cast<WORD>(v == 2 ? 80 : 0x8000));
+        m->SetHead(16, table);
+        CQNMsg* note = Note(m, 40, 0);
+        CQNMsg* lyric = AddSymbol(note, QNMSG_LYRIC, 30, 2);
+        lyric->MakeMsgCtrlPoint();
+        Retime(m);
+        ClearSelection();
+        CQNBlock* line = Line(0, 0);
+        tagSelRect* e = Select(SELRECT_AREA, Page(0), nullptr, nullptr, nullptr);
+        CRect rc(lyric->m_arrCtrlPoint.GetAt(0)->m_rect);
+        rc.OffsetRect(line->m_rcBlock.left + line->MeasX(0) + m->GetRealPosX(note) + 30,
+                      line->m_rcBlock.top + line->StaffY(0) + (bOnVerseLine ? 80 : 2));
+        e->m_rect = rc;
+        EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+        ASSERT_EQ(Kids(m, QNMSG_NOTE).size(), 1u);
+        EXPECT_EQ(note->GetMsgNum(), bOnVerseLine ? 0 : 1);
     }
 }
 
