@@ -276,7 +276,8 @@ short CQNMeas::CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice
         RemainNoteRest();
         CQNDoc* pDoc = m_pSystem ? m_pSystem->m_pDoc : nullptr;
         for (CQNMsg* p : NotesAndRestsInTime(*this)) {
-            if (!OfVoice(*p, byVoice) || !selectedBy(*p, true)) continue;
+            // The same test as the copy's: a note goes only when it went into the copy.
+            if (!OfVoice(*p, byVoice) || !selectedBy(*p, false)) continue;
             // The links of a note that goes come off first, so that no note kept names
             // it; a note of a chord passes a bracket to the chord's next note.
             if (pDoc) {

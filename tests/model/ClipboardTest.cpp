@@ -382,6 +382,28 @@ TEST_F(ClipboardTest, ShortOfMemoryNothingChanges) {
     EXPECT_EQ(Canonical(), before);
 }
 
+// A cut (the drag-move's) takes out exactly what it copied: a note whose head the
+// rectangle only partly covers, left of it, is neither copied nor lost.
+TEST_F(ClipboardTest, ACutMeasureCopyTakesOnlyWhatItCopied) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* a = Note(m, 40, 0);
+    CQNMsg* b = Note(m, 100, 0);
+    Retime(m);
+    CRect ha(a->m_arrCtrlPoint.GetAt(0)->m_rect);
+    ha.OffsetRect(m->GetRealPosX(a), a->m_nY);
+    CRect hb(b->m_arrCtrlPoint.GetAt(0)->m_rect);
+    hb.OffsetRect(m->GetRealPosX(b), b->m_nY);
+    ASSERT_GT(ha.Width(), 2);
+    const CRect rc(ha.left + 2, ha.top, hb.right, hb.bottom);  // a's left edge stays out
+    CQNMeas target;
+    target.Initialize(Staff(0)->m_pSystem, QNOBJ_MEAS);
+    target.m_pParent = Staff(0);
+    ASSERT_EQ(m->CopyToSelRect(&target, 1, rc, 0, 1), 1);
+    EXPECT_EQ(Kids(&target, QNMSG_NOTE).size(), 1u);
+    EXPECT_EQ(Kids(m, QNMSG_NOTE), std::vector<CQNMsg*>{a});
+    target.RemoveAllMsg();
+}
+
 TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
     CQNMeas* m = Meas(0, 0);
     Note(m, 0, 0, 64, QNMSG_NOTE, 2);  // a half
