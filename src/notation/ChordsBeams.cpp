@@ -66,7 +66,15 @@ short CQNMsg::PtInRect(short x, unsigned char byVoice) {
         case QNMSG_CHORD:
             if (m_wFlags & QNFLAG_GRACE) return -1;
             if (g_bImportPlacement) return x == m_nX ? m_byKind : -1;
-            return x >= m_nX - d && x <= m_nX + d ? m_byKind : -1;
+            if (x < m_nX - d || x > m_nX + d) return -1;
+            // Where this symbol's time has run out the next one starts: a note entered
+            // there (at the caret after a short note) follows it instead of joining it.
+            if (x > m_nX) {
+                const CQNMeas* pMeas = ParentMeas(*this);
+                const long span = pMeas && pMeas->WholeCount > 0 ? GetPlayTime() * 256L / pMeas->WholeCount : 0;
+                if (span > 0 && x >= m_nX + span) return -1;
+            }
+            return m_byKind;
         case QNMSG_BEAM:
             if (m_wFlags & QNFLAG_GRACE) return -1;
             return x >= m_nX - d / 2 && x <= m_nCx + d ? m_byKind : -1;

@@ -178,7 +178,9 @@ void CQNMsg::GetNoteLeftWidth(WORD& wLeft, WORD& wRight) {
         if (m_byAccidental != 0) wLeft = ClampWord(m_nAcciGap + ls);
         const bool bBroad = (m_wLengthCode & 0xFF) < 4 || (m_wFlags & QNFLAG_BEAMED);
         LONG right = bBroad ? ls * 3 / 2 : ls * 5 / 2;
-        if (m_byDots != 0 && right > m_nDotGap) right = m_nDotGap;
+        // Dots stand right of the head: they can ask for more room, never for less
+        // than the head and flag need.
+        if (m_byDots != 0 && m_nDotGap > right) right = m_nDotGap;
         wRight = ClampWord(right);
     } else if (m_byKind == QNMSG_REST) {
         wRight = ClampWord(ls);
@@ -327,11 +329,13 @@ short CQNSystem::GetGoodMeasWidthInNatural(int nIndex, int bAll) {
     const NoteTimeSlot& t = g_listSpacingSlot.back();
     const LONG rest = g_lSpacingMaxLength - t.lStartTime;
     const LONG tail = std::max<LONG>(MulDiv(rest, W, maxLen), 0);
-    LONG T = t.wPosX + tail;
-    if (rest <= TimeBase / 2) T += ls;
+    const LONG endRoom = rest <= TimeBase / 2 ? ls : 0;
+    const LONG T = t.wPosX + tail + endRoom;
     const LONG result = minimum >= T ? minimum : t.wPosX + std::max<LONG>(tail, t.wRightWidth);
-    // A column squeezed to nothing keeps its slots at the start instead of dividing by 0.
-    const LONG T1 = std::max<LONG>(T, 1);
+    // The slots are scaled into a content width that still holds the last event's own
+    // room: a tail shorter than its head (a measure not laid out yet has W = 0, a
+    // crowded one a tail of a few pixels) would put the last note on the bar line.
+    const LONG T1 = std::max<LONG>(t.wPosX + std::max<LONG>(tail, t.wRightWidth) + endRoom, 1);
     for (NoteTimeSlot& s : g_listSpacingSlot) s.wPosX = ClampWord(MulDiv(s.wPosX, 256, T1));
     return static_cast<short>(std::min<LONG>(result, SHRT_MAX));
 }

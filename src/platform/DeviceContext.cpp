@@ -1,5 +1,6 @@
 #include "detail/DeviceContext.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -16,6 +17,15 @@ std::unordered_set<const DeviceContext*>& Registry() {
     static auto* live = new std::unordered_set<const DeviceContext*>;
     return *live;
 }
+
+// Counts the DCs deleted so far: a handle found by this thread is looked up again only
+// after some DC was deleted, since every drawing call starts with the look-up.
+std::atomic<unsigned long> g_deletedDcs{0};
+
+struct LastFound {
+    const DeviceContext* dc = nullptr;
+    unsigned long deleted = 0;
+};
 
 std::vector<DeviceContext::FreedHook>& FreedHooks() {
     static auto* hooks = new std::vector<DeviceContext::FreedHook>;
@@ -84,6 +94,7 @@ DeviceContext::DeviceContext() { Registry().insert(this); }
 DeviceContext::~DeviceContext() {
     for (FreedHook hook : FreedHooks()) hook(this);
     Registry().erase(this);
+    g_deletedDcs.fetch_add(1, std::memory_order_release);
     for (DcState& s : saved) {
         Drop(s.pen);
         Drop(s.brush);
@@ -106,7 +117,12 @@ DeviceContext::~DeviceContext() {
 DeviceContext* DeviceContext::FromHandle(const void* hdc) {
     if (!hdc) return nullptr;
     auto* dc = static_cast<const DeviceContext*>(hdc);
-    return Registry().count(dc) ? const_cast<DeviceContext*>(dc) : nullptr;
+    thread_local LastFound last;
+    const unsigned long deleted = g_deletedDcs.load(std::memory_order_acquire);
+    if (dc == last.dc && deleted == last.deleted) return const_cast<DeviceContext*>(dc);
+    if (!Registry().count(dc)) return nullptr;
+    last = LastFound{dc, deleted};
+    return const_cast<DeviceContext*>(dc);
 }
 
 void DeviceContext::AddFreedHook(FreedHook hook) {

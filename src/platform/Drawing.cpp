@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "detail/DeviceContext.h"
@@ -276,16 +277,38 @@ Grid MakeGrid(const Bounds& b, int surfaceW, int surfaceH) {
 }
 
 // A scratch cairo context for measuring and flattening paths.
-struct Scratch {
+struct ScratchContext {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
     cairo_t* cr = cairo_create(surface);
-    Scratch() { cairo_set_tolerance(cr, 0.05); }
-    ~Scratch() {
+    ScratchContext() { cairo_set_tolerance(cr, 0.05); }
+    ~ScratchContext() {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
     }
+    ScratchContext(const ScratchContext&) = delete;
+    ScratchContext& operator=(const ScratchContext&) = delete;
+};
+
+// The scratch context of this thread for one use: made once and reused, since making a
+// surface and a context cost more than a small figure's own work. Each use starts from
+// the state it was made with (pen settings of the last use are undone); a context that
+// cairo put into an error state is replaced.
+class Scratch {
+public:
+    Scratch() {
+        thread_local std::unique_ptr<ScratchContext> context;
+        if (!context || cairo_status(context->cr) != CAIRO_STATUS_SUCCESS) context = std::make_unique<ScratchContext>();
+        cr = context->cr;
+        cairo_save(cr);
+    }
+    ~Scratch() {
+        cairo_new_path(cr);
+        cairo_restore(cr);
+    }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
+
+    cairo_t* cr;
 };
 
 // Marks the cells whose pixels cairo covers (aliased) with `value`.
@@ -513,7 +536,10 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
         BuildPath(scratch.cr, g, kFillShift);
         double x0, y0, x1, y1;
         cairo_fill_extents(scratch.cr, &x0, &y0, &x1, &y1);
-        bounds.Add(x0, y0, x1, y1);
+        // A figure without area covers no pixel, and cairo gives its extents as the
+        // origin: taken as they are, a zero-width beam stroke on the far side of the
+        // page would turn into a coverage grid of the whole page.
+        if (x1 > x0 && y1 > y0) bounds.Add(x0, y0, x1, y1);
     }
     std::vector<Polyline> figures;
     if (stroke && pen.cosmetic) {

@@ -125,6 +125,15 @@ TEST_F(ColumnSpacingTest, TheRoomAnEventNeeds) {
     chord->GetNoteLeftWidth(l, r);
     EXPECT_EQ(l, kLs);
     EXPECT_EQ(r, kLs * 5 / 2);
+    // Dots never shrink a note's room; dots set far out (beside a chord's second)
+    // widen it.
+    for (const auto& [gap, right] : {std::pair{4, kLs * 3 / 2}, std::pair{3 * kLs, 3 * kLs}}) {
+        CQNMsg* dotted = AddSymbol(m, QNMSG_NOTE, 0, 0, 3);
+        dotted->m_byDots = 1;
+        dotted->m_nDotGap = static_cast<short>(gap);
+        dotted->GetNoteLeftWidth(l, r);
+        EXPECT_EQ(r, right) << "dot gap " << gap;
+    }
 }
 
 TEST_F(ColumnSpacingTest, NaturalModelSharesTheWidthBySegmentCounts) {
@@ -253,6 +262,11 @@ protected:
         }
         return m;
     }
+    // A new document for each case of a table.
+    void Fresh() {
+        TearDown();
+        SetUp();
+    }
     std::vector<int> AllCounts() {
         std::vector<int> v;
         for (int p = 0; p < doc->GetPageNum(); ++p)
@@ -337,4 +351,76 @@ TEST_F(LineFlowTest, FittingGivesACrowdedMeasureMoreOfTheLine) {
     EXPECT_GT(line->MeasX(2) - line->MeasX(1), before);
     EXPECT_EQ(line->MeasX(0), 1 - 1);
     EXPECT_EQ(Xs(line).back(), 600);
+}
+
+// Enters a note or rest into voice 1 the way the host does, at the x of its tick.
+CQNMsg* Enter(CQNDoc& doc, short staff, LONG meas, BYTE kind, WORD code, int tick) {
+    CQNMsg proto;
+    proto.m_byKind = kind;
+    proto.m_byVoice = 1;
+    proto.m_wLengthCode = code;
+    proto.m_nX = static_cast<short>(tick * 256 / 960);
+    return doc.InsertNewNoteMsg(staff, meas, &proto, 0, 1, 1, 0, nullptr, 0);
+}
+
+std::vector<int> NoteXs(CQNMeas* m) {
+    std::vector<int> v;
+    ForEachMsg(m, [&v](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_NOTE) v.push_back(p->m_nX);
+    });
+    return v;
+}
+
+TEST_F(LineFlowTest, TheLastNoteKeepsItsRoomBeforeTheBarLine) {
+    // A measure not drawn yet has no content width (W 0); a crowded one a tail shorter
+    // than its last head. Either way the last note stays clear of the bar line.
+    struct Case {
+        short width;
+        WORD code;
+        std::vector<int> xs;
+    };
+    const Case cases[] = {
+        {0, 3, {0, 64, 128, 192}},
+        {0, 2, {0, 128}},
+        {40, 3, {0, 64, 128, 192}},
+    };
+    for (int mode : {0, 1}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " width " << c.width << " code " << c.code);
+            Fresh();
+            ASSERT_EQ(doc->CreateDocument(1, 1, 1, 4, 4), 1);
+            CQNMeas* m = Meas(0, 0);
+            const int step = 960 >> (c.code - 1);
+            for (int tick = 0; tick < 960; tick += step) ASSERT_NE(Enter(*doc, 0, 0, QNMSG_NOTE, c.code, tick), nullptr);
+            m->m_nWidth = c.width;
+            doc->SetNoteSpace(mode, 0, 0, 0, 0, 1);
+            EXPECT_EQ(NoteXs(m), c.xs);
+        }
+    }
+}
+
+TEST_F(LineFlowTest, AVoiceTakesItsTimesFromWhatIsWritten) {
+    // A voice's events follow one another: quarters entered at beats 3 and 4 of an
+    // empty bass measure are its first events and sound from beat 1, so spacing puts
+    // them under the treble's first two quarters. Behind a written half rest they stand
+    // under beats 3 and 4.
+    for (bool bRest : {false, true}) {
+        for (int mode : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "rest " << bRest << " mode " << mode);
+            Fresh();
+            ASSERT_EQ(doc->CreateDocument(2, 1, 1, 4, 4), 1);
+            for (int tick = 0; tick < 960; tick += 240) Enter(*doc, 0, 0, QNMSG_NOTE, 3, tick);
+            if (bRest) {
+                ASSERT_NE(Enter(*doc, 1, 0, QNMSG_REST, 2, 0), nullptr);
+            }
+            Enter(*doc, 1, 0, QNMSG_NOTE, 3, 480);
+            Enter(*doc, 1, 0, QNMSG_NOTE, 3, 720);
+            doc->SetNoteSpace(mode, 0, 0, 0, 0, 1);
+            const std::vector<int> treble = NoteXs(Meas(0, 0));
+            ASSERT_EQ(treble.size(), 4u);
+            const std::vector<int> beats = bRest ? std::vector<int>{treble[2], treble[3]}
+                                                 : std::vector<int>{treble[0], treble[1]};
+            EXPECT_EQ(NoteXs(Meas(1, 0)), beats);
+        }
+    }
 }

@@ -371,3 +371,30 @@ TEST_F(NoteEntryTest, FreeingTheMiddleOfABeamLeavesTwoBeams) {
 }
 
 }  // namespace
+
+// Each note entered where the previous one ends, as a caret advances: in 4/4 a 32nd is
+// 8/256 of the measure, no more than the entry tolerance of a line spacing, yet the next
+// 32nd must follow it rather than join it as a chord (which would push the sixteenths
+// across the beat and leave the first one flagged on its own).
+TEST_F(NoteEntryTest, ShortNotesEnteredAtTheCaretFollowEachOther) {
+    Build(1, 1);
+    doc.m_nLineSpace = 8;
+    CQNMeas* m = Meas(0, cur);
+    int t = 0;
+    auto enter = [&](WORD code, int ticks, short step) {
+        ASSERT_NE(Enter(QNMSG_NOTE, static_cast<short>(t * 256 / m->WholeCount), static_cast<short>(-4 * step), code, 1, 1), nullptr);
+        t += ticks;
+    };
+    for (int k = 0; k < 8; ++k) enter(6, 30, static_cast<short>(6 + k % 4));
+    for (int k = 0; k < 4; ++k) enter(5, 60, static_cast<short>(11 - k));
+    EXPECT_TRUE(Kids(QNMSG_CHORD).empty());
+    EXPECT_EQ(BeamSizes(), (std::vector<int>{8, 4}));
+    const auto beams = Kids(QNMSG_BEAM);
+    ASSERT_EQ(beams.size(), 2u);
+    EXPECT_EQ(beams[1]->GetMsg(0)->GetStartTime(), 240);
+    // A second pitch a little right of a note's head still makes a chord with it.
+    const short x = beams[1]->GetMsg(0)->m_nX;
+    ASSERT_NE(Enter(QNMSG_NOTE, static_cast<short>(x + 4), -20, 5, 1, 1), nullptr);
+    EXPECT_EQ(Kids(QNMSG_CHORD).size(), 0u);  // the chord stands inside the beam
+    EXPECT_EQ(beams[1]->GetMsg(0)->m_byKind, QNMSG_CHORD);
+}

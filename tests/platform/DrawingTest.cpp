@@ -372,6 +372,26 @@ TEST_F(Drawing, DashedWidePensReachAOnePixelBitmapAsALargeSurface) {
     EXPECT_EQ(differ, 0);
 }
 
+TEST_F(Drawing, AWidePenDrawsWholeAfterADashedOne) {
+    // Figures are measured on a context shared by the calls: the dashes of one pen must
+    // not cut the next pen's line short.
+    LOGBRUSH lb{BS_SOLID, kBlack, 0};
+    const DWORD dashes[] = {2, 300};
+    HPEN dashed = Own(::ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 6, &lb, 2, dashes));
+    HPEN solid = Own(::ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 6, &lb, 0, nullptr));
+    HDC dc = Raster(160, 100);
+    ::PatBlt(dc, 0, 0, 160, 100, WHITENESS);
+    ::SelectObject(dc, dashed);
+    ::MoveToEx(dc, 10, 20, nullptr);
+    ::LineTo(dc, 150, 20);
+    EXPECT_EQ(Count(dc, kBlack, 100, 0, 160, 40), 0);
+    ::SelectObject(dc, solid);
+    ::MoveToEx(dc, 10, 60, nullptr);
+    ::LineTo(dc, 150, 60);
+    ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+    for (int x = 11; x < 149; ++x) EXPECT_GT(Count(dc, kBlack, x, 50, x + 1, 70), 0) << "at x " << x;
+}
+
 TEST_F(Drawing, AbsurdMappingsMeasureTextWithoutOverflow) {
     HDC dc = Raster(50, 50);
     ::SetMapMode(dc, MM_ANISOTROPIC);

@@ -38,10 +38,10 @@ struct Placed {
     int tick;
 };
 
-CQNMsg* Enter(CQNDoc& doc, const Entry& e, std::vector<Placed>& placed) {
+CQNMsg* Enter(CQNDoc& doc, const Entry& e, std::vector<Placed>& placed, BYTE kind = QNMSG_NOTE) {
     CQNMeas* meas = doc.GetStaff(e.staff, 0)->GetMeas(e.measure);
     CQNMsg proto;
-    proto.m_byKind = QNMSG_NOTE;
+    proto.m_byKind = kind;
     proto.m_byVoice = 1;
     proto.m_wLengthCode = e.code;
     proto.m_byDots = e.dots;
@@ -165,6 +165,9 @@ void WriteBeamsPicture(const std::string& outDir) {
     // A slur goes over heads whose first stem points down, under them otherwise.
     CQNMsg* a = enter({0, 1, 3, 480, 5});
     CQNMsg* b = enter({0, 1, 3, 720, 7});
+    // A voice's events follow one another: the bass quarters stand on beats 3 and 4
+    // behind the rest that says so.
+    Enter(*doc, {1, 1, 2, 0, 4}, placed, QNMSG_REST);
     CQNMsg* c = enter({1, 1, 3, 480, 2});
     CQNMsg* d = enter({1, 1, 3, 720, 1});
     const SHORT* v = settings.m_wTieSlur;  // rise, inset, arch
@@ -186,6 +189,7 @@ void WriteBeamsPicture(const std::string& outDir) {
 
     // Measure 5: eighths of the bass voice taken onto the treble staff under one beam
     // across the staves, then a tie within the measure, below.
+    Enter(*doc, {0, 4, 3, 240, 4}, placed, QNMSG_REST);
     CQNMsg* t1 = enter({0, 4, 3, 480, 1});
     CQNMsg* t2 = enter({0, 4, 3, 720, 1});
     if (t1 && t2) doc->BindNoteByTie(t1, t2, v[2], v[1], v[0], 1, 0, 2);
