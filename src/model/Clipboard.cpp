@@ -561,6 +561,9 @@ short CQNSystem::Construct(const BYTE* pBlob, DWORD dwSize, DWORD& dwPos, DWORD 
             if (i < m_arrMsgMap.GetSize()) m_arrMsgMap.SetAt(i, nullptr);
             continue;
         }
+        // A note, rest or chord sounding for a negative time is no score's: the paste
+        // would walk back in time without end.
+        if ((IsNoteOrRest(pMsg->m_byKind) || pMsg->m_byKind == QNMSG_CHORD) && pMsg->m_nPlayTime < 0) return -1;
         if (pMsg->m_byKind == QNMSG_NOTE) {
             for (short k = 0; k < pMsg->GetMsgNum();) {
                 tagMSGENTRY* e = pMsg->m_arrMsgEntry.GetAt(k);
