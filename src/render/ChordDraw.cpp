@@ -41,8 +41,8 @@ short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, i
     const short P = m_nStaffSizePercent;
     for (CQNMsg* p : members) {
         p->m_wFlags |= kFlagChordHeight;
-        if (!bStem) continue;
-        p->m_nStemDraw = static_cast<short>(T + MulDiv(pAnchor->m_nY - p->m_nY, P, 100));
+        if (bStem) p->m_nStemDraw = static_cast<short>(T + MulDiv(pAnchor->m_nY - p->m_nY, P, 100));
+        // Every head takes the chord's stem side, also inside a beam that draws the stems.
         if ((T < 0 && p->m_lNoteHeight > 0) || (T > 0 && p->m_lNoteHeight < 0)) p->m_lNoteHeight = -p->m_lNoteHeight;
     }
 
@@ -83,6 +83,10 @@ short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, i
     if (bStem && pDrawnLast && pDrawnLast->m_wLengthCode > 1) {
         const CQNMsg* pFrom = drawnUp ? pFirst : pLast;
         const CQNMsg* pTo = drawnUp ? pLast : pFirst;
+        // The column runs between the heads where they stand on the staff; only its stem
+        // characters take a small chord's size.
+        const short length = static_cast<short>(MulDiv(pTo->m_nY - pFrom->m_nY, P, 100));
+        const short fromY = static_cast<short>(m_lOrgY + MulDiv(pFrom->m_nY, P, 100));
         const bool small = pFrom->m_wSize != 16;
         HFONT hOld = nullptr;
         if (small) {
@@ -90,9 +94,7 @@ short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, i
             hOld = SelectFont(percent);
             m_nStaffSizePercent = percent;
         }
-        const short length = static_cast<short>(MulDiv(pTo->m_nY - pFrom->m_nY, m_nStaffSizePercent, 100));
-        DrawNoteFontBar(static_cast<short>(x), static_cast<short>(m_lOrgY + MulDiv(pFrom->m_nY, m_nStaffSizePercent, 100)),
-                        length, 0);
+        DrawNoteFontBar(static_cast<short>(x), fromY, length, 0);
         if (small) {
             SelectFontObject(hOld);
             m_nStaffSizePercent = 100;

@@ -147,7 +147,9 @@ short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bS
         hSmallOld = SelectFont(static_cast<short>(size * 100 / 16));
         m_nStaffSizePercent = static_cast<short>(size * 100 / 16);
     }
+    m_nHeadStaffPercent = P;
     const short w = DrawHead(note, static_cast<short>(x), static_cast<short>(y), stem, !bDisplaced, byMode);
+    m_nHeadStaffPercent = 0;
     if (bStem == 1 && byMode != 2)
         DrawNoteBar_Tail(note, static_cast<short>(x), static_cast<short>(y), w, stem, nPass, byMode, bNoFlag);
     if (small) {
@@ -281,7 +283,8 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
     // Dots: in the space of the note, or the space above when it sits on a line.
     const int k = note.m_byDots & 0x7F;
     if (k >= 1 && k <= 4 && s > 0) {
-        const int v = MulDiv(note.m_nY, m_nStaffSizePercent, 100) * 2 / s;
+        const short percent = m_nHeadStaffPercent > 0 ? m_nHeadStaffPercent : m_nStaffSizePercent;
+        const int v = MulDiv(note.m_nY, percent, 100) * 2 / s;
         const bool onLine = v % 2 == 0;
         LONG dy = y;
         if (onLine) dy = !bNotDisplaced && nStem >= 0 ? y + s / 2 : y - s / 2;
@@ -298,9 +301,14 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
     }
 
     if (note.m_byParen) {
+        // Four pixels from either side of the head, on one baseline where the font's
+        // parentheses enclose it; placed from the head's left edge so that an up-stem
+        // head (drawn right-aligned) gets them at the same distances.
         const char open = static_cast<char>(codeParenthLeft), close = static_cast<char>(codeParenthRight);
-        DrawTextOut(x - 4 - GetTextExtent(open).cx, y + s, &open, 1, byMode);
-        DrawTextOut(x + w + 4, y - s, &close, 1, byMode);
+        m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
+        DrawTextOut(left - 4 - GetTextExtent(open).cx, y + s, &open, 1, byMode);
+        DrawTextOut(left + w + 4, y + s, &close, 1, byMode);
+        m_pDC->SetTextAlign(align);
     }
     return static_cast<short>(g_nLastHeadWidth);
 }

@@ -70,7 +70,9 @@ short CScoreView::DrawRest(CQNMsg& rest, unsigned char byMode) {
         if (k > 0) {
             const char dot = static_cast<char>(codeDot);
             const LONG dotW = GetTextExtent(dot).cx;
-            const LONG dy = y + MulDiv(RestDotEighths(code) - 4, sp * P, 800);
+            // sp is already the staff's spacing: scaling by its percent again would
+            // move the dots of a small staff's rests onto its lines.
+            const LONG dy = y + MulDiv(RestDotEighths(code) - 4, sp, 8);
             LONG dx = x + rest.m_nDotGap + glyphW;
             for (int i = 0; i < k; ++i, dx += 2 * dotW) DrawTextOut(dx, dy, &dot, 1, byMode);
         }
@@ -171,11 +173,11 @@ short CScoreView::DrawPreviewNoteEx(CQNMsg& note) {
 
 short CScoreView::DrawPreviewRestEx(CQNMsg& rest) {
     const int code = rest.m_wLengthCode;
-    if (code > 8 || codeRest[code] == 0) return -1;
+    if (code > 8 || RestGlyph(code) == 0) return -1;
     if (!m_pDC || !m_pDC->m_hDC) return 1;
     const LONG x = m_lOrgX + rest.m_nX, y = m_lOrgY + rest.m_nY;
     const COLORREF crOld = m_pDC->SetTextColor(rest.m_dwColor);
-    const char c = static_cast<char>(codeRest[code]);
+    const char c = static_cast<char>(RestGlyph(code));
     DrawTextOut(x, y, &c, 1, 0);
     const int k = rest.m_byDots & 0x7F;
     if (k > 0) {

@@ -434,6 +434,9 @@ public:
     short m_nFontSize = 0;
     short m_nLastStaffHeight = -1;
     short m_nStaffSizePercent = 100;
+    // The staff's percent while a small note's head is drawn at its own size (0: the
+    // current percent); a head's dots follow its place on the staff.
+    short m_nHeadStaffPercent = 0;
     short m_nLineSizePercent = 100;
     int m_nPageNo = 1;
     CQNPage* m_pCurPage = nullptr;

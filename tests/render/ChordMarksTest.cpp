@@ -114,6 +114,27 @@ TEST_F(ChordDrawTest, MembersTakeTheirNoteHeightFromTheCommonStem) {
     EXPECT_EQ(At(flags[0]).y, 176);
 }
 
+TEST_F(ChordDrawTest, ASmallChordsJoiningStemRunsBetweenItsHeadsOnTheStaff) {
+    CQNMsg* chord = Chord({-8, -24}, 4, -28);
+    for (int i = 0; i < 2; ++i) Member(chord, i)->m_wSize = 8;
+    // Heads at 192 and 176 on the full-size staff: the column spans those 16 px, in
+    // stem characters of the half-size font (14 px), not half of it from a moved start.
+    EXPECT_EQ(View().DrawChord(*chord, 1, 1, 1, 0), -16);
+    std::vector<LONG> ys;
+    for (const auto* c : Glyphs(0xCC)) ys.push_back(At(c).y);
+    EXPECT_EQ(ys, (std::vector<LONG>{192, 176, 192, 190}));
+    EXPECT_EQ(View().m_nStaffSizePercent, 100);
+}
+
+TEST_F(ChordDrawTest, InABeamEveryHeadTakesTheChordsStemSide) {
+    CQNMsg* chord = Chord({0, -16}, 4, -28);
+    Member(chord, 1)->m_lNoteHeight = 28;  // left pointing down by an earlier layout
+    View().DrawChord(*chord, 0, 0, 1, 0);
+    EXPECT_LT(Member(chord, 1)->m_lNoteHeight, 0);
+    const LONG up = 140 + W(0xD8);
+    EXPECT_EQ(Heads(), (std::vector<POINT>{{up, 200}, {up, 184}}));
+}
+
 TEST_F(ChordDrawTest, AnOuterMemberWithoutStemLeavesTheChordHeadsOnly) {
     CQNMsg* chord = Chord({0, -16}, 4, -28);
     Member(chord, 0)->m_lNoteHeight = 0;

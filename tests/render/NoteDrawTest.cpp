@@ -166,6 +166,26 @@ TEST_F(NoteDrawTest, DotsSitInTheSpaceAboveALineAndFollowTheHead) {
     }
 }
 
+TEST_F(NoteDrawTest, ASmallNotesDotsFollowItsPlaceOnTheStaff) {
+    // A half-size note stands on the full-size staff: on a line its dot goes half a
+    // space up, in a space it stays at the note.
+    const struct {
+        short y;
+        LONG dotY;
+    } cases[] = {{-8, 188}, {-4, 196}, {-16, 180}, {-12, 188}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        rec->Clear();
+        CQNMsg* n = Note(40, c.y, 3, 0);
+        n->m_wSize = 8;
+        n->m_byDots = 1;
+        View().DrawNote(*n, 1, 0, 1, 0, 0);
+        const auto dots = Glyphs(0xA7);
+        ASSERT_EQ(dots.size(), 1u);
+        EXPECT_EQ(At(dots[0]).y, c.dotY);
+    }
+}
+
 TEST_F(NoteDrawTest, ShortStemsAreLinePiecesAndLongOnesOverlappingStemCharacters) {
     // Up, 20 px (below F = 28): right-aligned short pieces from the head up to 180 + 4.
     CQNMsg* n = Note(40, 0, 3, -20);
@@ -325,14 +345,29 @@ TEST_F(NoteDrawTest, HeadStylesWithoutAGlyphOfTheirOwnDrawTheStandardHead) {
     EXPECT_EQ(Glyphs(0xC9).size(), 1u);
 }
 
-TEST_F(NoteDrawTest, ParenthesesStandFourPixelsFromTheHead) {
+TEST_F(NoteDrawTest, ParenthesesStandFourPixelsFromTheHeadOnOneBaseline) {
     CQNMsg* n = Note(40, -4, 3, 0);
     n->m_byParen = 1;
     View().DrawNote(*n, 1, 0, 1, 0, 0);
     ASSERT_EQ(Glyphs('(').size(), 1u);
     ASSERT_EQ(Glyphs(')').size(), 1u);
+    // Both a spacing below the note, where the font's parentheses enclose the head.
     EXPECT_EQ(At(Glyphs('(')[0]), (POINT{140 - 4 - W('('), 196 + kS}));
-    EXPECT_EQ(At(Glyphs(')')[0]), (POINT{140 + W(0xD9) + 4, 196 - kS}));
+    EXPECT_EQ(At(Glyphs(')')[0]), (POINT{140 + W(0xD9) + 4, 196 + kS}));
+
+    // An up-stem head is drawn right-aligned at its right edge; its parentheses still
+    // stand four pixels from either side of it.
+    rec->Clear();
+    n = Note(40, -4, 3, -28);
+    n->m_byParen = 1;
+    View().DrawNote(*n, 1, 0, 1, 0, 0);
+    const LONG left = 140 + W(0xD8) - W(0xD9);
+    ASSERT_EQ(Glyphs('(').size(), 1u);
+    ASSERT_EQ(Glyphs(')').size(), 1u);
+    EXPECT_EQ(At(Glyphs('(')[0]), (POINT{left - 4 - W('('), 196 + kS}));
+    EXPECT_EQ(Align(Glyphs('(')[0]), kLeft);
+    EXPECT_EQ(At(Glyphs(')')[0]), (POINT{left + W(0xD9) + 4, 196 + kS}));
+    EXPECT_EQ(Align(Glyphs(')')[0]), kLeft);
 }
 
 TEST_F(NoteDrawTest, ACrossStaffNoteIsDrawnOnTheStaffBelowWithItsLedgerLines) {

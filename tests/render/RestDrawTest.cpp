@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "NoteRenderFixture.h"
@@ -79,6 +80,20 @@ TEST_F(RestDrawTest, DotsRiseWithShorterValues) {
         const LONG x = 140 + 4 + W(c.code == 2 ? codeRest[1] : codeRest[c.code]);
         EXPECT_EQ(At(dots[0]), (POINT{x, c.dotY}));
         EXPECT_EQ(At(dots[1]), (POINT{x + 2 * W(codeDot), c.dotY}));
+    }
+}
+
+TEST_F(RestDrawTest, OnASmallStaffDotsRiseByThatStaffsSpacings) {
+    // A half-size staff: spacing 4, the rest at 200 - 8. Half a spacing up for a
+    // quarter, 1.5 for a sixteenth, 4.5 for a 128th, of that staff's spacing.
+    View().m_nStaffSizePercent = 50;
+    for (const auto& [code, dotY] : {std::pair<WORD, LONG>{3, 190}, {5, 186}, {8, 174}}) {
+        SCOPED_TRACE(code);
+        rec->Clear();
+        View().DrawRest(*Rest(-16, code, 1), 0);
+        const auto dots = Glyphs(codeDot);
+        ASSERT_EQ(dots.size(), 1u);
+        EXPECT_EQ(At(dots[0]).y, dotY);
     }
 }
 
@@ -190,6 +205,14 @@ TEST_F(RestDrawTest, PreviewsArePlacedInPixelsFromTheOrigin) {
         ASSERT_EQ(Glyphs(codeDot).size(), 1u);
         EXPECT_EQ(At(Glyphs(codeDot)[0]), (POINT{110 + 4 + W(codeRest[code]), code == 4 ? 192 : 192 + 32 - 48}));
     }
+    // A half rest previews as the block it is in the score, not the ledger stroke that
+    // follows the whole rest in the glyph table.
+    rec->Clear();
+    rest.m_wLengthCode = 2;
+    rest.m_byDots = 0;
+    EXPECT_EQ(View().DrawPreviewRestEx(rest), 1);
+    EXPECT_EQ(Glyphs(codeRest[1]).size(), 1u);
+    EXPECT_TRUE(Glyphs(codeRest[2]).empty());
 }
 
 }  // namespace

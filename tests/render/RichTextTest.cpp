@@ -38,6 +38,7 @@ struct Stream {
         return *this;
     }
     Stream& LinePos(int v) { b.push_back(7); W16(0); return W16(v); }
+    Stream& Leading(int v) { b.push_back(9); return W16(v); }
     Stream& Break() { b.push_back(10); return *this; }
 };
 
@@ -128,6 +129,35 @@ TEST_F(RichTextTest, LinePositionsMoveTheNextLineByTheirDifferenceLessTheLineAbo
     };
     // First line 19 high, put at 100 display pixels; the second at 160: 160 - 100 - 19.
     EXPECT_EQ(lines(true) - lines(false), 160 - 100 - 19);
+}
+
+// Line positions and leading are kept in display pixels; a printer page converts them
+// to its own resolution.
+TEST_F(RichTextTest, LinePositionsAndLeadingAreDisplayPixelsOnAPrinterPage) {
+    HDC hPrinter = platform::CreateRecordingDC(300);
+    ASSERT_NE(hPrinter, nullptr);
+    CDC printer;
+    ASSERT_TRUE(printer.Attach(hPrinter));
+    platform::Recording* pr = platform::RecordingOf(hPrinter);
+    auto step = [&](std::vector<BYTE> bytes) {
+        CQNTextMsg text;
+        text.m_byKind = 6;
+        text.SetHead(static_cast<short>(bytes.size()), bytes.data());
+        CRect rc(0, 0, 2000, 3000);
+        pr->Clear();
+        text.DrawMsg(&printer, &rc, &doc->m_CtrlTool, &doc->m_FontDatas, 100, 1, 0);
+        const auto texts = pr->Of(RecordedOp::Text);
+        EXPECT_EQ(texts.size(), 2u);
+        return texts.size() < 2 ? LONG{0} : texts[1]->points[0].y - texts[0]->points[0].y;
+    };
+    const LONG plain = step(Stream().Font(font).Size(12).Run("ab\r\n").Run("cd\r\n").b);
+    const LONG placed =
+        step(Stream().Font(font).Size(12).LinePos(100).Run("ab\r\n").LinePos(160).Run("cd\r\n").b);
+    EXPECT_EQ(placed - plain, MulDiv(160, 300, 96) - MulDiv(100, 300, 96) - plain);
+    const LONG led = step(Stream().Leading(10).Font(font).Size(12).Run("ab\r\n").Run("cd\r\n").b);
+    EXPECT_EQ(led - plain, MulDiv(10, 300, 96));
+    printer.Detach();
+    ::DeleteDC(hPrinter);
 }
 
 TEST_F(RichTextTest, MacrosTakeThePageNumberAndTheLocalClock) {

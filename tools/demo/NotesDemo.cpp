@@ -130,7 +130,9 @@ void Decorate(CQNDoc& doc, CQNMsg& note, const Sym& s) {
     if (s.mark) {
         // Articulations sit next to the head on the side away from the stem.
         note.m_byMark2 = s.mark;
-        note.m_nMarkGap = static_cast<short>(note.m_lNoteHeight < 0 ? 2 * sp : -sp);
+        // A mark stands on its baseline: below the head it goes down by its own height
+        // and a gap, above it by a gap, so that it clears the head.
+        note.m_nMarkGap = static_cast<short>(note.m_lNoteHeight < 0 ? 3 * sp + 2 : -(sp + sp / 2));
     }
     if (s.grace) note.MakeGraceNote();
 }
