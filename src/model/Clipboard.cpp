@@ -274,8 +274,22 @@ short CQNMeas::CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice
         if (OfVoice(*p, byVoice) && selectedBy(*p, false)) p->CopyToParent(pTarget, 1);
     if (bCut) {
         RemainNoteRest();
-        for (CQNMsg* p : NotesAndRestsInTime(*this))
-            if (OfVoice(*p, byVoice) && selectedBy(*p, true)) DeleteMsg(p, 1);
+        CQNDoc* pDoc = m_pSystem ? m_pSystem->m_pDoc : nullptr;
+        for (CQNMsg* p : NotesAndRestsInTime(*this)) {
+            // The same test as the copy's: a note goes only when it went into the copy.
+            if (!OfVoice(*p, byVoice) || !selectedBy(*p, false)) continue;
+            // The links of a note that goes come off first, so that no note kept names
+            // it; a note of a chord passes a bracket to the chord's next note.
+            if (pDoc) {
+                CQNMsg* pSaved = pDoc->m_pPointedChord;
+                CQNMsg* pParent = dynamic_cast<CQNMsg*>(p->m_pParent);
+                pDoc->m_pPointedChord = pParent && pParent->m_byKind == QNMSG_CHORD ? pParent : nullptr;
+                pDoc->TupletMsgDelProc(p);
+                pDoc->TieSlurMsgDelProc(p);
+                pDoc->m_pPointedChord = pSaved;
+            }
+            DeleteMsg(p, 1);
+        }
     }
 
     // Shift the copy to start at x 0.
@@ -547,6 +561,9 @@ short CQNSystem::Construct(const BYTE* pBlob, DWORD dwSize, DWORD& dwPos, DWORD 
             if (i < m_arrMsgMap.GetSize()) m_arrMsgMap.SetAt(i, nullptr);
             continue;
         }
+        // A note, rest or chord sounding for a negative time is no score's: the paste
+        // would walk back in time without end.
+        if ((IsNoteOrRest(pMsg->m_byKind) || pMsg->m_byKind == QNMSG_CHORD) && pMsg->m_nPlayTime < 0) return -1;
         if (pMsg->m_byKind == QNMSG_NOTE) {
             for (short k = 0; k < pMsg->GetMsgNum();) {
                 tagMSGENTRY* e = pMsg->m_arrMsgEntry.GetAt(k);

@@ -65,6 +65,9 @@ int CQNDoc::DeleteSubMsgOfNoteRestOnSelRect(CQNBlock* pBlock, CQNMeas* pMeas, in
     const CPoint hot(rcWork.left, rcWork.top + rcWork.Height() / 2);
     if (rcTest.PtInRect(hot)) {
         if (!m_pPointedChord) pMeas->RemoveMidiMsgFromXToNextNote(pNote->m_nX);
+        // Its tuplet bracket passes to a note that stays, its ties and slurs come off:
+        // nothing is left naming the note.
+        TupletMsgDelProc(pNote);
         TieSlurMsgDelProc(pNote);
         const short i = IndexOfKey(*pContainer, pNote->m_dwKey);
         if (i >= 0) pContainer->RemoveMsgAt(i);

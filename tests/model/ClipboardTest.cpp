@@ -10,6 +10,7 @@
 #include "UndoFixture.h"
 #include "model/ByteOrder.h"
 #include "model/QNPage.h"
+#include "platform.h"
 
 namespace {
 
@@ -357,6 +358,52 @@ TEST_F(ClipboardTest, ACutTakesWhatItCopied) {
     EXPECT_EQ(Kids(Meas(0, 0), QNMSG_NOTE).size(), 2u);
 }
 
+// Short of memory, the operations that would change the score refuse before touching
+// it: the selection delete (0), the cut of a measure copy (-1, nothing copied), the
+// staff paste (-1) and the line's re-spacing (2047).
+TEST_F(ClipboardTest, ShortOfMemoryNothingChanges) {
+    CQNMeas* m = TiedPairSelected(20, 100);
+    CQNSystem clip;
+    ASSERT_TRUE(CopiedInto(clip));
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    const auto before = Canonical();
+    platform::DefaultHost().availableMemory = 999'999;
+
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 0);
+    CQNMeas target;
+    target.Initialize(Staff(0)->m_pSystem, QNOBJ_MEAS);
+    target.m_pParent = Staff(0);
+    EXPECT_EQ(m->CopyToSelRect(&target, 0, CRect(), 0, 1), -1);
+    EXPECT_EQ(target.GetMsgNum(), 0);
+    EXPECT_EQ(Staff(1)->Paste(clip.GetStaff(0), 0, 0, 2, 0, 0, 0), -1);
+    EXPECT_EQ(Line(0, 0)->SetGoodMeasWidth(0, 1), 2047);
+
+    platform::DefaultHost().availableMemory.reset();
+    EXPECT_EQ(Canonical(), before);
+}
+
+// A cut (the drag-move's) takes out exactly what it copied: a note whose head the
+// rectangle only partly covers, left of it, is neither copied nor lost.
+TEST_F(ClipboardTest, ACutMeasureCopyTakesOnlyWhatItCopied) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* a = Note(m, 40, 0);
+    CQNMsg* b = Note(m, 100, 0);
+    Retime(m);
+    CRect ha(a->m_arrCtrlPoint.GetAt(0)->m_rect);
+    ha.OffsetRect(m->GetRealPosX(a), a->m_nY);
+    CRect hb(b->m_arrCtrlPoint.GetAt(0)->m_rect);
+    hb.OffsetRect(m->GetRealPosX(b), b->m_nY);
+    ASSERT_GT(ha.Width(), 2);
+    const CRect rc(ha.left + 2, ha.top, hb.right, hb.bottom);  // a's left edge stays out
+    CQNMeas target;
+    target.Initialize(Staff(0)->m_pSystem, QNOBJ_MEAS);
+    target.m_pParent = Staff(0);
+    ASSERT_EQ(m->CopyToSelRect(&target, 1, rc, 0, 1), 1);
+    EXPECT_EQ(Kids(&target, QNMSG_NOTE).size(), 1u);
+    EXPECT_EQ(Kids(m, QNMSG_NOTE), std::vector<CQNMsg*>{a});
+    target.RemoveAllMsg();
+}
+
 TEST_F(ClipboardTest, StaffPasteStopsAtTheEndAndMakesRoom) {
     CQNMeas* m = Meas(0, 0);
     Note(m, 0, 0, 64, QNMSG_NOTE, 2);  // a half
@@ -534,6 +581,104 @@ TEST_F(SelectionDeleteTest, AMeasureEntryTakesEverythingButClefsAndMovesTheCaret
     EXPECT_EQ(doc->m_nCaretX, 0);
     ASSERT_EQ(m->GetMsgNum(), 1);
     EXPECT_EQ(m->GetMsg(0), clef);
+}
+
+// Every link left in the score names live notes, and every entry of a note leads to a
+// live symbol: nothing points at a deleted note or a deleted link.
+void ExpectNoDanglingLinks(CQNSystem* score) {
+    for (int k = 1; k < score->m_arrMsgMap.GetSize(); ++k) {
+        CQNMsg* p = score->GetMsgFromMap(static_cast<DWORD>(k));
+        if (!p) continue;
+        SCOPED_TRACE(k);
+        if (IsLinkKind(p->m_byKind)) {
+            for (LONG end : {p->m_lValue, p->m_lNoteHeight}) {
+                CQNMsg* n = score->GetMsgFromMap(static_cast<DWORD>(end));
+                EXPECT_TRUE(n && (n->m_byKind == QNMSG_NOTE || n->m_byKind == QNMSG_REST)) << "link names key " << end;
+            }
+        }
+        if (p->m_byKind != QNMSG_NOTE) continue;
+        for (short i = 0; i < p->m_arrMsgEntry.GetSize(); ++i)
+            EXPECT_NE(score->GetMsgFromMap(p->m_arrMsgEntry.GetAt(i)->dwKey), nullptr) << "entry " << i;
+    }
+}
+
+// A tie, slur or tuplet bracket from a note kept to a note deleted (by an area, and by
+// the cut of a measure copy that drag-moves use) comes off the note kept.
+TEST_F(SelectionDeleteTest, DeletingOrCuttingANoteTakesItsLinksOff) {
+    for (const BYTE kind : {QNMSG_TIE, QNMSG_SLUR, QNMSG_TUPLET}) {
+        for (const bool bCut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << int(kind) << (bCut ? " cut" : " area"));
+            CQNMeas* m = Meas(0, 0);
+            m->RemoveAllMsg();
+            CQNMsg* kept = Note(m, 40, 0);
+            CQNMsg* gone = Note(m, 100, 0);
+            Link(kept, gone, kind);
+            if (kind == QNMSG_TUPLET) kept->m_wFlags &= static_cast<WORD>(~QNFLAG_SLUR_FIRST);
+            Retime(m);
+            ClearSelection();
+            if (bCut) {
+                CQNMeas target;
+                target.Initialize(Staff(0)->m_pSystem, QNOBJ_MEAS);
+                target.m_pParent = Staff(0);
+                CRect rc(gone->m_arrCtrlPoint.GetAt(0)->m_rect);
+                rc.OffsetRect(m->GetRealPosX(gone), gone->m_nY);
+                ASSERT_EQ(m->CopyToSelRect(&target, 1, rc, 0, 1), 1);
+                target.RemoveAllMsg();
+                EXPECT_EQ(Kids(m, QNMSG_NOTE).size(), 1u);
+            } else {
+                tagSelRect* e = Area(0, 0, 0, 0);
+                e->m_rect.left = HotX(gone) - 1;
+                e->m_rect.right = HotX(gone) + 2;
+                ASSERT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+                EXPECT_EQ(Kids(Meas(0, 0), QNMSG_NOTE).size(), 1u);
+            }
+            ExpectNoDanglingLinks(Score());
+            EXPECT_EQ(kept->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST), 0);
+        }
+    }
+}
+
+// Voice 2: other voices' notes and octave lines stay; dynamics go whatever their voice.
+TEST_F(SelectionDeleteTest, AVoiceKeepsOtherVoicesNotesButNotTheirMarks) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* one = Note(m, 40, 0);
+    Note(m, 80, 0)->m_byVoice = 2;
+    AddSymbol(m, QNMSG_DYNAMIC, 120, 10)->MakeMsgCtrlPoint();
+    CQNMsg* octave = AddSymbol(m, QNMSG_OCTAVE, 130, -30);
+    octave->m_nCx = 20;
+    octave->MakeMsgCtrlPoint();
+    Retime(m);
+    Area(0, 0, -10, 400);
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(2), 1);
+    EXPECT_EQ(Kids(m, QNMSG_NOTE), std::vector<CQNMsg*>{one});
+    EXPECT_TRUE(Kids(m, QNMSG_DYNAMIC).empty());
+    EXPECT_EQ(Kids(m, QNMSG_OCTAVE), std::vector<CQNMsg*>{octave});
+}
+
+// A lyric is met on its verse's line from the measure's verse table, not at its own y.
+TEST_F(SelectionDeleteTest, ALyricIsTestedOnItsVerseLine) {
+    for (const bool bOnVerseLine : {true, false}) {
+        SCOPED_TRACE(bOnVerseLine);
+        CQNMeas* m = Meas(0, 0);
+        m->RemoveAllMsg();
+        BYTE table[16];
+        for (int v = 0; v < 8; ++v) PutLE16(table + 2 * v, static_cast<WORD>(v == 2 ? 80 : 0x8000));
+        m->SetHead(16, table);
+        CQNMsg* note = Note(m, 40, 0);
+        CQNMsg* lyric = AddSymbol(note, QNMSG_LYRIC, 30, 2);
+        lyric->MakeMsgCtrlPoint();
+        Retime(m);
+        ClearSelection();
+        CQNBlock* line = Line(0, 0);
+        tagSelRect* e = Select(SELRECT_AREA, Page(0), nullptr, nullptr, nullptr);
+        CRect rc(lyric->m_arrCtrlPoint.GetAt(0)->m_rect);
+        rc.OffsetRect(line->m_rcBlock.left + line->MeasX(0) + m->GetRealPosX(note) + 30,
+                      line->m_rcBlock.top + line->StaffY(0) + (bOnVerseLine ? 80 : 2));
+        e->m_rect = rc;
+        EXPECT_EQ(doc->DeleteMsgOnSelRect(0), 1);
+        ASSERT_EQ(Kids(m, QNMSG_NOTE).size(), 1u);
+        EXPECT_EQ(note->GetMsgNum(), bOnVerseLine ? 0 : 1);
+    }
 }
 
 TEST_F(SelectionDeleteTest, NoEntriesStillStartsAnUndoStep) {
