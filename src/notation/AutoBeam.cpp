@@ -127,6 +127,12 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
     int L = nLength;
     int S = 0;
     CQNMsg* pB = nullptr;
+    // The rest of the range is bound by a further call; a damaged score (a negative or
+    // zero play time) must not make that call start where this one did, or it never ends.
+    auto rest = [&](int start, int length) -> CQNMsg* {
+        if (start <= t0 || length <= 0 || length >= nLength || start > 0x7FFF) return nullptr;
+        return BindByBeam(byVoice, static_cast<short>(start), static_cast<short>(length), bFromTime);
+    };
     bool bChanged = false;
     WORD ratio = 0;
     bool bStarted = false;
@@ -168,7 +174,7 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
             if (bLong) {
                 L -= p->GetPlayTime();
                 if (L <= 0) return pB;
-                return BindByBeam(byVoice, static_cast<short>(t0 + p->GetPlayTime()), static_cast<short>(L), bFromTime);
+                return rest(t0 + p->GetPlayTime(), L);
             }
             bStarted = true;
             ratio = RatioOf(p);
@@ -177,14 +183,14 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
                 close();
                 const int exact = ExactTicks(p);
                 const int m = (L - S) - exact;
-                if (m > 0) return BindByBeam(byVoice, static_cast<short>(t0 + S + exact), static_cast<short>(m), bFromTime);
+                if (m > 0) return rest(t0 + S + exact, m);
                 return nullptr;
             }
             const int tupletCount = ratio & 0xFF;
             const bool bFull = ratio != 0 && pB && pB->GetMsgNum() >= tupletCount;
             if (RatioOf(p) != ratio || bFull) {
                 close();
-                if (L - S > 0) return BindByBeam(byVoice, static_cast<short>(t0 + S), static_cast<short>(L - S), bFromTime);
+                if (L - S > 0) return rest(t0 + S, L - S);
                 return nullptr;
             }
         }

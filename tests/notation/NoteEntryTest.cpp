@@ -398,3 +398,24 @@ TEST_F(NoteEntryTest, ShortNotesEnteredAtTheCaretFollowEachOther) {
     EXPECT_EQ(Kids(QNMSG_CHORD).size(), 0u);  // the chord stands inside the beam
     EXPECT_EQ(beams[1]->GetMsg(0)->m_byKind, QNMSG_CHORD);
 }
+
+// A damaged score (a note whose stored play time is negative) must not make the beaming
+// call itself over and over, and must lose no note.
+TEST_F(NoteEntryTest, ANegativePlayTimeEndsTheBeamingAndKeepsEveryNote) {
+    Build(1, 1);
+    EnterRun({4, 4, 4, 4}, 0);
+    auto notes = Kids(QNMSG_NOTE);
+    ASSERT_EQ(notes.size(), 4u);
+    // An eighth, then a quarter whose time takes the eighth's back: the rest of the
+    // range would start where this one did.
+    notes[1]->m_wLengthCode = 3;
+    notes[1]->m_nPlayTime = -120;
+    CQNMeas* m = Meas(0, cur);
+    m->BindByBeam(1, static_cast<short>(0), static_cast<short>(480), 0);
+    size_t n = 0;
+    ForEachMsg(m, [&](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_NOTE) ++n;
+        if (p->m_byKind == QNMSG_BEAM) n += static_cast<size_t>(p->GetMsgNum());
+    });
+    EXPECT_EQ(n, 4u);
+}
