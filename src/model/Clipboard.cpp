@@ -653,7 +653,9 @@ short CQNDoc::PastMemoryTo(const BYTE* pBlob, DWORD dwSize, BYTE byVoice, int, i
         bBackup = 0;
     }
     RemoveAllCopyIdMap();
-    m_pCurBlock->Paste(pClip, byVoice, m_nCaretX, m_nCurStaff, nMeas, 0, nOption, bBackup);
+    const short nPasted = m_pCurBlock->Paste(pClip, byVoice, m_nCaretX, m_nCurStaff, nMeas, 0, nOption, bBackup);
+    // The selection may already be gone: the score counts as changed either way, but a
+    // paste that did not happen is not reported as done.
     m_bModified = 1;
-    return 1;
+    return nPasted < 0 ? static_cast<short>(-1) : static_cast<short>(1);
 }

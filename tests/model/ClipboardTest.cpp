@@ -141,6 +141,10 @@ TEST_F(ClipboardTest, ATiedPairTravelsWithItsTie) {
     EXPECT_TRUE(notes[1]->m_wFlags & QNFLAG_TIE_LAST);
     // The first note started at x 40: the copy starts the measure.
     EXPECT_EQ(notes[0]->m_nX, 0);
+
+    // A caret on a staff the line does not have: nothing is pasted, and the call says so.
+    CaretAt(1, 0, 50);
+    EXPECT_EQ(doc->PastMemoryTo(blob, 0, 0, 0), -1);
 }
 
 TEST_F(ClipboardTest, ATieNamingANoteThatIsNotThereIsDropped) {
