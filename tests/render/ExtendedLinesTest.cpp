@@ -2,6 +2,7 @@
 // DC sees them (96 dpi, s = 8; page-level symbols with the origin at (0, 0)).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -117,6 +118,25 @@ TEST_F(ExtendedLinesTest, TrillWavesStepByTheirWidthOrOverlapByAQuarter) {
         EXPECT_EQ(xs, expected);
         EXPECT_EQ(Handle(m, 1), (std::vector<LONG>{x - 10 - 3, -3, x - 10 + 3, 3}));
     }
+    // A wave 12 wide steps by 9 and the row ends 4 before its length: over 58 units the
+    // wave at 64 (< 68) is left out.
+    LOGFONTA lf{};
+    lf.lfHeight = -24;  // the fake metrics give 0x77 half an em: 12
+    std::strcpy(lf.lfFaceName, "ZelkovaA");
+    CFont font;
+    ASSERT_TRUE(font.CreateFontIndirect(&lf));
+    CFont* pOld = dc.SelectObject(&font);
+    ASSERT_EQ(Width(codeTrill[1]), 12);
+    rec->Clear();
+    CQNMsg wave;
+    Fill(wave, QNMSG_TRILL, 10, 30, 58, 0);
+    wave.m_lValue = 1;
+    View().DrawTrills(wave);
+    std::vector<LONG> xs;
+    for (const POINT& p : At(codeTrill[1])) xs.push_back(p.x);
+    EXPECT_EQ(xs, (std::vector<LONG>{10, 19, 28, 37, 46, 55}));
+    dc.SelectObject(pOld);
+
     rec->Clear();
     CQNMsg none;
     Fill(none, QNMSG_TRILL, 10, 30, 0, 0);

@@ -215,17 +215,25 @@ TEST_F(MetronomeTest, AnOlderMarkWithoutAFirstNoteDrawsNothing) {
 
 TEST_F(MetronomeTest, AnOlderMarkSpacesItsNotesByTheTempoFont) {
     mark->m_byParen = 1;
-    const CSize size = Draw();
-    // A 12-point note font is 16 pixels high: the equals bars 4 apart, the handle
-    // 4 + 8 high.
-    EXPECT_EQ(Call(codeMinus, 1)->points[0].y, 100 - 4);
-    EXPECT_EQ(Call(codeParenthLeft)->points[0].x, 49);
-    EXPECT_EQ(Call(codeParenthLeft)->state.textAlign & TA_RIGHT, static_cast<UINT>(TA_RIGHT));
-    const auto* right = Call(codeParenthRight);
-    ASSERT_TRUE(right);
-    EXPECT_EQ(Rect(*mark, 0)[2], right->points[0].x - 1 - 50);
-    EXPECT_EQ(Rect(*mark, 0)[1], -12);
-    EXPECT_EQ(size.cx, Rect(*mark, 0)[2] - Rect(*mark, 0)[0]);
+    // The document's own tempo font sizes the mark: a 12-point note font is 16 pixels
+    // high (equals bars 4 apart, the handle 4 + 8 high), a 24-point one 32.
+    struct Case {
+        LONG points, bars, top;
+    };
+    for (const Case& c : {Case{12, 4, -12}, Case{24, 8, -24}}) {
+        SCOPED_TRACE(c.points);
+        rec->Clear();
+        doc->m_CtrlTool.m_lfFont7.lfHeight = c.points;
+        const CSize size = Draw();
+        EXPECT_EQ(Call(codeMinus, 1)->points[0].y, 100 - c.bars);
+        EXPECT_EQ(Call(codeParenthLeft)->points[0].x, 49);
+        EXPECT_EQ(Call(codeParenthLeft)->state.textAlign & TA_RIGHT, static_cast<UINT>(TA_RIGHT));
+        const auto* right = Call(codeParenthRight);
+        ASSERT_TRUE(right);
+        EXPECT_EQ(Rect(*mark, 0)[2], right->points[0].x - 1 - 50);
+        EXPECT_EQ(Rect(*mark, 0)[1], c.top);
+        EXPECT_EQ(size.cx, Rect(*mark, 0)[2] - Rect(*mark, 0)[0]);
+    }
 }
 
 }  // namespace

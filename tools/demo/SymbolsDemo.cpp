@@ -84,8 +84,9 @@ public:
         Label(460, "breath, flower, caesura, measure repeat, slides, circles");
 
         Row(6);
-        for (WORD i = 2; i < 5; ++i) Coda(60 + 70 * (i - 2), -3 * s_, i, 2, nullptr);
-        Coda(280, -3 * s_, 2, 3, "To Coda");
+        for (WORD i = 2; i < 5; ++i) Coda(60 + 70 * (i - 2), -5 * s_, i, 2, nullptr);
+        // "To Coda" leads to the coda sign.
+        Coda(280, -5 * s_, 3, 3, "To Coda");
         Label(200, "codas and segno, with text");
         Midi(560, 4 * s_);
         Label(560, "MIDI event");
