@@ -33,8 +33,9 @@ public:
 
     void Draw() {
         Row(0);
-        Hairpin(40, 0, 4 * s_, 120, false);
-        Hairpin(190, 0, 4 * s_, 120, true);
+        // Below the staff, opening two line spacings, as dynamics stand.
+        Hairpin(40, 3 * s_, 2 * s_, 120, false);
+        Hairpin(190, 3 * s_, 2 * s_, 120, true);
         Label(160, "hairpins");
         Line(360, -s_, 120, -3 * s_, 0);
         Line(360, 2 * s_, 120, 0, 1);
