@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "File.h"
 #include "Kernel.h"
 #include "model/ByteOrder.h"
 #include "model/CopyIdMap.h"
@@ -153,6 +154,21 @@ bool FlushWork(HANDLE hFile, StreamBuffer& work, DWORD& dwTotal) {
     work.Clear();
     return true;
 }
+
+// The work file as a CFile, so the score goes out staff by staff and measure by measure
+// through one small buffer: building the whole score record in memory first copied
+// the growing buffer over and over, which on a large score took longer than the
+// change being backed up.
+class WorkFile : public CFile {
+public:
+    explicit WorkFile(HANDLE hFile) : m_h(hFile) {}
+    void Write(const void* lpBuf, UINT nCount) override {
+        if (!WriteAll(m_h, static_cast<const BYTE*>(lpBuf), nCount)) m_bError = TRUE;
+    }
+
+private:
+    HANDLE m_h;
+};
 
 // The caret as the work file keeps it.
 struct CaretRecord {
@@ -321,7 +337,8 @@ int CQNDoc::Backup(int bFlag) {
     auto headLen = [](const CQNMsg& m) -> DWORD { return m.m_pHead ? m.m_wHeadLen : 0; };
     StreamBuffer work(headLen(m_FooterMsg) + headLen(m_HeaderMsg) + headLen(m_TitleMsg) + kDocRecordsRoom);
     if (!work.Ok()) return 0;
-    if (!pScore->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity) || !FlushWork(h, work, dwTotal)) return 0;
+    WorkFile file(h);
+    if (!pScore->Write(&file, dwTotal) || file.HasError()) return 0;
 
     BYTE records[kDocHeaderSize + kCaretRecordSize];
     PutDocHeader(*this, records);
