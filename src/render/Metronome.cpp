@@ -241,24 +241,23 @@ CSize CQNMetronomMsg::DrawVersion1(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDa
         // The notes stand half a line spacing above the baseline.
         const short L = pDoc ? pDoc->m_nLineSpace : 0;
         const short yn = static_cast<short>(y - (L >> 1));
-        const BYTE first = codeNote[m_nHeadType];
-        Glyph(pDC, x, yn, first);
-        x = static_cast<short>(x + Width(pDC, first) + (m_nHeadType >= 4 ? g / 2 : g));
-        if (m_byAccidental != 0) {
-            Glyph(pDC, x, yn, codeDot);
-            x = static_cast<short>(x + Width(pDC, codeDot) + g);
-        }
+        // A note of that length code, then one dot when it has any; shorter notes (4
+        // and on) are followed by half the gap.
+        auto noteAndDot = [&](int code, bool bDot) {
+            const BYTE note = codeNote[code];
+            Glyph(pDC, x, yn, note);
+            x = static_cast<short>(x + Width(pDC, note) + (code >= 4 ? g / 2 : g));
+            if (bDot) {
+                Glyph(pDC, x, yn, codeDot);
+                x = static_cast<short>(x + Width(pDC, codeDot) + g);
+            }
+        };
+        noteAndDot(m_nHeadType, m_byAccidental != 0);
         Glyph(pDC, x, y, codeMinus);
         Glyph(pDC, x, y - g, codeMinus);
         x = static_cast<short>(x + Width(pDC, codeMinus) + g);
         if (m_wLengthCode <= kLastNote) {
-            const BYTE second = codeNote[m_wLengthCode];
-            Glyph(pDC, x, yn, second);
-            x = static_cast<short>(x + Width(pDC, second) + (m_wLengthCode >= 4 ? g / 2 : g));
-            if (m_byDots != 0) {
-                Glyph(pDC, x, yn, codeDot);
-                x = static_cast<short>(x + Width(pDC, codeDot) + g);
-            }
+            noteAndDot(m_wLengthCode, m_byDots != 0);
         } else {
             const LOGFONTA lf = MakeTextLogFont(pFontDatas, nNumberFont, byNumberStyle, -(n * dpi / 72));
             CFont numberFont;

@@ -25,12 +25,7 @@ protected:
         m.m_nCx = cx;
         m.m_nCy = cy;
         m.m_dwColor = RGB(9, 8, 7);
-        for (int i = 0; i < nHandles; ++i) m.m_arrCtrlPoint.Add(new CQNCtrlPoint(RECT{0, 0, 0, 0}));
-        m.m_byCtrlPointNum = static_cast<BYTE>(nHandles);
-    }
-    static std::vector<LONG> Handle(const CQNMsg& m, int i) {
-        const RECT& r = m.m_arrCtrlPoint[i]->m_rect;
-        return {r.left, r.top, r.right, r.bottom};
+        GiveHandles(m, nHandles);
     }
     LONG Width(BYTE code) { return View().GetTextExtent(static_cast<char>(code)).cx; }
     std::vector<POINT> At(BYTE code) const {

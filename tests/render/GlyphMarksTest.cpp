@@ -31,12 +31,7 @@ protected:
         m.m_nY = y;
         m.m_byVoice = 1;
         m.m_dwColor = RGB(0x11, 0x22, 0x33);
-        for (int i = 0; i < nHandles; ++i) m.m_arrCtrlPoint.Add(new CQNCtrlPoint(RECT{0, 0, 0, 0}));
-        m.m_byCtrlPointNum = static_cast<BYTE>(nHandles);
-    }
-    static std::vector<LONG> Handle(const CQNMsg& m, int i) {
-        const RECT& r = m.m_arrCtrlPoint[i]->m_rect;
-        return {r.left, r.top, r.right, r.bottom};
+        GiveHandles(m, nHandles);
     }
     LONG Width(BYTE code) { return View().GetTextExtent(static_cast<char>(code)).cx; }
     // The texts drawn, in order.

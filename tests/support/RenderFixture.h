@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstring>
+#include <vector>
 
 #include "DocFixture.h"
 #include "RecordingDC.h"
 #include "model/CtrlTool.h"
+#include "model/QNMsg.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
 
@@ -46,6 +48,16 @@ protected:
     void Score(int nMeasures) {
         ASSERT_EQ(doc->CreateDocument(2, nMeasures, 1, 4, 4), 1);
         for (int s = 0; s < 2; ++s) doc->GetStaff(s, 0)->m_byVisible = 0;
+    }
+    // Gives a symbol n empty handles, as the handle building would before a drawing.
+    static void GiveHandles(CQNMsg& m, int n) {
+        for (int i = 0; i < n; ++i) m.m_arrCtrlPoint.Add(new CQNCtrlPoint(RECT{0, 0, 0, 0}));
+        m.m_byCtrlPointNum = static_cast<BYTE>(n);
+    }
+    // Handle i of a symbol as {left, top, right, bottom}.
+    static std::vector<LONG> Handle(const CQNMsg& m, int i) {
+        const RECT& r = m.m_arrCtrlPoint[i]->m_rect;
+        return {r.left, r.top, r.right, r.bottom};
     }
     // The text outputs of one glyph, in order.
     std::vector<const platform::RecordedCall*> Glyphs(BYTE code) const {
