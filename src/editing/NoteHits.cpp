@@ -1,5 +1,5 @@
-// Finding the symbol under a point: in one measure, and for a note or rest on the
-// document's current page.
+// Finding the symbol under a point of one measure: the symbol with a handle there, and
+// the note or rest whose head is there.
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -62,32 +62,4 @@ CQNMsg* CQNMeas::GetPointedNoteMsg(tagPOINT pt, BYTE byVoice) {
     CQNMsg* pHit = GetCtrlPointedMsg(pt, byVoice, 1, POINT{0, 0});
     if (!pHit || (pHit->m_byKind != QNMSG_NOTE && pHit->m_byKind != QNMSG_REST)) return nullptr;
     return pHit->m_byCurCtrlPoint == 0 ? pHit : nullptr;
-}
-
-CQNMsg* CQNDoc::GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice) {
-    if (m_nCurPage < 0 || m_nCurPage >= m_arrPage.GetSize()) return nullptr;
-    m_pCurPage = m_arrPage.GetAt(m_nCurPage);
-    if (!m_pCurPage) return nullptr;
-    CQNMsg* pHit = nullptr;
-    ForEachShownMeas(*m_pCurPage, [&](const tagSHOWNMEAS& m) {
-        const CQNBlock* pBlock = m.pBlock;
-        const LONG top = pBlock->m_rcBlock.top + static_cast<short>(pBlock->m_arrStaffY[m.nStaff]);
-        const LONG left = pBlock->m_rcBlock.left + static_cast<short>(pBlock->m_arrMeasX[m.nCol]);
-        pHit = m.pMeas->GetPointedNoteMsg(POINT{pt.x - left, pt.y - top}, byVoice);
-        if (!pHit) return false;
-        if (!m.bOssia) {
-            const CQNDoc* pOwner = DocOf(*m.pMeas);
-            m_pPointedBeam = pOwner ? pOwner->m_pPointedBeam : nullptr;
-            m_pPointedChord = pOwner ? pOwner->m_pPointedChord : nullptr;
-        }
-        m_pCurMeas = m.pMeas;
-        m_pCurBlock = m.pBlock;
-        m_nCurBlock = m.nBlock;
-        m_nCurStaff = m.nStaff;
-        m_pCurStaff = m.pStaff;
-        m_nCurMeas = m.nCol;
-        m_nCaretMeasNo = static_cast<short>(pBlock->m_nFirstMeas + m.nCol + 1);
-        return true;
-    });
-    return pHit;
 }

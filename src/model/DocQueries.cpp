@@ -19,6 +19,12 @@ CQNStaff* CQNDoc::GetStaff(int nStaff, int nSystem) {
     return pSystem->GetStaff(static_cast<short>(nStaff));
 }
 
+CQNMeas* CQNDoc::GetMeasure(int nMeas, int nStaff, int nSystem) {
+    CQNStaff* pStaff = GetStaff(nStaff, nSystem);
+    if (!pStaff || nMeas < 0 || nMeas >= pStaff->GetMeasNum()) return nullptr;
+    return pStaff->GetMeas(nMeas);
+}
+
 int CQNDoc::GetMeasCount(int nSystem, int bRestAsMeasures) {
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return -1;

@@ -162,6 +162,9 @@ public:
     int GetStavesCount(int);
     CQNStaff* GetStaff(int nStaff, int nSystem);
     int GetMeasCount(int nSystem, int bRestAsMeasures);
+    // Measure nMeas of staff nStaff of system nSystem; null when any index is negative
+    // or out of range.
+    CQNMeas* GetMeasure(int nMeas, int nStaff, int nSystem);
     int GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas);
     // Rebuilds the handles of every symbol of the score system's message map.
     void UpdateMsgCtrlRect();
@@ -219,13 +222,7 @@ public:
     // fits the lines in that range.
     void SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflow, int bAll);
 
-    // ---- editing services (editing/DocEditing.cpp) -------------------------------------
-    // The first normal line, in page order, whose range holds the measure; null.
-    CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
-    // A page-level copy of the symbol on the page, with its handles; the caller keeps
-    // its symbol, untouched. Null when memory runs out. With bBackup the pending undo
-    // step is discarded and the page backed up first.
-    CQNMsg* AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup);
+    // ---- the clef command (editing/DocEditing.cpp) --------------------------------------
     // Gives the measure's staff a clef from measure-relative x (pixels) on: the
     // measures from there that start with the same clef get the new one, up to and
     // including the first that holds a clef symbol; at the head of the staff's first
@@ -233,13 +230,6 @@ public:
     // away from that head; 0 for a measure not in its staff; else 1. The symbols of
     // the measures are not yet re-placed for the new clef.
     int UpdateClefType(CQNMeas* pMeas, short nClef, int nX);
-    // Removes a symbol and deletes it, with the repairs it leaves behind: a tie or slur
-    // leaves both notes and their flags; a note or rest takes its ties and slurs along,
-    // and the chord or beam that held it (m_pPointedChord, m_pPointedBeam) shrinks,
-    // gives way to a last member or goes; the voice is re-timed and, with bRespace,
-    // re-placed; a tuplet bracket takes the ratio off its notes, which are re-timed.
-    // 1 when removed; 0 when not found where the hit fields say.
-    int DeleteMsg(CQNMsg* pMsg, int bRespace);
 
     // ---- tuplets (notation/Tuplets.cpp) ------------------------------------------------
     // Sets a ratio over the selected notes, rests and chords of a voice (0: any), per
@@ -249,13 +239,6 @@ public:
     void UpdateTupletType(unsigned short wType);
     // Before a note or rest (or chord) goes: its brackets pass to the notes that stay.
     void TupletMsgDelProc(CQNMsg* pNote);
-
-    // ---- note hit test (editing/NoteHits.cpp) ------------------------------------------
-    // The note or rest of the voice (0: any) whose head is under a page point of the
-    // current page: normal lines first, then ossia lines. The hit's line, staff and
-    // measure become current; on a normal line its enclosing beam and chord become the
-    // hit beam and hit chord. Null when nothing is hit.
-    CQNMsg* GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice);
 
     // ---- note entry (editing/NoteEntry.cpp) --------------------------------------------
     // Puts a copy of the prototype into a measure of the score system at the x it
@@ -373,6 +356,94 @@ public:
     // (below), or brought home when they are shown on the other side.
     void SetMsgUpStaffView(short nVoice);
     void SetMsgDownStaffView(short nVoice);
+
+    // ---- editing state and hit tests (editing/HitTests.cpp) ------------------------------
+    // Points are page points of the current page (its lines' frame); a measure-relative
+    // point has x from the measure's left edge and y from its staff's bottom line. Every
+    // test takes the current page afresh from the current page index, which no hit test
+    // changes; out-parameters are written only on a hit unless said otherwise.
+    // The line under the point becomes the current line (null when none) and its
+    // system the current system, which is returned.
+    CQNSystem* GetPointedSystem(tagPOINT pt);
+    // As GetPointedSystem, then the measure of the current line whose rectangle holds
+    // the point, and its staff, become current; that staff, or null.
+    CQNStaff* GetPointedStaff(tagPOINT pt);
+    // The measure nearest the point: of the nearest ossia line whose span holds x and
+    // the nearest line (distance to the nearer edge; the first wins a tie; the ossia
+    // line wins an equal distance), the nearest staff and measure. With bMakeCurrent
+    // the measure, line, staff, system, their indices and the caret measure number
+    // (first measure of the line + offset + 1) become current.
+    CQNMeas* GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeCurrent, CQNBlock** ppBlock);
+    CQNMeas* GetPointedMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeCurrent, CQNBlock** ppBlock);
+    // The note or rest of the voice (0: any) whose head is under the point: normal lines
+    // first, then ossia lines. Its measure, line, staff and caret measure number become
+    // current; on a normal line its enclosing beam and chord become the hit beam and hit
+    // chord. Null when nothing is hit.
+    CQNMsg* GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice);
+    // The symbol with a handle under the point, in the measures of the page's lines, else
+    // among its page-level symbols; pt2 goes to the shape tests unchanged. With
+    // bMakeCurrent a symbol of a measure makes its place current as GetPointedNoteMsg.
+    CQNMsg* GetCtrlPointedMsg(tagPOINT pt, unsigned char byVoice, int bMakeCurrent, tagPOINT pt2);
+    // The line whose staff handle (bar-line handle) is under the point, with the staff
+    // (bar line) index, else null and -1. With bMakeCurrent the line becomes current.
+    CQNBlock* GetCtrlPointedStaff(tagPOINT pt, short* pStaff, int bMakeCurrent);
+    CQNBlock* GetCtrlPointedMeas(tagPOINT pt, short* pBar, int bMakeCurrent, short* pStaff);
+    // The measure of a normal line whose ending handle (only its first with bFirstOnly)
+    // is under the point; the part is the handle's index, 3 for the measure that closes
+    // the ending.
+    CQNMeas* GetCtrlPointedEnding(tagPOINT pt, short* pPart, int bFirstOnly);
+    // The measure of a normal line whose rectangle holds the point.
+    CQNMeas* GetPointMyMeas(tagPOINT pt, tagPOINT* pRelative);
+    // The MIDI pitch of a note put at the point; 0 outside the measures and in a
+    // measure's head (clef and key signature).
+    BYTE GetMidiKey(tagPOINT pt);
+    // The first normal line, in page order, whose range holds the measure; null.
+    CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
+
+    // ---- adding and deleting symbols (editing/SymbolAddDelete.cpp) ---------------------
+    // A copy of the prototype under a measure, staff or symbol (a CChordSymbol for kind
+    // 69); the prototype gets the target's system and the target as parent, and the
+    // copy's key. A measure-repeat sign replaces the one of its length code (placed at
+    // the bar line or mid-measure with bPlace); a coda or metronome mark leaves no other
+    // in its measure column (each measure backed up). Null, with nothing kept, when
+    // memory is short or the target refuses.
+    CQNMsg* AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace);
+    // A page-level copy of the symbol on the page, with its handles; the caller keeps
+    // its symbol, untouched. Null when memory runs out. With bBackup the pending undo
+    // step is discarded and the page backed up first.
+    CQNMsg* AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup);
+    // Removes a symbol and deletes it, with the repairs it leaves behind: a tie or slur
+    // leaves both notes and their flags; a note or rest takes its ties and slurs along,
+    // and the chord or beam that held it (m_pPointedChord, m_pPointedBeam) shrinks,
+    // gives way to a last member or goes; the voice is re-timed and, with bRespace,
+    // re-placed; a tuplet bracket takes the ratio off its notes, which are re-timed.
+    // Sets the modified flag in every case. 1 when removed; 0 when not found where the
+    // hit fields say.
+    int DeleteMsg(CQNMsg* pMsg, int bRespace);
+
+    // ---- redraw rectangles and document queries (editing/RedrawQueries.cpp) -----------
+    // The current measure's column, from the staff above to the staff below (the line
+    // above to the line below for an outer staff), widened two line spacings each side,
+    // in view coordinates, becomes the invalid rectangle (a whole ossia line for an
+    // ossia line); the flag is set.
+    void GetReDrawRect();
+    // Copies the invalid rectangle (nothing for null).
+    void GetInvalidateRect(RECT* pRect);
+    // The current page's size as drawn: the printable area united with its lines, plus
+    // the margins.
+    CSize GetScreenSize();
+    // Adds an estimate of the document's footprint in bytes.
+    void GetMemorySize(DWORD& nTotal);
+    // The next measure, at or after the previous finding (staff, measure; -1, -1 to
+    // start), whose longest voice is shorter (-1) or longer (-2) than its time
+    // signature; 0 and (-1, -1) when none. Empty measures, and measures whose length
+    // cannot be known, pass.
+    int FindError(int& nStaff, int& nMeas, int nFirst, int nLast);
+    // The time signature of a measure of the score's first staff: 1 when both numbers
+    // are above 0 (a text signature has numerator -1), 0 also for a bad index. The text
+    // form gives the signature as written; 1, 0 for a bad index.
+    int GetMeasPak(LONG nMeas, short& nNumerator, short& nDenominator);
+    int GetMeasPak(LONG nMeas, CString& strText, CString&);
 
     // ---- fields, in declared order ------------------------------------------------------------
     short m_nStaffPoint;   // staff height in points

@@ -483,6 +483,9 @@ public:
     // Widens top and bottom by the vertical extent of a note, beam or chord.
     void GetTopBottom(int& nTop, int& nBottom, int bSkipBeamEnds);
 
+    // ---- start time (editing/RedrawQueries.cpp) -----------------------------------------
+    void SetStartTime(short nTicks);
+
     DWORD m_dwColor;
     short m_nX;
     short m_nY;

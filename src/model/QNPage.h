@@ -115,6 +115,11 @@ public:
     // line when it is an ossia line, else null.
     CQNBlock* IsOssiaSelected();
 
+    // ---- re-created lines (editing/RedrawQueries.cpp) ---------------------------------------
+    // Replaces every line by a new one of the same system and measures, placed one below
+    // the other as new lines are, then lays the page out again.
+    void UpdateBlockPos();
+
     CTypedPtrArray<CPtrArray, CQNBlock*> m_arrBlock;
     CTypedPtrArray<CPtrArray, CQNBlock*> m_arrOssiaBlock;
     CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsg;

@@ -35,7 +35,7 @@ TEST_F(DocTest, APageSymbolIsACopyAndTheOriginalIsLeftAlone) {
     // The caller's symbol keeps its own parent and page.
     EXPECT_EQ(original.m_byParentType, 0);
     EXPECT_EQ(original.m_pPage, nullptr);
-    EXPECT_EQ(doc->AddMsg(nullptr, &original, 0, 0), nullptr);
+    EXPECT_EQ(doc->AddMsg(static_cast<CQNPage*>(nullptr), &original, 0, 0), nullptr);
 
     EXPECT_EQ(doc->DeleteMsg(copy, 1), 1);
     EXPECT_EQ(Page(0)->GetMsgNum(), 0);

@@ -1,0 +1,83 @@
+// The editing test host's document. Editing takes page points, so the page origin is
+// not (0, 0) and page and view coordinates cannot be confused; the middle staff is drawn
+// at 50 %, so staff-relative and drawn y cannot be confused either.
+//
+// Page 0, origin (50, 60), line spacing 10: two lines of three staves (bottom lines at
+// 40, 140 and 240 below the line's top; staff 1 at 50 %), three measures a line at x 0,
+// 200, 400, 600 of lines whose rectangles are (1, 100, 601, 340) and (1, 381, 601, 621).
+// Each measure's content starts 30 (first of a line: the head) or 10 after its bar line
+// and ends 10 before the next. An ossia line shows ossia measure 1 over the second
+// column of line 0.
+#pragma once
+
+#include "DocFixture.h"
+#include "EditHooks.h"
+#include "SymbolBuilders.h"
+
+class EditTest : public DocTest {
+protected:
+    void SetUp() override {
+        DocTest::SetUp();
+        ASSERT_EQ(doc->CreateDocument(3, 6, 1, 4, 4), 1);
+        Score()->GetStaff(1)->m_nValue = 50;
+        doc->UpdateMeasXY(-1);
+        for (int b = 0; b < Page(0)->GetBlockNum(); ++b) LayOutContent(Line(0, b));
+        MakeOssiaLine();
+        doc->m_bModified = 0;
+    }
+
+    // Content start and width of the measures a line shows, as drawing would set them.
+    static void LayOutContent(CQNBlock* line) {
+        for (short s = 0; s < line->GetStaffNum(); ++s) {
+            for (int j = 0; j < line->m_nMeasCount; ++j) {
+                CQNMeas* m = line->GetStaff(s)->GetMeas(line->m_nFirstMeas + j);
+                if (!m) break;
+                m->m_nContentX = static_cast<short>(j == 0 ? 30 : 10);
+                m->m_nWidth = static_cast<short>(line->MeasX(j + 1) - line->MeasX(j) - m->m_nContentX - 10);
+            }
+        }
+    }
+
+    void MakeOssiaLine() {
+        ossiaStaff = new CQNStaff;
+        ossiaStaff->Initialize(Score(), QNOBJ_OSSIA);
+        ossiaStaff->m_byParentType = QNOBJ_SYSTEM;
+        ossiaStaff->m_pParent = Score();
+        ASSERT_EQ(ossiaStaff->Create(6, 1, 4, 4), 1);
+        Score()->m_arrOssiaStaff.Add(ossiaStaff);
+        ossiaLine = new CQNBlock;
+        ossiaLine->m_pPage = Page(0);
+        ossiaLine->m_pSystem = Score();
+        ossiaLine->m_byBlockKind = QNBLOCK_OSSIA;
+        ossiaLine->m_nFirstMeas = 1;
+        ossiaLine->m_nMeasCount = 1;
+        ossiaLine->m_arrStaff.Add(ossiaStaff);
+        ossiaLine->m_arrStaffY.Add(40);
+        ossiaLine->m_arrMeasX.Add(0);
+        ossiaLine->m_arrMeasX.Add(200);
+        ossiaLine->m_rcBlock = RECT{201, 30, 401, 85};
+        Page(0)->m_arrOssiaBlock.Add(ossiaLine);
+        ossiaLine->UpdateMeasXY(1, 0, 1);
+        LayOutContent(ossiaLine);
+    }
+
+    CQNPage* page0() { return Page(0); }
+    POINT Origin() { return POINT{Page(0)->m_rcPage.left, Page(0)->m_rcPage.top}; }
+
+    // The page point of a place in a shown measure: x in 1/256 of its content width, y
+    // from the staff's bottom line at full size (drawn at the staff's percent).
+    POINT At(CQNBlock* line, int staff, int col, short x, short y) {
+        CQNMeas* m = line->GetStaff(static_cast<short>(staff))->GetMeas(line->m_nFirstMeas + col);
+        const int percent = line->GetStaff(static_cast<short>(staff))->m_nValue;
+        return POINT{line->m_rcBlock.left + line->MeasX(col) + m->MeasXToAbsX(x),
+                     line->m_rcBlock.top + line->StaffY(staff) + MulDiv(y, percent, 100)};
+    }
+
+    // A note or rest put into a measure, chord or beam with its handles, as placed.
+    static CQNMsg* Put(CQNObject* holder, BYTE kind, short x, short y = 0, WORD code = 3, BYTE voice = 1) {
+        return AddShownSymbol(holder, kind, x, y, code, voice);
+    }
+
+    CQNStaff* ossiaStaff = nullptr;
+    CQNBlock* ossiaLine = nullptr;
+};
