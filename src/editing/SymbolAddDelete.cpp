@@ -125,7 +125,10 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
     // The target's own insertion: a symbol answers the index (-1 failed), a measure or
     // staff 1 (0 out of memory or full, -1 without system). A refused copy is freed,
     // never left in no container.
-    const short r = pTarget->AddMsg(pCopy, static_cast<BYTE>(bOwned & 0xFF), 1);
+    const BYTE byOwned = static_cast<BYTE>(bOwned & 0xFF);
+    // An owned copy always gets a key of its own, whichever insertion takes it.
+    if (byOwned) pCopy->m_dwKey = 0;
+    const short r = pTarget->AddMsg(pCopy, byOwned, 1);
     const bool bDone = pTarget->m_byObjectType == QNOBJ_MSG ? r >= 0 : r == 1;
     if (!bDone) {
         DiscardCopy(pCopy);
