@@ -55,9 +55,9 @@ protected:
         ossiaLine->m_arrStaffY.Add(40);
         ossiaLine->m_arrMeasX.Add(0);
         ossiaLine->m_arrMeasX.Add(200);
-        ossiaLine->m_rcBlock = RECT{201, 30, 401, 85};
         Page(0)->m_arrOssiaBlock.Add(ossiaLine);
         ossiaLine->UpdateMeasXY(1, 0, 1);
+        ossiaLine->m_rcBlock = RECT{201, 30, 401, 85};
         LayOutContent(ossiaLine);
     }
 
