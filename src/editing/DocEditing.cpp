@@ -64,3 +64,41 @@ int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
     }
     return 1;
 }
+
+int CQNDoc::UpdateDelClefType(CQNMsg* pClef) {
+    ResetBackup();
+    Backup(1);
+    m_bModified = 1;
+    if (!pClef || !pClef->m_pParent || pClef->m_pParent->m_byObjectType != QNOBJ_MEAS) return 0;
+    auto* pMeas = static_cast<CQNMeas*>(pClef->m_pParent);
+    CQNStaff* pStaff = pMeas->GetParentStaff();
+    const short nIndex = pStaff ? pStaff->GetMeasIndex(pMeas) : static_cast<short>(-1);
+    if (nIndex < 0) return 0;
+    BYTE byClef = pMeas->m_byClef;
+    const short x = pClef->m_nX;
+    const short i = ForEachMsgAt(pMeas, [pClef](const CQNMsg* p, short) { return p == pClef ? MsgWalk::Stop : MsgWalk::Next; });
+    if (i >= 0) pMeas->RemoveMsgAt(i);
+    // The clef in force after the deleted one: the last clef before it, or the measure's.
+    auto follow = [](CQNMeas* m) {
+        m->SetParamFromMidiKey();
+        m->UpdatePos(0, 3, 0, 0);
+    };
+    bool bGoverned = false;
+    ForEachMsg(pMeas, [&](const CQNMsg* p) {
+        if (bGoverned || p->m_byKind != QNMSG_CLEF) return;
+        if (p->m_nX > x)
+            bGoverned = true;
+        else
+            byClef = static_cast<BYTE>(p->m_wLengthCode & 0xFF);
+    });
+    follow(pMeas);
+    if (bGoverned) return 1;
+    for (LONG j = nIndex + 1; j < pStaff->GetMeasNum(); ++j) {
+        CQNMeas* m = pStaff->GetMeas(j);
+        if (!m || m->m_byClef == byClef) return 1;
+        m->m_byClef = byClef;
+        follow(m);
+        if (HoldsClefSymbol(m)) return 1;
+    }
+    return 0;
+}

@@ -287,6 +287,12 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
             return RemoveTieSlur(pMsg, nullptr);
         case QNMSG_TUPLET:
             return DeleteTupletBracket(pMsg);
+        case QNMSG_CLEF: {
+            CQNMeas* pMeas = MeasOf(pMsg);
+            const bool bListed = pMeas && IndexOf(pMeas, pMsg) >= 0;
+            UpdateDelClefType(pMsg);
+            return bListed ? 1 : 0;
+        }
         case QNMSG_CODA: {
             // A coda its parent does not list is looked for where the hit fields say.
             CQNObject* pParent = pMsg->m_pParent;

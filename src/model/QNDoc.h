@@ -230,6 +230,11 @@ public:
     // away from that head; 0 for a measure not in its staff; else 1. The symbols of
     // the measures are not yet re-placed for the new clef.
     int UpdateClefType(CQNMeas* pMeas, short nClef, int nX);
+    // Deletes a clef symbol as one undo step (a whole-document backup): the measures it
+    // governed take the clef in force before it, up to the next clef change, and their
+    // notes keep their pitches. 1 when a measure or clef ended the walk, 0 when it ran
+    // to the end of the staff or the clef is in no measure of a staff.
+    int UpdateDelClefType(CQNMsg* pClef);
 
     // ---- tuplets (notation/Tuplets.cpp) ------------------------------------------------
     // Sets a ratio over the selected notes, rests and chords of a voice (0: any), per

@@ -1,4 +1,5 @@
 #include "EditFixture.h"
+#include "NoteEntry.h"
 #include "chords/ChordSymbol.h"
 #include "chords/Rhythm.h"
 
@@ -269,4 +270,25 @@ TEST_F(EditTest, EveryLyricOfAChordsFirstNoteMovesOnOrGoes) {
     EXPECT_EQ(doc->DeleteMsg(only, 0), 1);
     EXPECT_EQ(CQNMsg::LiveCount(), before - 3);
     EXPECT_EQ(m->GetMsgNum(), 0);
+}
+
+TEST_F(EditTest, DeletingAClefGivesItsMeasuresTheClefBefore) {
+    // Treble from the start, bass from the middle of measure 1, alto from measure 3.
+    CQNMsg* clef = AddSymbol(Meas(0, 1), QNMSG_CLEF, 128, 0, 2);
+    AddSymbol(Meas(0, 3), QNMSG_CLEF, 128, 0, 3);
+    const BYTE before[] = {1, 1, 2, 2, 3, 3};
+    for (int m = 0; m < 6; ++m) Meas(0, m)->m_byClef = before[m];
+    CQNMsg* note = EnterIntoMeas(Score(), Meas(0, 2), QNMSG_NOTE, 0, -20, 3, 0, 0, 0, 1);
+    ASSERT_NE(note, nullptr);
+    const BYTE key = note->GetMidiKey();
+    const short y = note->m_nY;
+    EXPECT_EQ(doc->DeleteMsg(clef, 0), 1);
+    EXPECT_FALSE(CQNMsg::IsValidMsg(clef, Score()));
+    const BYTE after[] = {1, 1, 1, 1, 3, 3};
+    for (int m = 0; m < 6; ++m) EXPECT_EQ(Meas(0, m)->m_byClef, after[m]) << m;
+    EXPECT_EQ(note->GetMidiKey(), key);  // the note keeps its pitch and moves
+    EXPECT_NE(note->m_nY, y);
+    EXPECT_EQ(doc->m_bModified, 1);
+    ASSERT_EQ(doc->m_arrBackup.GetSize(), 1);
+    EXPECT_EQ(doc->m_arrBackup.GetAt(0)->nType, 5);
 }
