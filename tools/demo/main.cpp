@@ -12,6 +12,7 @@
 #include "BeamsDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
+#include "EditDemo.h"
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     ReportTuplets();
     ReportOperations();
     ReportClipboard();
+    WriteEditDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();

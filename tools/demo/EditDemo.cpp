@@ -1,0 +1,245 @@
+// The editing report: the host clicks into a drawn score as a user would (a note head,
+// a symbol's handle, a measure, an ending's handle), prints what each hit test found,
+// adds and deletes symbols through the document's one road in and out of the score,
+// and writes the page before and after side by side.
+#include "EditDemo.h"
+#include "PagePicture.h"
+#include "PagesDemo.h"
+#include "Written.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "Afxgdi.h"
+#include "Gdi.h"
+#include "model/QNBlock.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "render/ScoreView.h"
+
+namespace {
+
+constexpr int kDpi = 96;
+constexpr int kMeasures = 8;
+constexpr int kGap = 24;  // between the two pictures
+
+const char* PitchName(int key) {
+    static const char* const names[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
+    static char text[8];
+    std::snprintf(text, sizeof text, "%s%d", names[key % 12], key / 12 - 1);
+    return text;
+}
+
+const char* KindName(const CQNMsg* p) {
+    if (!p) return "nothing";
+    switch (p->m_byKind) {
+        case QNMSG_NOTE: return "note";
+        case QNMSG_REST: return "rest";
+        case QNMSG_DYNAMIC: return "dynamic mark";
+        case QNMSG_CODA: return "coda";
+        case QNMSG_MEASREPEAT: return "measure-repeat sign";
+        default: return "symbol";
+    }
+}
+
+// A note of voice 1 into a measure of a staff at a tick, half line spacings above the
+// bottom line, through the document's note entry.
+CQNMsg* Enter(CQNDoc& doc, short staff, LONG meas, WORD code, int tick, int step) {
+    CQNMeas* m = doc.GetStaff(staff, 0)->GetMeas(meas);
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_NOTE;
+    proto.m_byVoice = 1;
+    proto.m_wLengthCode = code;
+    proto.m_nX = static_cast<short>(tick * 256 / m->WholeCount);
+    proto.m_nY = static_cast<short>(-step * doc.m_nLineSpace / 2);
+    return doc.InsertNewNoteMsg(staff, meas, &proto, 0, 1, 1, 0, nullptr, 0);
+}
+
+// The page point at which a symbol of a shown measure is drawn: the measure's place in
+// its line, the symbol's x in the measure, its y at the staff's size.
+POINT PointOf(CQNBlock& line, int staff, int col, CQNMsg& msg, int dx, int dy) {
+    CQNMeas* m = line.GetStaff(static_cast<short>(staff))->GetMeas(line.m_nFirstMeas + col);
+    return POINT{line.m_rcBlock.left + line.MeasX(col) + m->GetRealPosX(&msg) + dx,
+                 line.m_rcBlock.top + line.StaffY(staff) + msg.ConvertYbyZoom(msg.m_nY) + dy};
+}
+
+// The document's first page drawn in a screen pass into a new raster of the given size;
+// null when no surface could be made.
+HDC DrawFirstPage(CQNDoc& doc, int width, int height) {
+    HDC raster = platform::CreateRasterDC(width, height, kDpi);
+    if (!raster) return nullptr;
+    CDC dc;
+    dc.Attach(raster);
+    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
+        doc.m_View.QNSetOrgXY(0, 0);
+        doc.m_View.QNDrawPage(*doc.GetPage(0), CRect(0, 0, width, height), 0);
+        doc.m_View.QNClose();
+    }
+    dc.Detach();
+    return raster;
+}
+
+}  // namespace
+
+void WriteEditDemo(const std::string& outDir) {
+    auto doc = NewTwoStaffScore(kMeasures, "edit");
+    if (!doc) return;
+    // Measure 1: a rising line; measure 2: a chord and a half note; the bass in halves.
+    for (int q = 0; q < 4; ++q) Enter(*doc, 0, 0, 3, q * 240, 2 + q);
+    Enter(*doc, 0, 1, 3, 0, 4);
+    Enter(*doc, 0, 1, 3, 0, 8);  // joins the note above into a chord
+    Enter(*doc, 0, 1, 3, 240, 6);
+    Enter(*doc, 0, 1, 2, 480, 5);
+    for (LONG m = 0; m < 4; ++m)
+        for (int h = 0; h < 2; ++h) Enter(*doc, 1, m, 2, h * 480, 4 - 2 * h);
+    // A quiet start, under the first measure.
+    CQNMsg p;
+    p.m_byKind = QNMSG_DYNAMIC;
+    p.m_wLengthCode = 3;
+    p.m_nX = 8;
+    p.m_nY = static_cast<short>(3 * doc->m_nLineSpace);
+    CQNMsg* piano = doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(0), &p, 1, 0);
+    // A first ending over measure 4; the library has no ending command yet, so the host
+    // marks the measure as the score file would.
+    CQNMeas* ending = doc->GetStaff(0, 0)->GetMeas(3);
+    ending->m_byEndingPos = 4;
+    std::strcpy(ending->m_szEndingText, "1.");
+    ending->m_byEndBar = 2;
+
+    // The first drawing lays the page out and gives every symbol its handles.
+    EmptyScreenPass(*doc);
+    CQNPage* page = doc->GetPage(0);
+    LONG bottom = 0, right = 0;
+    for (short b = 0; b < page->GetBlockNum(); ++b) {
+        bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);
+        right = std::max<LONG>(right, page->GetBlock(b)->m_rcBlock.right);
+    }
+    const int width = static_cast<int>(right + page->m_rcPage.left + 40);
+    const int height = static_cast<int>(bottom + page->m_rcPage.top + 40);
+    HDC before = DrawFirstPage(*doc, width, height);
+
+    std::printf("editing: clicks into the drawn score, as page points of page 1 (origin %ld, %ld)\n",
+                static_cast<long>(page->m_rcPage.left), static_cast<long>(page->m_rcPage.top));
+    CQNBlock& line = *page->GetBlock(0);
+    CQNMeas* second = doc->GetStaff(0, 0)->GetMeas(1);
+    CQNMsg* chord = second->GetMsg(0);
+    CQNMsg* upper = chord && chord->m_byKind == QNMSG_CHORD ? chord->GetMsg(chord->GetMsgNum() - 1) : nullptr;
+
+    // 1. The upper head of the chord.
+    CQNMsg* hit = nullptr;
+    if (upper) {
+        const POINT pt = PointOf(line, 0, 1, *upper, 3, 0);
+        hit = doc->GetPointedNoteMsg(pt, 0);
+        std::printf("  note head at (%ld, %ld): %s %s, in a chord: %s, measure %d staff %d\n", static_cast<long>(pt.x),
+                    static_cast<long>(pt.y), KindName(hit), hit ? PitchName(hit->GetMidiKey()) : "-",
+                    doc->m_pPointedChord ? "yes" : "no", doc->m_nCaretMeasNo, doc->m_nCurStaff + 1);
+    }
+    // 2. The handle of the dynamic mark.
+    CQNMsg* handleHit = nullptr;
+    if (piano) {
+        const POINT pt = PointOf(line, 0, 0, *piano, 3, -3);
+        handleHit = doc->GetCtrlPointedMsg(pt, 0, 1, POINT{0, 0});
+        std::printf("  handle at (%ld, %ld): %s, handle %d\n", static_cast<long>(pt.x), static_cast<long>(pt.y),
+                    KindName(handleHit), handleHit ? handleHit->m_byCurCtrlPoint : -1);
+    }
+    // 3. Into measure 3 of the bass staff, on its middle line.
+    {
+        const POINT pt{line.m_rcBlock.left + (line.MeasX(2) + line.MeasX(3)) / 2,
+                       line.m_rcBlock.top + line.StaffY(1) - 2 * doc->m_nLineSpace};
+        POINT rel{0, 0};
+        CQNMeas* m = doc->GetPointedNearMeas(pt, &rel, 1, nullptr);
+        std::printf("  measure at (%ld, %ld): %s, measure %d staff %d, %ld px from its bottom line, pitch there %s\n",
+                    static_cast<long>(pt.x), static_cast<long>(pt.y), m ? "found" : "none", doc->m_nCaretMeasNo,
+                    doc->m_nCurStaff + 1, static_cast<long>(rel.y), PitchName(doc->GetMidiKey(pt)));
+    }
+    // 4. The ending's left corner (its handles are kept from the staff's top line).
+    if (ending->m_arrCtrlPoint.GetSize() > 0) {
+        const RECT& r = ending->m_arrCtrlPoint.GetAt(0)->m_rect;
+        const POINT pt{line.m_rcBlock.left + line.MeasX(3) + (r.left + r.right) / 2,
+                       line.m_rcBlock.top + line.StaffY(0) - 4 * doc->m_nLineSpace + (r.top + r.bottom) / 2};
+        short part = -1;
+        CQNMeas* m = doc->GetCtrlPointedEnding(pt, &part, 0);
+        std::printf("  ending handle at (%ld, %ld): %s, part %d\n", static_cast<long>(pt.x), static_cast<long>(pt.y),
+                    m == ending ? "the ending of measure 4" : "nothing", part);
+    }
+
+    // Edits: the chord note goes (the chord gives way to the note left), the
+    // clicked dynamic goes, the last quarter of measure 1 goes; a forte, a coda and a
+    // measure-repeat sign come.
+    if (hit && hit == upper) {
+        // Clicked again: the later hit tests have moved the hit chord on.
+        doc->GetPointedNoteMsg(PointOf(line, 0, 1, *upper, 3, 0), 0);
+        doc->DeleteMsg(hit, 1);
+        doc->GetReDrawRect();
+        RECT r{};
+        doc->GetInvalidateRect(&r);
+        std::printf("  deleted the chord's upper note: measure 2 now starts with a %s; repaint (%ld, %ld)-(%ld, %ld)\n",
+                    second->GetMsg(0) ? (second->GetMsg(0)->m_byKind == QNMSG_CHORD ? "chord" : "single note") : "-",
+                    static_cast<long>(r.left), static_cast<long>(r.top), static_cast<long>(r.right),
+                    static_cast<long>(r.bottom));
+    }
+    if (handleHit) doc->DeleteMsg(handleHit, 0);
+    CQNMeas* first = doc->GetStaff(0, 0)->GetMeas(0);
+    if (CQNMsg* last = first->GetMsg(static_cast<short>(first->GetMsgNum() - 1))) {
+        doc->m_pPointedBeam = last->m_byKind == QNMSG_BEAM ? nullptr : doc->m_pPointedBeam;
+        doc->m_pPointedChord = nullptr;
+        if (last->m_byKind == QNMSG_BEAM) {
+            doc->m_pPointedBeam = last;
+            last = last->GetMsg(static_cast<short>(last->GetMsgNum() - 1));
+        } else {
+            doc->m_pPointedBeam = nullptr;
+        }
+        if (last) doc->DeleteMsg(last, 0);
+    }
+    CQNMsg f;
+    f.m_byKind = QNMSG_DYNAMIC;
+    f.m_wLengthCode = 6;
+    f.m_nX = 8;
+    f.m_nY = static_cast<short>(3 * doc->m_nLineSpace);
+    doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(2), &f, 1, 0);
+    CQNMsg coda;
+    coda.m_byKind = QNMSG_CODA;
+    coda.m_wLengthCode = 3;
+    coda.m_nValue = 2;  // the sign alone, no text
+    coda.m_nX = 128;
+    coda.m_nY = static_cast<short>(-6 * doc->m_nLineSpace);
+    doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(2), &coda, 1, 0);
+    CQNMsg repeat;
+    repeat.m_byKind = QNMSG_MEASREPEAT;
+    repeat.m_wLengthCode = 1;
+    CQNMsg* sign = doc->AddMsg(doc->GetStaff(1, 0)->GetMeas(4), &repeat, 1, 1);
+    std::printf("  added a forte, a coda and a %s at x %d\n", KindName(sign), sign ? sign->m_nX : 0);
+    int staff = -1, meas = -1;
+    const int error = doc->FindError(staff, meas, 0, -1);
+    std::printf("  voices that do not fill their measure: %s, staff %d measure %d\n",
+                error == -1 ? "too short" : error == -2 ? "too long" : "none", staff + 1, meas + 1);
+
+    EmptyScreenPass(*doc);
+    HDC after = DrawFirstPage(*doc, width, height);
+    HDC both = platform::CreateRasterDC(2 * width + kGap, height, kDpi);
+    const std::string path = outDir + "/edit.png";
+    if (before && after && both) {
+        CDC dc;
+        dc.Attach(both);
+        dc.FillSolidRect(0, 0, 2 * width + kGap, height, RGB(200, 200, 200));
+        dc.Detach();
+        BitBlt(both, 0, 0, width, height, before, 0, 0, SRCCOPY);
+        BitBlt(both, width + kGap, 0, width, height, after, 0, 0, SRCCOPY);
+        if (platform::WritePng(both, path))
+            Wrote(path, "the page before (left) and after (right) the edits: the chord's upper note, the piano mark "
+                        "and the last quarter of measure 1 deleted; a forte, a coda and a measure-repeat sign added");
+        else
+            std::printf("edit: cannot write %s\n", path.c_str());
+    } else {
+        std::printf("edit: no surface for the pictures\n");
+    }
+    for (HDC h : {before, after, both})
+        if (h) ::DeleteDC(h);
+}
