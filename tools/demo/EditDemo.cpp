@@ -186,18 +186,14 @@ void WriteEditDemo(const std::string& outDir) {
                     static_cast<long>(r.bottom));
     }
     if (handleHit) doc->DeleteMsg(handleHit, 0);
+    // The last quarter of measure 1, clicked and deleted: the hit test tells the
+    // deletion which beam or chord lists it.
     CQNMeas* first = doc->GetStaff(0, 0)->GetMeas(0);
-    if (CQNMsg* last = first->GetMsg(static_cast<short>(first->GetMsgNum() - 1))) {
-        doc->m_pPointedBeam = last->m_byKind == QNMSG_BEAM ? nullptr : doc->m_pPointedBeam;
-        doc->m_pPointedChord = nullptr;
-        if (last->m_byKind == QNMSG_BEAM) {
-            doc->m_pPointedBeam = last;
-            last = last->GetMsg(static_cast<short>(last->GetMsgNum() - 1));
-        } else {
-            doc->m_pPointedBeam = nullptr;
-        }
-        if (last) doc->DeleteMsg(last, 0);
-    }
+    CQNMsg* last = nullptr;
+    ForEachMsg(first, [&last](CQNMsg* q) {
+        if (q->m_byKind == QNMSG_NOTE) last = q;
+    });
+    if (last && doc->GetPointedNoteMsg(PointOf(line, 0, 0, *last, 3, 0), 0) == last) doc->DeleteMsg(last, 1);
     CQNMsg f;
     f.m_byKind = QNMSG_DYNAMIC;
     f.m_wLengthCode = 6;
