@@ -1,4 +1,7 @@
+#include <cstring>
+
 #include "EditFixture.h"
+#include "notation/DrumKit.h"
 
 namespace {
 
@@ -211,4 +214,26 @@ TEST_F(EditTest, ThePitchUnderAPoint) {
     const POINT head = At(Line(0, 0), 0, 0, 0, 0);
     EXPECT_EQ(doc->GetMidiKey(Plus(head, -10, 0)), 0);
     EXPECT_EQ(doc->GetMidiKey(POINT{300, 360}), 0);
+}
+
+TEST_F(EditTest, ThePitchUnderAPointOnADrumStaffFollowsTheKitsHead) {
+    DrumKitEntry kit;
+    std::memset(&kit, 0, sizeof kit);
+    std::memset(kit.byKeyByHeadStep, 255, sizeof kit.byKeyByHeadStep);
+    kit.byHeadByStep[11] = 3;          // a line spacing above the bottom line: head 3
+    kit.byKeyByHeadStep[2][11] = 42;   // which there plays key 42
+    kit.byKeyByHeadStep[0][11] = 36;   // where head 1 would play 36
+    CPtrArray table;
+    table.Add(&kit);
+    SetDrumTable(&table);
+    CQNStaff* drums = Score()->GetStaff(1);  // the 50 % staff
+    drums->m_byLineType = 2;
+    BYTE head[DrumKitHead::kSize];
+    CurrentDrumKitHead().ToBytes(head);
+    drums->SetHead(DrumKitHead::kSize, head);
+    Meas(1, 1)->m_byClef = 8;
+    EXPECT_EQ(doc->GetMidiKey(At(Line(0, 0), 1, 1, 64, -10)), 42);
+    kit.byHeadByStep[11] = 1;
+    EXPECT_EQ(doc->GetMidiKey(At(Line(0, 0), 1, 1, 64, -10)), 36);
+    SetDrumTable(nullptr);
 }
