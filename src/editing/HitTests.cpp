@@ -124,6 +124,7 @@ CQNMeas* CQNDoc::GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeC
         MakeCurrent(*this, pBlock, static_cast<short>(bOssia ? nOssia : nNormal), static_cast<short>(nStaff),
                     pMeas->GetParentStaff(), static_cast<short>(nCol), pMeas);
         m_pCurSystem = pMeas->m_pSystem;
+        m_nCurSystem = 0;  // lines and ossia lines both show the score system
     }
     return pMeas;
 }

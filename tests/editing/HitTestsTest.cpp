@@ -237,3 +237,17 @@ TEST_F(EditTest, ThePitchUnderAPointOnADrumStaffFollowsTheKitsHead) {
     EXPECT_EQ(doc->GetMidiKey(At(Line(0, 0), 1, 1, 64, -10)), 36);
     SetDrumTable(nullptr);
 }
+
+TEST_F(EditTest, TiesAreHitInViewCoordinates) {
+    CQNMsg* a = Put(Meas(0, 0), QNMSG_NOTE, 0, 0);
+    CQNMsg* b = Put(Meas(0, 0), QNMSG_NOTE, 128, 0);
+    ASSERT_EQ(doc->BindNoteByTie(a, b, 8, 2, 4, 1, 0, 0), 1);
+    CQNMsg* tie = a->GetMsg(static_cast<short>(a->GetTieIndex(1)));
+    ASSERT_NE(tie, nullptr);
+    // Drawing leaves a tie's handles where it drew them, in view coordinates.
+    for (int i = 0; i < tie->m_arrCtrlPoint.GetSize(); ++i) tie->m_arrCtrlPoint.GetAt(i)->m_rect = RECT{0, 0, 0, 0};
+    tie->m_arrCtrlPoint.GetAt(0)->m_rect = RECT{400, 300, 410, 310};
+    const POINT page{405 - 50, 305 - 60};
+    EXPECT_EQ(doc->GetCtrlPointedMsg(page, 0, 0, POINT{0, 0}), tie);
+    EXPECT_EQ(doc->GetCtrlPointedMsg(POINT{405, 305}, 0, 0, POINT{0, 0}), nullptr);
+}
