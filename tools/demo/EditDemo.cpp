@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "Afxgdi.h"
 #include "Gdi.h"
@@ -30,11 +31,11 @@ constexpr int kDpi = 96;
 constexpr int kMeasures = 8;
 constexpr int kGap = 24;  // between the two pictures
 
-const char* PitchName(int key) {
+// The name of a MIDI key 0..127, as C4 for 60.
+std::string PitchName(int key) {
     static const char* const names[] = {"C", "C#", "D", "Eb", "E", "F", "F#", "G", "Ab", "A", "Bb", "B"};
-    static char text[8];
-    std::snprintf(text, sizeof text, "%s%d", names[key % 12], key / 12 - 1);
-    return text;
+    key = std::clamp(key, 0, 127);
+    return names[key % 12] + std::to_string(key / 12 - 1);
 }
 
 const char* KindName(const CQNMsg* p) {
@@ -138,7 +139,7 @@ void WriteEditDemo(const std::string& outDir) {
         const POINT pt = PointOf(line, 0, 1, *upper, 3, 0);
         hit = doc->GetPointedNoteMsg(pt, 0);
         std::printf("  note head at (%ld, %ld): %s %s, in a chord: %s, measure %d staff %d\n", static_cast<long>(pt.x),
-                    static_cast<long>(pt.y), KindName(hit), hit ? PitchName(hit->GetMidiKey()) : "-",
+                    static_cast<long>(pt.y), KindName(hit), hit ? PitchName(hit->GetMidiKey()).c_str() : "-",
                     doc->m_pPointedChord ? "yes" : "no", doc->m_nCaretMeasNo, doc->m_nCurStaff + 1);
     }
     // 2. The handle of the dynamic mark.
@@ -157,7 +158,7 @@ void WriteEditDemo(const std::string& outDir) {
         CQNMeas* m = doc->GetPointedNearMeas(pt, &rel, 1, nullptr);
         std::printf("  measure at (%ld, %ld): %s, measure %d staff %d, %ld px from its bottom line, pitch there %s\n",
                     static_cast<long>(pt.x), static_cast<long>(pt.y), m ? "found" : "none", doc->m_nCaretMeasNo,
-                    doc->m_nCurStaff + 1, static_cast<long>(rel.y), PitchName(doc->GetMidiKey(pt)));
+                    doc->m_nCurStaff + 1, static_cast<long>(rel.y), PitchName(doc->GetMidiKey(pt)).c_str());
     }
     // 4. The ending's left corner (its handles are kept from the staff's top line).
     if (ending->m_arrCtrlPoint.GetSize() > 0) {
