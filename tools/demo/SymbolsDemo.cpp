@@ -64,7 +64,7 @@ public:
         Label(340, "octave line, pedal line");
         Trill(690, -6 * s_, 0, 150);
         Trill(940, -6 * s_, 1, 160);
-        Label(960, "trills");
+        Label(915, "trills");
 
         Row(3);
         // Arpeggios beside a chord's height on the staff; the horizontal forms (a run to
