@@ -286,6 +286,13 @@ public:
     // 1 when staff nTarget lies inside a group of that bit that began above it, else 0.
     static int IsConnectStaff(CQNBlock& block, int nTarget, BYTE byMask);
 
+    // ---- duration errors (editing/DurationErrors.cpp) ---------------------------------
+    // The next measure, in measure order and then staff order after the previous
+    // finding (staff, measure; -1, -1 to start), whose longest voice is shorter (-1) or
+    // longer (-2) than its time signature, over measures first..last (clamped to the
+    // score); 0 and -1, -1 when there is none. Empty measures are not errors.
+    int FindError(int& nStaff, int& nMeas, int nFirst, int nLast);
+
     // ---- structure commands (commands/StaffCommands.cpp) -------------------------------
     // Inserts staves into a system (negative: the current one) before the staff of that
     // index, or after it, and into every line showing them; 1, or 0 (see the .cpp).
