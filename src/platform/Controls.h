@@ -97,7 +97,9 @@ protected:
     static int Result(LRESULT r) { return static_cast<int>(r); }
     // The item's text by the box's length and text messages; -1 for an invalid index
     // (the buffer must hold the length + 1 bytes).
-    int ItemText(int nIndex, LPSTR lpszBuffer) const { return Result(Send(m_set.getText, Index(nIndex), Text(lpszBuffer))); }
+    int ItemText(int nIndex, LPSTR lpszBuffer) const {
+        return Result(Send(m_set.getText, Index(nIndex), Text(lpszBuffer)));
+    }
     int ItemTextLength(int nIndex) const { return Result(Send(m_set.getTextLen, Index(nIndex))); }
     // Empty for an invalid index.
     void ItemText(int nIndex, CString& rString) const;

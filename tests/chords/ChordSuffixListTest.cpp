@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Path.h"
 #include "TempFolder.h"
 #include "chords/ChordSuffixList.h"
 #include "chords/ChordSymbol.h"
@@ -108,7 +109,9 @@ TEST_F(SuffixFileTest, MissingFolderIsCreatedAndAnswersZero) {
     CChordSurfixProc list;
     list.AddSurfix(new CChordSurfix(Suffix("m", {3, 4})));
     list.FindRealAndSetCurSurfix("m");
+    const std::string cwd = platform::CurrentDirectory();
     EXPECT_EQ(list.ReadSurfixInfos("new", "surfix.txt"), 0);
+    EXPECT_EQ(platform::CurrentDirectory(), cwd);  // taken under the program directory, not changed to it
     EXPECT_TRUE(std::filesystem::is_directory(Path("new")));
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.m_pCurSurfix, nullptr);
@@ -122,8 +125,8 @@ TEST_F(SuffixFileTest, MissingFolderIsCreatedAndAnswersZero) {
 
 TEST_F(SuffixFileTest, WriteThenReadGivesTheSameList) {
     CChordSurfixProc list;
-    for (const CChordSurfix& s : {Suffix(" (major)", {4, 3}), Suffix("m~7", {3, 4, 3}), Suffix("7~(b9,#11)", {4, 3, 3, 3}),
-                                  Suffix("5"), Suffix("add~9", {2, 2, 3, 36})})
+    for (const CChordSurfix& s : {Suffix(" (major)", {4, 3}), Suffix("m~7", {3, 4, 3}),
+                                  Suffix("7~(b9,#11)", {4, 3, 3, 3}), Suffix("5"), Suffix("add~9", {2, 2, 3, 36})})
         list.AddSurfix(new CChordSurfix(s));
     // The folder does not exist yet: writing makes it.
     ASSERT_EQ(list.WriteSurfixInfos("out\\", "list.txt"), 1);
