@@ -201,6 +201,20 @@ void ChordSeeds() {
     Put("rhythm", "empty.bin", MemRecord(empty));
 }
 
+// A suffix catalogue as the engine writes it.
+void SuffixFileSeeds() {
+    CChordSurfixProc list;
+    const char* const entries[][2] = {{" (major)", "43"}, {"m", "34"},        {"m~7", "343"},
+                                      {"7~(b9,#11)", "4333"}, {"maj_7", "434"}, {"sus4", "52"}};
+    for (const auto& entry : entries) {
+        auto* suffix = new CChordSurfix;
+        suffix->SetRealName(entry[0]);
+        suffix->InfoFromString(entry[1]);
+        list.AddSurfix(suffix);
+    }
+    if (!list.WriteSurfixInfos((g_root + "/suffix_file").c_str(), "catalogue.txt")) g_ok = false;
+}
+
 void CustomSeeds() {
     CCustomSymbol drawing;
     const int shapes[] = {CUSTOM_FREEHAND, CUSTOM_LINE,   CUSTOM_RECTANGLE, CUSTOM_ELLIPSE,
@@ -406,6 +420,7 @@ int main(int argc, char** argv) {
     OldRecordSeeds("created", *created);
     OldRecordSeeds("golden", *golden);
     ChordSeeds();
+    SuffixFileSeeds();
     CustomSeeds();
     FontSeeds();
     SettingsSeeds(*created);
