@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "AncoreDemo.h"
 #include "BeamsDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     ReportTuplets();
     ReportOperations();
     ReportClipboard();
+    ReportAncoreDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
