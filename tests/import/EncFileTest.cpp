@@ -19,6 +19,7 @@ TEST(EncFile, BothByteOrdersReadToTheSameFields) {
     EXPECT_EQ(big[EncHeader::wMeasNumb], 0);
     EXPECT_EQ(big[EncHeader::wMeasNumb + 1], 3);
     EXPECT_EQ(little[EncHeader::wMeasNumb], 3);
+    EXPECT_EQ(Bytes(big.begin() + EncHeader::dwSize, big.begin() + EncHeader::dwSize + 4), (Bytes{0, 0, 0, 194}));
 
     CEncDoc a, b;
     ASSERT_EQ(ReadInto(a, little), 1);

@@ -158,6 +158,29 @@ TEST(EncSymbol, BigEndianConversionStaysInsideTheData) {
     }
 }
 
+// Written by hand, not by the generator: a big-endian group with one entry. Its first
+// 16 bits (the sort key) and the entry's values at 0, 2 and 6 are turned around; the
+// bytes between stay as stored.
+TEST(EncSymbol, HandWrittenBigEndianGroup) {
+    SymbolFixture fx({1}, true);
+    const Bytes record = {0x01, 0x02, 0x41, 30, 0x00, 1, 0, 0, 0, 0,                         // head
+                          0xFF, 0xF6, 2, 3,                                                  // group head: x -10
+                          0x00, 0x05, 0x00, 0x06, 0x07, 0x08, 0x00, 0x09, 0, 0, 0, 0, 0, 0, 0, 0};  // entry
+    fx.Area(record);
+    CEncSymbol s;
+    s.m_pMeas = &fx.meas;
+    DWORD pos = 0;
+    ASSERT_EQ(s.Read(fx.area.data(), pos), 1);
+    EXPECT_EQ(GetLE16(s.m_byHead + EncSymbolHead::wTime), 0x0102);
+    EXPECT_EQ(static_cast<short>(s.DataWord(0)), -10);
+    EXPECT_EQ(s.DataByte(2), 2);
+    EXPECT_EQ(s.DataWord(4), 5);
+    EXPECT_EQ(s.DataWord(6), 6);
+    EXPECT_EQ(s.DataByte(8), 7);
+    EXPECT_EQ(s.DataByte(9), 8);
+    EXPECT_EQ(s.DataWord(10), 9);
+}
+
 TEST(EncSymbol, ReadFromAFile) {
     Bytes bytes = Note(0, 0, 2, 77, 3).Emit(false);
     Append(bytes, Simple(ENC_KEY, 1, 0, 0, 4).Emit(false));
