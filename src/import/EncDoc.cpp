@@ -128,6 +128,12 @@ int CEncDoc::ReadTracks(CFile& file) {
             return 0;
         }
     }
+    // The staff indices are signed 16-bit numbers: a file of more staves is refused
+    // rather than numbered round into negative indices.
+    if (GetStaffCount() > 0x7FFF) {
+        DeleteAll(m_arrTrack);
+        return 0;
+    }
     short index = 0;
     for (int t = 0; t < m_arrTrack.GetSize(); ++t) {
         CEncTrack* pTrack = m_arrTrack.GetAt(t);

@@ -45,6 +45,21 @@ TEST(EncReader, StavesAreNumberedAcrossTracks) {
     EXPECT_EQ(doc.m_arrMeas.GetSize(), 3);
 }
 
+// Staff indices are 16-bit: 32767 staves are numbered, one more refuses the file.
+TEST(EncReader, StaffIndicesStayInsideSixteenBits) {
+    for (int extra : {3, 4}) {
+        File f;
+        f.tracks.assign(8191, Track(4));
+        f.tracks.push_back(Track(extra));
+        f.pages.resize(1);
+        CEncDoc doc;
+        ASSERT_EQ(ReadInto(doc, Build(f, false)), extra == 3 ? 1 : 0) << extra;
+        if (extra == 3) {
+            EXPECT_EQ(doc.m_arrTrack.GetAt(8191)->m_nStaffIndex[2], 32766);
+        }
+    }
+}
+
 TEST(EncReader, SymbolsGoToTheirListsByType) {
     CEncDoc doc;
     ASSERT_EQ(ReadInto(doc, Build(SmallFile(), true)), 1);
