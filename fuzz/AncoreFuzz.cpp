@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Expect(!doc.m_arrTrack.IsEmpty() && !doc.m_arrPage.IsEmpty(), "a file without tracks or pages was taken");
         CString dump;
         doc.PrintOutOfStatus(dump);
-        for (int t = 0; t < doc.m_arrTrack.GetSize() && t < kDumped; ++t) doc.m_arrTrack.GetAt(t)->PrintOutOfStatus(dump);
+        for (int t = 0; t < doc.m_arrTrack.GetSize() && t < kDumped; ++t)
+            doc.m_arrTrack.GetAt(t)->PrintOutOfStatus(dump);
         for (int p = 0; p < doc.m_arrPage.GetSize() && p < kDumped; ++p) {
             const CEncPage* page = doc.m_arrPage.GetAt(p);
             page->PrintOutOfStatus(dump);
@@ -53,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     line->m_arrStaff.GetAt(s)->PrintOutOfStatus(dump);
             }
         }
-        for (int i = 0; i < doc.m_arrText.GetSize() && i < kDumped; ++i) CEncDoc::PrintOutText(doc.m_arrText.GetAt(i), dump);
+        for (int i = 0; i < doc.m_arrText.GetSize() && i < kDumped; ++i)
+            CEncDoc::PrintOutText(doc.m_arrText.GetAt(i), dump);
         for (int m = 0; m < doc.m_arrMeas.GetSize(); ++m) {
             const CEncMeas* meas = doc.m_arrMeas.GetAt(m);
             if (m < kDumped) meas->PrintOutOfStatus(dump);

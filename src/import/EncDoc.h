@@ -21,8 +21,8 @@ struct ENC_TEXTDATA {
     ENC_TEXTDATA& operator=(const ENC_TEXTDATA&) = delete;
 
     WORD wTextSize = 0;
-    WORD wPosCount = 0;      // the file's wReserved1
-    WORD wSubTextCount = 0;  // the file's wReserved2
+    WORD wPosCount = 0;        // the file's wReserved1
+    WORD wSubTextCount = 0;    // the file's wReserved2
     BYTE* pPos = nullptr;      // wPosCount entries of 4 bytes: wPos, wProperty
     BYTE* pSubText = nullptr;  // wSubTextCount entries of 6 bytes: wFontNo, wFontHt, wReserved3
     char* pszString = nullptr;

@@ -144,8 +144,8 @@ void CEncSymbol::PrintOutOfStatus(CString& str) const {
         for (int i = 0; i < 8; ++i) Append(str, "%s = %d \r\n", kLine[i], word(2 * i));
         Append(str, "wReserved = %x \r\n", DataWord(16));
     } else if (m_nDataLen == 24) {
-        static const char* const kText[] = {"wX",      "wY",      "wLeft",     "wTop",      "wMeasNumb",  "wRight",
-                                            "wBottom", "wFontN0", "wFontHt",   "wFontProp", "wFontAlign", "wStringNo"};
+        static const char* const kText[] = {"wX",      "wY",      "wLeft",   "wTop",      "wMeasNumb",  "wRight",
+                                            "wBottom", "wFontN0", "wFontHt", "wFontProp", "wFontAlign", "wStringNo"};
         for (int i = 0; i < 12; ++i) Append(str, "%s = %d \r\n", kText[i], word(2 * i));
     } else {
         for (int i = 0; i < m_nDataLen; ++i) Append(str, (i % 8 == 7) ? "%02x\r\n" : "%02x ", m_pData[i]);

@@ -105,10 +105,10 @@ inline constexpr EncField kEncHeaderFields[] = {
 // ---- track record -----------------------------------------------------------------------------
 // Never converted: a big-endian file stores its tracks as a little-endian one does.
 namespace EncTrack {
-constexpr WORD dwMark = 0, dwSize = 4, szName = 8, byReserved1 = 40, byStaffNum = 41, byBreakBarLine = 42,
-               wPlayF = 43, byKey = 45, bySolo = 46, byReserved3 = 47, byBracket = 48, byClef = 52, bySize = 56,
-               byCharnel = 60, byInstrument = 68, byVolume = 76, byReserved4 = 84, byDeviceID = 85, byBankID = 86,
-               byIsRoland = 87, byUnKnown = 88;
+constexpr WORD dwMark = 0, dwSize = 4, szName = 8, byReserved1 = 40, byStaffNum = 41, byBreakBarLine = 42, wPlayF = 43,
+               byKey = 45, bySolo = 46, byReserved3 = 47, byBracket = 48, byClef = 52, bySize = 56, byCharnel = 60,
+               byInstrument = 68, byVolume = 76, byReserved4 = 84, byDeviceID = 85, byBankID = 86, byIsRoland = 87,
+               byUnKnown = 88;
 constexpr WORD kSize = 112;
 // The staves one track has room for.
 constexpr int kMaxStaves = 4;
@@ -186,9 +186,9 @@ inline constexpr EncField kEncLineFields[] = {
 
 // One staff of a line.
 namespace EncLineStaff {
-constexpr WORD byStaffSizeNo = 0, byClef = 1, byEnha = 2, byStaffNo = 3, byChordLabel = 4, bySongLabel = 5,
-               byState = 6, byReserved = 7, byTrkNo = 9, wLnWd = 10, wReserved = 12, wDoY = 14, wHt = 16, wY = 18,
-               wY1 = 20, bySongPos = 22;
+constexpr WORD byStaffSizeNo = 0, byClef = 1, byEnha = 2, byStaffNo = 3, byChordLabel = 4, bySongLabel = 5, byState = 6,
+               byReserved = 7, byTrkNo = 9, wLnWd = 10, wReserved = 12, wDoY = 14, wHt = 16, wY = 18, wY1 = 20,
+               bySongPos = 22;
 constexpr WORD kSize = 30;
 constexpr int kSongPosCount = 8;
 }  // namespace EncLineStaff
@@ -217,9 +217,9 @@ inline constexpr EncField kEncLineStaffFields[] = {
 namespace EncMeas {
 constexpr WORD dwMark = 0, dwNotesSize = 4, wTempo = 8, byChPak = 10, wPakLen = 12, wMeasLen = 14, byPak1 = 16,
                byPak2 = 17, byReserved0 = 18, byPakArea = 19, byLeftBar = 20, byRightBar = 21, byBoldaSymbol = 22,
-               byBoldaValue = 23, wMeasDistance = 24, byReserved1 = 26, byReserved2 = 27, dwMeasPosX = 28,
-               wLogWd = 32, byCodaSymbol = 34, byCodaPosY = 35, dwCodaPosX = 36, byLineRoot = 40, byReserved3 = 42,
-               byRtFixDisp = 45, byReserved4 = 46;
+               byBoldaValue = 23, wMeasDistance = 24, byReserved1 = 26, byReserved2 = 27, dwMeasPosX = 28, wLogWd = 32,
+               byCodaSymbol = 34, byCodaPosY = 35, dwCodaPosX = 36, byLineRoot = 40, byReserved3 = 42, byRtFixDisp = 45,
+               byReserved4 = 46;
 constexpr WORD kSize = 62;
 }  // namespace EncMeas
 
@@ -277,9 +277,9 @@ enum : BYTE {
 
 // The data of a note (type 9).
 namespace EncNote {
-constexpr WORD wX = 0, byY = 2, byTuplet = 3, byDot = 4, byKeyNo = 5, wDuration = 6, byVelocity = 8,
-               byRelease = 9, byStmHt = 10, byAccidental = 11, wReserved = 12, UpMark = 14, UpMarkPos = 15,
-               DownMark = 16, DownMarkPos = 17;
+constexpr WORD wX = 0, byY = 2, byTuplet = 3, byDot = 4, byKeyNo = 5, wDuration = 6, byVelocity = 8, byRelease = 9,
+               byStmHt = 10, byAccidental = 11, wReserved = 12, UpMark = 14, UpMarkPos = 15, DownMark = 16,
+               DownMarkPos = 17;
 constexpr BYTE kUpMarkFlag = 0x80;
 constexpr BYTE kDownMarkFlag = 0x40;
 }  // namespace EncNote
@@ -383,7 +383,7 @@ constexpr WORD kBytesAt = 2394;
 // stores reversed.
 template <class Fn>
 void ForEachEncTitleWord(Fn fn) {
-    static constexpr WORD kHeadWords[] = {EncTitle::wFont,   EncTitle::wHeight,    EncTitle::wStyle,
+    static constexpr WORD kHeadWords[] = {EncTitle::wFont,  EncTitle::wHeight,    EncTitle::wStyle,
                                           EncTitle::nAlign, EncTitle::nFirstPage, EncTitle::wPageStep};
     for (int r = 0; r < EncTitle::kSubtitleCount + EncTitle::kCopyrightCount; ++r) {
         const int base = r < EncTitle::kSubtitleCount

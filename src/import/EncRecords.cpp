@@ -77,7 +77,8 @@ int CEncPage::Read(CFile& file) {
     const int head = ReadSizedHead(file, kEncTagPage, bBig, EncPage::kSize, length);
     if (head != 1) return head;
     // Only the fixed part is kept: the rest is passed over, not read into memory.
-    if (!EncReadAll(file, m_byRecord, EncPage::kSize) || file.Seek(static_cast<LONG>(length - EncPage::kSize), CFile::current) < 0)
+    if (!EncReadAll(file, m_byRecord, EncPage::kSize) ||
+        file.Seek(static_cast<LONG>(length - EncPage::kSize), CFile::current) < 0)
         return 0;
     if (bBig) SwapEncFields(m_byRecord, kEncPageFields);
     return 1;
@@ -120,7 +121,8 @@ int CEncSystem::Read(CFile& file) {
 int CEncStaff::Read(const BYTE* pRecord, int& pos) {
     std::memcpy(m_byRecord, pRecord + pos, EncLineStaff::kSize);
     pos += EncLineStaff::kSize;
-    if (m_pSystem && m_pSystem->m_pDoc && m_pSystem->m_pDoc->m_bBigEndian) SwapEncFields(m_byRecord, kEncLineStaffFields);
+    if (m_pSystem && m_pSystem->m_pDoc && m_pSystem->m_pDoc->m_bBigEndian)
+        SwapEncFields(m_byRecord, kEncLineStaffFields);
     return 1;
 }
 
@@ -144,7 +146,8 @@ bool SeekMeasTag(CFile& file) {
         const UINT got = file.Read(block, sizeof block);
         if (got < 4) return false;
         for (UINT i = 0; i + 4 <= got; ++i) {
-            if (std::memcmp(block + i, kEncTagMeas, 4) == 0) return file.Seek(static_cast<LONG>(start + i), CFile::begin) >= 0;
+            if (std::memcmp(block + i, kEncTagMeas, 4) == 0)
+                return file.Seek(static_cast<LONG>(start + i), CFile::begin) >= 0;
         }
         // The last three bytes may begin a tag that the next block ends.
         if (got < sizeof block) return false;
@@ -178,7 +181,8 @@ int CEncMeas::Read(CFile& file) {
 
 void CEncMeas::AddSymbol(CEncSymbol* pSymbol) {
     const int track = pSymbol->GetTrackNo();
-    if (track >= m_pDoc->m_arrTrack.GetSize() || pSymbol->GetStaffInTrack() >= m_pDoc->m_arrTrack.GetAt(track)->GetStaffNum()) {
+    if (track >= m_pDoc->m_arrTrack.GetSize() ||
+        pSymbol->GetStaffInTrack() >= m_pDoc->m_arrTrack.GetAt(track)->GetStaffNum()) {
         delete pSymbol;
         return;
     }
@@ -218,6 +222,7 @@ short CEncMeas::AbsXToMeasX(short x) const {
 }
 
 void CEncMeas::Test() const {
-    for (const CEncSymbolArray* arr : {&m_arrClef, &m_arrKey, &m_arrNote, &m_arrGroup, &m_arrTie, &m_arrOctave, &m_arrOther})
+    for (const CEncSymbolArray* arr :
+         {&m_arrClef, &m_arrKey, &m_arrNote, &m_arrGroup, &m_arrTie, &m_arrOctave, &m_arrOther})
         for (int i = 0; i < arr->GetSize(); ++i) (void)arr->GetAt(i);
 }

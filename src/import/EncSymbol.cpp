@@ -8,16 +8,14 @@
 #include "model/ByteOrder.h"
 
 const char* const g_EncSuffixTable[kEncSuffixCount] = {
-    "",          "m",          "+",         "dim",        "dim7",      "5",          "6",
-    "6/9",       "(add2)",     "(add9)",    "omit3",      "omit5",     "maj7",       "maj7(b5)",
-    "maj7(6/9)", "maj7(+5)",   "maj7(#11)", "maj9",       "maj9(b5)",  "maj9(+5)",   "maj9(#11)",
-    "maj13",     "maj13(b5)",  "maj13(#11)", "7",         "7(b5)",     "7(b9)",      "7(#9)",
-    "7(#11)",    "7(b5,b9)",   "7(b5,#9)",  "7(b9,#9)",   "9",         "9(b5)",      "9(#11)",
-    "11",        "13",         "13(b5)",    "13(b9)",     "13(#9)",    "13(#11)",    "+7",
-    "+7(b9)",    "+7(#9)",     "+9",        "sus2",       "sus2,sus4", "sus4",       "7sus4",
-    "9sus4",     "13sus4",     "m(add2)",   "m(add9)",    "m6",        "m6/9",       "m7",
-    "m(maj7)",   "m7(b5)",     "m7(add4)",  "m7(add11)",  "m9",        "m9(maj7)",   "m11",
-    "m13",
+    "",          "m",      "+",        "dim",       "dim7",      "5",        "6",         "6/9",
+    "(add2)",    "(add9)", "omit3",    "omit5",     "maj7",      "maj7(b5)", "maj7(6/9)", "maj7(+5)",
+    "maj7(#11)", "maj9",   "maj9(b5)", "maj9(+5)",  "maj9(#11)", "maj13",    "maj13(b5)", "maj13(#11)",
+    "7",         "7(b5)",  "7(b9)",    "7(#9)",     "7(#11)",    "7(b5,b9)", "7(b5,#9)",  "7(b9,#9)",
+    "9",         "9(b5)",  "9(#11)",   "11",        "13",        "13(b5)",   "13(b9)",    "13(#9)",
+    "13(#11)",   "+7",     "+7(b9)",   "+7(#9)",    "+9",        "sus2",     "sus2,sus4", "sus4",
+    "7sus4",     "9sus4",  "13sus4",   "m(add2)",   "m(add9)",   "m6",       "m6/9",      "m7",
+    "m(maj7)",   "m7(b5)", "m7(add4)", "m7(add11)", "m9",        "m9(maj7)", "m11",       "m13",
 };
 
 CEncSymbol::CEncSymbol() = default;
@@ -77,8 +75,6 @@ int CEncSymbol::GetSufix(CString& str) const {
     return 1;
 }
 
-WORD CEncSymbol::DataWord(int at) const {
-    return at >= 0 && at + 2 <= m_nDataLen ? GetLE16(m_pData + at) : 0;
-}
+WORD CEncSymbol::DataWord(int at) const { return at >= 0 && at + 2 <= m_nDataLen ? GetLE16(m_pData + at) : 0; }
 
 BYTE CEncSymbol::DataByte(int at) const { return at >= 0 && at < m_nDataLen ? m_pData[at] : 0; }

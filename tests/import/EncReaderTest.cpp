@@ -104,9 +104,9 @@ TEST(EncReader, NotesAndGroupsAreSortedByXHeightAndVoice) {
         return g;
     };
     // byY -1 is below 5; the group height byte is unsigned, so 200 is above 3.
-    File f = OneTrackFile(1, {MeasOf({Note(0, 0, 2, 10, 5), Note(0, 0, 1, 10, 5), Note(0, 0, 1, -4, -60), rest,
-                                      Note(0, 0, 1, 10, -1), group(8, 3, 1), group(8, 200, 1), group(-1, 0, 2),
-                                      group(8, 200, 0)})});
+    File f = OneTrackFile(
+        1, {MeasOf({Note(0, 0, 2, 10, 5), Note(0, 0, 1, 10, 5), Note(0, 0, 1, -4, -60), rest, Note(0, 0, 1, 10, -1),
+                    group(8, 3, 1), group(8, 200, 1), group(-1, 0, 2), group(8, 200, 0)})});
     for (bool big : {false, true}) {
         CEncDoc doc;
         ASSERT_EQ(ReadInto(doc, Build(f, big)), 1);
@@ -115,7 +115,8 @@ TEST(EncReader, NotesAndGroupsAreSortedByXHeightAndVoice) {
         for (int i = 0; i < m->m_arrNote.GetSize(); ++i) {
             const CEncSymbol* s = m->m_arrNote.GetAt(i);
             notes += std::to_string(static_cast<short>(s->DataWord(0))) + "/" +
-                     std::to_string(static_cast<signed char>(s->DataByte(2))) + "/" + std::to_string(s->WhatIsVoice()) + " ";
+                     std::to_string(static_cast<signed char>(s->DataByte(2))) + "/" + std::to_string(s->WhatIsVoice()) +
+                     " ";
         }
         for (int i = 0; i < m->m_arrGroup.GetSize(); ++i) {
             const CEncSymbol* s = m->m_arrGroup.GetAt(i);
@@ -130,7 +131,8 @@ TEST(EncReader, NotesAndGroupsAreSortedByXHeightAndVoice) {
 TEST(EncReader, SymbolOverrunningItsAreaEndsTheMeasure) {
     Symbol last = Note(0, 0, 1, 30, 0);
     last.length = 30;  // 16 bytes more than are there
-    File f = OneTrackFile(1, {MeasOf({Note(0, 0, 1, 10, 0), Note(0, 0, 1, 20, 0), last}), MeasOf({Note(0, 0, 1, 5, 0)})});
+    File f =
+        OneTrackFile(1, {MeasOf({Note(0, 0, 1, 10, 0), Note(0, 0, 1, 20, 0), last}), MeasOf({Note(0, 0, 1, 5, 0)})});
     CEncDoc doc;
     ASSERT_EQ(ReadInto(doc, Build(f, true)), 1);
     ASSERT_EQ(doc.m_arrMeas.GetSize(), 2);
@@ -144,10 +146,8 @@ TEST(EncReader, EndingKeepsItsRightEndWhenTheNextMeasureHasNone) {
         BYTE fix[3];
         BYTE expected[3];
     } cases[] = {
-        {{1, 0, 0}, {0, 0, 0}, {1, 0, 0}},
-        {{1, 0, 0}, {5, 0, 0}, {5, 0, 0}},
-        {{1, 2, 0}, {0, 0, 0}, {0, 1, 0}},
-        {{0, 0, 4}, {0, 0, 0}, {0, 0, 0}},  // the last measure is never changed
+        {{1, 0, 0}, {0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {5, 0, 0}, {5, 0, 0}},
+        {{1, 2, 0}, {0, 0, 0}, {0, 1, 0}}, {{0, 0, 4}, {0, 0, 0}, {0, 0, 0}},  // the last measure is never changed
         {{0, 3, 3}, {0, 0, 0}, {0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -227,9 +227,9 @@ TEST(EncReader, ProgressGoesToTheWindowOnly) {
     CEncDoc doc;
     ASSERT_EQ(ReadInto(doc, bytes, &wnd), 1);
     const std::pair<int, const char*> expected[] = {
-        {0, "Reading the header of Ancore file ..."},    {10, "Reading the tracks of Ancore file ..."},
-        {30, "Reading the pages of Ancore file ..."},    {40, "Reading the systems of Ancore file ..."},
-        {50, "Reading the measures of Ancore file ..."}, {90, "Reading the printer info of Ancore file ..."},
+        {0, "Reading the header of Ancore file ..."},      {10, "Reading the tracks of Ancore file ..."},
+        {30, "Reading the pages of Ancore file ..."},      {40, "Reading the systems of Ancore file ..."},
+        {50, "Reading the measures of Ancore file ..."},   {90, "Reading the printer info of Ancore file ..."},
         {92, "Reading the title info of Ancore file ..."}, {97, "Reading the text info of Ancore file ..."},
         {98, "Reading the font info of Ancore file ..."},  {99, "Reading the font info of Ancore file ..."},
         {100, "End the reading of Ancore file ..."},
@@ -323,10 +323,18 @@ TEST(EncReader, MutatedFilesReadSafely) {
             for (int k = 0; k < changes; ++k) {
                 const size_t at = random() % bytes.size();
                 switch (random() % 4) {
-                    case 0: bytes[at] = static_cast<BYTE>(random()); break;
-                    case 1: bytes[at] = 0xFF; break;
-                    case 2: bytes[at] = 0; break;
-                    default: bytes.resize(at); break;
+                    case 0:
+                        bytes[at] = static_cast<BYTE>(random());
+                        break;
+                    case 1:
+                        bytes[at] = 0xFF;
+                        break;
+                    case 2:
+                        bytes[at] = 0;
+                        break;
+                    default:
+                        bytes.resize(at);
+                        break;
                 }
                 if (bytes.empty()) break;
             }

@@ -30,8 +30,8 @@ struct SymbolFixture {
 
 TEST(EncSymbol, ReadFromTheArea) {
     struct Case {
-        int length;    // byLength
-        size_t area;   // bytes of the area
+        int length;   // byLength
+        size_t area;  // bytes of the area
         int result;
         LONG dataLen;
     } cases[] = {
@@ -105,9 +105,9 @@ TEST(EncSymbol, ChordSuffix) {
         int result;
         const char* text;
     } cases[] = {
-        {ENC_CHORD, 63, 1, "m13"}, {ENC_CHORD, 0, 1, ""},       {ENC_CHORD, 1, 1, "m"},
-        {ENC_CHORD, 24, 1, "7"},   {ENC_CHORD, 64, 0, "before"}, {ENC_CHORD, 255, 0, "before"},
-        {ENC_REST, 3, 1, "before"}, {0, 3, 1, "before"},        {ENC_NOTE, 3, 1, "dim"},
+        {ENC_CHORD, 63, 1, "m13"},  {ENC_CHORD, 0, 1, ""},        {ENC_CHORD, 1, 1, "m"},
+        {ENC_CHORD, 24, 1, "7"},    {ENC_CHORD, 64, 0, "before"}, {ENC_CHORD, 255, 0, "before"},
+        {ENC_REST, 3, 1, "before"}, {0, 3, 1, "before"},          {ENC_NOTE, 3, 1, "dim"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.type) << " " << int(c.kind));
@@ -163,8 +163,8 @@ TEST(EncSymbol, BigEndianConversionStaysInsideTheData) {
 // bytes between stay as stored.
 TEST(EncSymbol, HandWrittenBigEndianGroup) {
     SymbolFixture fx({1}, true);
-    const Bytes record = {0x01, 0x02, 0x41, 30, 0x00, 1, 0, 0, 0, 0,                         // head
-                          0xFF, 0xF6, 2, 3,                                                  // group head: x -10
+    const Bytes record = {0x01, 0x02, 0x41, 30,   0x00, 1,    0,    0,    0, 0,                     // head
+                          0xFF, 0xF6, 2,    3,                                                      // group head: x -10
                           0x00, 0x05, 0x00, 0x06, 0x07, 0x08, 0x00, 0x09, 0, 0, 0, 0, 0, 0, 0, 0};  // entry
     fx.Area(record);
     CEncSymbol s;
@@ -218,9 +218,11 @@ TEST(EncSymbol, Dump) {
     b.PrintOutOfStatus(tb);
     c.PrintOutOfStatus(tc);
     EXPECT_EQ(std::string(ta).rfind("wTime = 0\r\nbyType_Voice = 91\r\nbyLength = 1a\r\n", 0), 0u);
-    EXPECT_NE(std::string(ta).find("Symbol Data Len = 10 \r\n\r\nSymbol is Note\r\n\r\nbyAccidental = 00\r\nbyDot = 80\r\n"),
+    EXPECT_NE(
+        std::string(ta).find("Symbol Data Len = 10 \r\n\r\nSymbol is Note\r\n\r\nbyAccidental = 00\r\nbyDot = 80\r\n"),
+        std::string::npos);
+    EXPECT_NE(std::string(ta).find("wX = 50 \r\nwReserved = 0 \r\nUpMark = 7 \r\nUpMarkPos = 2 \r\n"),
               std::string::npos);
-    EXPECT_NE(std::string(ta).find("wX = 50 \r\nwReserved = 0 \r\nUpMark = 7 \r\nUpMarkPos = 2 \r\n"), std::string::npos);
     EXPECT_EQ(std::string(ta).find("DownMark"), std::string::npos);
     EXPECT_NE(std::string(tb).find("wXs = -5 \r\nwYs = 774 \r\n"), std::string::npos);
     EXPECT_NE(std::string(tc).find("Symbol Data Len = 9 \r\n02 01 06 03 0a 05 0e 07\r\n00 "), std::string::npos);

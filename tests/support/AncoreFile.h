@@ -50,9 +50,12 @@ public:
     // A number field (of its width), a text or a byte of a byte list.
     Record& Set(const char* name, DWORD v) {
         const EncField& f = Field(name);
-        if (f.size == 1) m_bytes[f.at] = static_cast<BYTE>(v);
-        else if (f.size == 2 || f.swap == EncSwap::Word) PutLE16(m_bytes.data() + f.at, static_cast<WORD>(v));
-        else PutLE32(m_bytes.data() + f.at, v);
+        if (f.size == 1)
+            m_bytes[f.at] = static_cast<BYTE>(v);
+        else if (f.size == 2 || f.swap == EncSwap::Word)
+            PutLE16(m_bytes.data() + f.at, static_cast<WORD>(v));
+        else
+            PutLE32(m_bytes.data() + f.at, v);
         m_set.push_back(f.at);
         return *this;
     }
@@ -186,9 +189,9 @@ struct Meas {
     Bytes extraArea;   // bytes after the symbols inside the area
 };
 struct TextEntry {
-    std::vector<std::pair<WORD, WORD>> positions;   // wPos, wProperty
-    std::vector<std::array<WORD, 3>> subTexts;      // wFontNo, wFontHt, wReserved3
-    std::string text;                                // written with its zero byte
+    std::vector<std::pair<WORD, WORD>> positions;  // wPos, wProperty
+    std::vector<std::array<WORD, 3>> subTexts;     // wFontNo, wFontHt, wReserved3
+    std::string text;                              // written with its zero byte
 };
 
 // A whole file. Optional chunks are written when set; the DRUM chunk is written
@@ -259,7 +262,8 @@ inline Bytes Build(const File& f, bool big) {
         Record r = l.record;
         r.SetText("dwMark", kEncTagLine);
         if (!r.WasSet("dwSize"))
-            r.Set("dwSize", static_cast<DWORD>(EncLine::kSize - 8 + EncLineStaff::kSize * l.staves.size() + l.extra.size()));
+            r.Set("dwSize",
+                  static_cast<DWORD>(EncLine::kSize - 8 + EncLineStaff::kSize * l.staves.size() + l.extra.size()));
         Append(out, r.Emit(big));
         for (const Record& s : l.staves) Append(out, s.Emit(big));
         Append(out, l.extra);

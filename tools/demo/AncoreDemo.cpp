@@ -39,25 +39,28 @@ void PrintBlocks(const CEncDoc& doc) {
         std::printf("    page %d:", i);
         for (int l = 0; l < p->m_arrSystem.GetSize(); ++l) {
             const CEncSystem* line = p->m_arrSystem.GetAt(l);
-            std::printf(" line of measures %u to %u with %d staves;", GetLE16(line->m_byRecord + EncLine::wStartMeasNo) + 1,
-                        GetLE16(line->m_byRecord + EncLine::wStartMeasNo) + GetLE16(line->m_byRecord + EncLine::wMeasNumb),
-                        line->m_arrStaff.GetSize());
+            std::printf(
+                " line of measures %u to %u with %d staves;", GetLE16(line->m_byRecord + EncLine::wStartMeasNo) + 1,
+                GetLE16(line->m_byRecord + EncLine::wStartMeasNo) + GetLE16(line->m_byRecord + EncLine::wMeasNumb),
+                line->m_arrStaff.GetSize());
         }
         std::printf("\n");
     }
     for (int i = 0; i < doc.m_arrMeas.GetSize(); ++i) {
         const CEncMeas* m = doc.m_arrMeas.GetAt(i);
-        std::printf("    measure %d: %d clef, %d key, %d notes and rests, %d groups, %d ties, %d octave, %d other;"
-                    " notes by x:",
-                    i + 1, m->m_arrClef.GetSize(), m->m_arrKey.GetSize(), m->m_arrNote.GetSize(), m->m_arrGroup.GetSize(),
-                    m->m_arrTie.GetSize(), m->m_arrOctave.GetSize(), m->m_arrOther.GetSize());
+        std::printf(
+            "    measure %d: %d clef, %d key, %d notes and rests, %d groups, %d ties, %d octave, %d other;"
+            " notes by x:",
+            i + 1, m->m_arrClef.GetSize(), m->m_arrKey.GetSize(), m->m_arrNote.GetSize(), m->m_arrGroup.GetSize(),
+            m->m_arrTie.GetSize(), m->m_arrOctave.GetSize(), m->m_arrOther.GetSize());
         for (int n = 0; n < m->m_arrNote.GetSize(); ++n)
             std::printf(" %d", static_cast<short>(m->m_arrNote.GetAt(n)->DataWord(EncNote::wX)));
         std::printf("\n");
     }
     std::printf("    chunks: printer %u bytes, title \"%s\", %d texts (", doc.m_dwPrinterLen,
                 reinterpret_cast<const char*>(doc.m_byTitle + EncTitle::szText), doc.m_arrText.GetSize());
-    for (int i = 0; i < doc.m_arrText.GetSize(); ++i) std::printf("%s\"%s\"", i ? ", " : "", doc.m_arrText.GetAt(i)->pszString);
+    for (int i = 0; i < doc.m_arrText.GetSize(); ++i)
+        std::printf("%s\"%s\"", i ? ", " : "", doc.m_arrText.GetAt(i)->pszString);
     std::printf("), fonts (");
     for (int i = 0; i < doc.m_arrFontName.GetSize(); ++i)
         std::printf("%s\"%s\"", i ? ", " : "", static_cast<LPCSTR>(doc.m_arrFontName.GetAt(i)));
