@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "AncoreFile.h"
 #include "RecordChecks.h"
 #include "model/QNSystem.h"
 #include "model/QNMeas.h"
@@ -388,6 +389,19 @@ void ClipSeeds(CQNDoc& created) {
     Put("clip", "empty.bin", Bytes{4, 0, 0, 0});
 }
 
+// "Ancore" files from the test generator, in both byte orders: the small file with
+// every record and chunk, and the least file the reader takes.
+void AncoreSeeds() {
+    ancore::File least;
+    least.tracks = {ancore::Track(1)};
+    least.pages.resize(1);
+    for (bool big : {false, true}) {
+        const std::string order = big ? "-big.bin" : "-little.bin";
+        Put("ancore", "small" + order, ancore::Build(ancore::SmallFile(), big));
+        Put("ancore", "least" + order, ancore::Build(least, big));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -426,6 +440,7 @@ int main(int argc, char** argv) {
     SettingsSeeds(*created);
     WorkFileSeeds();
     ClipSeeds(*created);
+    AncoreSeeds();
     if (!g_ok) std::fprintf(stderr, "could not write every seed into %s\n", g_root.c_str());
     return g_ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "AncoreDemo.h"
 #include "BeamsDemo.h"
 #include "ChordNamesDemo.h"
 #include "ClipDemo.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     ReportOperations();
     ReportClipboard();
     ReportChordNames(outDir);
+    ReportAncoreDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
