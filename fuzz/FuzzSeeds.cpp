@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "AncoreFile.h"
 #include "RecordChecks.h"
 #include "model/QNSystem.h"
 #include "model/QNMeas.h"
@@ -201,6 +202,20 @@ void ChordSeeds() {
     Put("rhythm", "empty.bin", MemRecord(empty));
 }
 
+// A suffix catalogue as the engine writes it.
+void SuffixFileSeeds() {
+    CChordSurfixProc list;
+    const char* const entries[][2] = {{" (major)", "43"}, {"m", "34"},        {"m~7", "343"},
+                                      {"7~(b9,#11)", "4333"}, {"maj_7", "434"}, {"sus4", "52"}};
+    for (const auto& entry : entries) {
+        auto* suffix = new CChordSurfix;
+        suffix->SetRealName(entry[0]);
+        suffix->InfoFromString(entry[1]);
+        list.AddSurfix(suffix);
+    }
+    if (!list.WriteSurfixInfos((g_root + "/suffix_file").c_str(), "catalogue.txt")) g_ok = false;
+}
+
 void CustomSeeds() {
     CCustomSymbol drawing;
     const int shapes[] = {CUSTOM_FREEHAND, CUSTOM_LINE,   CUSTOM_RECTANGLE, CUSTOM_ELLIPSE,
@@ -374,6 +389,19 @@ void ClipSeeds(CQNDoc& created) {
     Put("clip", "empty.bin", Bytes{4, 0, 0, 0});
 }
 
+// "Ancore" files from the test generator, in both byte orders: the small file with
+// every record and chunk, and the least file the reader takes.
+void AncoreSeeds() {
+    ancore::File least;
+    least.tracks = {ancore::Track(1)};
+    least.pages.resize(1);
+    for (bool big : {false, true}) {
+        const std::string order = big ? "-big.bin" : "-little.bin";
+        Put("ancore", "small" + order, ancore::Build(ancore::SmallFile(), big));
+        Put("ancore", "least" + order, ancore::Build(least, big));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -406,11 +434,13 @@ int main(int argc, char** argv) {
     OldRecordSeeds("created", *created);
     OldRecordSeeds("golden", *golden);
     ChordSeeds();
+    SuffixFileSeeds();
     CustomSeeds();
     FontSeeds();
     SettingsSeeds(*created);
     WorkFileSeeds();
     ClipSeeds(*created);
+    AncoreSeeds();
     if (!g_ok) std::fprintf(stderr, "could not write every seed into %s\n", g_root.c_str());
     return g_ok ? 0 : 1;
 }

@@ -17,6 +17,9 @@ Font contract the renderer relies on:
     from the widths, so they are set deliberately, never left to chance;
   * a stem piece is exactly 875 units (28/32 of the em) long;
   * .notdef is empty with advance 0, so code 0 and unused codes draw nothing;
+    every glyph with ink has a positive advance, because text output measures
+    a glyph before it draws it (marks centred on their origin advance to the
+    ink's right edge);
   * code byte b is reachable as U+00bb and as U+F0bb, through a (3,1) and a
     (3,0) symbol cmap subtable (symbol-font byte rule: U+F000 + b).
 
@@ -513,14 +516,14 @@ GLYPHS = [
     (0x99, "stringMuted",
      [P([(-50, 820), (-36, 806), (50, 906), (36, 920)]),
       P([(-50, 906), (-36, 920), (50, 820), (36, 806)])],
-     None, 0, "muted string 'x', centred on the string above the grid"),
-    (0x9A, "stringOpen", [O(0, 863, 50, 50, inner=(34, 34))], None, 0,
+     None, "ink", "muted string 'x', centred on the string above the grid"),
+    (0x9A, "stringOpen", [O(0, 863, 50, 50, inner=(34, 34))], None, "ink",
      "open string 'o', centred on the string above the grid"),
-    (0x9B, "fingerDot", [O(0, FRET / 2, 55, 55)], None, 0,
+    (0x9B, "fingerDot", [O(0, FRET / 2, 55, 55)], None, "ink",
      "finger dot, centred half a fret row above its baseline"),
 ] + [
     (0x9B + span, "barre%d" % span,
-     [Arc(-20, span * STRING_PITCH + 20, 805, 885, 36)], None, 0,
+     [Arc(-20, span * STRING_PITCH + 20, 805, 885, 36)], None, "ink",
      "barre arc over %d string spaces, from the lowest string" % span)
     for span in range(1, 6)
 ] + [
@@ -783,6 +786,10 @@ def build_font(paths):
     advances = {".notdef": 0}
     for row in sorted(GLYPHS):
         rec, adv = fonts.built(row[0])
+        # Text output measures a glyph before it draws it; a glyph with ink and no
+        # advance measures as empty and is skipped by the off-screen text path.
+        if rec.value and adv <= 0:
+            raise BuildError("row 0x%02X: ink but advance %d" % (row[0], adv))
         glyphs[row[1]] = to_truetype(rec)
         advances[row[1]] = adv
 

@@ -6,9 +6,6 @@
 #include "model/ByteOrder.h"
 #include "model/SharedHelpers.h"
 
-CChordSurfixProc procChordSurfix;
-CChordSurfixProc procCustomSurfix;
-
 // ---- intervals --------------------------------------------------------------------------
 
 CChordSurfixInfo::CChordSurfixInfo(const CChordSurfixInfo& other) { *this = other; }
@@ -28,12 +25,6 @@ unsigned char CChordSurfixInfo::GetAt(int i) const {
 // ---- suffix -----------------------------------------------------------------------------
 
 namespace {
-
-CString WithoutBlanks(const CString& s) {
-    CString t(s);
-    t.Remove(' ');
-    return t;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -212,71 +203,4 @@ int CChordSurfix::ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     for (int i = 0; i < n; ++i) m_Info.AddInfo(pBuffer[pos + i]);
     *pPos = pos + n;
     return 1;
-}
-
-// ---- suffix lists -------------------------------------------------------------------------
-
-CChordSurfixProc::~CChordSurfixProc() { DeleteAllSurfixes(); }
-
-CChordSurfixProc& CChordSurfixProc::operator=(const CChordSurfixProc& other) {
-    if (this == &other) return *this;
-    DeleteAllSurfixes();
-    for (POSITION pos = other.GetFirstSurfixPos(); pos;) {
-        const CChordSurfix* pSrc = other.GetNextSurfix(pos);
-        auto* pCopy = new (std::nothrow) CChordSurfix;
-        if (!pCopy) break;
-        *pCopy = *pSrc;
-        AddSurfix(pCopy);
-    }
-    if (other.m_pCurSurfix) FindRealAndSetCurSurfix(other.m_pCurSurfix->GetRealName());
-    return *this;
-}
-
-void CChordSurfixProc::AddSurfix(CChordSurfix* pSurfix) {
-    if (pSurfix) m_listSurfix.AddTail(pSurfix);
-}
-
-CChordSurfix* CChordSurfixProc::GetNextSurfix(POSITION& pos) const { return m_listSurfix.GetNext(pos); }
-
-POSITION CChordSurfixProc::FindSurfixShortName(const CString& strName) const {
-    const CString key = WithoutBlanks(strName);
-    for (POSITION pos = m_listSurfix.GetHeadPosition(); pos;) {
-        const POSITION at = pos;
-        if (WithoutBlanks(m_listSurfix.GetNext(pos)->GetShortName()) == key) return at;
-    }
-    return nullptr;
-}
-
-POSITION CChordSurfixProc::FindSurfixRealName(const CString& strName) const {
-    const CString key = WithoutBlanks(strName);
-    for (POSITION pos = m_listSurfix.GetHeadPosition(); pos;) {
-        const POSITION at = pos;
-        if (WithoutBlanks(m_listSurfix.GetNext(pos)->GetRealName()) == key) return at;
-    }
-    return nullptr;
-}
-
-CChordSurfix* CChordSurfixProc::FindShortAndSetCurSurfix(const CString& strName) {
-    const POSITION pos = FindSurfixShortName(strName);
-    m_pCurSurfix = pos ? m_listSurfix.GetAt(pos) : nullptr;
-    return m_pCurSurfix;
-}
-
-CChordSurfix* CChordSurfixProc::FindRealAndSetCurSurfix(const CString& strName) {
-    const POSITION pos = FindSurfixRealName(strName);
-    m_pCurSurfix = pos ? m_listSurfix.GetAt(pos) : nullptr;
-    return m_pCurSurfix;
-}
-
-void CChordSurfixProc::DeleteAt(POSITION pos) {
-    if (!pos) return;
-    CChordSurfix* p = m_listSurfix.GetAt(pos);
-    m_listSurfix.RemoveAt(pos);
-    if (p == m_pCurSurfix) m_pCurSurfix = nullptr;
-    delete p;
-}
-
-void CChordSurfixProc::DeleteAllSurfixes() {
-    while (!m_listSurfix.IsEmpty()) delete m_listSurfix.RemoveHead();
-    m_pCurSurfix = nullptr;
 }

@@ -1,6 +1,5 @@
 // Chord suffixes: everything of a chord name after its root ('m', '7', "(major)"),
-// with the chord's intervals and the pieces the name is drawn in; and the suffix
-// lists the chord symbols and the chord namer look names up in.
+// with the chord's intervals and the pieces the name is drawn in.
 #pragma once
 
 #include "platform.h"
@@ -75,36 +74,3 @@ public:
     BYTE m_byTensionAcci[kMaxTensions];       // music-font accidental glyph, 0 for none
     BYTE m_byTensionDigit[kMaxTensions][3];   // first digit, second digit, digit count
 };
-
-// An ordered, owning list of suffixes with a current entry. The suffix files that fill
-// it and the list boxes that show it come with the suffix editing.
-class CChordSurfixProc {
-public:
-    CChordSurfixProc() = default;
-    CChordSurfixProc(const CChordSurfixProc&) = delete;
-    CChordSurfixProc& operator=(const CChordSurfixProc& other);
-    virtual ~CChordSurfixProc();
-
-    // Appends; the list takes ownership.
-    void AddSurfix(CChordSurfix* pSurfix);
-    POSITION GetFirstSurfixPos() const { return m_listSurfix.GetHeadPosition(); }
-    // The entry at the position; advances the position.
-    CChordSurfix* GetNextSurfix(POSITION& pos) const;
-    // The first entry whose short (full) name equals the key, both with all blanks
-    // removed, case-sensitive; null when none.
-    POSITION FindSurfixShortName(const CString& strName) const;
-    POSITION FindSurfixRealName(const CString& strName) const;
-    CChordSurfix* FindShortAndSetCurSurfix(const CString& strName);
-    CChordSurfix* FindRealAndSetCurSurfix(const CString& strName);
-    void DeleteAt(POSITION pos);
-    void DeleteAllSurfixes();
-    int GetCount() const { return m_listSurfix.GetCount(); }
-
-    CTypedPtrList<CPtrList, CChordSurfix*> m_listSurfix{10};
-    CChordSurfix* m_pCurSurfix = nullptr;
-};
-
-// The suffix catalogue of chord symbols, and the chord namer's list; both start empty
-// and are filled by the host.
-extern CChordSurfixProc procChordSurfix;
-extern CChordSurfixProc procCustomSurfix;

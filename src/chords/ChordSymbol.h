@@ -4,7 +4,7 @@
 // and the shown flags, followed by the chord record of WriteToMem.
 #pragma once
 
-#include "chords/ChordSuffix.h"
+#include "chords/ChordSuffixList.h"
 #include "chords/FretBoard.h"
 #include "chords/Rhythm.h"
 #include "model/QNMsg.h"

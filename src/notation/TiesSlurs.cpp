@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Geometry.h"
-#include "import/ImportState.h"
+#include "import/EncDoc.h"
 #include "model/ErrorHandling.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"

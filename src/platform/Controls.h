@@ -1,6 +1,6 @@
 // List boxes and combo boxes as in-memory models: item texts, item data and the
-// current selection. The member functions and the LB_/CB_ messages sent to the box act
-// on the same model, so engine code may use either.
+// current selection. The member functions are the LB_/CB_ messages sent to the box, so
+// engine code may use either and a host's box sees both.
 //
 // Platform rules: a box is unsorted (AddString appends); SetCurSel of an invalid index or
 // -1 clears the selection and answers -1; the searches ignore ASCII case, start after the
@@ -8,6 +8,7 @@
 // FindString matches a prefix, FindStringExact the whole text; -1 when nothing matches.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,52 +56,73 @@ private:
     int m_curSel = -1;
 };
 
-}  // namespace platform
-
-class CListBox : public CWnd {
+// What list boxes and combo boxes share. Every member is the box's own message sent
+// to its window procedure, as on the system the engine was written for: a host's box
+// that overrides WindowProc (to show the items in a widget of its own) sees every
+// change the engine makes, whichever way the engine made it.
+class BoxWindow : public CWnd {
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-    void ResetContent() { m_model.Reset(); }
-    int AddString(LPCSTR lpszItem) { return m_model.Add(lpszItem); }
-    int InsertString(int nIndex, LPCSTR lpszItem) { return m_model.Insert(nIndex, lpszItem); }
-    int DeleteString(UINT nIndex);
-    int GetCount() const { return m_model.Count(); }
-    int GetCurSel() const { return m_model.CurSel(); }
-    int SetCurSel(int nSelect) { return m_model.SetCurSel(nSelect); }
-    int GetText(int nIndex, LPSTR lpszBuffer) const;  // buffer must hold GetTextLen + 1 bytes
-    void GetText(int nIndex, CString& rString) const;
-    int GetTextLen(int nIndex) const;
-    int FindString(int nStartAfter, LPCSTR lpszItem) const { return m_model.Find(nStartAfter, lpszItem, false); }
-    int FindStringExact(int nIndexStart, LPCSTR lpszFind) const { return m_model.Find(nIndexStart, lpszFind, true); }
-    int SelectString(int nStartAfter, LPCSTR lpszItem) { return m_model.Select(nStartAfter, lpszItem); }
-    DWORD_PTR GetItemData(int nIndex) const { return m_model.Data(nIndex); }
-    int SetItemData(int nIndex, DWORD_PTR dwItemData) { return m_model.SetData(nIndex, dwItemData); }
+    void ResetContent() { Send(m_set.reset); }
+    int AddString(LPCSTR lpszItem) { return Result(Send(m_set.add, 0, Text(lpszItem))); }
+    int InsertString(int nIndex, LPCSTR lpszItem) { return Result(Send(m_set.insert, Index(nIndex), Text(lpszItem))); }
+    int DeleteString(UINT nIndex) { return Result(Send(m_set.remove, nIndex)); }
+    int GetCount() const { return Result(Send(m_set.count)); }
+    int GetCurSel() const { return Result(Send(m_set.getCurSel)); }
+    int SetCurSel(int nSelect) { return Result(Send(m_set.setCurSel, Index(nSelect))); }
+    int FindString(int nStartAfter, LPCSTR lpszItem) const {
+        return Result(Send(m_set.find, Index(nStartAfter), Text(lpszItem)));
+    }
+    int FindStringExact(int nIndexStart, LPCSTR lpszFind) const {
+        return Result(Send(m_set.findExact, Index(nIndexStart), Text(lpszFind)));
+    }
+    int SelectString(int nStartAfter, LPCSTR lpszItem) {
+        return Result(Send(m_set.select, Index(nStartAfter), Text(lpszItem)));
+    }
+    DWORD_PTR GetItemData(int nIndex) const { return static_cast<DWORD_PTR>(Send(m_set.getData, Index(nIndex))); }
+    int SetItemData(int nIndex, DWORD_PTR dwItemData) {
+        return Result(Send(m_set.setData, Index(nIndex), static_cast<LPARAM>(dwItemData)));
+    }
+
+protected:
+    explicit BoxWindow(const ListModel::Messages& set) : m_set(set) {}
+    // Straight to the window procedure, so that a box works before and after it has a
+    // live handle.
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return const_cast<BoxWindow*>(this)->WindowProc(message, wParam, lParam);
+    }
+    static WPARAM Index(int i) { return static_cast<WPARAM>(static_cast<intptr_t>(i)); }
+    static LPARAM Text(LPCSTR text) { return reinterpret_cast<LPARAM>(text); }
+    static int Result(LRESULT r) { return static_cast<int>(r); }
+    // The item's text by the box's length and text messages; -1 for an invalid index
+    // (the buffer must hold the length + 1 bytes).
+    int ItemText(int nIndex, LPSTR lpszBuffer) const {
+        return Result(Send(m_set.getText, Index(nIndex), Text(lpszBuffer)));
+    }
+    int ItemTextLength(int nIndex) const { return Result(Send(m_set.getTextLen, Index(nIndex))); }
+    // Empty for an invalid index.
+    void ItemText(int nIndex, CString& rString) const;
 
 private:
-    platform::ListModel m_model;
+    const ListModel::Messages& m_set;
+    ListModel m_model;
 };
 
-class CComboBox : public CWnd {
+}  // namespace platform
+
+class CListBox : public platform::BoxWindow {
 public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    CListBox() : BoxWindow(platform::ListModel::kListBox) {}
+    int GetText(int nIndex, LPSTR lpszBuffer) const { return ItemText(nIndex, lpszBuffer); }  // GetTextLen + 1 bytes
+    void GetText(int nIndex, CString& rString) const { ItemText(nIndex, rString); }
+    int GetTextLen(int nIndex) const { return ItemTextLength(nIndex); }
+};
 
-    void ResetContent() { m_model.Reset(); }
-    int AddString(LPCSTR lpszString) { return m_model.Add(lpszString); }
-    int InsertString(int nIndex, LPCSTR lpszString) { return m_model.Insert(nIndex, lpszString); }
-    int DeleteString(UINT nIndex);
-    int GetCount() const { return m_model.Count(); }
-    int GetCurSel() const { return m_model.CurSel(); }
-    int SetCurSel(int nSelect) { return m_model.SetCurSel(nSelect); }
-    int GetLBText(int nIndex, LPSTR lpszText) const;  // buffer must hold GetLBTextLen + 1 bytes
-    void GetLBText(int nIndex, CString& rString) const;
-    int GetLBTextLen(int nIndex) const;
-    int FindString(int nStartAfter, LPCSTR lpszString) const { return m_model.Find(nStartAfter, lpszString, false); }
-    int FindStringExact(int nIndexStart, LPCSTR lpszFind) const { return m_model.Find(nIndexStart, lpszFind, true); }
-    int SelectString(int nStartAfter, LPCSTR lpszString) { return m_model.Select(nStartAfter, lpszString); }
-    DWORD_PTR GetItemData(int nIndex) const { return m_model.Data(nIndex); }
-    int SetItemData(int nIndex, DWORD_PTR dwItemData) { return m_model.SetData(nIndex, dwItemData); }
-
-private:
-    platform::ListModel m_model;
+class CComboBox : public platform::BoxWindow {
+public:
+    CComboBox() : BoxWindow(platform::ListModel::kComboBox) {}
+    int GetLBText(int nIndex, LPSTR lpszText) const { return ItemText(nIndex, lpszText); }  // GetLBTextLen + 1 bytes
+    void GetLBText(int nIndex, CString& rString) const { ItemText(nIndex, rString); }
+    int GetLBTextLen(int nIndex) const { return ItemTextLength(nIndex); }
 };

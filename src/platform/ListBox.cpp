@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "Controls.h"
@@ -144,46 +145,23 @@ bool ListModel::Handle(const Messages& set, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace platform
 
-// ---- CListBox ----------------------------------------------------------------------------
+// ---- boxes ---------------------------------------------------------------------------------
 
-LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+namespace platform {
+
+LRESULT BoxWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (m_model.Handle(platform::ListModel::kListBox, message, wParam, lParam, result)) return result;
+    if (m_model.Handle(m_set, message, wParam, lParam, result)) return result;
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-int CListBox::DeleteString(UINT nIndex) { return m_model.Delete(static_cast<int>(nIndex)); }
-
-int CListBox::GetText(int nIndex, LPSTR lpszBuffer) const { return m_model.CopyText(nIndex, lpszBuffer); }
-
-void CListBox::GetText(int nIndex, CString& rString) const {
-    const std::string* text = m_model.Text(nIndex);
-    rString = text ? CString(*text) : CString();
+void BoxWindow::ItemText(int nIndex, CString& rString) const {
+    rString.Empty();
+    const int length = ItemTextLength(nIndex);
+    if (length < 0) return;
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    const int copied = ItemText(nIndex, text.data());
+    if (copied >= 0) rString = CString(text.data(), std::min(copied, length));
 }
 
-int CListBox::GetTextLen(int nIndex) const {
-    const std::string* text = m_model.Text(nIndex);
-    return text ? static_cast<int>(text->size()) : LB_ERR;
-}
-
-// ---- CComboBox ---------------------------------------------------------------------------
-
-LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (m_model.Handle(platform::ListModel::kComboBox, message, wParam, lParam, result)) return result;
-    return CWnd::WindowProc(message, wParam, lParam);
-}
-
-int CComboBox::DeleteString(UINT nIndex) { return m_model.Delete(static_cast<int>(nIndex)); }
-
-int CComboBox::GetLBText(int nIndex, LPSTR lpszText) const { return m_model.CopyText(nIndex, lpszText); }
-
-void CComboBox::GetLBText(int nIndex, CString& rString) const {
-    const std::string* text = m_model.Text(nIndex);
-    rString = text ? CString(*text) : CString();
-}
-
-int CComboBox::GetLBTextLen(int nIndex) const {
-    const std::string* text = m_model.Text(nIndex);
-    return text ? static_cast<int>(text->size()) : CB_ERR;
-}
+}  // namespace platform

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Font.h"
 #include "model/CtrlTool.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -74,9 +75,19 @@ short CScoreView::Draw5Line(LONG nLeft, LONG nRight, LONG y, COLORREF cr, BYTE b
     // Neighbouring glyphs overlap by a pixel so that the lines run unbroken.
     const int step = std::max(1, static_cast<int>(GetTextExtent(glyph).cx) - 1);
     const COLORREF crOld = m_pDC->SetTextColor(cr);
-    for (LONG x = left; x + step < right; x += step) DrawTextOut(x, y, &glyph, 1, 0);
-    // The last glyph is placed from the right edge, so the run ends exactly there.
-    DrawTextOut(right - step - 1, y, &glyph, 1, 0);
+    LONG x = left;
+    for (; x + step < right; x += step) DrawTextOut(x, y, &glyph, 1, 0);
+    // The last glyph is placed from the right edge, so the run ends exactly there. It
+    // shows only what the run has not covered yet (from the usual one-pixel join on):
+    // on a vector page the lines of two overlapping copies are inked twice at their
+    // anti-aliased edges, and the staff would show a darker, thicker piece there.
+    TEXTMETRICA tm{};
+    m_pDC->GetTextMetrics(&tm);
+    const LONG h = std::max<LONG>(tm.tmHeight, 1);
+    const RECT rcUncovered{x, y - 2 * h, right, y + 2 * h};
+    if (m_pDC->m_hDC)
+        ExtTextOutA(m_pDC->m_hDC, static_cast<int>(right - step - 1), static_cast<int>(y), ETO_CLIPPED, &rcUncovered,
+                    &glyph, 1, nullptr);
     m_pDC->SetTextColor(crOld);
     return 1;
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "WriteBuffer.h"
-#include "chords/ChordRootBass.h"
 #include "chords/ChordSuffix.h"
 #include "platform.h"
 
@@ -145,75 +144,6 @@ TEST(ChordSuffix, LongNameIsStoredAsItReadsBack) {
     BufferOwner again;
     ASSERT_EQ(back.WriteToMem(again.p, &again.used, &again.cap), 1);
     EXPECT_EQ(again.Bytes(), b.Bytes());
-}
-
-// ---- suffix lists ------------------------------------------------------------------------------
-
-TEST(ChordSuffixList, FindsIgnoreBlanksAndKeepCase) {
-    CChordSurfixProc list;
-    list.AddSurfix(new CChordSurfix(Suffix("m~7", {3, 4, 3})));
-    list.AddSurfix(new CChordSurfix(Suffix("M~7", {4, 3, 4})));
-    list.AddSurfix(new CChordSurfix(Suffix(" (major)", {4, 3})));
-
-    POSITION pos = list.FindSurfixShortName(" m 7");
-    ASSERT_NE(pos, nullptr);
-    EXPECT_STREQ(list.GetNextSurfix(pos)->GetRealName(), "m~7");
-    pos = list.FindSurfixShortName("M7");
-    ASSERT_NE(pos, nullptr);
-    EXPECT_STREQ(list.GetNextSurfix(pos)->GetRealName(), "M~7");
-    EXPECT_EQ(list.FindSurfixShortName("mM7"), nullptr);
-    EXPECT_NE(list.FindSurfixRealName("(major)"), nullptr);
-    EXPECT_EQ(list.FindSurfixRealName("m7"), nullptr);  // full names keep their markers
-
-    ASSERT_NE(list.FindShortAndSetCurSurfix("m7"), nullptr);
-    CChordSurfixProc copy;
-    copy = list;
-    ASSERT_EQ(copy.GetCount(), 3);
-    ASSERT_NE(copy.m_pCurSurfix, nullptr);
-    EXPECT_NE(copy.m_pCurSurfix, list.m_pCurSurfix);
-    EXPECT_STREQ(copy.m_pCurSurfix->GetRealName(), "m~7");
-
-    list.DeleteAt(list.FindSurfixRealName("m~7"));
-    EXPECT_EQ(list.m_pCurSurfix, nullptr);
-    EXPECT_EQ(list.GetCount(), 2);
-    copy.DeleteAllSurfixes();
-    EXPECT_EQ(copy.m_pCurSurfix, nullptr);
-    EXPECT_EQ(copy.GetFirstSurfixPos(), nullptr);
-}
-
-// ---- roots and basses ----------------------------------------------------------------------------
-
-TEST(ChordRootBass, ParsesNamesFromTheStartOfAText) {
-    struct Case {
-        const char* text;
-        short bass;
-        const char* rest;
-    } cases[] = {
-        {"Cb7", 18, "7"}, {"B#", 1, ""}, {"E#", 8, ""}, {"Fb", 7, ""}, {"Am7/G", 14, "m7/G"},
-        {"cm", 0, "cm"},  {"", 0, ""},   {"X", 0, ""},  {"Dbb", 3, "b"}, {"X#", 1, ""}, {"Xb9", 18, "9"},
-    };
-    for (const Case& c : cases) {
-        CString text(c.text);
-        EXPECT_EQ(procChordRtBsInfo.GetBaseNoFromStr(text), c.bass) << c.text;
-        EXPECT_STREQ(text, c.rest) << c.text;
-    }
-    CString cb("Cb7"), bs("B#");
-    EXPECT_EQ(procChordRtBsInfo.GetRootNoFromStr(cb), 17);
-    EXPECT_EQ(procChordRtBsInfo.GetRootNoFromStr(bs), 0);
-}
-
-TEST(ChordRootBass, NamesAndPitches) {
-    EXPECT_STREQ(procChordRtBsInfo.GetRootName(2), "Db");
-    EXPECT_STREQ(procChordRtBsInfo.GetRealRootName(2), "C#");
-    EXPECT_STREQ(procChordRtBsInfo.GetRealRootName(15), "A#");
-    EXPECT_STREQ(procChordRtBsInfo.GetRealRootName(17), "Cb");
-    EXPECT_STREQ(procChordRtBsInfo.GetRealBaseName(0), "");
-    EXPECT_STREQ(procChordRtBsInfo.GetRealBaseName(6), "D#");  // Eb
-    EXPECT_STREQ(procChordRtBsInfo.GetBaseName(5), "D#");
-    EXPECT_EQ(procChordRtBsInfo.GetBaseMidiKey(0), -1);
-    EXPECT_EQ(procChordRtBsInfo.GetRootMidiKey(17), 11);
-    EXPECT_EQ(procChordRtBsInfo.GetRootTemp(1), '#');
-    EXPECT_EQ(procChordRtBsInfo.GetBaseTemp(0), 0);
 }
 
 }  // namespace

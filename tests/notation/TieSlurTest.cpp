@@ -2,7 +2,7 @@
 
 #include "PitchNotes.h"
 #include "ScoreFixture.h"
-#include "import/ImportState.h"
+#include "import/EncDoc.h"
 #include "model/Switches.h"
 
 namespace {

@@ -147,4 +147,26 @@ TEST(ListBox, MessagesAndMembersShareOneModel) {
     EXPECT_EQ(combo.GetMessageLog()[0].message, LB_GETCOUNT);
 }
 
+// A host's box that shows the items in a widget of its own watches its messages.
+struct WatchedList : CListBox {
+    std::vector<UINT> seen;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        seen.push_back(message);
+        return CListBox::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(ListBox, MembersReachAHostsWindowProcedure) {
+    WatchedList list;
+    list.AddString("Swing");
+    list.ResetContent();
+    list.AddString("Bossa");
+    list.SetCurSel(0);
+    CString s;
+    list.GetText(list.GetCurSel(), s);
+    EXPECT_STREQ(s, "Bossa");
+    EXPECT_EQ(list.seen, (std::vector<UINT>{LB_ADDSTRING, LB_RESETCONTENT, LB_ADDSTRING, LB_SETCURSEL, LB_GETCURSEL,
+                                            LB_GETTEXTLEN, LB_GETTEXT}));
+}
+
 }  // namespace

@@ -192,6 +192,26 @@ TEST_F(MusicFontTest, EveryCodeATableNamesDrawsAGlyph) {
     EXPECT_TRUE(Ink(0).empty());  // an entry of 0 shows nothing
 }
 
+// Text output measures a glyph before it draws it (the off-screen path draws nothing
+// for an empty extent), so every glyph with ink needs an advance.
+TEST_F(MusicFontTest, EveryInkedCodeATableNamesHasAnAdvance) {
+    std::set<int> codes;
+    for (const Row& row : Rows())
+        if (row.codes) codes.insert(row.actual.begin(), row.actual.end());
+    codes.erase(0);
+    HDC dc = platform::CreateRasterDC(8, 8, 96);
+    HGDIOBJ old = SelectObject(dc, font);
+    for (int code : codes) {
+        if (Ink(code).empty()) continue;
+        const char c = static_cast<char>(code);
+        SIZE size{0, 0};
+        ASSERT_TRUE(GetTextExtentPoint32A(dc, &c, 1, &size));
+        EXPECT_GT(size.cx, 0) << std::hex << "0x" << code;
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
+
 TEST_F(MusicFontTest, TheStaffGlyphIsOneEmHighWithLinesEveryQuarter) {
     std::set<int> lines;
     for (const POINT& p : Ink(code5Line)) {

@@ -2,8 +2,10 @@
 // recording DC sees them (s = 8, staff height 32, origin 0).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RenderFixture.h"
 
@@ -43,6 +45,37 @@ TEST_F(StaffLinesTest, AFiveLineStaffEndsExactlyAtItsRightEdge) {
     // The run from the left stops where one more step would reach the right edge.
     EXPECT_GE(glyphs[glyphs.size() - 2]->points[0].x + 2 * step, 333);
     EXPECT_EQ(glyphs.back()->points[0].x, 333 - step - 1);
+}
+
+// Every x of the staff is inked by one glyph copy, apart from the one-pixel joins: a
+// copy drawn over another inks the anti-aliased edges of its lines twice on a vector
+// page, and the staff shows a darker piece there. Nothing is inked outside the run.
+TEST_F(StaffLinesTest, TheGlyphCopiesCoverTheStaffOnceFromLeftToRight) {
+    const LONG width = View().GetTextExtent(static_cast<char>(code5Line)).cx;
+    const LONG step = width - 1;
+    for (const LONG right : std::vector<LONG>{333, 10 + 3 * step + 1, 10 + width / 2, 10 + step}) {
+        SCOPED_TRACE(right);
+        rec->Clear();
+        View().Draw5Line(10, right, 50, 0, 1, 16, 100, 5);
+        std::vector<std::pair<LONG, LONG>> inked;
+        for (const auto* g : Glyphs(code5Line)) {
+            LONG from = g->points[0].x, to = from + width;
+            if (g->points.size() == 3) {  // clipped to its rectangle
+                EXPECT_LE(g->points[1].y, 50 - 32);
+                EXPECT_GE(g->points[2].y, 50);
+                from = std::max(from, g->points[1].x);
+                to = std::min(to, g->points[2].x);
+            }
+            inked.emplace_back(from, to);
+        }
+        ASSERT_FALSE(inked.empty());
+        EXPECT_EQ(inked.front().first, 10);
+        for (size_t i = 1; i < inked.size(); ++i) {
+            EXPECT_GE(inked[i].first, inked[i - 1].second - 1) << "copy " << i << " overlaps the one before";
+            EXPECT_LE(inked[i].first, inked[i - 1].second) << "a gap before copy " << i;
+        }
+        EXPECT_EQ(inked.back().second, right);
+    }
 }
 
 TEST_F(StaffLinesTest, TablatureOneLineAndDashedStaves) {

@@ -2,6 +2,8 @@
 // measure, the courtesy column, the opening bar line and the per-staff size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderFixture.h"
 
 namespace {
@@ -96,6 +98,39 @@ TEST_F(ViewBlockTest, OnlyLinesOfSeveralStavesOrTheSettingGetAnOpeningBarLine) {
             const auto* r = rec->Of(RecordedOp::Rectangle)[0];
             EXPECT_EQ(r->points[1].x - r->points[0].x, 1);
         }
+    }
+}
+
+// A piano's grand staff split from one staff joins its bar lines: every bar line of
+// the bass staff also runs up through the gap into the treble's, which two staves
+// without that group do not do.
+TEST_F(ViewBlockTest, AGrandStaffSplitFromOneStaffDrawsItsBarLinesThroughTheGap) {
+    for (const bool split : {true, false}) {
+        SCOPED_TRACE(split);
+        TearDown();
+        SetUp();
+        if (split) {
+            ASSERT_EQ(doc->CreateDocument(1, 3, 1, 4, 4), 1);
+            doc->SplitStaff(0, 1, 0, 2, 0, 1, 0, nullptr);
+        } else {
+            ASSERT_EQ(doc->CreateDocument(2, 3, 1, 4, 4), 1);
+        }
+        CQNBlock* b = Line(0, 0);
+        ASSERT_EQ(b->GetStaffNum(), 2);
+        Open();
+        ASSERT_EQ(View().QNDrawBlock(*b), 1);
+        const std::vector<int> Y = Ys(b);
+        const LONG upperBottom = b->m_rcBlock.top + Y[0], lowerTop = b->m_rcBlock.top + Y[1] - 32;
+        const LONG x0 = b->m_rcBlock.left + Xs(b)[0];
+        // The measures' end bars (the opening bar line left of the line always joins).
+        int joined = 0;
+        for (const auto* r : rec->Of(RecordedOp::Rectangle)) {
+            const LONG top = std::min(r->points[0].y, r->points[1].y);
+            const LONG bottom = std::max(r->points[0].y, r->points[1].y);
+            if (r->points[0].x > x0 && top < upperBottom && bottom >= lowerTop) ++joined;
+        }
+        // Two bar lines and both strokes of the final bar.
+        EXPECT_EQ(joined, split ? 4 : 0);
     }
 }
 

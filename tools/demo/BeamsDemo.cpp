@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kMeasures = 8;
 constexpr WORD kTriplet = (2 << 8) | 3;
+// The stem-direction mode that puts every stem of a beam down.
+constexpr int kStemsDown = 2;
 
 struct Entry {
     short staff;
@@ -152,11 +154,15 @@ void WriteBeamsPicture(const std::string& outDir) {
                         {0, 0, 5, 360, 4},    {0, 0, 5, 420, 3},  {0, 0, 4, 480, 4, 1}, {0, 0, 5, 660, 6},
                         {0, 0, 4, 720, 7},    {0, 0, 5, 840, 6},  {0, 0, 5, 900, 5}};
     CQNMsg* breakNote = nullptr;
+    CQNMsg* afterDot = nullptr;
     for (const Entry& e : m1) {
         CQNMsg* n = enter(e);
         if (e.tick == 360) breakNote = n;
+        if (e.tick == 660) afterDot = n;
     }
     if (breakNote) breakNote->MakeSubBeam(1);
+    // The sixteenth after the dotted eighth points its partial beam back at it.
+    if (afterDot) afterDot->SetTail(1);
 
     // Measure 2: eighths falling steeply, and quarters under a slur above and over a
     // slur below.
@@ -184,24 +190,30 @@ void WriteBeamsPicture(const std::string& outDir) {
     for (int k = 0; k < 3; ++k) enter({0, 3, 4, 80 * k, static_cast<short>(8 - k), 0, kTriplet, 4});
     for (int k = 0; k < 3; ++k) enter({0, 3, 4, 240 + 80 * k, static_cast<short>(2 + k), 0, kTriplet, 0x102});
     CQNMsg* tieFrom = enter({0, 3, 2, 480, 6});
-    CQNMsg* tieTo = enter({0, 4, 3, 0, 6});
+    CQNMsg* tieTo = enter({0, 4, 2, 0, 6});
     if (tieFrom && tieTo) doc->BindNoteByTie(tieFrom, tieTo, v[2], v[1], v[0], 1, 0, 0);
 
     // Measure 5: eighths of the bass voice taken onto the treble staff under one beam
-    // across the staves, then a tie within the measure, below.
-    Enter(*doc, {0, 4, 3, 240, 4}, placed, QNMSG_REST);
+    // across the staves while the treble holds its tied half note, then a tie within
+    // the measure, below, and the bass's half note.
     CQNMsg* t1 = enter({0, 4, 3, 480, 1});
     CQNMsg* t2 = enter({0, 4, 3, 720, 1});
     if (t1 && t2) doc->BindNoteByTie(t1, t2, v[2], v[1], v[0], 1, 0, 2);
     for (int k = 0; k < 4; ++k) enter({1, 4, 4, 120 * k, static_cast<short>(8 + 2 * k)});
-    ForEachMsg(lower->GetMeas(4), [&](CQNMsg* p) {
+    enter({1, 4, 2, 480, 4});
+    CQNMeas* crossMeas = lower->GetMeas(4);
+    ForEachMsg(crossMeas, [&](CQNMsg* p) {
         if (p->m_byKind != QNMSG_BEAM) return;
         for (short i = 2; i < p->GetMsgNum(); ++i) {
             if (CQNMsg* note = p->GetMsg(i)) {
                 note->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
+                crossMeas->AddUpDownMsgArray(note);
                 note->SetPosByUpDownStaff(1, 0);
             }
         }
+        // The beam is laid out again over its notes where they are shown now, its
+        // stems down from the treble to the bass's notes.
+        p->ChangeNoteDirection(kStemsDown, 0);
     });
 
     // Measure 6: a free slur, thin, over quarters; measure 7: a grace beam before a
@@ -233,6 +245,7 @@ void WriteBeamsPicture(const std::string& outDir) {
     for (int st = 0; st < 2; ++st)
         for (int i = 0; i < kMeasures; ++i) ForEachMsg(doc->GetStaff(st, 0)->GetMeas(i), [](CQNMsg* p) { p->TupletPosOrderOfNote(); });
 
+    ReportDurationErrors(*doc, "beams");
     const std::string path = outDir + "/beams.png";
     if (WriteFirstPagePicture(*doc, path, 200, "beams"))
         Wrote(path, "beamed eighths to 32nds with a stub and a secondary break, sloped beams, a beam across the "

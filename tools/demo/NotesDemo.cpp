@@ -1,7 +1,8 @@
-// The notes page: one staff of twelve measures entered symbol by symbol (without
+// The notes page: one staff of thirteen measures entered symbol by symbol (without
 // automatic beaming, so that eighths and sixteenths show their flags) and drawn by
 // the view as a person would read it.
 #include "NotesDemo.h"
+#include "PagePicture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,10 @@ namespace {
 
 constexpr int kDpi = 96;
 constexpr BYTE kAuto = 0, kUp = 1, kDown = 2;
+// Articulations: their records in the mark table.
+constexpr BYTE kMarcatoBelow = 6, kAccentAbove = 17;
+// The measures from this index on hold the short rests.
+constexpr int kShortRestMeasure = 11;
 
 // One symbol: kind, length code, dots, steps (half line spacings above the bottom
 // line), place in the measure (0..255), stem direction and extras.
@@ -68,41 +73,53 @@ Sym Grace(Sym s) {
 short At(int i, int n) { return static_cast<short>((256 * i + 64) / n); }
 
 std::vector<std::vector<Sym>> Measures() {
+    // Every measure fills the 4/4 it stands in; stems are forced only where a note
+    // takes the side its place on the staff gives it anyway.
     std::vector<std::vector<Sym>> m;
-    // 1-2: quarters with stems up, then down.
-    m.push_back({N(3, 0, At(0, 4), kUp), N(3, 2, At(1, 4), kUp), N(3, 4, At(2, 4), kUp), N(3, 3, At(3, 4), kUp)});
+    // 1-2: quarters below the middle line with stems up, then above it with stems down.
+    m.push_back({N(3, 0, At(0, 4), kUp), N(3, 2, At(1, 4), kUp), N(3, 3, At(2, 4), kUp), N(3, 1, At(3, 4), kUp)});
     m.push_back({N(3, 8, At(0, 4), kDown), N(3, 6, At(1, 4), kDown), N(3, 5, At(2, 4), kDown),
                  N(3, 7, At(3, 4), kDown)});
     // 3: eighths up and down.
     std::vector<Sym> eighths;
     for (int i = 0; i < 8; ++i) eighths.push_back(N(4, static_cast<short>(i < 4 ? i : 4 + i), At(i, 8), i < 4 ? kUp : kDown));
     m.push_back(eighths);
-    // 4: sixteenths up and down.
+    // 4: four sixteenths and a quarter below the middle line with stems up, the same
+    // above it with stems down.
+    const short upSteps[] = {0, 1, 2, 3, 2}, downSteps[] = {5, 6, 7, 8, 6};
     std::vector<Sym> sixteenths;
-    for (int i = 0; i < 8; ++i)
-        sixteenths.push_back(N(5, static_cast<short>(i < 4 ? 1 + i : 3 + i), At(i, 8), i < 4 ? kUp : kDown));
+    for (int i = 0; i < 10; ++i) {
+        const bool up = i < 5;
+        const int k = i % 5;
+        sixteenths.push_back(N(k == 4 ? 3 : 5, up ? upSteps[k] : downSteps[k], At(i, 10), up ? kUp : kDown));
+    }
     m.push_back(sixteenths);
     // 5: ledger lines above and below.
     m.push_back({N(3, 12, At(0, 4)), N(3, 15, At(1, 4)), N(3, -2, At(2, 4)), N(3, -5, At(3, 4))});
-    // 6: dotted notes, on a line and in a space.
-    m.push_back({Dotted(N(3, 4, At(0, 4), kUp), 1), N(4, 5, At(1, 4), kDown), Dotted(N(3, 3, At(2, 4), kUp), 1),
-                 Dotted(N(2, 6, At(3, 4), kDown), 2)});
+    // 6: dotted notes, on a line and in a space: a dotted quarter and an eighth, a
+    // double-dotted quarter and a sixteenth.
+    m.push_back({Dotted(N(3, 2, At(0, 4), kUp), 1), N(4, 5, At(1, 4), kDown), Dotted(N(3, 3, At(2, 4), kUp), 2),
+                 N(5, 6, At(3, 4), kDown)});
     // 7: a C-E-F chord and a second.
     m.push_back({N(2, -2, At(0, 2), kUp), N(2, 0, At(0, 2), kUp), N(2, 1, At(0, 2), kUp), N(2, 4, At(1, 2), kDown),
                  N(2, 5, At(1, 2), kDown)});
-    // 8-9: accidentals of every kind, then cautionary ones.
+    // 8-9: accidentals of every kind (three quarters and two eighths), then cautionary
+    // ones.
     m.push_back({Acc(N(3, 3, At(0, 5)), 1), Acc(N(3, 4, At(1, 5)), 2), Acc(N(3, 5, At(2, 5)), 3),
-                 Acc(N(3, 3, At(3, 5)), 4), Acc(N(3, 4, At(4, 5)), 5)});
+                 Acc(N(4, 3, At(3, 5)), 4), Acc(N(4, 4, At(4, 5)), 5)});
     m.push_back({Acc(N(3, 2, At(0, 4)), 0x09), Acc(N(3, 3, At(1, 4)), 0x0A), Acc(N(3, 4, At(2, 4)), 0x0B),
                  Acc(N(3, 5, At(3, 4)), 0x0C)});
-    // 10: articulations below up-stem and above down-stem notes, then grace notes.
-    m.push_back({Mark(N(3, 2, At(0, 4), kUp), 1), Mark(N(3, 6, At(1, 4), kDown), 4),
-                 Grace(N(4, 6, At(2, 4) - 20, kUp)), N(3, 5, At(2, 4), kUp), Grace(N(4, 2, At(3, 4) - 20, kUp)),
+    // 10: a marcato below an up-stem and an accent above a down-stem note, then grace
+    // notes.
+    m.push_back({Mark(N(3, 2, At(0, 4), kUp), kMarcatoBelow), Mark(N(3, 6, At(1, 4), kDown), kAccentAbove),
+                 Grace(N(4, 6, At(2, 4) - 20, kUp)), N(3, 5, At(2, 4)), Grace(N(4, 2, At(3, 4) - 20, kUp)),
                  N(3, 3, At(3, 4), kUp)});
-    // 11-12: rests of every length, some dotted.
-    m.push_back({R(0, At(0, 4)), R(1, At(1, 4)), R(2, At(2, 4)), R(3, At(3, 4))});
-    m.push_back({R(4, At(0, 7)), R(5, At(1, 7)), R(6, At(2, 7)), R(7, At(3, 7)), R(8, At(4, 7)), R(3, At(5, 7), 1),
-                 R(5, At(6, 7), 1)});
+    // 11-12: a whole-measure rest, then rests from the half to the 64th; 13: dotted
+    // rests.
+    m.push_back({R(1, At(0, 1))});
+    m.push_back({R(2, At(0, 7)), R(3, At(1, 7)), R(4, At(2, 7)), R(5, At(3, 7)), R(6, At(4, 7)), R(7, At(5, 7)),
+                 R(7, At(6, 7))});
+    m.push_back({R(3, At(0, 5), 1), R(4, At(1, 5)), R(5, At(2, 5), 1), R(6, At(3, 5)), R(3, At(4, 5), 1)});
     return m;
 }
 
@@ -128,11 +145,20 @@ void Decorate(CQNDoc& doc, CQNMsg& note, const Sym& s) {
     // Cautionary parentheses need room of their own before the head.
     note.m_nAcciGap = static_cast<short>((s.accidental & 0x08) ? sp / 2 + 2 : 3);
     if (s.mark) {
-        // Articulations sit next to the head on the side away from the stem.
+        // Articulations sit on the side away from the stem, clear of the head and, as
+        // they are drawn on their baseline, outside the staff: half a line spacing
+        // beyond the head or the outer staff line, whichever lies further out. The
+        // mark's height is its entry in the document's glyph-size table.
         note.m_byMark2 = s.mark;
-        // A mark stands on its baseline: below the head it goes down by its own height
-        // and a gap, above it by a gap, so that it clears the head.
-        note.m_nMarkGap = static_cast<short>(note.m_lNoteHeight < 0 ? 3 * sp + 2 : -(sp + sp / 2));
+        const int height = doc.GlyphSize(1, s.mark - 1).cy;
+        const int y = note.m_nY;
+        if (note.m_lNoteHeight < 0) {
+            const int top = std::max(y + sp / 2, 0) + sp / 2;
+            note.m_nMarkGap = static_cast<short>(top + height - y);
+        } else {
+            const int bottom = std::min(y - sp / 2, -4 * sp) - sp / 2;
+            note.m_nMarkGap = static_cast<short>(bottom - y);
+        }
     }
     if (s.grace) note.MakeGraceNote();
 }
@@ -150,7 +176,7 @@ void WriteNotesPage(const std::string& outDir) {
                                      200, 0, 4, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
     const std::vector<std::vector<Sym>> measures = Measures();
     doc->m_FileInfo.m_nMeasPerBlock = 2;
-    if (!doc->CreateDocument(1, static_cast<short>(measures.size()), 1, 4, 4) || !doc->SetAllPageBlockCount(6) ||
+    if (!doc->CreateDocument(1, static_cast<short>(measures.size()), 1, 4, 4) || !doc->SetAllPageBlockCount(7) ||
         doc->GetPageNum() < 1) {
         std::printf("notes: the score could not be created\n");
         return;
@@ -166,7 +192,10 @@ void WriteNotesPage(const std::string& outDir) {
         }
     }
     for (auto& [note, s] : entered) Decorate(*doc, *note, s);
+    // The rests take the room their values need, as the host's spacing command gives it.
+    doc->SetNoteSpace(0, kShortRestMeasure, static_cast<int>(measures.size()) - 1, 0, 0, 1);
     if (refused) std::printf("notes: %d symbols were refused\n", refused);
+    ReportDurationErrors(*doc, "notes");
 
     CQNPage* page = doc->GetPage(0);
     const CQNFileInfo& fi = doc->m_FileInfo;
@@ -190,7 +219,7 @@ void WriteNotesPage(const std::string& outDir) {
     if (platform::WritePng(raster, path))
         Wrote(path, "notes drawn by the engine (96 dpi): quarters, eighths and sixteenths up and down, ledger lines, "
                     "dotted notes, a C-E-F chord and a second, every accidental, cautionary accidentals, "
-                    "articulations, grace notes and rests of every length");
+                    "articulations, grace notes and rests from the whole to the 64th, some dotted");
     else
         std::printf("notes: cannot write %s\n", path.c_str());
     dc.Detach();

@@ -15,9 +15,13 @@
 
 namespace {
 constexpr int kDpi = 96;
+// Staff split: share the notes out by voice, and the bass clef.
+constexpr int kSplitByVoice = 1;
+constexpr unsigned char kClefBass = 2;
 }  // namespace
 
-std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine, int nLinesPerPage) {
+std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine, int nLinesPerPage,
+                                         bool bGrandStaff) {
     auto doc = std::make_unique<CQNDoc>();
     CQNCtrlTool& settings = doc->m_CtrlTool;
     doc->SetScoreFontSize(9);
@@ -25,11 +29,19 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
                                      200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
     doc->m_FileInfo.m_nMeasPerBlock = nMeasPerLine;
-    if (!doc->CreateDocument(2, nMeasures, 1, 4, 4) || !doc->SetAllPageBlockCount(nLinesPerPage) || doc->GetPageNum() < 1) {
+    if (!doc->CreateDocument(bGrandStaff ? 1 : 2, nMeasures, 1, 4, 4) || !doc->SetAllPageBlockCount(nLinesPerPage) ||
+        doc->GetPageNum() < 1) {
         std::printf("%s: the score could not be created\n", pszLabel);
         return nullptr;
     }
+    // A piano's grand staff is the one staff split into two hands: the bass staff
+    // comes below, joined to the treble by a brace and by bar lines through the gap.
+    if (bGrandStaff) doc->SplitStaff(0, kSplitByVoice, 0, kClefBass, 0, 1, 0, nullptr);
     CQNStaff* lower = doc->GetStaff(1, 0);
+    if (!lower) {
+        std::printf("%s: the score could not be created\n", pszLabel);
+        return nullptr;
+    }
     lower->m_byClef = 2;
     for (int i = 0; i < nMeasures; ++i) lower->GetMeas(i)->m_byClef = 2;
     return doc;
@@ -64,4 +76,14 @@ bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercen
     dc.Detach();
     ::DeleteDC(raster);
     return written;
+}
+
+int ReportDurationErrors(CQNDoc& doc, const char* pszLabel) {
+    int staff = -1, meas = -1, found = 0;
+    for (int r = doc.FindError(staff, meas, 0, -1); r != 0; r = doc.FindError(staff, meas, 0, -1)) {
+        std::printf("%s: measure %d of staff %d does not fill its time signature (%s)\n", pszLabel, meas + 1, staff + 1,
+                    r == -1 ? "too short" : "too long");
+        ++found;
+    }
+    return found;
 }

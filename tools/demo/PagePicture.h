@@ -7,13 +7,18 @@
 class CQNDoc;
 
 // A new score of two staves, treble and bass, nMeasures long in 4/4, four measures a
-// line and two lines a page unless asked otherwise, at a 9 mm staff; null (after a line
-// printed under the label) when it cannot be made.
+// line and two lines a page unless asked otherwise, at a 9 mm staff; with bGrandStaff
+// the two are a piano's grand staff, split from one staff. Null (after a line printed
+// under the label) when it cannot be made.
 std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine = 4,
-                                         int nLinesPerPage = 2);
+                                         int nLinesPerPage = 2, bool bGrandStaff = false);
 
 // Draws the document's first page, down to a little below its last line, in a 96 dpi
 // screen pass at a zoom percent and writes it to path. A first pass takes the screen's
 // resolution. False, with a line printed under the label, when no surface could be
 // made or the file not written.
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
+
+// Prints a line under the label for every measure whose longest voice does not fill
+// its time signature (the engine's own check); returns how many there are.
+int ReportDurationErrors(CQNDoc& doc, const char* pszLabel);

@@ -54,13 +54,11 @@ void SetEnding(CQNDoc& doc, int first, int last, const char* text) {
 }  // namespace
 
 void WritePiano(const std::string& outDir) {
-    auto doc = NewTwoStaffScore(kMeasures, "piano");
+    auto doc = NewTwoStaffScore(kMeasures, "piano", 4, 2, true);
     if (!doc) return;
     CQNCtrlTool& settings = doc->m_CtrlTool;
     CQNStaff* upper = doc->GetStaff(0, 0);
     CQNStaff* lower = doc->GetStaff(1, 0);
-    upper->m_byBracket[0] |= kBraceBit;
-    lower->m_byBracket[1] |= kBraceBit;
     // G major, then B flat major from the second line; 3/4 from measure 6.
     SetKey(*doc, 0, 1, 1);
     SetKey(*doc, 4, 2, 2);

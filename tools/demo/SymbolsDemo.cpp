@@ -26,6 +26,7 @@ constexpr int kWidth = 1200, kRowGap = 190, kRows = 7, kTop = 110;
 constexpr int kHeight = kTop + kRows * kRowGap;
 constexpr COLORREF kInk = RGB(0, 0, 0);
 constexpr COLORREF kLabel = RGB(90, 90, 90);
+constexpr short kTrillMark = 25;  // the mark table's "tr"
 
 class SymbolsPicture {
 public:
@@ -41,11 +42,13 @@ public:
         Line(360, 2 * s_, 120, 0, 1);
         Line(360, 4 * s_, 120, -2 * s_, 4);
         Label(420, "lines: dashed, thin, thick");
-        Elbow(560, -6 * s_, 120, 4 * s_, 1);
-        Elbow(720, -6 * s_, 120, 4 * s_, 0);
+        // Elbow and bracket lines stand above the staff with hooks of one space, as a
+        // bracket over a passage does; the bracket's peak is in its middle.
+        Elbow(560, -6 * s_, 120, s_, 1);
+        Elbow(720, -6 * s_, 120, s_, 0);
         Label(700, "elbow lines");
-        NLine(880, -s_, 100, -3 * s_);
-        MLine(1020, -6 * s_, 3 * s_, 140);
+        NLine(880, -5 * s_, 100, -s_);
+        MLine(1020, -5 * s_, 70, 140);
         Label(1010, "bracket lines");
 
         Row(1);
@@ -59,17 +62,21 @@ public:
         Pedal(QNMSG_OCTAVE, 40, -6 * s_, 1, 260, 2 * s_);
         Pedal(QNMSG_PEDAL, 400, 3 * s_, 3, 260, -2 * s_);
         Label(340, "octave line, pedal line");
-        Trill(760, -6 * s_, 0, 160);
-        Trill(960, -6 * s_, 1, 160);
-        Label(960, "trills");
+        Trill(690, -6 * s_, 0, 150);
+        Trill(940, -6 * s_, 1, 160);
+        Label(915, "trills");
 
         Row(3);
+        // Arpeggios beside a chord's height on the staff; the horizontal forms (a run to
+        // the right and one to the left) stand above it, clear of the lines.
         Arpeggio(60, -5 * s_, 1, 5 * s_, 0);
         Arpeggio(140, -5 * s_, 1, 5 * s_, 1);
-        Arpeggio(240, -2 * s_, 200, 0, 0);
-        Arpeggio(560, -6 * s_, 160, 6 * s_, 0);
-        Arpeggio(900, -s_, -200, 0, 0);
-        Label(560, "arpeggios: vertical, heavy, right, slanted, left");
+        Arpeggio(240, -5 * s_, 3 * s_, 5 * s_, 0);
+        Arpeggio(420, -5 * s_, -3 * s_, 5 * s_, 0);
+        Label(240, "arpeggios: vertical, heavy, slanted both ways");
+        Arpeggio(600, -6 * s_, 200, 0, 0);
+        Arpeggio(1100, -6 * s_, -200, 0, 0);
+        Label(850, "horizontal arpeggios: to the right, to the left");
 
         Row(4);
         for (WORD i = 1; i < 16; ++i) Single(QNMSG_DYNAMIC, 40 + 74 * (i - 1), 3 * s_, i);
@@ -163,8 +170,14 @@ private:
         m.m_nCy = static_cast<short>(hook);
         view_.DrawVabPedal(m);
     }
+    // A trill line is its wave only; the "tr" that opens it is a free mark before it.
     void Trill(int x, int y, LONG variant, int length) {
-        CQNMsg& m = Symbol(QNMSG_TRILL, x, y);
+        CQNMsg& tr = Symbol(QNMSG_MARK, x, y);
+        tr.m_nHeadType = kTrillMark;
+        view_.QNDrawMsg(tr, 0);
+        // The wave starts right after the "tr", a little up, level with its letters.
+        x += view_.GetTextExtent(static_cast<char>(MarkTB[kTrillMark].byCode)).cx + s_ / 4;
+        CQNMsg& m = Symbol(QNMSG_TRILL, x, y - s_ / 4);
         m.m_lValue = variant;
         m.m_nCx = static_cast<short>(length);
         view_.DrawTrills(m);

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "AncoreDemo.h"
 #include "BeamsDemo.h"
+#include "ChordNamesDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
 #include "EditDemo.h"
@@ -113,6 +115,8 @@ int main(int argc, char** argv) {
     ReportTuplets();
     ReportOperations();
     ReportClipboard();
+    ReportChordNames(outDir);
+    ReportAncoreDemo(outDir);
     WriteEditDemo(outDir);
     KestruneShutdown();
 

@@ -1,0 +1,372 @@
+// Writes "Ancore" score files for the tests and the fuzz seeds: one description of a
+// file, built in either byte order ("SCOW" little-endian, "SCO5" big-endian). Fixed
+// records are filled by field name through the reader's own field tables; for a
+// big-endian file the generator reverses exactly the fields those tables and the
+// layout's walkers name. Sizes (record lengths, symbol lengths, chunk lengths, the
+// measure count) follow from the description unless a test sets them to something
+// else.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "import/EncLayout.h"
+#include "model/ByteOrder.h"
+
+namespace ancore {
+
+using Bytes = std::vector<BYTE>;
+
+inline void PutWord(Bytes& b, size_t at, WORD v) {
+    if (b.size() < at + 2) b.resize(at + 2, 0);
+    PutLE16(b.data() + at, v);
+}
+inline void PutDWord(Bytes& b, size_t at, DWORD v) {
+    if (b.size() < at + 4) b.resize(at + 4, 0);
+    PutLE32(b.data() + at, v);
+}
+inline void Append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+inline void AppendTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+
+// One fixed record, kept little-endian, its fields set by the names of its table.
+class Record {
+public:
+    template <size_t N>
+    Record(const EncField (&fields)[N], WORD size) : m_fields(fields), m_count(N), m_bytes(size, 0) {}
+
+    const EncField& Field(const char* name) const {
+        for (size_t i = 0; i < m_count; ++i)
+            if (std::strcmp(m_fields[i].name, name) == 0) return m_fields[i];
+        std::fprintf(stderr, "no field %s\n", name);
+        std::abort();
+    }
+    // A number field (of its width), a text or a byte of a byte list.
+    Record& Set(const char* name, DWORD v) {
+        const EncField& f = Field(name);
+        if (f.size == 1)
+            m_bytes[f.at] = static_cast<BYTE>(v);
+        else if (f.size == 2 || f.swap == EncSwap::Word)
+            PutLE16(m_bytes.data() + f.at, static_cast<WORD>(v));
+        else
+            PutLE32(m_bytes.data() + f.at, v);
+        m_set.push_back(f.at);
+        return *this;
+    }
+    Record& SetText(const char* name, const std::string& s) {
+        const EncField& f = Field(name);
+        std::memcpy(m_bytes.data() + f.at, s.data(), s.size() < f.size ? s.size() : f.size);
+        m_set.push_back(f.at);
+        return *this;
+    }
+    Record& SetByte(const char* name, int i, BYTE v) {
+        m_bytes[Field(name).at + i] = v;
+        return *this;
+    }
+    // Whether a test set the field itself (then the generator leaves it alone).
+    bool WasSet(const char* name) const {
+        const WORD at = Field(name).at;
+        for (WORD s : m_set)
+            if (s == at) return true;
+        return false;
+    }
+    const Bytes& LittleEndian() const { return m_bytes; }
+    Bytes Emit(bool big) const {
+        Bytes out = m_bytes;
+        if (big)
+            for (size_t i = 0; i < m_count; ++i) {
+                if (m_fields[i].swap == EncSwap::Word) SwapWORD(out.data() + m_fields[i].at);
+                if (m_fields[i].swap == EncSwap::DWord) SwapDWORD(out.data() + m_fields[i].at);
+            }
+        return out;
+    }
+
+private:
+    const EncField* m_fields;
+    size_t m_count;
+    Bytes m_bytes;
+    std::vector<WORD> m_set;
+};
+
+inline Record Header() { return Record(kEncHeaderFields, EncHeader::kSize); }
+inline Record Track(int staves, const std::string& name = "Piano") {
+    Record r(kEncTrackFields, EncTrack::kSize);
+    r.SetText("dwMark", "TK01").SetText("szName", name).Set("byStaffNum", static_cast<DWORD>(staves));
+    return r;
+}
+inline Record LineStaff(BYTE staffNo, BYTE track) {
+    Record r(kEncLineStaffFields, EncLineStaff::kSize);
+    r.Set("byStaffNo", staffNo).Set("byTrkNo", track).Set("wLnWd", 1000).Set("wY", 40u + 60u * staffNo);
+    return r;
+}
+
+// One symbol record: head fields, data little-endian.
+struct Symbol {
+    WORD time = 0;
+    BYTE type = 0;
+    BYTE voice = 1;
+    BYTE track = 0;
+    BYTE staff = 0;  // within the track
+    BYTE kind = 0;
+    BYTE param1 = 0;
+    BYTE param2 = 0;
+    BYTE colour = 0;
+    Bytes data;
+    // byLength as written; the record's real length unless set.
+    std::optional<int> length;
+
+    Symbol& Word(size_t at, WORD v) {
+        PutWord(data, at, v);
+        return *this;
+    }
+    Symbol& Byte(size_t at, BYTE v) {
+        if (data.size() <= at) data.resize(at + 1, 0);
+        data[at] = v;
+        return *this;
+    }
+    Bytes Emit(bool big) const {
+        Bytes out(EncSymbolHead::kSize, 0);
+        PutLE16(out.data() + EncSymbolHead::wTime, time);
+        out[EncSymbolHead::byType_Voice] = static_cast<BYTE>((type << 4) | (voice & 0x0F));
+        out[EncSymbolHead::byLength] = static_cast<BYTE>(length ? *length : int(EncSymbolHead::kSize + data.size()));
+        out[EncSymbolHead::byStaff] = static_cast<BYTE>((staff << 6) | (track & 0x3F));
+        out[EncSymbolHead::byKind] = kind;
+        out[EncSymbolHead::byParam1] = param1;
+        out[EncSymbolHead::byParam2] = param2;
+        out[EncSymbolHead::wColor] = colour;
+        Bytes d = data;
+        if (big) {
+            SwapWORD(out.data() + EncSymbolHead::wTime);
+            ForEachEncSymbolWord(type, kind, static_cast<int>(d.size()), [&](int at) { SwapWORD(d.data() + at); });
+        }
+        Append(out, d);
+        return out;
+    }
+};
+
+// A note of the given track, staff in track and voice at x, height y.
+inline Symbol Note(BYTE track, BYTE staff, BYTE voice, short x, signed char y, WORD duration = 480) {
+    Symbol s;
+    s.type = ENC_NOTE;
+    s.voice = voice;
+    s.track = track;
+    s.staff = staff;
+    s.Word(EncNote::wX, static_cast<WORD>(x)).Byte(EncNote::byY, static_cast<BYTE>(y));
+    s.Byte(EncNote::byKeyNo, 60).Word(EncNote::wDuration, duration).Byte(EncNote::byVelocity, 80);
+    s.Word(EncNote::wReserved, 0);
+    return s;
+}
+inline Symbol Simple(BYTE type, BYTE kind, BYTE track = 0, BYTE staff = 0, size_t dataLen = 6) {
+    Symbol s;
+    s.type = type;
+    s.kind = kind;
+    s.track = track;
+    s.staff = staff;
+    for (size_t i = 0; i + 1 < dataLen; i += 2) s.Word(i, static_cast<WORD>(0x0102 * (i + 1)));
+    s.data.resize(dataLen, 0);
+    return s;
+}
+
+struct Page {
+    Record record{kEncPageFields, EncPage::kSize};
+    Bytes extra;  // bytes after the fixed part
+};
+struct Line {
+    Record record{kEncLineFields, EncLine::kSize};
+    std::vector<Record> staves;
+    Bytes extra;  // bytes after the staff records
+};
+struct Meas {
+    Record record{kEncMeasFields, EncMeas::kSize};
+    std::vector<Symbol> symbols;
+    Bytes junkBefore;  // bytes between the previous record and the tag
+    Bytes extraArea;   // bytes after the symbols inside the area
+};
+struct TextEntry {
+    std::vector<std::pair<WORD, WORD>> positions;  // wPos, wProperty
+    std::vector<std::array<WORD, 3>> subTexts;     // wFontNo, wFontHt, wReserved3
+    std::string text;                              // written with its zero byte
+};
+
+// A whole file. Optional chunks are written when set; the DRUM chunk is written
+// unless `drum` is empty.
+struct File {
+    Record header = Header();
+    std::vector<Record> tracks;
+    std::vector<Page> pages;
+    std::vector<Line> lines;
+    std::vector<Meas> measures;
+    std::optional<Bytes> printer;
+    std::optional<Bytes> title;  // the title block, little-endian
+    std::optional<std::vector<TextEntry>> texts;
+    std::optional<Bytes> fonts;
+    std::optional<Bytes> colour;  // little-endian
+    std::optional<Bytes> drum = Bytes{1, 2, 3};
+    Bytes trailing;
+};
+
+inline void Chunk(Bytes& out, const char* tag, const Bytes& data, bool big) {
+    AppendTag(out, tag);
+    BYTE len[4];
+    PutLE32(len, static_cast<DWORD>(data.size()));
+    if (big) SwapDWORD(len);
+    out.insert(out.end(), len, len + 4);
+    Append(out, data);
+}
+
+inline Bytes TextChunk(const std::vector<TextEntry>& entries, bool big) {
+    Bytes out(EncText::kHeadSize, 0);
+    for (const TextEntry& e : entries) {
+        Bytes entry;
+        const size_t size = 4 + 4 * e.positions.size() + 6 * e.subTexts.size() + e.text.size() + 1;
+        PutWord(entry, 0, static_cast<WORD>(size));
+        PutWord(entry, 2, static_cast<WORD>(e.positions.size()));
+        PutWord(entry, 4, static_cast<WORD>(e.subTexts.size()));
+        for (const auto& [pos, prop] : e.positions) {
+            PutWord(entry, entry.size(), pos);
+            PutWord(entry, entry.size(), prop);
+        }
+        for (const auto& sub : e.subTexts)
+            for (WORD v : sub) PutWord(entry, entry.size(), v);
+        if (big)
+            for (size_t i = 0; i < entry.size(); i += 2) SwapWORD(entry.data() + i);
+        entry.insert(entry.end(), e.text.begin(), e.text.end());
+        entry.push_back(0);
+        Append(out, entry);
+    }
+    return out;
+}
+
+inline Bytes Build(const File& f, bool big) {
+    Record header = f.header;
+    if (!header.WasSet("dwMark")) header.SetText("dwMark", big ? kEncTagBig : kEncTagLittle);
+    if (!header.WasSet("dwSize")) header.Set("dwSize", EncHeader::kSize);
+    if (!header.WasSet("wMeasNumb")) header.Set("wMeasNumb", static_cast<DWORD>(f.measures.size()));
+    if (!header.WasSet("wPageNumb")) header.Set("wPageNumb", static_cast<DWORD>(f.pages.size()));
+    Bytes out = header.Emit(big);
+    for (const Record& t : f.tracks) Append(out, t.Emit(big));
+    for (const Page& p : f.pages) {
+        Record r = p.record;
+        r.SetText("dwMark", kEncTagPage);
+        if (!r.WasSet("dwSize")) r.Set("dwSize", static_cast<DWORD>(EncPage::kSize - 8 + p.extra.size()));
+        Append(out, r.Emit(big));
+        Append(out, p.extra);
+    }
+    for (const Line& l : f.lines) {
+        Record r = l.record;
+        r.SetText("dwMark", kEncTagLine);
+        if (!r.WasSet("dwSize"))
+            r.Set("dwSize",
+                  static_cast<DWORD>(EncLine::kSize - 8 + EncLineStaff::kSize * l.staves.size() + l.extra.size()));
+        Append(out, r.Emit(big));
+        for (const Record& s : l.staves) Append(out, s.Emit(big));
+        Append(out, l.extra);
+    }
+    for (const Meas& m : f.measures) {
+        Bytes area;
+        for (const Symbol& s : m.symbols) Append(area, s.Emit(big));
+        Append(area, m.extraArea);
+        Record r = m.record;
+        r.SetText("dwMark", kEncTagMeas);
+        if (!r.WasSet("dwNotesSize")) r.Set("dwNotesSize", static_cast<DWORD>(area.size()));
+        Append(out, m.junkBefore);
+        Append(out, r.Emit(big));
+        Append(out, area);
+    }
+    if (f.printer) Chunk(out, kEncTagPrinter, *f.printer, big);
+    if (f.title) {
+        Bytes t = *f.title;
+        if (big && t.size() == EncTitle::kSize) ForEachEncTitleWord([&](int at) { SwapWORD(t.data() + at); });
+        Chunk(out, kEncTagTitle, t, big);
+    }
+    if (f.texts) Chunk(out, kEncTagText, TextChunk(*f.texts, big), big);
+    if (f.fonts) Chunk(out, kEncTagFont, *f.fonts, big);
+    if (f.colour) {
+        Bytes c = *f.colour;
+        if (big)
+            ForEachEncColourWord([&](int at) {
+                if (static_cast<size_t>(at) + 2 <= c.size()) SwapWORD(c.data() + at);
+            });
+        Chunk(out, kEncTagColour, c, big);
+    }
+    if (f.drum) Chunk(out, kEncTagDrum, *f.drum, big);
+    Append(out, f.trailing);
+    return out;
+}
+
+// A small file that uses every record and chunk: two tracks of 2 and 3 staves, two
+// pages with a line each, three measures with notes, rests, a group, a tie, an octave
+// line, a measure text, a lyric and a chord symbol, and every chunk.
+inline File SmallFile() {
+    File f;
+    f.header.SetText("szTittle", "Small").Set("wVersion", 0x0401).Set("wMemSzK", 0x1234).Set("wSysNumb", 2);
+    f.header.Set("wMeasInfoEnd", 0xBEEF).SetByte("byPrntRoot", 3, 7);
+    f.tracks = {Track(2, "Piano"), Track(3, "Choir")};
+    for (int p = 0; p < 2; ++p) {
+        Page page;
+        page.record.Set("wStartLineNo", static_cast<DWORD>(p)).Set("wLineNumb", 1).Set("dwReserved", 0x01020304);
+        page.record.Set("wStaffNumb", 5);
+        f.pages.push_back(page);
+        Line line;
+        line.record.Set("wPageNo", static_cast<DWORD>(p)).Set("wX", 100).Set("wStartMeasNo", static_cast<DWORD>(p * 2));
+        line.record.Set("wMeasNumb", p == 0 ? 2 : 1).Set("dwlpStf", 0xA0B0C0D0);
+        for (BYTE s = 0; s < 5; ++s) line.staves.push_back(LineStaff(s, s < 2 ? 0 : 1));
+        f.lines.push_back(line);
+    }
+    for (int m = 0; m < 3; ++m) {
+        Meas meas;
+        meas.record.Set("wTempo", 120).Set("wMeasDistance", 400).Set("byPakArea", 40).Set("dwMeasPosX", 0x00012345);
+        meas.record.Set("wLogWd", 300).Set("dwCodaPosX", 0x7788).Set("byLineRoot", 360);
+        meas.symbols.push_back(Note(0, 0, 1, 10, 5));
+        meas.symbols.push_back(Note(0, 1, 2, 10, -3));
+        meas.symbols.push_back(Note(1, 2, 1, static_cast<short>(200 - m), 0));
+        Symbol rest = Simple(ENC_REST, 0, 1, 0, 8);
+        rest.Word(0, 120).Byte(2, 0xFE).Word(6, 960);
+        meas.symbols.push_back(rest);
+        Symbol group = Simple(ENC_GROUP, 2, 0, 0, 4 + 2 * 16);
+        meas.symbols.push_back(group);
+        meas.symbols.push_back(Simple(ENC_TIE, 0, 0, 0, 8));
+        meas.symbols.push_back(Simple(ENC_CLEF, 3, 0, 1, 6));
+        meas.symbols.push_back(Simple(ENC_KEY, 2, 1, 0, 4));
+        meas.symbols.push_back(Simple(ENC_OTHER, 16, 1, 1, 6));
+        meas.symbols.push_back(Simple(ENC_OTHER, 30, 0, 0, 24));
+        meas.symbols.push_back(Simple(ENC_OTHER, 50, 0, 0, 28));
+        Symbol lyric = Simple(ENC_LYRIC, 0, 1, 2, 10);
+        for (char c : std::string("la")) lyric.data.push_back(static_cast<BYTE>(c));
+        lyric.data.push_back(0);
+        meas.symbols.push_back(lyric);
+        Symbol chord = Simple(ENC_CHORD, 55, 0, 0, 6);
+        chord.Byte(2, 3).Byte(3, 0);
+        meas.symbols.push_back(chord);
+        f.measures.push_back(meas);
+    }
+    f.measures[0].record.Set("byBoldaSymbol", 1);
+    f.printer = Bytes{9, 8, 7, 6, 5};
+    Bytes title(EncTitle::kSize, 0);
+    PutWord(title, EncTitle::wFont, 1);
+    PutWord(title, EncTitle::wHeight, 24);
+    const char kTitle[] = "Small Piece";
+    std::memcpy(title.data() + EncTitle::szText, kTitle, sizeof kTitle);
+    PutWord(title, EncTitle::kCopyrightAt + EncTitle::nFirstPage, 0xFFFF);
+    PutWord(title, EncTitle::kFontSettingsAt + 2, 12);
+    PutWord(title, EncTitle::kValuesAt + 12, 0x0102);
+    f.title = title;
+    f.texts = std::vector<TextEntry>{{{{0, 0}, {3, 1}}, {{1, 12, 1}, {0, 10, 0}}, "Allegro"},
+                                     {{}, {}, std::string("D.C.") + EncText::kEndMark}};
+    const char kFonts[] = "Arial\0Times";
+    f.fonts = Bytes(kFonts, kFonts + sizeof kFonts);
+    Bytes colour(EncColour::kSize, 0);
+    PutWord(colour, 0, 2);
+    PutWord(colour, EncColour::kPaletteAt + EncColour::kEntrySize, 0xFF00);
+    PutWord(colour, EncColour::kPaletteAt + EncColour::kEntrySize + 4, 0x8000);
+    f.colour = colour;
+    return f;
+}
+
+}  // namespace ancore

@@ -1,0 +1,11 @@
+// The foreign-score part of the demo host: an "Ancore" score file, written in both byte
+// orders from one description, read back by the engine's reader.
+#pragma once
+
+#include <string>
+
+// Writes "small-scow.enc" and "small-sco5.enc" into the output folder, reads each
+// through a CFile and prints its blocks: tracks and their staves, pages and their
+// lines, measures and their symbol lists, and the chunks. Call between
+// KestruneInitialize and KestruneShutdown.
+void ReportAncoreDemo(const std::string& outDir);
