@@ -251,3 +251,25 @@ TEST_F(EditTest, TiesAreHitInViewCoordinates) {
     EXPECT_EQ(doc->GetCtrlPointedMsg(page, 0, 0, POINT{0, 0}), tie);
     EXPECT_EQ(doc->GetCtrlPointedMsg(POINT{405, 305}, 0, 0, POINT{0, 0}), nullptr);
 }
+
+TEST_F(EditTest, OnAPageWithoutLinesOnlyPageSymbolsAreFound) {
+    CQNPage* page = AddEmptyPage();
+    CQNMsg text;
+    text.m_byKind = QNMSG_RICHTEXT;
+    text.m_nX = 100;
+    text.m_nY = 100;
+    text.m_nCx = 40;
+    text.m_nCy = 12;
+    CQNMsg* copy = doc->AddMsg(page, &text, 0, 0);
+    doc->m_nCurPage = 1;
+    doc->m_pCurBlock = Line(0, 0);
+    const POINT pt{110, 105};
+    EXPECT_EQ(doc->GetPointedNearMeas(pt, nullptr, 1, nullptr), nullptr);
+    EXPECT_EQ(doc->GetPointedNoteMsg(pt, 0), nullptr);
+    EXPECT_EQ(doc->GetPointedSystem(pt), nullptr);
+    EXPECT_EQ(doc->GetCtrlPointedEnding(pt, nullptr, 0), nullptr);
+    EXPECT_EQ(doc->GetMidiKey(pt), 0);
+    EXPECT_EQ(doc->GetCtrlPointedMsg(pt, 0, 1, POINT{0, 0}), copy);
+    EXPECT_EQ(doc->m_pCurPage, page);
+    EXPECT_EQ(doc->m_nCurPage, 1);
+}

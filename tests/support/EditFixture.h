@@ -61,6 +61,15 @@ protected:
         LayOutContent(ossiaLine);
     }
 
+    // A second page, without lines: only page-level symbols live there.
+    CQNPage* AddEmptyPage() {
+        auto* page = new CQNPage;
+        page->Create(&doc->m_FileInfo);
+        EXPECT_EQ(doc->AddPage(page), 1);
+        doc->m_bModified = 0;
+        return page;
+    }
+
     CQNPage* page0() { return Page(0); }
     POINT Origin() { return POINT{Page(0)->m_rcPage.left, Page(0)->m_rcPage.top}; }
 
