@@ -215,6 +215,12 @@ TEST_F(EditTest, APageSymbolCopyCanStartAnUndoStep) {
     CQNMsg text;
     text.m_byKind = QNMSG_RICHTEXT;
     doc->AddBackup(2, Meas(0, 0));
+    // Without memory for the copy the pending step stays as it was.
+    alloc_hook::FailCheckedAfter(0);
+    EXPECT_EQ(doc->AddMsg(page0(), &text, 0, 1), nullptr);
+    alloc_hook::Disarm();
+    ASSERT_EQ(doc->m_arrBackup.GetSize(), 1);
+    EXPECT_EQ(doc->m_arrBackup.GetAt(0)->nType, 2);
     CQNMsg* copy = doc->AddMsg(page0(), &text, 0, 1);
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(doc->m_arrBackup.GetSize(), 1);
