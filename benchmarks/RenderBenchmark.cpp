@@ -132,12 +132,7 @@ void LayOut(CQNDoc& doc) {
     doc.SetNoteSpace(0, 0, kMeasures - 1, 1, 1, 1);
     // As many lines to a page as its printable height holds, not the default count that
     // runs four-staff lines off the paper.
-    const CQNPage* page = doc.GetPage(0);
-    if (!page || page->GetBlockNum() < 2) return;
-    const RECT first = page->GetBlock(0)->m_rcBlock;
-    const LONG pitch = page->GetBlock(1)->m_rcBlock.top - first.top;
-    const LONG room = doc.m_FileInfo.m_lPrintHeight - first.bottom;
-    if (pitch > 0) doc.SetAllPageBlockCount(static_cast<short>(1 + std::max<LONG>(0, room) / pitch));
+    host::FitLinesToPages(doc);
 }
 
 Score& Get(bool unbeamed) {

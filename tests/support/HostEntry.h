@@ -5,6 +5,7 @@
 // tests, the benchmarks and the demo, so that all of them show what a host would get.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
+#include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "render/DrawAdapters.h"
@@ -131,6 +133,52 @@ inline void NameStaves(CQNDoc& doc, std::initializer_list<const char*> names) {
         score->GetStaff(s++)->SetStaffNameToMsg(name, "", "", "", 0, 0);
     }
     doc.MakeAllPageStaffName();
+}
+
+// A title of centred lines in one face, the first line bold and larger: the formatted
+// text of the document's title symbol, which stands in the room above the first line.
+struct TitleLine {
+    const char* text;
+    short points;
+    BYTE style;  // bit 0 bold, bit 1 italic
+};
+inline void Title(CQNDoc& doc, const char* face, std::initializer_list<TitleLine> lines) {
+    std::vector<BYTE> b;
+    auto tag16 = [&b](BYTE tag, int v) {
+        b.push_back(tag);
+        b.push_back(static_cast<BYTE>(v & 0xFF));
+        b.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
+    };
+    tag16(1, 1);  // centred
+    tag16(2, doc.m_FontDatas.GetFontNumber(face));
+    for (const TitleLine& line : lines) {
+        const int n = static_cast<int>(std::strlen(line.text));
+        tag16(4, line.points);
+        b.push_back(3);
+        b.push_back(line.style);
+        tag16(6, n);
+        b.insert(b.end(), line.text, line.text + n);
+        b.push_back(10);  // line break
+    }
+    doc.m_TitleMsg.m_byKind = QNMSG_TITLE;
+    doc.m_TitleMsg.SetHead(static_cast<short>(b.size()), b.data());
+}
+
+// As many lines to every page as its printable height holds: the count a host asks the
+// page flow for once the measures are spread over the lines.
+inline int FitLinesToPages(CQNDoc& doc) {
+    const CQNPage* page = doc.GetPage(0);
+    if (!page || page->GetBlockNum() < 1) return 0;
+    const RECT first = page->GetBlock(0)->m_rcBlock;
+    const LONG height = first.bottom - first.top;
+    // Line tops follow the last staff's bottom line by the line gap.
+    const LONG pitch = page->GetBlock(0)->m_arrStaffY.GetSize() > 0
+                           ? static_cast<short>(page->GetBlock(0)->m_arrStaffY[page->GetBlock(0)->m_arrStaffY.GetSize() - 1]) +
+                                 doc.m_FileInfo.m_nBlockGap * doc.m_nLineSpace
+                           : height;
+    const LONG room = doc.m_FileInfo.m_lPrintHeight - first.top - height;
+    const int n = 1 + static_cast<int>(pitch > 0 ? std::max<LONG>(0, room) / pitch : 0);
+    return doc.SetAllPageBlockCount(static_cast<short>(n)) ? n : 0;
 }
 
 }  // namespace host
