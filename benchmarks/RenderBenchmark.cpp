@@ -126,15 +126,6 @@ std::unique_ptr<CQNDoc> EnterLargeScore(bool unbeamed) {
     return doc;
 }
 
-// Lays the score out as a host does before showing it: the measures spread and flowed
-// over the lines by what their notes need, the lines over the pages.
-void LayOut(CQNDoc& doc) {
-    doc.SetNoteSpace(0, 0, kMeasures - 1, 1, 1, 1);
-    // As many lines to a page as its printable height holds, not the default count that
-    // runs four-staff lines off the paper.
-    host::FitLinesToPages(doc);
-}
-
 Score& Get(bool unbeamed) {
     static std::map<bool, Score> scores;
     auto it = scores.find(unbeamed);
@@ -142,7 +133,7 @@ Score& Get(bool unbeamed) {
     Score& s = scores[unbeamed];
     s.doc = EnterLargeScore(unbeamed);
     if (!s.doc) return s;
-    LayOut(*s.doc);
+    host::LayOut(*s.doc);
     ScreenResolution(*s.doc);
     CQNSystem* score = s.doc->m_arrSystem.GetAt(0);
     for (short st = 0; st < kStaves; ++st)

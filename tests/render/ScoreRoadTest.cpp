@@ -93,24 +93,29 @@ TEST_F(ScoreRoadTest, AnEnteredScoreIsDrawnWholeAfterItsRoundTrip) {
     EXPECT_EQ(beams, kMeasures);
     EXPECT_EQ(chords, kMeasures);
 
+    // A host's score file: the page setup record, then the score stream.
     CMemFile out(1 << 16);
+    ASSERT_EQ(entered->m_FileInfo.Write(&out), CQNFileInfo::kRecordSize);
     ASSERT_EQ(entered->Save(&out), 1);
     const DWORD size = out.GetLength();
     BYTE* bytes = out.Detach();
     auto doc = std::make_unique<CQNDoc>();
     {
         CMemFile in(bytes, size);
+        ASSERT_EQ(doc->m_FileInfo.Read(&in), CQNFileInfo::kRecordSize);
         ASSERT_EQ(doc->Load(&in, 3), 1);
     }
     std::free(bytes);
 
-    // Laid out as a host does before showing it: the notes spaced and the measures
-    // flowed over the lines by what they need, the names given to the first line.
-    doc->SetNoteSpace(0, 0, kMeasures - 1, 1, 1, 1);
-    doc->MakeAllPageStaffName();
-    // Every bar carries a tie, so every line end has one crossing it.
+    // Laid out as a host does: shown once, the notes spaced and the measures flowed over
+    // the lines by what they need, as many lines to a page as it holds.
+    host::LayOut(*doc);
+    // Every bar carries a tie, so every line end has one crossing it; no line holds a
+    // single measure of these short ones.
     int lines = 0;
-    for (short p = 0; p < doc->GetPageNum(); ++p) lines += doc->GetPage(p)->GetBlockNum();
+    for (short p = 0; p < doc->GetPageNum(); ++p)
+        for (short b = 0; b < doc->GetPage(p)->GetBlockNum(); ++b, ++lines)
+            EXPECT_GE(doc->GetPage(p)->GetBlock(b)->m_nMeasCount, 2) << "page " << p << " line " << b;
     ASSERT_GE(lines, 2);
 
     CDC dc;
@@ -121,6 +126,19 @@ TEST_F(ScoreRoadTest, AnEnteredScoreIsDrawnWholeAfterItsRoundTrip) {
         doc->m_View.QNSetOrgXY(0, 0);
         ASSERT_EQ(doc->m_View.QNDrawPage(*doc->GetPage(p), CRect(0, 0, 5000, 5000), p), 1);
         doc->m_View.QNClose();
+    }
+
+    // The screen pass took the document to 96 dpi: every line still lies inside its
+    // page's printable area.
+    for (short p = 0; p < doc->GetPageNum(); ++p) {
+        const CQNPage* page = doc->GetPage(p);
+        const RECT area = page->m_rcPage;
+        for (short b = 0; b < page->GetBlockNum(); ++b) {
+            const RECT r = page->GetBlock(b)->m_rcBlock;
+            EXPECT_GE(r.top, 0) << "page " << p << " line " << b;
+            EXPECT_LE(r.bottom, area.bottom - area.top) << "page " << p << " line " << b;
+            EXPECT_LE(r.right, area.right - area.left) << "page " << p << " line " << b;
+        }
     }
 
     std::map<BYTE, int> glyphs;

@@ -10,6 +10,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "Afxgdi.h"
+#include "Gdi.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -18,6 +20,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "render/DrawAdapters.h"
+#include "render/ScoreView.h"
 
 namespace host {
 
@@ -179,6 +182,36 @@ inline int FitLinesToPages(CQNDoc& doc) {
     const LONG room = doc.m_FileInfo.m_lPrintHeight - first.top - height;
     const int n = 1 + static_cast<int>(pitch > 0 ? std::max<LONG>(0, room) / pitch : 0);
     return doc.SetAllPageBlockCount(static_cast<short>(n)) ? n : 0;
+}
+
+// Draws every page once on a one-pixel screen surface. The view works out each
+// measure's head and content widths as it draws its line, and the spacing reads them:
+// before a first drawing every measure has no content width and seems too narrow for
+// its notes.
+inline void DrawOnce(CQNDoc& doc, int dpi = 96) {
+    HDC hdc = platform::CreateRasterDC(1, 1, dpi);
+    if (!hdc) return;
+    CDC dc;
+    dc.Attach(hdc);
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        if (doc.m_View.QNOpen(&dc, &doc, 0) != 1) break;
+        doc.m_View.QNSetOrgXY(0, 0);
+        doc.m_View.QNDrawPage(*doc.GetPage(p), CRect(0, 0, 1, 1), p);
+        doc.m_View.QNClose();
+    }
+    dc.Detach();
+    ::DeleteDC(hdc);
+}
+
+// Lays a score out as a host does once its notes are in: shown once, then the notes
+// spaced and the measures flowed over the lines by what they need (bReflow), as many
+// lines to a page as it holds, and the staff names on each page's first line.
+inline void LayOut(CQNDoc& doc, bool reflow = true) {
+    DrawOnce(doc);
+    const int last = doc.GetMeasCount(0, 0) - 1;
+    doc.SetNoteSpace(0, 0, last, 1, reflow ? 1 : 0, 1);
+    FitLinesToPages(doc);
+    doc.MakeAllPageStaffName();
 }
 
 }  // namespace host

@@ -179,7 +179,7 @@ std::vector<PieceNote> PieceNotes() {
     };
     // Voice (treble: 0 E4, 2 G4, 4 B4, 5 C5, 7 E5). No syllable: the note is tied to the
     // one before; an empty one: it is slurred to it, the word held over both.
-    v(0, 0, 2, 0, "Morn-"), v(0, 2, 3, 2, "ing"), v(0, 3, 4, 5, "light"), v(0, 3.5, 4, 4, "");
+    v(0, 0, 3, 0, "Morn-"), v(0, 1, 3, 2, "ing"), v(0, 2, 2, 5, "light");
     v(1, 0, 2, 2, "bright,"), v(1, 2, 3, 2, nullptr), v(1, 3, 3, 3, "and");
     v(2, 0, 3, 4, "all"), v(2, 1, 3, 5, "the"), v(2, 2, 4, 7, "val-"), v(2, 2.5, 4, 6, ""), v(2, 3, 3, 5, "ley");
     v(3, 0, 1, 4, "still;");
@@ -245,12 +245,11 @@ std::unique_ptr<CQNDoc> EnterPiece() {
     host::Dynamic(*doc, 1, 8, 0, 6);         // f
     host::Dynamic(*doc, 1, 10, 0, 3);        // p
 
-    // Laid out as a host does: two measures to a line, their widths fitted to what
-    // their notes want, as many lines to a page as it holds; the names go on each page's
-    // first line.
-    doc->SetNoteSpace(0, 0, kPieceMeasures - 1, 1, 0, 1);
-    host::FitLinesToPages(*doc);
+    // Laid out as a host does: two measures to a line, their widths fitted to what their
+    // notes want (the words need more room than the notes alone ask for), as many lines
+    // to a page as it holds; the names go on each page's first line.
     host::NameStaves(*doc, {"Voice", "Cello"});
+    host::LayOut(*doc, false);
     host::Title(*doc, "DejaVu Serif", {{"Morning Song", 24, 1}, {"for voice and cello", 12, 2}});
     return doc;
 }
