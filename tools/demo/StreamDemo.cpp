@@ -54,8 +54,9 @@ void ReportStreamDemo(const std::string& outDir) {
     auto doc = std::make_unique<CQNDoc>();
     const CQNCtrlTool& settings = doc->m_CtrlTool;
     doc->SetScoreFontSize(7);
+    // The first line indented 15 mm: room for the staff names inside the margins.
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                     200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+                                     200, 150, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
     if (!doc->CreateDocument(2, 4, 1, 4, 4)) {
         std::printf("stream: the score could not be created\n");
         return;
