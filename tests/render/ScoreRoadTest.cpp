@@ -154,8 +154,12 @@ TEST_F(ScoreRoadTest, AnEnteredScoreIsDrawnWholeAfterItsRoundTrip) {
     for (const auto& [text, n] : syllables) EXPECT_EQ(texts[text], n) << text;
     EXPECT_EQ(texts["Melody"], 1);
     EXPECT_EQ(texts["Bass"], 1);
-    // Every tie is drawn: one curve within a line, a piece at each end of a line break.
-    EXPECT_GE(rec.Of(platform::RecordedOp::Arc).size(), static_cast<size_t>(ties));
+    // Every tie is drawn: one curve within a line, a piece at each end of a line break,
+    // each as the same stack of arcs (the ties are the score's only curves).
+    const size_t pieces = static_cast<size_t>(ties + lines - 1);
+    const size_t arcs = rec.Of(platform::RecordedOp::Arc).size();
+    EXPECT_GT(arcs, 0u);
+    EXPECT_EQ(arcs % pieces, 0u) << arcs << " arcs for " << pieces << " tie pieces";
     HDC h = dc.Detach();
     ::DeleteDC(h);
 }
