@@ -79,14 +79,22 @@ void ScreenResolution(CQNDoc& doc) {
     ::DeleteDC(probe);
 }
 
-// The page setup a host offers for a new score: the settings' paper and margins, 20 mm
-// above the first line, no indent, lines 10 and staves 8 line spacings apart.
+// The page setup for this score: the settings' paper and margins, 20 mm above the first
+// line, no indent, staves 14 line spacings apart (between two staves hang the lower
+// voice's stems and its words, and the next staff's upper voice rises) and lines 10: a
+// line of the four staves to a page.
 void HostPageSetup(CQNDoc& doc) {
     doc.SetSymbolSize();
-    const CQNCtrlTool& settings = doc.m_CtrlTool;
+    CQNCtrlTool& settings = doc.m_CtrlTool;
     doc.m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                    200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+                                    200, 0, 10, 14, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    // The view spaces a new score's lines and staves by the settings when it first draws it.
+    settings.m_wSetting15 = 10;
+    settings.m_wSetting17 = 14;
 }
+
+// The words stand below the lower voice's stems.
+constexpr int kLyricLine = 7;
 
 // The large score's notes, entered: sixteenths in two voices, stems up in the upper
 // and down in the lower one.
@@ -116,7 +124,7 @@ std::unique_ptr<CQNDoc> EnterLargeScore(bool unbeamed) {
                                             voice, 0, !unbeamed);
                     if (!n) return nullptr;
                     if (voice != 1) continue;
-                    if (k == 0) host::Lyric(*doc, n, 0, kSyllables[(m + slot / kBeamSize) % 4]);
+                    if (k == 0) host::Lyric(*doc, n, 0, kSyllables[(m + slot / kBeamSize) % 4], 0, kLyricLine);
                     if (slot == 0 && tieFrom) host::Tie(*doc, tieFrom, n);
                     tieFrom = n;
                 }

@@ -83,14 +83,14 @@ inline CQNMsg* Dynamic(CQNDoc& doc, short staff, LONG meas, int tick, WORD index
     return doc.InsertNewMsg(staff, meas, &proto);
 }
 
-// Where the lyric lines of a measure lie below its staff's bottom line: the first three
-// line spacings down, each further verse two line spacings below the one before. A
-// measure that has its lines keeps them.
-inline void GiveLyricLines(CQNDoc& doc, CQNMeas& meas) {
+// Where the lyric lines of a measure lie below its staff's bottom line: the first
+// `first` line spacings down, each further verse two line spacings below the one before.
+// A measure that has its lines keeps them.
+inline void GiveLyricLines(CQNDoc& doc, CQNMeas& meas, int first = 3) {
     if (meas.m_pHead && meas.m_wHeadLen >= 2 * kLyricVerses) return;
     BYTE head[2 * kLyricVerses];
     for (int v = 0; v < kLyricVerses; ++v) {
-        const short y = static_cast<short>((3 + 2 * v) * doc.m_nLineSpace);
+        const short y = static_cast<short>((first + 2 * v) * doc.m_nLineSpace);
         head[2 * v] = static_cast<BYTE>(y & 0xFF);
         head[2 * v + 1] = static_cast<BYTE>((y >> 8) & 0xFF);
     }
@@ -98,8 +98,9 @@ inline void GiveLyricLines(CQNDoc& doc, CQNMeas& meas) {
 }
 
 // A syllable of a verse (0 the first) sung on a note, in a font of the document's font
-// table (0: its first) at the default size; the measure gets its lyric lines.
-inline CQNMsg* Lyric(CQNDoc& doc, CQNMsg* note, short verse, const char* text, short font = 0) {
+// table (0: its first) at the default size; a measure without lyric lines gets them, the
+// first `firstLine` line spacings below the staff.
+inline CQNMsg* Lyric(CQNDoc& doc, CQNMsg* note, short verse, const char* text, short font = 0, int firstLine = 3) {
     // A chord member hangs from its chord, which stands in the measure.
     CQNObject* owner = note ? note->m_pParent : nullptr;
     BYTE type = note ? note->m_byParentType : 0;
@@ -122,7 +123,7 @@ inline CQNMsg* Lyric(CQNDoc& doc, CQNMsg* note, short verse, const char* text, s
         delete lyric;
         return nullptr;
     }
-    GiveLyricLines(doc, *meas);
+    GiveLyricLines(doc, *meas, firstLine);
     return lyric;
 }
 
