@@ -197,7 +197,8 @@ inline void DrawOnce(CQNDoc& doc, int dpi = 96) {
     for (short p = 0; p < doc.GetPageNum(); ++p) {
         if (doc.m_View.QNOpen(&dc, &doc, 0) != 1) break;
         doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(*doc.GetPage(p), CRect(0, 0, 1, 1), p);
+        // The whole page is to be drawn (the surface clips it to its one pixel).
+        doc.m_View.QNDrawPage(*doc.GetPage(p), CRect(0, 0, 32767, 32767), p);
         doc.m_View.QNClose();
     }
     dc.Detach();
@@ -205,7 +206,7 @@ inline void DrawOnce(CQNDoc& doc, int dpi = 96) {
 }
 
 // Lays a score out as a host does once its notes are in: shown once, then the notes
-// spaced and the measures flowed over the lines by what they need (bReflow), as many
+// spaced and the measures flowed over the lines by what they need (with reflow), as many
 // lines to a page as it holds, and the staff names on each page's first line.
 inline void LayOut(CQNDoc& doc, bool reflow = true) {
     DrawOnce(doc);
