@@ -1,14 +1,18 @@
-// Speed of drawing: every page of the stream benchmark's large score (4 staves of 400
-// measures, about 51,000 notes and rests, LargeScore.h) drawn by the view
+// Speed of drawing: every page of a large score (4 staves of 400 measures, about 51,000
+// notes and rests) drawn by the view
 //  - at 96 dpi into a raster surface (a screen pass),
 //  - at 300 dpi into a PDF (a print pass), and
 //  - at 96 dpi into a recording context, which takes every output call but draws
 //    nothing: the engine's own work without the cost of putting glyphs and lines on a
 //    surface.
-// The score is laid out first, as a host would before showing it: page setup before it is
-// created, standard heads, the engine's beams, then horizontal spacing and the measures
-// flowed over the lines (not timed). Each is run on the beamed score and on the same
-// score without beams (every note and rest drawn on its own, with flags).
+// The score is the stream benchmark's (LargeScore.h) entered as a host's editor enters
+// it: every staff holds two voices of sixteenths, beamed by the engine as they come in,
+// a rest in each group of the lower voice, the upper voice tied over every bar (so also
+// from line to line) and a syllable under the first note of each of its groups. It is
+// then laid out as a host would before showing it: page setup before it is created,
+// horizontal spacing and the measures flowed over the lines (not timed). Each is run on
+// the beamed score and on the same score entered without beams (every note and rest
+// drawn on its own, with flags).
 //
 // Figures: milliseconds per page and nanoseconds per symbol of the score; the summary
 // after the benchmarks gives, from the fastest repetition, the share of a raster pass
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "Gdi.h"
+#include "HostEntry.h"
 #include "LargeScore.h"
 #include "RecordingDC.h"
 #include "model/Library.h"
@@ -51,6 +56,12 @@ struct Score {
     bool ok = false;
 };
 
+long CountKind(CQNObject* owner, BYTE kind) {
+    long n = 0;
+    ForEachMsg(owner, [&](CQNMsg* p) { n += (p->m_byKind == kind) + CountKind(p, kind); });
+    return n;
+}
+
 long CountSymbols(CQNObject* owner) {
     long n = 0;
     ForEachMsg(owner, [&](CQNMsg* p) { n += 1 + CountSymbols(p); });
@@ -68,48 +79,59 @@ void ScreenResolution(CQNDoc& doc) {
     ::DeleteDC(probe);
 }
 
-// The page setup a host offers for a new score: the settings' paper and margins, 20 mm
-// above the first line, no indent, lines 10 and staves 8 line spacings apart.
+// The page setup for this score: the settings' paper and margins, 20 mm above the first
+// line, no indent, staves 14 line spacings apart (between two staves hang the lower
+// voice's stems and its words, and the next staff's upper voice rises) and lines 10: a
+// line of the four staves to a page.
 void HostPageSetup(CQNDoc& doc) {
     doc.SetSymbolSize();
-    const CQNCtrlTool& settings = doc.m_CtrlTool;
+    CQNCtrlTool& settings = doc.m_CtrlTool;
     doc.m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                    200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+                                    200, 0, 10, 14, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    // The view spaces a new score's lines and staves by the settings when it first draws it.
+    settings.m_wSetting15 = 10;
+    settings.m_wSetting17 = 14;
 }
 
-// The generated notes carry no head style and their beams no end heights; entered notes
-// get the standard head and the engine's beaming places the beams.
-void GiveHeads(CQNObject* owner) {
-    constexpr short kStandardHead = 1;
-    ForEachMsg(owner, [](CQNMsg* p) {
-        if (p->m_byKind == QNMSG_NOTE && p->m_nHeadType == 0) p->m_nHeadType = kStandardHead;
-        if (p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD) GiveHeads(p);
-    });
-}
+// The words stand below the lower voice's stems.
+constexpr int kLyricLine = 7;
 
-// Lays the score out as a host does before showing it: heads, beams (or none), then
-// the measures spread and flowed over the lines by what their notes need, and the lines
-// over the pages.
-void LayOut(CQNDoc& doc, bool unbeamed) {
-    CQNSystem* score = doc.m_arrSystem.GetAt(0);
-    for (short st = 0; st < kStaves; ++st)
-        for (LONG m = 0; m < kMeasures; ++m)
-            if (CQNMeas* meas = score->GetMeas(st, static_cast<short>(m))) {
-                GiveHeads(meas);
-                for (unsigned char v = 1; v <= 2; ++v) {
-                    meas->DisAssembleBeam(v);
-                    if (!unbeamed) meas->AutoBindByBeam(v, 1);
+// The large score's notes, entered: sixteenths in two voices, stems up in the upper
+// and down in the lower one.
+std::unique_ptr<CQNDoc> EnterLargeScore(bool unbeamed) {
+    using namespace large_score;
+    static const char* const kSyllables[] = {"la", "lo", "li", "lu"};
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(7);
+    HostPageSetup(*doc);
+    if (!doc->CreateDocument(kStaves, kMeasures, 1, 4, 4)) return nullptr;
+    doc->m_CtrlTool.m_byNoteDirection[0] = 1;
+    doc->m_CtrlTool.m_byNoteDirection[1] = 2;
+    const int sixteenth = host::kQuarter / 4;
+    for (short st = 0; st < kStaves; ++st) {
+        CQNMsg* tieFrom = nullptr;
+        for (LONG m = 0; m < kMeasures; ++m) {
+            for (BYTE voice = 1; voice <= 2; ++voice) {
+                for (int slot = 0; slot < kSlots; ++slot) {
+                    const int k = slot % kBeamSize;
+                    const int tick = slot * sixteenth;
+                    if (voice == 2 && k == 2) {
+                        host::Enter(*doc, QNMSG_REST, st, m, tick, kSixteenth, 4, voice, 0, !unbeamed);
+                        continue;
+                    }
+                    const int step = voice == 1 ? 4 + (slot + m) % 7 : -((slot + m) % 5);
+                    CQNMsg* n = host::Enter(*doc, QNMSG_NOTE, st, m, tick, kSixteenth, static_cast<short>(step),
+                                            voice, 0, !unbeamed);
+                    if (!n) return nullptr;
+                    if (voice != 1) continue;
+                    if (k == 0) host::Lyric(*doc, n, 0, kSyllables[(m + slot / kBeamSize) % 4], 0, kLyricLine);
+                    if (slot == 0 && tieFrom) host::Tie(*doc, tieFrom, n);
+                    tieFrom = n;
                 }
             }
-    doc.SetNoteSpace(0, 0, kMeasures - 1, 1, 1, 1);
-    // As many lines to a page as its printable height holds, not the default count that
-    // runs four-staff lines off the paper.
-    const CQNPage* page = doc.GetPage(0);
-    if (!page || page->GetBlockNum() < 2) return;
-    const RECT first = page->GetBlock(0)->m_rcBlock;
-    const LONG pitch = page->GetBlock(1)->m_rcBlock.top - first.top;
-    const LONG room = doc.m_FileInfo.m_lPrintHeight - first.bottom;
-    if (pitch > 0) doc.SetAllPageBlockCount(static_cast<short>(1 + std::max<LONG>(0, room) / pitch));
+        }
+    }
+    return doc;
 }
 
 Score& Get(bool unbeamed) {
@@ -117,10 +139,9 @@ Score& Get(bool unbeamed) {
     auto it = scores.find(unbeamed);
     if (it != scores.end()) return it->second;
     Score& s = scores[unbeamed];
-    LargeScoreCounts counts;
-    s.doc = MakeLargeScore(kStaves, kMeasures, counts, HostPageSetup);
+    s.doc = EnterLargeScore(unbeamed);
     if (!s.doc) return s;
-    LayOut(*s.doc, unbeamed);
+    host::LayOut(*s.doc);
     ScreenResolution(*s.doc);
     CQNSystem* score = s.doc->m_arrSystem.GetAt(0);
     for (short st = 0; st < kStaves; ++st)
@@ -156,8 +177,30 @@ std::map<std::string, double>& Fastest() {
     static std::map<std::string, double> f;
     return f;
 }
-std::map<bool, std::pair<size_t, size_t>>& OutputCalls() {  // text calls, all calls
-    static std::map<bool, std::pair<size_t, size_t>> c;
+struct Calls {
+    size_t text = 0, all = 0;
+    size_t syllables = 0;  // the lyric syllables among the texts
+    size_t ties = 0;       // ties in the score
+    size_t tieArcs = 0;    // the arcs they were drawn with
+};
+std::map<bool, Calls>& OutputCalls() {
+    static std::map<bool, Calls> c;
+    return c;
+}
+
+// What a recording pass drew of the lyrics and ties.
+Calls Count(const platform::Recording& rec, CQNDoc& doc) {
+    Calls c;
+    const auto texts = rec.Of(platform::RecordedOp::Text);
+    c.text = texts.size();
+    c.all = rec.calls.size();
+    for (const auto* t : texts) c.syllables += t->text.size() == 2 && t->text[0] == 'l';
+    // Ties are the only curves of this score; each is a stack of quarter arcs.
+    c.tieArcs = rec.Of(platform::RecordedOp::Arc).size();
+    CQNSystem* score = doc.m_arrSystem.GetAt(0);
+    for (short st = 0; st < kStaves; ++st)
+        for (LONG m = 0; m < kMeasures; ++m) c.ties += CountKind(score->GetMeas(st, static_cast<short>(m)), QNMSG_TIE);
+    c.ties /= 2;  // both of its notes list a tie
     return c;
 }
 
@@ -218,7 +261,7 @@ void BM_Recording96(benchmark::State& state) {
         fastest = std::min(fastest, Timed([&] { DrawAllPages(*s.doc, dc, 0, false); }));
         state.PauseTiming();
         const platform::Recording* rec = platform::RecordingOf(hdc);
-        OutputCalls()[unbeamed] = {rec->Of(platform::RecordedOp::Text).size(), rec->calls.size()};
+        OutputCalls()[unbeamed] = Count(*rec, *s.doc);
         dc.Detach();
         ::DeleteDC(hdc);
         state.ResumeTiming();
@@ -273,7 +316,7 @@ void Summary() {
         const double raster = Fastest()[Name("raster96", unbeamed)];
         const double recording = Fastest()[Name("recording96", unbeamed)];
         const double pdf = Fastest()[Name("pdf300", unbeamed)];
-        const auto [text, calls] = OutputCalls()[unbeamed];
+        const Calls& c = OutputCalls()[unbeamed];
         std::printf("  %s score: %.0f pages, %ld symbols\n", unbeamed ? "unbeamed" : "beamed", pages, s.symbols);
         std::printf("    96 dpi raster: %7.2f ms/page %7.0f ns/symbol\n", raster * 1000 / pages, raster * 1e9 / s.symbols);
         std::printf("    300 dpi PDF:   %7.2f ms/page %7.0f ns/symbol\n", pdf * 1000 / pages, pdf * 1e9 / s.symbols);
@@ -281,7 +324,8 @@ void Summary() {
                     recording * 1e9 / s.symbols);
         if (raster > 0)
             std::printf("    output share of the raster pass: %.0f %% (%zu of %zu output calls are text)\n",
-                        100.0 * std::max(0.0, raster - recording) / raster, text, calls);
+                        100.0 * std::max(0.0, raster - recording) / raster, c.text, c.all);
+        std::printf("    drawn: %zu lyric syllables; %zu ties in %zu arcs\n", c.syllables, c.ties, c.tieArcs);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "model/FileInfo.h"
 #include "model/QNDoc.h"
 #include "model/QNPage.h"
+#include "HostEntry.h"
 #include "render/ScoreView.h"
 
 namespace {
@@ -73,7 +74,7 @@ int WritePngPages(CQNDoc& doc, const std::string& outDir) {
         if (platform::WritePng(raster, path)) {
             Wrote(path, "page " + std::to_string(p + 1) + " drawn by the engine in a 96 dpi screen pass (" +
                             std::to_string(paper.cx) + " x " + std::to_string(paper.cy) +
-                            " px): paper, staves, clefs, bar lines, time signatures, rests of empty measures");
+                            " px)");
             ++written;
         } else {
             std::printf("pages: cannot write %s\n", path.c_str());
@@ -152,21 +153,128 @@ void EmptyScreenPass(CQNDoc& doc) {
     ::DeleteDC(probe);
 }
 
-void WritePages(const std::string& outDir) {
-    FindBuiltMusicFont();
+namespace {
+
+// A note of the piece: staff, measure, time in quarters, length code, steps above the
+// staff's bottom line, and what goes with it.
+struct PieceNote {
+    short staff;
+    LONG meas;
+    double beat;  // quarters from the start of the measure
+    WORD code;
+    short step;
+    const char* syllable = nullptr;
+    BYTE dots = 0;
+};
+
+// Voice and cello, twelve measures: the voice's melody with its words (the second half
+// answers the first), the cello's double stops and a running bass of eighths.
+std::vector<PieceNote> PieceNotes() {
+    std::vector<PieceNote> n;
+    auto v = [&](LONG m, double beat, WORD code, short step, const char* word, BYTE dots = 0) {
+        n.push_back({0, m, beat, code, step, word, dots});
+    };
+    auto c = [&](LONG m, double beat, WORD code, std::initializer_list<short> steps) {
+        for (short s : steps) n.push_back({1, m, beat, code, s});
+    };
+    // Voice (treble: 0 E4, 2 G4, 4 B4, 5 C5, 7 E5). No syllable: the note is tied to the
+    // one before; an empty one: it is slurred to it, the word held over both.
+    v(0, 0, 3, 0, "Morn-"), v(0, 1, 3, 2, "ing"), v(0, 2, 2, 5, "light");
+    v(1, 0, 2, 2, "bright,"), v(1, 2, 3, 2, nullptr), v(1, 3, 3, 3, "and");
+    v(2, 0, 3, 4, "all"), v(2, 1, 3, 5, "the"), v(2, 2, 4, 7, "val-"), v(2, 2.5, 4, 6, ""), v(2, 3, 3, 5, "ley");
+    v(3, 0, 1, 4, "still;");
+    v(4, 0, 3, 4, nullptr), v(4, 1, 4, 6, "the"), v(4, 1.5, 4, 5, "riv-"), v(4, 2, 3, 4, "er"), v(4, 3, 3, 3, "sings");
+    v(5, 0, 3, 2, "a"), v(5, 1, 4, 0, "song"), v(5, 1.5, 4, 1, ""), v(5, 2, 3, 2, "to"), v(5, 3, 3, 3, "the");
+    v(6, 0, 2, 4, "day,"), v(6, 2, 3, 6, "the"), v(6, 3, 4, 5, "new"), v(6, 3.5, 4, 4, "");
+    v(7, 0, 1, 5, "day.");
+    v(8, 0, 3, 7, "Light"), v(8, 1, 3, 6, "on"), v(8, 2, 3, 5, "the"), v(8, 3, 4, 4, "roofs,"), v(8, 3.5, 4, 5, "");
+    v(9, 0, 2, 6, "fields,"), v(9, 2, 3, 6, nullptr), v(9, 3, 3, 5, "the");
+    v(10, 0, 3, 4, "morn-"), v(10, 1, 4, 3, "ing"), v(10, 1.5, 4, 2, ""), v(10, 2, 3, 1, "is"), v(10, 3, 3, 4, "on");
+    v(11, 0, 2, 2, "its"), v(11, 2, 2, 5, "way.");
+    // Cello (bass clef: 0 G2, 2 B2, 3 C3, 4 D3, 5 E3, 7 G3).
+    c(0, 0, 2, {3, 7}), c(0, 2, 2, {5, 7});
+    c(1, 0, 2, {0, 4}), c(1, 2, 2, {2, 6});
+    c(2, 0, 4, {3}), c(2, 0.5, 4, {7}), c(2, 1, 4, {5}), c(2, 1.5, 4, {7}), c(2, 2, 2, {1, 5});
+    c(3, 0, 2, {-1, 3}), c(3, 2, 2, {0, 4});
+    c(4, 0, 2, {1, 5}), c(4, 2, 2, {-1, 3});
+    c(5, 0, 4, {3}), c(5, 0.5, 4, {5}), c(5, 1, 4, {7}), c(5, 1.5, 4, {5}), c(5, 2, 2, {-1, 3});
+    c(6, 0, 2, {0, 4}), c(6, 2, 2, {0, 6});
+    c(7, 0, 1, {3, 7});
+    c(8, 0, 2, {3, 7}), c(8, 2, 2, {1, 5});
+    c(9, 0, 4, {-1}), c(9, 0.5, 4, {3}), c(9, 1, 4, {5}), c(9, 1.5, 4, {3}), c(9, 2, 2, {2, 6});
+    c(10, 0, 2, {0, 4}), c(10, 2, 2, {0, 6});
+    c(11, 0, 1, {3, 7});
+    return n;
+}
+
+constexpr LONG kPieceMeasures = 12;
+
+// The piece entered as a host's editor enters it, laid out and named: null when the
+// engine refuses it.
+std::unique_ptr<CQNDoc> EnterPiece() {
     auto doc = std::make_unique<CQNDoc>();
     const CQNCtrlTool& settings = doc->m_CtrlTool;
-    // 9 mm staves: 32 px high at 96 dpi, lines 8 px apart.
+    // 9 mm staves: 32 px high at 96 dpi, lines 8 px apart; 30 mm above the first line
+    // for the title, the first line indented 15 mm for the staff names.
     doc->SetScoreFontSize(9);
     doc->SetSymbolSize();
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                     200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
-    // Four lines of two staves a page fit the page on screen and in print.
-    if (!doc->CreateDocument(2, 16, 1, 4, 4) || !doc->SetAllPageBlockCount(4) || doc->GetPageNum() < 1) {
-        std::printf("pages: the score could not be created\n");
+                                     300, 150, 10, 9, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    doc->m_FileInfo.m_nMeasPerBlock = 2;
+    if (!doc->CreateDocument(2, kPieceMeasures, 1, 4, 4)) return nullptr;
+
+    // Each note in turn; the notes of a staff at one time form a chord, eighths in a
+    // beat are beamed as they come.
+    CQNMsg* previous = nullptr;  // the voice's last note
+    const short serif = doc->m_FontDatas.GetFontNumber("DejaVu Serif");
+    for (const PieceNote& p : PieceNotes()) {
+        CQNMsg* note = host::Note(*doc, p.staff, p.meas, static_cast<int>(p.beat * host::kQuarter), p.code, p.step,
+                                  1, p.dots);
+        if (!note) return nullptr;
+        if (p.staff != 0) continue;
+        if (!p.syllable)
+            host::Tie(*doc, previous, note);
+        else if (!*p.syllable)
+            host::Slur(*doc, previous, note);
+        else
+            host::Lyric(*doc, note, 0, p.syllable, serif);
+        previous = note;
+    }
+    host::Dynamic(*doc, 1, 0, 0, 3);         // p
+    host::Dynamic(*doc, 1, 4, 0, 5);         // mf
+    host::Dynamic(*doc, 1, 8, 0, 6);         // f
+    host::Dynamic(*doc, 1, 10, 0, 3);        // p
+
+    // Laid out as a host does: two measures to a line, their widths fitted to what their
+    // notes want (the words need more room than the notes alone ask for), as many lines
+    // to a page as it holds; the names go on each page's first line.
+    host::NameStaves(*doc, {"Voice", "Cello"});
+    host::LayOut(*doc, false);
+    host::Title(*doc, "DejaVu Serif", {{"Morning Song", 24, 1}, {"for voice and cello", 12, 2}});
+    return doc;
+}
+
+}  // namespace
+
+void WritePages(const std::string& outDir) {
+    FindBuiltMusicFont();
+    auto doc = EnterPiece();
+    if (!doc) {
+        std::printf("pages: the piece could not be entered\n");
         return;
     }
-    DrawDocument(*doc, outDir);
+    const std::string path = outDir + "/piece.stream";
+    {
+        CFile file;
+        if (!file.Open(path.c_str(), CFile::modeCreate | CFile::modeWrite) || doc->Save(&file) != 1) {
+            std::printf("pages: %s could not be written\n", path.c_str());
+            return;
+        }
+    }
+    Wrote(path, "a short song for voice and cello (title, staff names, notes, chords, beams, ties, slurs, "
+                "dynamics, lyrics) as a score stream; the pages below are drawn from it");
+    // The pages come from the saved file, read back as `demo --render` reads it.
+    RenderScoreFile(path, outDir);
 }
 
 int RenderScoreFile(const std::string& path, const std::string& outDir) {

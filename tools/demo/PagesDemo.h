@@ -12,8 +12,9 @@ SIZE PaperPixels(const CQNDoc& doc);
 // A screen pass at 96 dpi that draws nothing: the document takes that resolution.
 void EmptyScreenPass(CQNDoc& doc);
 
-// Draws a new two-staff score of two pages: outDir/page-1.png, page-2.png (a screen
-// pass at 96 dpi) and outDir/score.pdf (a print pass, one PDF page per score page).
+// Enters a short song for voice and cello through the engine's routines, lays it out,
+// saves it as outDir/piece.stream and draws that file as `--render` does: outDir/page-N.png
+// (a screen pass at 96 dpi) and outDir/score.pdf (a print pass, one PDF page per page).
 void WritePages(const std::string& outDir);
 
 // Reads a saved score stream and draws it the same way. A file that cannot be read

@@ -11,26 +11,10 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "HostEntry.h"
 #include "Written.h"
 
 namespace {
-
-// A note (or rest) of a length code at x (1/256 of the measure's content width).
-void Put(CQNMeas* pMeas, BYTE kind, WORD code, short x, short y) {
-    auto* pMsg = new CQNMsg;
-    pMsg->m_byKind = kind;
-    pMsg->m_wLengthCode = code;
-    pMsg->m_nX = x;
-    pMsg->m_nY = y;
-    if (kind == QNMSG_NOTE) {
-        MidiNoteData midi;
-        midi.byKey = 72;
-        BYTE head[MidiNoteData::kSize];
-        midi.ToBytes(head);
-        pMsg->SetHead(MidiNoteData::kSize, head);
-    }
-    if (pMeas->AddMsg(pMsg, 1) != 1) delete pMsg;
-}
 
 // Symbols of a staff, counted through every measure.
 int CountSymbols(CQNStaff* pStaff, BYTE kind) {
@@ -70,25 +54,23 @@ void ReportStreamDemo(const std::string& outDir) {
     auto doc = std::make_unique<CQNDoc>();
     const CQNCtrlTool& settings = doc->m_CtrlTool;
     doc->SetScoreFontSize(7);
+    // The first line indented 15 mm: room for the staff names inside the margins.
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                     200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+                                     200, 150, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
     if (!doc->CreateDocument(2, 4, 1, 4, 4)) {
         std::printf("stream: the score could not be created\n");
         return;
     }
-    CQNSystem* pScore = doc->m_arrSystem.GetAt(0);
-    pScore->GetStaff(0)->SetStaffNameToMsg("Melody", "", "", "", 0, 0);
-    pScore->GetStaff(1)->SetStaffNameToMsg("Bass", "", "", "", 0, 0);
-    const short ls = doc->m_nLineSpace;
-    for (short m = 0; m < 4; ++m) {
-        CQNMeas* pUpper = pScore->GetMeas(0, m);
-        for (short q = 0; q < 4; ++q)
-            Put(pUpper, QNMSG_NOTE, 3, static_cast<short>(64 * q), static_cast<short>(-ls * (q + m)));
-        CQNMeas* pLower = pScore->GetMeas(1, m);
-        Put(pLower, QNMSG_NOTE, 2, 0, static_cast<short>(-2 * ls));
-        Put(pLower, QNMSG_REST, 2, 128, static_cast<short>(-2 * ls));
-        for (CQNMeas* pMeas : {pUpper, pLower}) pMeas->UpdateStartTime(0, 0, 0, 0);
+    // Entered as a host's editor enters them: a melody of quarters over a bass of half
+    // notes and half rests.
+    const short melody[4][4] = {{2, 3, 4, 2}, {4, 5, 6, 6}, {6, 5, 4, 3}, {2, 1, 0, 2}};
+    const short bass[4] = {6, 4, 2, 6};
+    for (LONG m = 0; m < 4; ++m) {
+        for (int q = 0; q < 4; ++q) host::Note(*doc, 0, m, q * host::kQuarter, 3, melody[m][q]);
+        host::Note(*doc, 1, m, 0, 2, bass[m]);
+        host::Rest(*doc, 1, m, 2 * host::kQuarter, 2);
     }
+    host::NameStaves(*doc, {"Melody", "Bass"});
 
     const std::string path = outDir + "/score.stream";
     {
