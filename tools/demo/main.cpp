@@ -11,6 +11,7 @@
 
 #include "BeamsDemo.h"
 #include "ChordNamesDemo.h"
+#include "ChordsDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
 #include "EntryDemo.h"
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     ReportOperations();
     ReportClipboard();
     ReportChordNames(outDir);
+    WriteChordsPicture(outDir);
     KestruneShutdown();
 
     PrintWritten();
