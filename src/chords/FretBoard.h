@@ -4,6 +4,8 @@
 
 #include "model/QNMsg.h"
 
+class CDC;
+
 constexpr int kFretStrings = 6;
 constexpr int kFretBarres = 4;
 // Bytes of a pattern's memory record.
@@ -65,6 +67,16 @@ public:
     CFretBoard(const CFretBoard&) = delete;
     // The message part, pattern, point size and face.
     CFretBoard& operator=(const CFretBoard& other);
+
+    // Draws the diagram in the fret board's colour on a transparent background at the
+    // owner's origin (x, y in device units); the rectangle is relative to the diagram's
+    // origin.
+    virtual CRect Draw(CDC* pDC, short nZoom, unsigned long x, unsigned long y);
+    // The grid (with the nut at base fret 0, else with a "5fr." label up to base 12),
+    // barre arcs, muted and open marks and finger dots, in music-font glyphs at the
+    // zoom percent. The fret board's x offset is not zoomed, its y offset is. Returns
+    // (0, 0, width with the label, grid height + a third).
+    virtual CRect DrawFrame(CDC* pDC, short nZoom, unsigned long x, unsigned long y);
 
     // The message record (point size in its 16-bit value), then the pattern record:
     // 1, or 0 when either fails.

@@ -8,6 +8,7 @@
 
 #include "Host.h"
 #include "StreamFixture.h"
+#include "WriteBuffer.h"
 #include "chords/ChordSymbol.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -54,6 +55,24 @@ protected:
         return out;
     }
 
+    // Everything a chord symbol stores: its message fields as the stream writes them,
+    // the two values that carry root, bass and the shown flags, and its chord record.
+    static std::vector<BYTE> Stored(CChordSymbol& c) {
+        c.PackValues();
+        BYTE head[MsgHeaderLayout::kRecordSize];
+        PutMsgHeader(head, c, RecordForm::Stream);
+        std::vector<BYTE> out(head, head + sizeof head);
+        std::fill(out.begin() + MsgHeaderLayout::kKey, out.begin() + MsgHeaderLayout::kKey + 4, 0);  // renumbered
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(static_cast<DWORD>(c.m_lValue) >> (8 * i)));
+        out.push_back(static_cast<BYTE>(c.m_nValue));
+        out.push_back(static_cast<BYTE>(c.m_nValue >> 8));
+        BufferOwner b;
+        EXPECT_EQ(c.WriteToMem(b.p, &b.used, &b.cap), 1);
+        const std::vector<BYTE> record = b.Bytes();
+        out.insert(out.end(), record.begin(), record.end());
+        return out;
+    }
+
     std::unique_ptr<CQNDoc> doc;
 };
 
@@ -77,10 +96,17 @@ TEST_F(ChordStreamTest, ChordSymbolsSurviveSaveAndLoad) {
     a->m_bShowName = 0;
     a->m_Surfix.SetRealName("sus4");
     a->m_Surfix.InfoFromString("52");
+    a->m_FretBoard.m_nX = 6;
     a->m_FretBoard.m_nY = -20;
+    a->m_FretBoard.m_nPointSize = 160;
     a->m_FretBoard.m_FretInfo.LineStringToFretInfo("124432,05000000,2");
+    a->SetColor(RGB(0, 90, 160));
+    a->m_byVoice = 2;
     a->m_pRhythm = new CRhythm;
+    a->m_pRhythm->m_strGrpName = "Dance";
     a->m_pRhythm->m_RtmInfo.strName = "Waltz";
+    a->m_pRhythm->m_RtmInfo.strFileName = "dance\\waltz.qnc";
+    a->m_pRhythm->m_nX = -3;
     a->m_pRhythm->m_RtmData.m_nMeasCount = 1;
     a->m_pRhythm->m_RtmData.m_arrEvent.Add(new RTM_EVENT);
     a->m_pRhythm->m_RtmData.m_arrPart.Add(new RTM_PART);
@@ -104,8 +130,10 @@ TEST_F(ChordStreamTest, ChordSymbolsSurviveSaveAndLoad) {
     auto back = ExpectLoaded(first);
     const std::vector<CChordSymbol*> chords = Chords(*back);
     ASSERT_EQ(chords.size(), 2u);
-    const CChordSymbol* ra = chords[0]->m_nRoot == 3 ? chords[0] : chords[1];
+    CChordSymbol* ra = chords[0]->m_nRoot == 3 ? chords[0] : chords[1];
     const CChordSymbol* rb = chords[0]->m_nRoot == 3 ? chords[1] : chords[0];
+    // Every stored field of the chord with a fret board and a rhythm comes back.
+    EXPECT_EQ(Stored(*ra), Stored(*a));
     EXPECT_EQ(ra->m_nBass, 8);
     EXPECT_EQ(ra->m_bShowFret, 1);
     EXPECT_EQ(ra->m_bShowName, 0);

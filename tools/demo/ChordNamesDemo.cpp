@@ -77,7 +77,8 @@ std::string Notes(const CChordSymbol& chord) {
     return out;
 }
 
-// A chord symbol from a typed name, as a host's chord dialog makes one.
+}  // namespace
+
 void ParseChordName(const char* typed, CChordSymbol& chord) {
     CString text(typed);
     chord.m_nRoot = procChordRtBsInfo.GetRootNoFromStr(text);
@@ -94,8 +95,6 @@ void ParseChordName(const char* typed, CChordSymbol& chord) {
     chord.m_Surfix.ResetInfo();
     chord.CorrectSufixInfo();
 }
-
-}  // namespace
 
 void ReportChordNames(const std::string& outDir) {
     std::printf("\nchord names:\n");

@@ -3,7 +3,13 @@
 
 #include <string>
 
+class CChordSymbol;
+
 // Writes a suffix catalogue into a folder under outDir, reads it back as the chord
 // symbols' catalogue, and prints what a table of typed chord names becomes: root, suffix
 // with its drawn parts and tensions, bass, and the chord's notes.
 void ReportChordNames(const std::string& outDir);
+
+// Root, suffix (bound to the catalogue) and bass of a chord symbol from a typed name, as a
+// host's chord dialog fills one.
+void ParseChordName(const char* typed, CChordSymbol& chord);

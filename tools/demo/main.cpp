@@ -12,6 +12,7 @@
 #include "AncoreDemo.h"
 #include "BeamsDemo.h"
 #include "ChordNamesDemo.h"
+#include "ChordsDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
 #include "EditDemo.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     ReportChordNames(outDir);
     ReportAncoreDemo(outDir);
     WriteEditDemo(outDir);
+    WriteChordsPicture(outDir);
     KestruneShutdown();
 
     PrintWritten();
