@@ -29,6 +29,7 @@ class TestNamer : public CQNAutoCodeName {
 public:
     using CQNAutoCodeName::Analyse;
     using CQNAutoCodeName::DeleteContents;
+    using CQNAutoCodeName::Preprocess1;
     ~TestNamer() override { DeleteContents(); }
     CAutoStaff& Model() { return *m_pAutoStaff; }
     CAutoMeas& Meas(int i) { return *m_pAutoStaff->GetMeas(i); }
