@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BeamsDemo.h"
+#include "ChordNamingDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
 #include "EntryDemo.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     ReportTuplets();
     ReportOperations();
     ReportClipboard();
+    ReportChordNaming();
     KestruneShutdown();
 
     PrintWritten();
