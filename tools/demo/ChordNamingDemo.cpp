@@ -68,11 +68,17 @@ void PrintArea(const CAutoStaff& staff, const CAutoMeas& m, int area, const char
     const tagCandidate& cand = m.m_Candidate[area];
     const tagCandCode& code = m.m_CandCode[area];
     std::string steps;
-    for (int i = 0; i < cand.byCount; ++i)
-        steps += (i ? " " : "") + std::to_string(cand.byPair[i][0]) + ":" + StepName(staff, cand.byPair[i][0]);
-    std::string codes;
-    for (int i = 0; i < code.byCodeCount; ++i) codes += (i ? ", " : "") + std::to_string(code.byCode[i]);
-    if (codes.empty()) codes = "none";
+    char item[16];
+    for (int i = 0; i < cand.byCount; ++i) {
+        std::snprintf(item, sizeof item, "%s%d:%s", i ? " " : "", cand.byPair[i][0],
+                      StepName(staff, cand.byPair[i][0]).c_str());
+        steps.append(item);
+    }
+    std::string codes = code.byCodeCount ? "" : "none";
+    for (int i = 0; i < code.byCodeCount; ++i) {
+        std::snprintf(item, sizeof item, "%s%d", i ? ", " : "", code.byCode[i]);
+        codes.append(item);
+    }
     std::printf("      %-6s steps %-26s codes %-10s match %d", name, steps.c_str(), codes.c_str(), code.byMatch);
     if (code.byCodeCount) std::printf("  covers %3d%%", code.byCoverage[0]);
     if (code.byFlags & AUTOCODE_COVERED) std::printf("  well covered");
