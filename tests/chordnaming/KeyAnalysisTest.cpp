@@ -299,3 +299,35 @@ TEST_F(NamerTest, AHalfTakesAChordToneThatSoundsLongerAsItsCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NamerTest, AShortMarkedFirstMeasureIsAPickUp) {
+    const struct {
+        const char* name;
+        int marked;
+        bool full;
+        int pickUp;
+    } cases[] = {
+        {"marked and short", 1, false, 1},
+        {"marked but full", 1, true, 0},
+        {"short, not marked", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocTest::SetUp();
+        Build(2);
+        Metre(0, 4, 4, c.marked);
+        if (c.full)
+            Enter(0, {{G4, WHOLE}});
+        else
+            Enter(0, {{G4, QUARTER}});
+        Enter(1, {{C4, WHOLE}});
+        ASSERT_EQ(namer.Open(doc.get()), 1);
+        ASSERT_EQ(namer.Analyse(0), 1);
+        EXPECT_EQ(namer.Model().m_byPickUp, c.pickUp);
+        namer.DeleteContents();
+    }
+}
+
+}  // namespace
