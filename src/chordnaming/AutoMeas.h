@@ -3,7 +3,7 @@
 // per-step sums, the centre, the chord tones present and the candidate chords.
 #pragma once
 
-#include "AutoNode.h"
+#include "chordnaming/AutoNode.h"
 #include "Collections.h"
 #include "wintypes.h"
 

@@ -2,7 +2,7 @@
 // and freed at the end of a run.
 #include <cstring>
 
-#include "AutoStaff.h"
+#include "chordnaming/AutoStaff.h"
 #include "chords/Rhythm.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"

@@ -3,11 +3,11 @@
 // one naming run and refers to no score object after the run has read it.
 #pragma once
 
-#include "AutoMeas.h"
-#include "AutoSegment.h"
-#include "ChordCodeTables.h"
+#include "chordnaming/AutoMeas.h"
+#include "chordnaming/AutoSegment.h"
+#include "chordnaming/ChordCodeTables.h"
 #include "Collections.h"
-#include "KBRule.h"
+#include "chordnaming/KBRule.h"
 #include "wintypes.h"
 
 class CQNAutoCodeName;

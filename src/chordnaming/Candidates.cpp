@@ -2,7 +2,7 @@
 // (its centre or centres, then the chord tones present), the chords the tables give
 // for them, how much of the area's sounding time those steps cover, and the flags that
 // mark strong evidence.
-#include "AutoStaff.h"
+#include "chordnaming/AutoStaff.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // of scale steps and which hold a triple, and the searches that turn an area's
 // candidate steps into chord codes. The tables are rebuilt at the start of every run
 // from the constant data below.
-#include "AutoStaff.h"
+#include "chordnaming/AutoStaff.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The progression rules the chord namer fills undecided stretches from, longest and
 // most cadential first; rebuilt at the start of every run from the data below.
-#include "AutoStaff.h"
+#include "chordnaming/AutoStaff.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // step of each, its chord tones, and whether a measure carries one chord or two.
 #include <algorithm>
 
-#include "AutoCodeName.h"
-#include "AutoStaff.h"
+#include "chordnaming/AutoCodeName.h"
+#include "chordnaming/AutoStaff.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNStaff.h"
