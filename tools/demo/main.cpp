@@ -13,6 +13,7 @@
 #include "BeamsDemo.h"
 #include "ChordNamesDemo.h"
 #include "ChordsDemo.h"
+#include "ChordNamingDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
 #include "EditDemo.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     ReportAncoreDemo(outDir);
     WriteEditDemo(outDir);
     WriteChordsPicture(outDir);
+    ReportChordNaming();
     KestruneShutdown();
 
     PrintWritten();

@@ -1,0 +1,158 @@
+// The chord-naming report: a melody entered note by note through the document's entry
+// function, then the chord namer's analysis of it: the key the melody ends in, the
+// centre step of each measure (or of each half), and the steps and chord codes that
+// are the measure's candidates.
+#include "ChordNamingDemo.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "PagePicture.h"
+#include "chordnaming/AutoCodeName.h"
+#include "chordnaming/AutoStaff.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+constexpr const char* kLabel = "chord naming";
+
+// Written pitches as staff places in treble clef (half line spacings above E4).
+enum : short { C4 = -2, D4, E4, F4, G4, A4, B4, C5, D5, E5 };
+enum : WORD { HALF = 2, QUARTER = 3, EIGHTH = 4 };
+
+struct Tone {
+    short place;
+    WORD code;
+};
+
+// Eight measures in C major; the third and the seventh change harmony at their middle.
+const Tone kMelody[8][8] = {
+    {{C4, QUARTER}, {E4, QUARTER}, {G4, QUARTER}, {E4, QUARTER}},
+    {{F4, QUARTER}, {A4, QUARTER}, {C5, QUARTER}, {A4, QUARTER}},
+    {{E4, QUARTER}, {G4, QUARTER}, {D4, QUARTER}, {F4, QUARTER}},
+    {{E4, HALF}, {C4, HALF}},
+    {{A4, QUARTER}, {C5, EIGHTH}, {B4, EIGHTH}, {A4, HALF}},
+    {{F4, QUARTER}, {A4, QUARTER}, {D5, QUARTER}, {A4, QUARTER}},
+    {{G4, QUARTER}, {B4, QUARTER}, {D5, QUARTER}, {B4, QUARTER}},
+    {{C5, HALF}, {C5, HALF}},
+};
+
+// The analysis steps of the namer, run by this host without the later ones.
+class Analysis : public CQNAutoCodeName {
+public:
+    ~Analysis() override { DeleteContents(); }
+    bool Run(CQNDoc* pDoc) { return Open(pDoc) && Analyse(0); }
+    CAutoStaff& Model() { return *m_pAutoStaff; }
+};
+
+// The name of a scale step in the key the namer found.
+std::string StepName(const CAutoStaff& staff, int step) {
+    static const char* const kSharps[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+    static const char* const kFlats[12] = {"C", "Db", "D", "Eb", "E", "F", "Gb", "G", "Ab", "A", "Bb", "B"};
+    static const int kMajor[12] = {1, 8, 2, 9, 3, 4, 10, 5, 11, 6, 12, 7};
+    static const int kMinor[12] = {1, 8, 2, 3, 9, 4, 10, 5, 6, 11, 7, 12};
+    const int* steps = staff.IsMinor() ? kMinor : kMajor;
+    for (int semitone = 0; semitone < 12; ++semitone) {
+        if (steps[semitone] != step) continue;
+        const int pc = (staff.m_byTonic + semitone) % 12;
+        return (staff.m_byKeyKind == 2 ? kFlats : kSharps)[pc];
+    }
+    return "-";
+}
+
+void PrintArea(const CAutoStaff& staff, const CAutoMeas& m, int area, const char* name) {
+    const tagCandidate& cand = m.m_Candidate[area];
+    const tagCandCode& code = m.m_CandCode[area];
+    std::string steps;
+    char item[16];
+    for (int i = 0; i < cand.byCount; ++i) {
+        std::snprintf(item, sizeof item, "%s%d:%s", i ? " " : "", cand.byPair[i][0],
+                      StepName(staff, cand.byPair[i][0]).c_str());
+        steps.append(item);
+    }
+    std::string codes = code.byCodeCount ? "" : "none";
+    for (int i = 0; i < code.byCodeCount; ++i) {
+        std::snprintf(item, sizeof item, "%s%d", i ? ", " : "", code.byCode[i]);
+        codes.append(item);
+    }
+    std::printf("      %-6s steps %-26s codes %-10s match %d", name, steps.c_str(), codes.c_str(), code.byMatch);
+    if (code.byCodeCount) std::printf("  covers %3d%%", code.byCoverage[0]);
+    if (code.byFlags & AUTOCODE_COVERED) std::printf("  well covered");
+    if (code.byFlags & AUTOCODE_SINGLE) std::printf("  single chord");
+    std::printf("\n");
+}
+
+void PrintModel(CAutoStaff& staff) {
+    static const char* const kModes[4] = {"minor", "major", "undecided (counted as major)", "no notes"};
+    std::printf("  key: %s %s, tonic MIDI %d, decided by the last note of measure %d%s\n",
+                StepName(staff, 1).c_str(), kModes[staff.m_byMode & 3], staff.m_byTonic, staff.m_lKeyMeas + 1,
+                staff.m_byPickUp ? "; the first measure is a pick-up" : "");
+    for (int i = 0; i < staff.m_arrMeas.GetSize(); ++i) {
+        const CAutoMeas& m = *staff.GetMeas(i);
+        std::printf("  measure %d (%d/%d, %d notes): ", i + 1, m.m_byNumerator, m.m_byDenominator,
+                    m.m_arrNode.GetSize());
+        if (m.m_byAreaMode == 0) {
+            std::printf("no centre, no chord\n");
+            continue;
+        }
+        if (m.m_byAreaMode == 1)
+            std::printf("one centre %s\n", StepName(staff, m.m_byCenter[0]).c_str());
+        else
+            std::printf("half centres %s | %s, %s\n", StepName(staff, m.m_byCenter[1]).c_str(),
+                        StepName(staff, m.m_byCenter[2]).c_str(),
+                        m.m_bySplit ? "one chord each" : "one chord for both");
+        PrintArea(staff, m, 0, "whole");
+        if (m.m_bySplit) {
+            PrintArea(staff, m, 1, "half A");
+            PrintArea(staff, m, 2, "half B");
+        }
+    }
+}
+
+}  // namespace
+
+void ReportChordNaming() {
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(7);
+    if (!doc->CreateDocument(1, 8, 1, 4, 4)) {
+        std::printf("%s: no document\n", kLabel);
+        return;
+    }
+    const short h = static_cast<short>(doc->m_nLineSpace / 2);
+    for (LONG meas = 0; meas < 8; ++meas) {
+        const CQNMeas* pMeas = doc->m_arrSystem.GetAt(0)->GetMeas(0, static_cast<short>(meas));
+        LONG tick = 0;
+        for (const Tone& tone : kMelody[meas]) {
+            if (tone.code == 0) break;
+            CQNMsg proto;
+            proto.m_byKind = QNMSG_NOTE;
+            proto.m_byVoice = 1;
+            proto.m_wLengthCode = tone.code;
+            proto.m_nX = static_cast<short>(tick * 256 / pMeas->WholeCount);
+            proto.m_nY = static_cast<short>(-tone.place * h);
+            CQNMsg* note = doc->InsertNewNoteMsg(0, meas, &proto, 0, 1, 1, 0, nullptr, 0);
+            if (!note) {
+                std::printf("%s: measure %ld refused a note at tick %ld\n", kLabel, static_cast<long>(meas) + 1,
+                            static_cast<long>(tick));
+                break;
+            }
+            tick += note->GetPlayTime();
+        }
+    }
+    ReportDurationErrors(*doc, kLabel);
+    std::printf("%s: the namer's analysis of an eight-measure melody, before any chord is chosen\n", kLabel);
+    Analysis analysis;
+    if (!analysis.Run(doc.get())) {
+        std::printf("  (the analysis did not run)\n");
+        return;
+    }
+    PrintModel(analysis.Model());
+    // The host's own run: model built, analysed and freed within the call.
+    CQNAutoCodeName& namer = doc->m_AutoCodeName;
+    const int opened = namer.Open(doc.get());
+    std::printf("  the host's run: Open %d, Process %d\n", opened, namer.Process(0));
+}
