@@ -24,6 +24,7 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
+#include "StructureDemo.h"
 #include "TupletDemo.h"
 #include "SymbolsDemo.h"
 #include "TestSheet.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     ReportChordNames(outDir);
     ReportAncoreDemo(outDir);
     WriteEditDemo(outDir);
+    WriteStructureDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
