@@ -122,6 +122,7 @@ int CQNDoc::DeleteMeasure(int nFirst, int nLast, int) {
         }
     }
     if (nFirst > GetMeasCount(0, 0)) nFirst = GetMeasCount(0, 0) - 1;
+    PruneSelection();
     // The caret goes to the measure before the range; from measure 0 the jump is
     // refused and the caret only comes back inside what is left.
     JumpToMeas(nFirst);
@@ -146,6 +147,7 @@ int CQNDoc::DeleteMeasOnStaff(int nFirst, int nLast, int nStaff, int nSystem) {
     // As many come back as went: a range reaching past the end must not make this
     // staff longer than the others.
     if (nRemoved > 0 && pStaff->AddMeas(nRemoved, pTemplate, byClef) <= 0) return 0;
+    PruneSelection();
     for (LONG j = 0; j < pRef->GetMeasNum(); ++j) {
         CQNMeas* pMeas = pStaff->GetMeas(j);
         if (!pMeas) break;

@@ -59,10 +59,15 @@ TEST_F(MeasureCommandsTest, DeletingTrimsTheLastLinesAndDropsEmptyPages) {
     doc->m_FileInfo.m_nBlockPerPage = 3;
     ASSERT_EQ(doc->CreateDocument(2, 10, 1, 4, 4), 1);  // page 0: 0, 3, 6; page 1: 9
     ASSERT_EQ(doc->GetPageNum(), 2);
-    ASSERT_EQ(doc->JumpToMeas(10), 2);
+    ASSERT_EQ(doc->JumpToMeas(8), 1);  // the caret on the line that is trimmed
     EXPECT_EQ(doc->IsUndoEnableMeasDel(2, 3, 0), 0);
 
+    // A selected measure that goes takes its selection entry along; one that stays keeps it.
+    Select(SELRECT_MEAS, Page(1), Line(1, 0), nullptr, Meas(0, 9));
+    tagSelRect* kept = Select(SELRECT_MEAS, Page(0), Line(0, 0), nullptr, Meas(0, 0));
     EXPECT_EQ(doc->DeleteMeasure(2, 3, 0), 2);
+    ASSERT_EQ(doc->m_arrSelRect.GetSize(), 1);
+    EXPECT_EQ(doc->m_arrSelRect.GetAt(0), kept);
     EXPECT_EQ(StaffLengths(), (std::vector<LONG>{8, 8}));
     EXPECT_EQ(Firsts(0), (std::vector<int>{0, 3, 6}));
     EXPECT_EQ(Counts(0), (std::vector<int>{3, 3, 2}));
@@ -198,6 +203,34 @@ TEST_F(MeasureCommandsTest, SelectionCountsAndRanges) {
     EXPECT_EQ(doc->GetSelMeasNumRange(first, last), 0);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(last, 5);
+}
+
+TEST_F(MeasureCommandsTest, TheMeasuresOfAnOssiaLine) {
+    ASSERT_EQ(doc->CreateDocument(1, 6, 1, 4, 4), 1);
+    auto* staff = new CQNStaff;
+    staff->Initialize(Score(), QNOBJ_OSSIA);
+    staff->m_pParent = Score();
+    ASSERT_EQ(staff->Create(6, 1, 4, 4), 1);
+    Score()->m_arrOssiaStaff.Add(staff);
+    auto* ossia = new CQNBlock;
+    ossia->m_pPage = Page(0);
+    ossia->m_pSystem = Score();
+    ossia->m_byBlockKind = QNBLOCK_OSSIA;
+    ossia->m_nFirstMeas = 3;
+    ossia->m_nMeasCount = 2;
+    ossia->m_arrStaff.Add(staff);
+    ossia->m_arrStaffY.Add(40);
+    Page(0)->m_arrOssiaBlock.Add(ossia);
+    int first = -5, last = -5;
+    EXPECT_EQ(doc->GetSelMeasNumRangeInOssia(first, last), -1);
+    EXPECT_EQ(doc->GetMeasCountInOssia(), -1);
+    Select(SELRECT_BLOCK_STAFF, Page(0), ossia, staff, nullptr);
+    EXPECT_EQ(doc->GetMeasCountInOssia(), 6);
+    EXPECT_EQ(doc->GetSelMeasNumRangeInOssia(first, last), 0);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(last, 4);
+    // The score's own lines are not ossia lines.
+    EXPECT_EQ(doc->GetSelMeasNumRange(first, last), -1);
 }
 
 TEST_F(MeasureCommandsTest, MeasureQueriesAndAddresses) {
