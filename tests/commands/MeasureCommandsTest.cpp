@@ -107,6 +107,19 @@ TEST_F(MeasureCommandsTest, DeletingFromTheFirstMeasureKeepsAValidCaret) {
     EXPECT_EQ(doc->GetCurrentMeasNum(), 0);
 }
 
+TEST_F(MeasureCommandsTest, DeletingEveryMeasureLeavesNoPageAndNoCaret) {
+    ASSERT_EQ(doc->CreateDocument(2, 10, 1, 4, 4), 1);
+    ASSERT_EQ(doc->JumpToMeas(10), 1);
+    EXPECT_EQ(doc->DeleteMeasure(0, 9, 0), 10);
+    EXPECT_EQ(StaffLengths(), (std::vector<LONG>{0, 0}));
+    EXPECT_EQ(doc->GetPageNum(), 0);
+    EXPECT_EQ(doc->m_pCurPage, nullptr);
+    EXPECT_EQ(doc->m_pCurBlock, nullptr);
+    EXPECT_EQ(doc->m_pCurMeas, nullptr);
+    EXPECT_EQ(doc->GetCurrentMeasNum(), -1);
+    EXPECT_EQ(doc->GetSelMeasCount(), -1);
+}
+
 TEST_F(MeasureCommandsTest, InsertedMeasuresKeepTheStavesEquallyLong) {
     ASSERT_EQ(doc->CreateDocument(2, 10, 1, 4, 4), 1);
     Meas(0, 2)->m_nTempo = 77;
@@ -125,9 +138,9 @@ TEST_F(MeasureCommandsTest, InsertedMeasuresKeepTheStavesEquallyLong) {
     EXPECT_EQ(Counts(0), (std::vector<int>{3, 3, 3, 3}));
     EXPECT_EQ(doc->GetCurrentMeasNum(), 0);  // number 2 - 2 + 1
 
-    // After the last measure: appended everywhere, laid out, caret after it.
-    unsigned char both[2] = {1, 1};
-    ASSERT_EQ(doc->InsertMeasures(11, 3, 1, 2, both, 0), 1);
+    // After the last measure: appended everywhere, flagged or not; laid out; the caret
+    // after it.
+    ASSERT_EQ(doc->InsertMeasures(11, 3, 1, 2, onlyFirst, 0), 1);
     EXPECT_EQ(StaffLengths(), (std::vector<LONG>{15, 15}));
     EXPECT_EQ(Counts(0), (std::vector<int>{3, 3, 3, 3, 3}));
     EXPECT_EQ(doc->GetCurrentMeasNum(), 11);
