@@ -41,7 +41,10 @@ CPoint CQNDoc::GetCaretXY() {
 }
 
 void CQNDoc::JumpToPage(int nPage) {
-    if (GetPageNum() == 0) return;
+    if (GetPageNum() == 0) {
+        RemoveAllSelRect(0, 1);
+        return;
+    }
     if (nPage > GetPageNum() - 1) nPage = GetPageNum() - 1;
     if (nPage <= 0) nPage = 0;
     m_nCurPage = static_cast<short>(nPage);
@@ -116,10 +119,7 @@ void CQNDoc::RemoveAllSelRect(int bClearAll, int bKeepList) {
         for (int i = 0; i < m_arrSelRect.GetSize(); ++i) delete m_arrSelRect.GetAt(i);
         m_arrSelRect.RemoveAll();
     }
-    if (bClearAll) {
-        m_bHasSelection = 0;
-        m_bSelectAllPages = 0;
-    }
+    if (bClearAll) m_bSelectAllPages = 0;
     m_bHasSelection = m_arrSelRect.GetSize() > 0 ? 1 : 0;
 }
 
