@@ -128,8 +128,41 @@ short CQNBlock::InsertStaff(short nIndex, CQNStaff* pStaff) {
         return -1;
     }
     m_arrChordPos.Add(pPos);
-    if (m_arrStaffNamePt.GetSize() > 0) SetStaffNamePoint();
+    if (m_arrStaffNamePt.GetSize() > 0) {
+        // The names below move down with their staves; the new staff's slot is made
+        // by the refresh.
+        if (nIndex <= m_arrStaffNamePt.GetSize()) m_arrStaffNamePt.InsertAt(nIndex, static_cast<POINT*>(nullptr));
+        if (nIndex <= m_arrStaffNameCtrl.GetSize()) m_arrStaffNameCtrl.InsertAt(nIndex, static_cast<CQNCtrlPoint*>(nullptr));
+        SetStaffNamePoint();
+    }
     return nIndex;
+}
+
+short CQNBlock::GetStaffIndex(const CQNStaff* pStaff) const {
+    for (short i = 0; i < GetStaffNum(); ++i)
+        if (m_arrStaff.GetAt(i) == pStaff) return i;
+    return -1;
+}
+
+short CQNBlock::DeleteStaff(CQNStaff* pStaff) {
+    if (!pStaff || pStaff->m_pSystem != m_pSystem || GetStaffNum() == 0) return 0;
+    const short i = GetStaffIndex(pStaff);
+    if (i < 0) return 0;
+    DeleteStaff(i, 1);
+    if (i < m_arrStaffNamePt.GetSize()) {
+        delete m_arrStaffNamePt.GetAt(i);
+        m_arrStaffNamePt.RemoveAt(i);
+    }
+    if (i < m_arrStaffNameCtrl.GetSize()) {
+        delete m_arrStaffNameCtrl.GetAt(i);
+        m_arrStaffNameCtrl.RemoveAt(i);
+    }
+    for (int k = 0; k < m_arrChordPos.GetSize(); ++k) {
+        if (!m_arrChordPos.GetAt(k) || m_arrChordPos.GetAt(k)->pStaff != pStaff) continue;
+        delete m_arrChordPos.GetAt(k);
+        m_arrChordPos.RemoveAt(k--);
+    }
+    return 1;
 }
 
 short CQNBlock::DeleteStaff(short nIndex, short nCount) {

@@ -67,6 +67,11 @@ public:
     short InsertStaff(short nIndex, CQNStaff* pStaff);
     // Removes up to count staves at position i with their offsets; the number removed.
     short DeleteStaff(short nIndex, short nCount);
+    // Removes a staff the line shows, with its name point, name handle and per-staff
+    // records: 1, 0 when the line does not show it.
+    short DeleteStaff(CQNStaff* pStaff);
+    // The staff's position among the shown staves, -1 when not shown.
+    short GetStaffIndex(const CQNStaff* pStaff) const;
     short GetStaffNum() const { return static_cast<short>(m_arrStaff.GetSize()); }
     CQNStaff* GetStaff(short nIndex) const { return m_arrStaff[nIndex]; }
     // Bar line i's x and staff i's offset as stored (signed); the last staff's offset,

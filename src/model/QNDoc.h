@@ -274,10 +274,128 @@ public:
     // 1 when staff nTarget lies inside a group of that bit that began above it, else 0.
     static int IsConnectStaff(CQNBlock& block, int nTarget, BYTE byMask);
 
-    // ---- structure commands (commands/StaffCommands.cpp) -------------------------------
-    // Inserts staves into a system (negative: the current one) before the staff of that
-    // index, or after it, and into every line showing them; 1, or 0 (see the .cpp).
+    // ---- measures (commands/MeasureCommands.cpp) ----------------------------------------
+    // Structure commands work on the score system; measure indices are 0-based.
+    // The score system (the first), null without one.
+    CQNSystem* MainSystem() const;
+    // Inserts count measures before index (flags bit 0: after it) on every staff whose
+    // byte in pStaffFlags is 1; the other staves get count appended, so all stay equally
+    // long. Lays the new measures out and moves the caret. With bBackup the whole
+    // document is the undo step. 1; 0 for a wrong staff count, a count below 1 or a
+    // refused backup (nothing changed).
+    int InsertMeasures(int nIndex, int nCount, unsigned long dwFlags, int nStaffCount, unsigned char* pStaffFlags,
+                       int bBackup);
+    // Deletes measures first..last (cut to the staves) from every staff, trims or
+    // removes the lines past the new end and the pages left empty; no undo. The number
+    // removed; -2, with nothing changed, when a staff cannot lose the range.
+    int DeleteMeasure(int nFirst, int nLast, int);
+    // Deletes measures first..last of one staff and appends as many fresh ones, so its
+    // length stays; bar types follow the other staves. 1; 0 for a bad system or staff,
+    // a range the staff refuses or no memory. The one staff of a system: DeleteMeasure.
+    int DeleteMeasOnStaff(int nFirst, int nLast, int nStaff, int nSystem);
+    // Measure deletions cannot be undone: 0.
+    int IsUndoEnableMeasDel(int, int, int);
+    // -1 when count more measures fit under the limit of 32000, else how many still fit.
+    short InsertMeasEnble(short nCount);
+    // -1 when a new score of staves x measures fits the limit of 32000, else 32000.
+    short CreateNewScoreEnable(short nStaves, short nMeasures);
+    // Measures of the first staff of the selected ossia line; -1 when none is selected.
+    int GetMeasCountInOssia();
+    // Measures covered by the selection (areas, staves of a line, whole staves; single
+    // measures do not count); -1 for none.
+    int GetSelMeasCount();
+    // Index of the caret's measure; -1 without a current line.
+    int GetCurrentMeasNum();
+    // The measure range the selection covers: the index of its system, 0 for a single
+    // measure or a whole staff, -1 for none (first and last then -1, or untouched for
+    // an empty selection).
+    int GetSelMeasNumRange(int& nFirst, int& nLast);
+    int GetSelMeasNumRangeInOssia(int& nFirst, int& nLast);
+    // Copies the value into the addressed measure: 1, 0 for a bad address.
+    int SetMeasure(int nMeas, const CQNMeas& value, int nStaff, int nSystem);
+
+    // ---- staves (commands/StaffCommands.cpp) --------------------------------------------
+    // Inserts staves of a type (1001 a brace pair per count, 1002 ordinary, 1003 one
+    // line, 1004 and 1005 drum kits) into a system (negative: the current one) before
+    // the staff of that index, or after it, and into every line showing them, the lines
+    // below moving down; the whole document is the undo step. 1, or 0 (nothing changed)
+    // for a bad system or index or a refused backup.
     int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2);
+    // Retypes a staff of the score (1001 clef only, 1002 ordinary, 1003 one line, 1004
+    // and 1005 drum kits, 1006 own line count and size) and applies its clef.
+    void ChangeStaffType(int nStaff, int nType, int nClef, int nLines, int nSizePercent);
+    // Deletes staves first..last (cut to the staves) from the score and every line; a
+    // line left without staves goes. No undo. The number deleted; -1 (nothing changed)
+    // for a bad system or range.
+    int DeleteStaves(int nFirst, int nLast, int nSystem);
+    // Swaps staves a and b in the score and in every line showing both: 1, 0 for a bad
+    // index.
+    int MoveStaff(int a, int b, unsigned long);
+    // Staff deletions cannot be undone: 0.
+    int IsUndoEnableStaffDel(int, int, int);
+    // Fills the program-wide selected-staves list (a staff once per page it is selected
+    // on): the count, -1 for none or a bad system.
+    int GetSelStavesCount(int nSystem);
+    // Score index of entry i of that list; -1 for a bad i or a staff gone since.
+    int GetSelStaffNum(int i);
+    // The first and last selected staff positions within a line: 0, or -1 (both -1).
+    int GetSelStaffNumRange(int& nFirst, int& nLast);
+    // Score index of the caret's staff; 0 without one or on an ossia line.
+    int GetCurrentStaffNum();
+    // Whether staff i of the score is selected; 0 for a bad index.
+    int GetStaffSelStatus(int nStaff, int);
+    // Copies the value into the addressed staff (negative system: the current one): 1,
+    // 0 for a bad address.
+    int SetStaff(int nStaff, const CQNStaff& value, int nSystem);
+    // The name of staff i of the score; empty for a bad index.
+    CString GetStaffName(int nStaff, int);
+
+    // ---- pages (commands/PageCommands.cpp) ----------------------------------------------
+    // Inserts count pages before page a (flags bit 0: after it): empty ones (bit 1), or
+    // pages laid out like the nearest page with lines at or before a, with new measures
+    // on every staff. No undo. 1; 0 for a bad page or no memory.
+    int InsertPage(int a, int nCount, unsigned long dwFlags);
+    // A new page at nIndex (appended past the end) with count measures from first laid
+    // out on it, more pages in front of it as it fills; 1, 0 when memory runs out.
+    int InsertMakeEndPage(short nIndex, CQNSystem* pSystem, LONG nFirst, LONG nCount);
+    // -1 when the insertion fits the measure limit (always for empty pages), else how
+    // many such pages still fit.
+    short InsertPageEnable(int a, int nCount, unsigned long dwFlags);
+    // Deletes pages start..end with their measures; the first page always stays. No
+    // undo. end - start after the adjustments; -1 for a start past the last page.
+    int DeletePages(int nStart, int nEnd);
+    // Page deletions cannot be undone: 0.
+    int IsUndoEnablePageDel(int, int);
+    // Re-flows every measure into lines and pages: each existing page takes the first
+    // page's former line count (with bAllPagesFull the page setup's), new pages the page
+    // setup's; pages left over go. The caret goes to the first measure.
+    void UpdatePage(int bAllPagesFull);
+    // The page at the current page index (null past the end), and the index clamped to
+    // the last page.
+    CQNPage* GetCurrentPage();
+    int GetCurrentPageNum();
+
+    // ---- staff-name points (commands/StaffNamePoints.cpp) -------------------------------
+    // With Alt held: the current page's first line when a name handle there holds the
+    // point (its staff position into *pIndex, -1 otherwise); else null.
+    CQNBlock* GetCtrlStaffName(POINT pt, short* pIndex);
+    // Refreshes the name points of every page's first line.
+    void MakeAllPageStaffName();
+
+    // ---- caret jumps and the selection list (commands/CaretJumps.cpp) -------------------
+    // The caret point in view coordinates, bringing the caret indices inside the
+    // current line on the way.
+    CPoint GetCaretXY();
+    // The caret to a page (clamped) and its first line; the selection stays.
+    void JumpToPage(int nPage);
+    // The caret to a 1-based measure number of the score: 1 on the same page, 2 on
+    // another (the selection emptied), -1 out of range (the indices only clamped).
+    short JumpToMeas(int nNumber);
+    // Empties the selection (unless bKeepList); with bClearAll clears the select-all
+    // flag too.
+    void RemoveAllSelRect(int bClearAll, int bKeepList);
+    // Whether score staff i is selected by an area, a line staff or a whole staff.
+    int IsStaffSelected(short nStaff);
 
     // ---- drum notes (notation/DrumKit.cpp) ----------------------------------------------
     // The drum connection value into the low word of every note of the current system.
@@ -522,6 +640,22 @@ private:
     void CloseBackupFile();
     void FreeSelection();
     void DeleteSystemsAndPages();
+
+    // commands/MeasureCommands.cpp
+    int SelMeasNumRange(int& nFirst, int& nLast, bool bOssia);
+    // commands/PageCommands.cpp
+    // The nearest page with lines at or before page a, null when none.
+    CQNPage* TemplatePage(int a) const;
+    // Every line's first measure from where the previous one ends, in page order.
+    void RenumberLines();
+    // A new page from the page setup at an index (appended past the end); null after
+    // the out-of-memory message.
+    CQNPage* NewPageAt(int nIndex);
+    // commands/CaretJumps.cpp
+    // Brings every caret index inside what exists and takes the pointers afresh.
+    void RepairCaret();
+    // Drops the selection entries that name a page, line, staff or measure that is gone.
+    void PruneSelection();
 };
 
 // The line spacing of the document last created, loaded or rescaled, and the one it

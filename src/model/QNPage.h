@@ -115,6 +115,11 @@ public:
     // line when it is an ossia line, else null.
     CQNBlock* IsOssiaSelected();
 
+    // ---- staff-name handles (commands/StaffNamePoints.cpp) -----------------------------------
+    // The first line when one of its name handles holds the point (the staff's position
+    // into *pIndex); null otherwise and for a page without lines.
+    CQNBlock* GetCtrlStaffName(POINT pt, short* pIndex);
+
     // ---- re-created lines (editing/RedrawQueries.cpp) ---------------------------------------
     // Replaces every line by a new one of the same system and measures, placed one below
     // the other as new lines are, then lays the page out again.

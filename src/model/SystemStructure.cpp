@@ -58,14 +58,6 @@ void SetChannels(CQNStaff* pStaff, BYTE byChannel) {
     for (BYTE& c : pStaff->m_byChannel) c = byChannel;
 }
 
-// Gives a percussion staff the head naming the current kit; false after the error
-// message when memory runs out.
-bool SetDrumHead(CQNStaff* pStaff) {
-    BYTE bytes[DrumKitHead::kSize];
-    CurrentDrumKitHead().ToBytes(bytes);
-    return pStaff->SetHead(DrumKitHead::kSize, bytes) == DrumKitHead::kSize;
-}
-
 // Gives a new measure a copy of the template's multi-measure rest, if it has one.
 bool CopyRestComp(CQNMeas* pFrom, CQNMeas* pTo) {
     if (!pFrom->IsRestCompMeas(nullptr)) return true;

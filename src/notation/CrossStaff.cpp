@@ -17,11 +17,13 @@ CQNMeas* NeighbourMeas(const CQNMeas& meas, int step) {
     if (!pStaff || pStaff->m_byObjectType == QNOBJ_OSSIA) return nullptr;
     CQNSystem* pSystem = pStaff->m_pSystem;
     if (!pSystem || !CQNSystem::IsLive(pSystem)) return nullptr;
-    const LONG index = pStaff->GetMeasIndex(&meas);
     const short self = pStaff->GetSelfIndex();
-    if (index < 0 || self < 0) return nullptr;
+    if (self < 0) return nullptr;
+    // The neighbour staff first: finding the measure's index is a walk of its staff.
     CQNStaff* pOther = pSystem->GetStaff(static_cast<short>(self + step));
-    return pOther ? pOther->GetMeas(index) : nullptr;
+    if (!pOther) return nullptr;
+    const LONG index = pStaff->GetMeasIndex(&meas);
+    return index < 0 ? nullptr : pOther->GetMeas(index);
 }
 
 }  // namespace

@@ -104,6 +104,12 @@ WORD CQNMeas::GetDrumHeadAndPosByMidi(int bFlag, int nKey, int& y) {
 
 // ---- percussion staves ------------------------------------------------------------------------
 
+bool SetDrumHead(CQNObject* pStaff) {
+    BYTE bytes[DrumKitHead::kSize];
+    CurrentDrumKitHead().ToBytes(bytes);
+    return pStaff->SetHead(DrumKitHead::kSize, bytes) == DrumKitHead::kSize;
+}
+
 void CQNStaff::SetClefType(unsigned char byClef) {
     m_byClef = byClef;
     // The measures re-place their notes while the staff still has its old line type.
@@ -116,9 +122,7 @@ void CQNStaff::SetClefType(unsigned char byClef) {
     }
     if (byClef != 8) return;
     m_byLineType = 4;
-    BYTE bytes[DrumKitHead::kSize];
-    CurrentDrumKitHead().ToBytes(bytes);
-    if (SetHead(DrumKitHead::kSize, bytes) <= 0) return;
+    if (!SetDrumHead(this)) return;
     m_byClef = 8;
     m_byLineType = 2;
     for (BYTE& channel : m_byChannel) channel = 9;

@@ -50,3 +50,6 @@ DrumKitEntry* GetDrumTable(CQNObject* pObject);
 short GetDrumIndex();
 // A head for the current kit (its index and name; an empty name without a kit).
 DrumKitHead CurrentDrumKitHead();
+// Gives a percussion staff the head naming the current kit; false after the error
+// message when memory runs out.
+bool SetDrumHead(CQNObject* pStaff);

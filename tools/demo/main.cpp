@@ -26,6 +26,7 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "StreamDemo.h"
+#include "StructureDemo.h"
 #include "TupletDemo.h"
 #include "SymbolsDemo.h"
 #include "TestSheet.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     WriteEditDemo(outDir);
     WriteChordsPicture(outDir);
     ReportChordNaming();
+    WriteStructureDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();

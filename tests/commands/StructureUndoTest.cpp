@@ -1,0 +1,131 @@
+// Every structure command against the saved score: a command that takes an undo step
+// is undone by one Feedback to the same bytes; one that takes none leaves no step; a
+// refused one leaves the bytes and its result as said.
+#include <cstring>
+#include <functional>
+
+#include "UndoFixture.h"
+
+namespace {
+
+class StructureUndoTest : public UndoTest {};
+
+enum class Expect { Undone, NoStep, Refused };
+
+TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothing) {
+    struct Case {
+        const char* name;
+        Expect expect;
+        int result;
+        std::function<int(CQNDoc&)> run;
+        std::function<void(StructureUndoTest&)> prepare = nullptr;
+    };
+    static unsigned char both[2] = {1, 1};
+    static unsigned char firstOnly[2] = {1, 0};
+    const Case cases[] = {
+        {"measures inserted with a backup", Expect::Undone, 1,
+         [](CQNDoc& d) { return d.InsertMeasures(4, 2, 0, 2, firstOnly, 1); }},
+        {"measures appended with a backup", Expect::Undone, 1,
+         [](CQNDoc& d) { return d.InsertMeasures(9, 3, 1, 2, both, 1); }},
+        {"brace pair", Expect::Undone, 1, [](CQNDoc& d) { return d.InsertStaves(0, 1, 0, 0, 1001, 0, 0); }},
+        {"ordinary staff after the last", Expect::Undone, 1,
+         [](CQNDoc& d) { return d.InsertStaves(1, 2, 0, 1, 1002, 0, 0); }},
+        {"one-line staff", Expect::Undone, 1, [](CQNDoc& d) { return d.InsertStaves(1, 1, 0, 0, 1003, 0, 0); }},
+        {"drum staff", Expect::Undone, 1, [](CQNDoc& d) { return d.InsertStaves(0, 1, 0, 1, 1004, 0, 0); }},
+        {"second drum staff", Expect::Undone, 1, [](CQNDoc& d) { return d.InsertStaves(1, 1, 0, 1, 1005, 0, 0); }},
+
+        {"measures inserted without a backup", Expect::NoStep, 1,
+         [](CQNDoc& d) { return d.InsertMeasures(4, 2, 1, 2, both, 0); }},
+        {"measures deleted", Expect::NoStep, 2, [](CQNDoc& d) { return d.DeleteMeasure(2, 3, 0); }},
+        {"measures deleted on a staff", Expect::NoStep, 1, [](CQNDoc& d) { return d.DeleteMeasOnStaff(2, 3, 1, 0); }},
+        {"staff deleted", Expect::NoStep, 1, [](CQNDoc& d) { return d.DeleteStaves(1, 1, 0); }},
+        {"staves swapped", Expect::NoStep, 1, [](CQNDoc& d) { return d.MoveStaff(0, 1, 0); }},
+        {"staff retyped", Expect::NoStep, 0, [](CQNDoc& d) {
+             d.ChangeStaffType(1, 1004, 0, 0, 0);
+             return 0;
+         }},
+        {"pages inserted", Expect::NoStep, 1, [](CQNDoc& d) { return d.InsertPage(0, 1, 1); }},
+        {"empty page inserted", Expect::NoStep, 1, [](CQNDoc& d) { return d.InsertPage(1, 1, 2); }},
+        {"page deleted", Expect::NoStep, 0, [](CQNDoc& d) { return d.DeletePages(1, 1); }},
+        {"score re-flowed", Expect::NoStep, 0, [](CQNDoc& d) {
+             d.m_FileInfo.m_nMeasPerBlock = 2;
+             d.UpdatePage(1);
+             return 0;
+         }},
+
+        {"measure flags for too few staves", Expect::Refused, 0,
+         [](CQNDoc& d) { return d.InsertMeasures(0, 2, 0, 1, both, 1); }},
+        {"no measures to insert", Expect::Refused, 0, [](CQNDoc& d) { return d.InsertMeasures(0, 0, 0, 2, both, 1); }},
+        {"deletion past the end", Expect::Refused, -2, [](CQNDoc& d) { return d.DeleteMeasure(11, 12, 0); }},
+        {"deletion a shorter staff refuses", Expect::Refused, -2, [](CQNDoc& d) { return d.DeleteMeasure(9, 9, 0); },
+         [](StructureUndoTest& t) { ASSERT_EQ(t.Staff(1)->RemoveMeas(8, 2), 2); }},
+        {"deletion on a missing staff", Expect::Refused, 0, [](CQNDoc& d) { return d.DeleteMeasOnStaff(0, 0, 2, 0); }},
+        {"deletion on a missing system", Expect::Refused, 0, [](CQNDoc& d) { return d.DeleteMeasOnStaff(0, 0, 0, 3); }},
+        {"deletion on a staff past its end", Expect::Refused, 0,
+         [](CQNDoc& d) { return d.DeleteMeasOnStaff(11, 11, 1, 0); }},
+        {"staves before a missing staff", Expect::Refused, 0,
+         [](CQNDoc& d) { return d.InsertStaves(2, 1, 0, 0, 1002, 0, 0); }},
+        {"staves into a missing system", Expect::Refused, 0,
+         [](CQNDoc& d) { return d.InsertStaves(0, 1, 1, 0, 1002, 0, 0); }},
+        {"staves of a missing system deleted", Expect::Refused, -1, [](CQNDoc& d) { return d.DeleteStaves(0, 0, 2); }},
+        {"staves deleted backwards", Expect::Refused, -1, [](CQNDoc& d) { return d.DeleteStaves(1, -3, 0); }},
+        {"swap with a missing staff", Expect::Refused, 0, [](CQNDoc& d) { return d.MoveStaff(0, 2, 0); }},
+        {"retyping a missing staff", Expect::Refused, 0, [](CQNDoc& d) {
+             d.ChangeStaffType(2, 1004, 0, 0, 0);
+             return 0;
+         }},
+        {"page insertion at a missing page", Expect::Refused, 0, [](CQNDoc& d) { return d.InsertPage(2, 1, 0); }},
+        {"page deletion past the end", Expect::Refused, -1, [](CQNDoc& d) { return d.DeletePages(2, 3); }},
+        {"measure at a bad address", Expect::Refused, 0, [](CQNDoc& d) {
+             CQNMeas m;
+             return d.SetMeasure(10, m, 0, 0);
+         }},
+        {"staff at a bad address", Expect::Refused, 0, [](CQNDoc& d) {
+             CQNStaff s;
+             return d.SetStaff(2, s, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.reset();
+        DocTest::SetUp();
+        doc->m_FileInfo.m_nBlockPerPage = 3;
+        ASSERT_EQ(doc->CreateDocument(2, 10, 1, 4, 4), 1);  // page 0: lines 0, 3, 6; page 1: 9
+        std::strcpy(Staff(1)->m_szName, "Bass");
+        doc->MakeAllPageStaffName();
+        AddSymbol(Meas(1, 5), QNMSG_NOTE, 64);
+        if (c.prepare) c.prepare(*this);
+        if (HasFatalFailure()) return;
+        // The score as a host has it after opening the file: a read numbers the symbols
+        // afresh (twice reaches the fixed point), as the undo's own read will.
+        const CQNFileInfo setup = doc->m_FileInfo;
+        for (int round = 0; round < 2; ++round) {
+            doc = Loaded(ExpectSaved(*doc));
+            ASSERT_TRUE(doc);
+            doc->m_FileInfo = setup;
+        }
+        doc->ResetBackup();
+        const auto before = ExpectSaved(*doc);
+
+        EXPECT_EQ(c.run(*doc), c.result);
+        const auto after = ExpectSaved(*doc);
+        switch (c.expect) {
+            case Expect::Undone:
+                EXPECT_NE(after, before);
+                EXPECT_EQ(Types(), (std::vector<short>{5}));
+                EXPECT_EQ(doc->Feedback(), 1);
+                EXPECT_EQ(ExpectSaved(*doc), before);
+                break;
+            case Expect::NoStep:
+                EXPECT_NE(after, before);
+                EXPECT_EQ(Types(), (std::vector<short>{}));
+                break;
+            case Expect::Refused:
+                EXPECT_EQ(after, before);
+                EXPECT_EQ(Types(), (std::vector<short>{}));
+                break;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+// The structure report: the host inserts and deletes measures, staves and pages on a
+// score as a user would through the menu commands, prints the pages, lines and staves
+// after every step, and draws the first page before and after side by side.
+#include "StructureDemo.h"
+#include "PagePicture.h"
+#include "PagesDemo.h"
+#include "Written.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Afxgdi.h"
+#include "Gdi.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "render/ScoreView.h"
+
+namespace {
+
+constexpr int kDpi = 96;
+constexpr int kGap = 24;  // between the two pictures
+constexpr WORD kWhole = 1;
+
+// A whole note of voice 1 at the start of a measure, half line spacings above the
+// bottom line, through the document's note entry.
+void EnterWhole(CQNDoc& doc, short staff, LONG meas, int step) {
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_NOTE;
+    proto.m_byVoice = 1;
+    proto.m_wLengthCode = kWhole;
+    proto.m_nX = 0;
+    proto.m_nY = static_cast<short>(-step * doc.m_nLineSpace / 2);
+    doc.InsertNewNoteMsg(staff, meas, &proto, 0, 1, 1, 0, nullptr, 0);
+}
+
+// Pages, their lines as measure numbers (1-based, as a musician counts), and the
+// staves by name.
+void PrintStructure(CQNDoc& doc, const char* step, int result) {
+    std::printf("  %-44s -> %3d: %d measures;", step, result, doc.GetMeasCount(0, 0));
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        CQNPage* page = doc.GetPage(p);
+        std::printf(" p%d[", p + 1);
+        for (short b = 0; b < page->GetBlockNum(); ++b) {
+            const CQNBlock* line = page->GetBlock(b);
+            const int first = static_cast<WORD>(line->m_nFirstMeas) + 1;
+            std::printf("%s%d-%d", b ? " " : "", first, first + line->m_nMeasCount - 1);
+        }
+        std::printf("]");
+    }
+    std::printf("; staves:");
+    for (int s = 0; s < doc.GetStavesCount(0); ++s) {
+        const CString name = doc.GetStaffName(s, 0);
+        std::printf(" %s", name.GetLength() ? static_cast<const char*>(name) : "(unnamed)");
+    }
+    std::printf("\n");
+}
+
+// The first page drawn in a screen pass into a new raster; null without a surface.
+HDC DrawFirstPage(CQNDoc& doc, int width, int height) {
+    HDC raster = platform::CreateRasterDC(width, height, kDpi);
+    if (!raster) return nullptr;
+    CDC dc;
+    dc.Attach(raster);
+    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
+        doc.m_View.QNSetOrgXY(0, 0);
+        doc.m_View.QNDrawPage(*doc.GetPage(0), CRect(0, 0, width, height), 0);
+        doc.m_View.QNClose();
+    }
+    dc.Detach();
+    return raster;
+}
+
+SIZE FirstPageExtent(CQNDoc& doc) {
+    CQNPage* page = doc.GetPage(0);
+    LONG bottom = 0, right = 0;
+    for (short b = 0; b < page->GetBlockNum(); ++b) {
+        bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);
+        right = std::max<LONG>(right, page->GetBlock(b)->m_rcBlock.right);
+    }
+    return SIZE{right + page->m_rcPage.left + 40, bottom + page->m_rcPage.top + 60};
+}
+
+}  // namespace
+
+void WriteStructureDemo(const std::string& outDir) {
+    auto doc = NewTwoStaffScore(8, "structure", 4, 2);
+    if (!doc) return;
+    doc->GetStaff(0, 0)->SetStaffNameToMsg("Violin", "", "", "", 0, 0);
+    doc->GetStaff(1, 0)->SetStaffNameToMsg("Cello", "", "", "", 0, 0);
+    doc->MakeAllPageStaffName();
+    // A rising line of whole notes, one per measure, so that every measure can be
+    // followed through the edits.
+    for (LONG m = 0; m < 8; ++m) {
+        EnterWhole(*doc, 0, m, static_cast<int>(m));
+        EnterWhole(*doc, 1, m, static_cast<int>(8 - m));
+    }
+    EmptyScreenPass(*doc);
+    const SIZE before = FirstPageExtent(*doc);
+    HDC first = DrawFirstPage(*doc, before.cx, before.cy);
+
+    std::printf("structure: the score after each command (lines as measure numbers, page by page)\n");
+    PrintStructure(*doc, "start", 1);
+    unsigned char allStaves[3] = {1, 1, 1};
+    int r = doc->InsertMeasures(7, 4, 1, 2, allStaves, 1);
+    PrintStructure(*doc, "4 measures after measure 8 (undoable)", r);
+    r = doc->InsertStaves(0, 1, 0, 0, 1002, 0, 0);
+    doc->GetStaff(0, 0)->SetStaffNameToMsg("Flute", "", "", "", 0, 0);
+    doc->MakeAllPageStaffName();
+    PrintStructure(*doc, "a staff above the first (undoable)", r);
+    r = doc->DeleteMeasure(2, 3, 0);
+    PrintStructure(*doc, "measures 3-4 deleted", r);
+    r = doc->InsertPage(0, 1, 1);
+    PrintStructure(*doc, "a page after page 1, laid out like it", r);
+    r = doc->MoveStaff(0, 1, 0);
+    PrintStructure(*doc, "flute and violin swapped", r);
+    r = doc->DeletePages(2, 2);
+    PrintStructure(*doc, "page 3 deleted with its measures", r);
+    r = doc->DeleteMeasOnStaff(0, 0, 2, 0);
+    PrintStructure(*doc, "measure 1 of the cello emptied", r);
+    // Three staves need more room: the host changes the page setup and re-flows; the
+    // new lines get the staff names back.
+    doc->m_FileInfo.m_nMeasPerBlock = 3;
+    doc->UpdatePage(1);
+    doc->MakeAllPageStaffName();
+    PrintStructure(*doc, "re-flowed: 3 measures a line, 2 lines a page", 0);
+    std::printf("  measure limit: %d more fit (-1: all of 100); a 100 x 400 score: %d\n", doc->InsertMeasEnble(100),
+                doc->CreateNewScoreEnable(100, 400));
+
+    EmptyScreenPass(*doc);
+    const SIZE after = FirstPageExtent(*doc);
+    const int height = static_cast<int>(std::max(before.cy, after.cy));
+    HDC second = DrawFirstPage(*doc, after.cx, height);
+    HDC both = platform::CreateRasterDC(before.cx + kGap + after.cx, height, kDpi);
+    const std::string path = outDir + "/structure.png";
+    if (first && second && both) {
+        CDC dc;
+        dc.Attach(both);
+        dc.FillSolidRect(0, 0, before.cx + kGap + after.cx, height, RGB(200, 200, 200));
+        dc.Detach();
+        BitBlt(both, 0, 0, before.cx, before.cy, first, 0, 0, SRCCOPY);
+        BitBlt(both, before.cx + kGap, 0, after.cx, height, second, 0, 0, SRCCOPY);
+        if (platform::WritePng(both, path))
+            Wrote(path, "page 1 before (left) and after (right) the structure commands: a flute staff, measures "
+                        "inserted and deleted, pages inserted and deleted, staves swapped, the score re-flowed");
+        else
+            std::printf("structure: cannot write %s\n", path.c_str());
+    } else {
+        std::printf("structure: no surface for the pictures\n");
+    }
+    for (HDC h : {first, second, both})
+        if (h) ::DeleteDC(h);
+}
