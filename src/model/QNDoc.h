@@ -433,11 +433,6 @@ public:
     // other argument 0.
     short GetFirstPageIndex(int bWithBlocks);
 
-    // ---- staff names (commands/StaffNames.cpp) ------------------------------------------
-    // Gives the first line of every page that has lines the name points of its named
-    // staves (a point already there keeps its place); sets the modified flag.
-    void MakeAllPageStaffName();
-
     // ---- ossia lines (commands/Ossia.cpp) ----------------------------------------------
     // 1 when the current line is an ossia line or the current page has a selected one.
     int IsOssiaSelected();
