@@ -92,8 +92,10 @@ void CRtmGrpInfo::ParseRtmText(const char* pText, DWORD nLength) {
             p += 2;
             continue;
         }
+        // A line without '=' ends the parse: the search stops at the line's end, so
+        // that no name takes in a line break.
         const DWORD eq = FindChar(pText, n, p, '=');
-        if (eq == n) return;
+        if (eq == n || FindChar(pText, eq, p, '\r') < eq) return;
         auto* pInfo = new (std::nothrow) RHYTHM_INFO;
         if (!pInfo) return;
         pInfo->strName = CString(pText + start, static_cast<int>(eq - start));
