@@ -166,18 +166,21 @@ int CRtmData::ReadRtmData(const CString& strDir, const RHYTHM_INFO& info) {
             nMessage = IDS_SCORE_FILE_UNREADABLE;
             break;
     }
+    bool bScore = false;
     if (nMessage == 0) {
-        // Whatever the stream gave is turned into events, even when it was cut short.
-        m_pDoc->Load(&file, 3);
+        // A stream that cannot be read leaves a half-built score, which is not walked:
+        // the pattern stays empty, and the load still counts as done.
+        bScore = m_pDoc->Load(&file, 3) == 1;
         // Event times are signed 16-bit: a longer pattern cannot be played, and is
         // refused rather than wrapped onto its first measures.
-        if (m_pDoc->GetMeasCount(-1, 0) > kRtmMaxMeasures) nMessage = IDS_SCORE_FILE_UNREADABLE;
+        if (bScore && m_pDoc->GetMeasCount(-1, 0) > kRtmMaxMeasures) nMessage = IDS_SCORE_FILE_UNREADABLE;
     }
     if (nMessage != 0) {
         AfxMessageBox(nMessage);
         return 0;
     }
-    if (!BuildEvents()) {
+    if (!bScore) m_nMeasCount = 0;
+    if (bScore && !BuildEvents()) {
         DeleteAllEvents();
         return 0;
     }

@@ -200,7 +200,7 @@ TEST_F(RhythmLoadTest, ContainerFormsAndFaults) {
         {"settings length 0", patched(settings, {0, 0}), 0, 0},
         {"settings length negative", patched(settings, {0xFF, 0xFF}), 0, 0},
         {"file ends before the settings", std::vector<BYTE>(plain.begin(), plain.begin() + 793), 0, 0},
-        // The stream is not checked: what the document holds becomes the pattern.
+        // A stream that cannot be read still loads, as an empty pattern.
         {"score stream cut short", std::vector<BYTE>(plain.begin(), plain.end() - 40), 1, 0},
     };
     for (const Case& c : cases) {
@@ -216,6 +216,8 @@ TEST_F(RhythmLoadTest, ContainerFormsAndFaults) {
             EXPECT_EQ(data.m_arrEvent.GetSize() + data.m_arrPart.GetSize(), 0);
         }
     }
+
+    EXPECT_EQ(data.m_arrEvent.GetSize() + data.m_arrPart.GetSize(), 0) << "the cut stream gave no events";
 
     // A missing file: 0 without a message.
     info.strFileName = "missing.qnc";
