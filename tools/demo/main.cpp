@@ -24,6 +24,7 @@
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
+#include "RhythmDemo.h"
 #include "StreamDemo.h"
 #include "TupletDemo.h"
 #include "SymbolsDemo.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     ReportAncoreDemo(outDir);
     WriteEditDemo(outDir);
     WriteChordsPicture(outDir);
+    WriteRhythmPicture(outDir);
     KestruneShutdown();
 
     PrintWritten();
