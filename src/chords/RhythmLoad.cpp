@@ -228,7 +228,8 @@ int CRtmData::BuildEvents() {
             if (!pMeas) break;
             const short nLength = pMeas->WholeCount;
             m_nMeasLength = nLength;
-            const int measStart = i * kRtmMeasureTime;
+            // 64-bit: a performed start far outside the measure must not overflow.
+            const int64_t measStart = static_cast<int64_t>(i) * kRtmMeasureTime;
             pMeas->ResetGetNextMsg(0, 1, 0);
             short cursor = 0;
             while (CQNMsg* pMsg = pMeas->GetNextMsg(cursor)) {
