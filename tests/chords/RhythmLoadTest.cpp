@@ -226,6 +226,20 @@ TEST_F(RhythmLoadTest, ContainerFormsAndFaults) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(RhythmLoadTest, StavesFromTheSeventeenthOnPlayAsAnEarlierPart) {
+    auto doc = Score(17, 1);
+    ASSERT_TRUE(doc);
+    ASSERT_TRUE(host::Note(*doc, 16, 0, 0, 1, 0));
+    ASSERT_TRUE(host::SaveScoreFile(*doc, Path("patterns/beat.qnc").c_str()));
+    ASSERT_EQ(Load(), 1);
+    EXPECT_EQ(data.m_arrPart.GetSize(), 17);
+    ASSERT_EQ(data.m_arrEvent.GetSize(), 17 * 3 + 1);
+    EXPECT_EQ(data.m_arrEvent[16 * 3]->byPart, 16) << "a part event names its own part";
+    const RTM_EVENT& note = *data.m_arrEvent[17 * 3];
+    EXPECT_NE(note.byKey, 0);
+    EXPECT_EQ(note.byPart, 0);
+}
+
 TEST_F(RhythmLoadTest, PatternsOfMoreThan32MeasuresAreRefused) {
     for (LONG measures : {32, 33}) {
         SCOPED_TRACE(measures);
