@@ -19,6 +19,9 @@
 #include "StreamGolden.h"
 #include "chords/ChordSymbol.h"
 #include "chords/CustomSymbol.h"
+#include "chords/RhythmGroup.h"
+#include "HostEntry.h"
+#include "ScoreFile.h"
 #include "model/ByteOrder.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
@@ -214,6 +217,61 @@ void SuffixFileSeeds() {
         list.AddSurfix(suffix);
     }
     if (!list.WriteSurfixInfos((g_root + "/suffix_file").c_str(), "catalogue.txt")) g_ok = false;
+}
+
+// Rhythm patterns as a host saves them: a score of two staves with a tied pair, in the
+// plain container and behind a leading block; the pattern loaded from the first seeds
+// the rhythm record. Rhythm groups as the engine writes them.
+void RhythmSeeds() {
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(8);
+    if (doc->CreateDocument(2, 2, 1, 4, 4) != 1) {
+        g_ok = false;
+        return;
+    }
+    host::Note(*doc, 0, 0, 0, 3, 2);
+    CQNMsg* a = host::Note(*doc, 0, 0, host::kQuarter, 2, 4);
+    CQNMsg* b = host::Note(*doc, 0, 0, 3 * host::kQuarter, 3, 4);
+    host::Tie(*doc, a, b);
+    host::Note(*doc, 1, 1, 0, 1, 0);
+    const Bytes plain = host::ScoreFileBytes(*doc);
+    host::ScoreFileForm leading;
+    leading.leadingBlock = true;
+    leading.leadingExtra.assign(8, 0x11);
+    leading.headerExtra.assign(12, 0x22);
+    const Bytes wrapped = host::ScoreFileBytes(*doc, leading);
+    if (plain.empty() || wrapped.empty()) g_ok = false;
+    Put("rhythm_file", "two-staves.qnc", plain);
+    Put("rhythm_file", "leading-block.qnc", wrapped);
+
+    std::snprintf(szCurDirectory, MAX_PATH, "%s", g_root.c_str());
+    platform::DefaultHost().strings[IDS_RTM_PATTERN_FOLDER] = "rhythm_file";
+    CRhythm loaded;
+    loaded.m_strGrpName = "Pop";
+    loaded.m_RtmInfo.strName = "Two staves";
+    loaded.m_RtmInfo.strFileName = "two-staves.qnc";
+    if (loaded.m_RtmData.ReadRtmData("", loaded.m_RtmInfo) != 1) g_ok = false;
+    Put("rhythm", "loaded.bin", MemRecord(loaded));
+
+    // The group folder is named whole: no program directory in front of it.
+    szCurDirectory[0] = 0;
+    platform::DefaultHost().strings[IDS_RTM_GROUP_EXT] = "rtg";
+    CRtmGrpInfoProc groups;
+    const char* const entries[][3] = {{"Latin/Rock", "Bossa", "bossa1.qnc"}, {"Latin/Rock", "Samba", "samba2.qnc"},
+                                      {"Dance", "Waltz", "waltz3.qnc"}};
+    for (const auto& e : entries) {
+        if (!groups.FindAndSetCurRtmGrp(e[0])) {
+            auto* g = new CRtmGrpInfo;
+            g->m_strName = e[0];
+            groups.AddGroupInfo(g);
+            groups.FindAndSetCurRtmGrp(e[0]);
+        }
+        auto* info = new RHYTHM_INFO;
+        info->strName = e[1];
+        info->strFileName = e[2];
+        groups.m_pCurRtmGrpInfo->AddRtmInfo(info);
+    }
+    groups.WriteGroupInfos((g_root + "/rhythm_group").c_str());
 }
 
 void CustomSeeds() {
@@ -435,6 +493,7 @@ int main(int argc, char** argv) {
     OldRecordSeeds("golden", *golden);
     ChordSeeds();
     SuffixFileSeeds();
+    RhythmSeeds();
     CustomSeeds();
     FontSeeds();
     SettingsSeeds(*created);

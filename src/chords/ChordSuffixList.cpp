@@ -6,7 +6,7 @@
 
 #include "Controls.h"
 #include "File.h"
-#include "Path.h"
+#include "chords/ChordFolders.h"
 #include "chords/ChordSymbol.h"
 #include "model/SharedHelpers.h"
 
@@ -19,22 +19,6 @@ CString WithoutBlanks(const CString& s) {
     CString t(s);
     t.Remove(' ');
     return t;
-}
-
-// A relative folder lies under the program directory. The layer's current directory
-// is left alone: the host and other documents may rely on it.
-CString FolderUnderProgram(const CString& strFolder) {
-    if (szCurDirectory[0] == 0 || (!strFolder.IsEmpty() && platform::IsPathSeparator(strFolder[0])))
-        return strFolder;
-    return CString(szCurDirectory) + "\\" + strFolder;
-}
-
-// Makes sure the folder exists as a directory: true when it did already.
-bool FolderExisted(const CString& strFolder) {
-    const DWORD attributes = GetFileAttributesA(strFolder);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    CreateDirectoryA(strFolder, nullptr);
-    return false;
 }
 
 }  // namespace
@@ -163,19 +147,9 @@ int CChordSurfixProc::ReadSurfixInfos(const CString& strFolder, const CString& s
     DeleteAllSurfixes();
     const CString folder = FolderUnderProgram(strFolder);
     if (!FolderExisted(folder)) return 0;
-    CFile file;
-    if (!file.Open(folder + "\\" + strFile, CFile::modeRead)) return 0;
-    const DWORD length = file.GetLength();
-    // Two zero bytes behind the text end it whatever the file holds.
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[static_cast<size_t>(length) + 2]);
-    if (!buffer) {
-        file.Close();
-        return 0;
-    }
-    const UINT got = file.Read(buffer.get(), length);
-    file.Close();
-    buffer[got] = 0;
-    buffer[got + 1] = 0;
+    std::unique_ptr<char[]> buffer;
+    DWORD length = 0, got = 0;
+    if (!ReadWholeFile(folder + "\\" + strFile, buffer, length, got)) return 0;
     ParseSurfixText(buffer.get(), got);
     return 1;
 }

@@ -4,7 +4,22 @@
 
 #include "model/QNMsg.h"
 
+class CChordSymbol;
+class CDC;
 class CQNDoc;
+struct RHYTHM_INFO;
+
+// Host strings: the pattern folder under the program directory, the score file that
+// cannot be read, the score file of a newer version, and the face of rhythm names.
+constexpr UINT IDS_RTM_PATTERN_FOLDER = 138;
+constexpr UINT IDS_SCORE_FILE_UNREADABLE = 61921;
+constexpr UINT IDS_SCORE_FILE_TOO_NEW = 61923;
+constexpr UINT IDS_RTM_NAME_FACE = 62132;
+
+// Time unit of pattern events: one measure, whatever its length in ticks.
+constexpr int kRtmMeasureTime = 1024;
+// Event times are signed 16-bit: a pattern holds at most this many measures.
+constexpr int kRtmMaxMeasures = 32;
 
 // One pattern or play event (16 bytes in the memory record, field by field).
 struct RTM_EVENT {
@@ -47,6 +62,21 @@ public:
     void DeleteAllEvents();
     void ResetBuffer() { DeleteAllEvents(); }
 
+    // "<program dir>\<pattern folder>\<the entry's file name>"; the string is not used.
+    CString GetFullFileName(const CString& strUnused, const RHYTHM_INFO& info) const;
+    // Loads the pattern from its score file (container, settings, page setup, score
+    // stream) through a temporary document: 1, or 0 with the pattern empty (a message
+    // of the host's strings 61921 or 61923 for a file that is not a usable score file).
+    int ReadRtmData(const CString& strDir, const RHYTHM_INFO& info);
+
+    // The pattern events of the window [from, to) re-keyed to the chord, as play
+    // events with times relative to the window's start; offset > 0 moves the window
+    // that many measures on. The number of play events; 0 for an empty pattern, an
+    // empty window or no chord (the play events of an earlier call then stay).
+    int ConvertToPlayData(CChordSymbol* pChord, int nFrom, int nTo, int nOffset);
+    // A key of the pattern (written on C) moved onto the chord's tones.
+    BYTE GetRealMidiKey(CChordSymbol* pChord, BYTE byKey) const;
+
     // Appends the record: 1, or 0 when the buffer cannot be grown (then unchanged).
     int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // Reads the record: 1, or 0 when a count, element size or length does not fit the
@@ -62,10 +92,18 @@ public:
     CTypedPtrArray<CPtrArray, RTM_PART*> m_arrPart;
     short m_nMeasLength = 0;
     CQNDoc* m_pDoc = nullptr;
+
+private:
+    // The parts and events of the score in m_pDoc: 1, or 0 when memory runs out.
+    int BuildEvents();
 };
 
 // A pattern entry: the name shown and the pattern file (relative to the pattern folder).
 struct RHYTHM_INFO {
+    RHYTHM_INFO() = default;
+    RHYTHM_INFO(const RHYTHM_INFO& other) = default;
+    RHYTHM_INFO& operator=(const RHYTHM_INFO& other) = default;
+
     CString strName;
     CString strFileName;
 };
@@ -81,6 +119,14 @@ public:
     CString GetRtmGrpName() const { return m_strGrpName; }
     CString GetRtmPatName() const { return m_RtmInfo.strName; }
     CString GetRtmFileName() const { return m_RtmInfo.strFileName; }
+
+    // Draws the pattern name in the message's colour on a transparent background; the
+    // rectangle of DrawFrame.
+    virtual CRect Draw(CDC* pDC, short nZoom, DWORD x, DWORD y);
+    // Draws the pattern name, bold at nZoom tenths of a point, at x plus the message's
+    // x (unzoomed) and y plus its zoomed y; the rectangle from (0, 0) to the name's
+    // extent (the chord symbol places it).
+    virtual CRect DrawFrame(CDC* pDC, short nZoom, DWORD x, DWORD y);
 
     // The message record, the group, pattern and file names, then the pattern data.
     virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);

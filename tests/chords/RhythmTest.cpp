@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "Afxgdi.h"
+#include "Host.h"
+#include "PlatformFixture.h"
+#include "RecordingDC.h"
 #include "WriteBuffer.h"
+#include "chords/ChordSymbol.h"
 #include "chords/Rhythm.h"
 #include "model/ByteOrder.h"
 #include "platform.h"
@@ -179,6 +185,168 @@ TEST(RhythmSymbol, BuildsEmptyAndCopiesWithoutPlayEvents) {
     EXPECT_EQ(copy.m_nX, 12);
     EXPECT_EQ(copy.m_RtmData.m_arrEvent.GetSize(), 2);
     EXPECT_EQ(copy.m_RtmData.m_arrPlayEvent.GetSize(), 0);
+}
+
+
+// ---- re-keying and play events ------------------------------------------------------------
+
+std::unique_ptr<CChordSymbol> Chord(short root, short bass, const char* intervals) {
+    auto c = std::make_unique<CChordSymbol>();
+    c->m_nRoot = root;
+    c->m_nBass = bass;
+    c->m_Surfix.InfoFromString(intervals);
+    return c;
+}
+
+TEST(RtmPlay, KeysMoveOntoTheChordTones) {
+    auto c7 = Chord(0, 0, "433"), am = Chord(13, 0, "34"), cOverE = Chord(0, 7, "43"), d = Chord(3, 0, ""),
+         g = Chord(10, 0, "43");
+    struct Case {
+        std::unique_ptr<CChordSymbol>* chord;
+        BYTE key, want;
+        const char* what;
+    } cases[] = {
+        {&c7, 60, 60, "C7: C of octave 5 is the root"},
+        {&c7, 72, 70, "C7: C of octave 6 is the seventh below it"},
+        {&c7, 84, 82, "C7: and above"},
+        {&c7, 64, 64, "C7: E is the third"},
+        {&c7, 67, 67, "C7: G is the fifth"},
+        {&c7, 62, 62, "C7: D stays a whole tone above the root"},
+        {&am, 64, 60, "Am: E becomes C of the same octave"},
+        {&am, 67, 64, "Am: G becomes E"},
+        {&am, 60, 57, "Am: C becomes A an octave down"},
+        {&am, 72, 69, "Am: a C of octave 6 without a seventh stays the root"},
+        {&cOverE, 48, 52, "C/E: a C below octave 5 is the bass"},
+        {&cOverE, 36, 40, "C/E: in its own octave"},
+        {&cOverE, 60, 60, "C/E: C of octave 5 is the root"},
+        {&d, 64, 66, "no intervals: E keeps its step above the root"},
+        {&g, 67, 62, "G: roots from G on sound an octave lower"},
+        {&g, 5, 0, "G: the lowest keys stay at 0 instead of wrapping"},
+        {&g, 0, 0, "G: key 0"},
+    };
+    CRtmData d0;
+    for (const Case& k : cases) EXPECT_EQ(d0.GetRealMidiKey(k.chord->get(), k.key), k.want) << k.what;
+}
+
+// A pattern of three measures: two parts, the second on the drum channel.
+void FillPattern(CRtmData& d) {
+    AddPart(d, 2, -12);
+    AddPart(d, 9, 5);
+    const struct {
+        BYTE key;
+        short time;
+        BYTE part;
+    } events[] = {{60, 0, 0},    {64, 1023, 0}, {0, 1024, 0},  {72, 2048, 0}, {67, 3071, 0},
+                  {36, 2100, 1}, {60, 2200, 7}, {60, 3072, 0}};
+    for (const auto& e : events) AddEvent(d, e.key, e.time, 0x00407BB0, e.part);
+}
+
+TEST(RtmPlay, WindowOfThePatternReKeyedToTheChord) {
+    CRtmData d;
+    FillPattern(d);
+    auto chord = Chord(0, 0, "433");
+    CChordSymbol* c7 = chord.get();
+
+    // Pattern measure 2: times from 0; the event at the window's end is left out, the
+    // one of a part the pattern lacks is skipped.
+    ASSERT_EQ(d.ConvertToPlayData(c7, 0, 1024, 2), 3);
+    struct Want {
+        BYTE key;
+        short time;
+        BYTE channel;
+    } want[] = {{70 - 12, 0, 2}, {67 - 12, 1023, 2}, {36, 52, 9}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const RTM_EVENT& e = *d.m_arrPlayEvent[i];
+        EXPECT_EQ(e.byKey, want[i].key);
+        EXPECT_EQ(e.nTime, want[i].time);
+        EXPECT_EQ(e.byChannel, want[i].channel);
+    }
+    EXPECT_EQ(d.m_arrEvent[3]->byKey, 72) << "the pattern itself stays";
+
+    // A negative offset leaves the window, but moves every time on by its measures; a
+    // message event (key 0) is not re-keyed.
+    ASSERT_EQ(d.ConvertToPlayData(c7, 0, 1025, -1), 3);
+    EXPECT_EQ(d.m_arrPlayEvent[0]->nTime, 1024);
+    EXPECT_EQ(d.m_arrPlayEvent[1]->nTime, 2047);
+    EXPECT_EQ(d.m_arrPlayEvent[2]->byKey, 0);
+    EXPECT_EQ(d.m_arrPlayEvent[2]->nTime, 2048);
+
+    // Nothing to do: the play events of the last call stay.
+    EXPECT_EQ(d.ConvertToPlayData(c7, 5, 5, 0), 0);
+    EXPECT_EQ(d.ConvertToPlayData(c7, 6, 5, 0), 0);
+    EXPECT_EQ(d.ConvertToPlayData(nullptr, 0, 1024, 0), 0);
+    CRtmData empty;
+    EXPECT_EQ(empty.ConvertToPlayData(c7, 0, 1024, 0), 0);
+    EXPECT_EQ(d.m_arrPlayEvent.GetSize(), 3);
+}
+
+// ---- the rhythm symbol's record and drawing ----------------------------------------------
+
+TEST(RhythmSymbol, EmptyRhythmWritesThreeEmptyNamesAndAnEmptyPattern) {
+    CRhythm r;
+    BufferOwner b;
+    ASSERT_EQ(r.WriteToMem(b.p, &b.used, &b.cap), 1);
+    ASSERT_GE(b.used, 26u);
+    const BYTE* tail = b.p + b.used - 26;
+    EXPECT_EQ(std::vector<BYTE>(tail, tail + 6), std::vector<BYTE>(6, 0));
+    EXPECT_EQ(GetLE32(tail + 6), 24u);
+    CRhythm back;
+    DWORD pos = 0, end = b.used;
+    ASSERT_EQ(back.ReadFromMem(b.p, &pos, &end), 1);
+    EXPECT_EQ(pos, end);
+}
+
+class RhythmDrawTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        platform::DefaultHost().strings[IDS_RTM_NAME_FACE] = "Liberation Sans";
+        hdc = platform::CreateRecordingDC(96);
+        ASSERT_NE(hdc, nullptr);
+        dc.Attach(hdc);
+    }
+    void TearDown() override {
+        dc.Detach();
+        ::DeleteDC(hdc);
+        PlatformTest::TearDown();
+    }
+    HDC hdc = nullptr;
+    CDC dc;
+};
+
+TEST_F(RhythmDrawTest, NameAtItsOffsetsInABoldFontOfTheZoom) {
+    CRhythm r;
+    r.m_RtmInfo.strName = "Bossa";
+    r.m_dwColor = RGB(200, 0, 0);
+    r.m_nX = 10;
+    r.m_nY = 10;
+    const int objects = platform::LiveGdiObjectCount();
+    const COLORREF colour = dc.GetTextColor();
+    const CRect rc = r.Draw(&dc, 200, 100, 50);
+    EXPECT_EQ(platform::LiveGdiObjectCount(), objects) << "the font is deleted";
+    EXPECT_EQ(dc.GetTextColor(), colour);
+
+    const auto texts = platform::RecordingOf(hdc)->Of(platform::RecordedOp::Text);
+    ASSERT_EQ(texts.size(), 1u);
+    const platform::RecordedCall& t = *texts[0];
+    EXPECT_EQ(t.text, "Bossa");
+    EXPECT_EQ(t.points[0].x, 110) << "x offset not zoomed";
+    EXPECT_EQ(t.points[0].y, 70) << "y offset zoomed";
+    EXPECT_EQ(t.state.fontFace, "Liberation Sans");
+    EXPECT_EQ(t.state.fontWeight, 700);
+    EXPECT_EQ(t.state.fontHeight, -MulDiv(200, 96, 720));
+    EXPECT_EQ(t.state.textAlign, TA_LEFT | TA_TOP);
+    EXPECT_EQ(t.state.textColour, RGB(200, 0, 0));
+    EXPECT_EQ(t.state.bkMode, TRANSPARENT);
+
+    // The rectangle is the name's extent from (0, 0), wherever it was drawn.
+    const CSize extent = dc.GetTextExtent("Bossa", 5);
+    EXPECT_EQ(rc.left, 0);
+    EXPECT_EQ(rc.top, 0);
+    EXPECT_GT(rc.right, 0);
+    EXPECT_GT(rc.bottom, 0);
+    EXPECT_NE(rc.Width(), extent.cx) << "measured in the bold font of the zoom, not the DC's";
 }
 
 }  // namespace

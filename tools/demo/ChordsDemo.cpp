@@ -217,62 +217,6 @@ void WriteMelody(CQNDoc& doc) {
     }
 }
 
-// Draws the page, then each chord symbol where it stands: the name through the view's
-// chord-text routine, the fret board through its own drawing.
-bool DrawPage(CQNDoc& doc, const std::string& path) {
-    CQNPage* page = doc.GetPage(0);
-    if (!page) return false;
-    const SIZE paper = PaperPixels(doc);
-    LONG bottom = 0;
-    for (short b = 0; b < page->GetBlockNum(); ++b) bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);
-    const LONG height = std::min<LONG>(paper.cy, bottom + page->m_rcPage.top + 60);
-    HDC raster = platform::CreateRasterDC(MulDiv(paper.cx, kZoomPercent, 100), MulDiv(height, kZoomPercent, 100), kDpi);
-    if (!raster) return false;
-    CDC dc;
-    dc.Attach(raster);
-    CScoreView& view = doc.m_View;
-    if (view.QNOpen(&dc, &doc, 0) == 1) {
-        // The view's zoom scales the device; everything below is drawn at 100.
-        view.QNSetExpandTimes(kZoomPercent, kZoomPercent);
-        view.QNSetOrgXY(0, 0);
-        view.QNDrawPage(*page, CRect(0, 0, paper.cx, height), 0);
-        const RECT& rp = page->m_rcPage;
-        for (short b = 0; b < page->GetBlockNum(); ++b) {
-            const CQNBlock* line = page->GetBlock(b);
-            for (LONG m = line->m_nFirstMeas; m < line->m_nFirstMeas + line->m_nMeasCount; ++m) {
-                CQNMeas* meas = doc.GetStaff(0, 0)->GetMeas(m);
-                if (!meas) continue;
-                const LONG ox = rp.left + line->m_rcBlock.left + meas->m_rcMeas.left;
-                const LONG oy = rp.top + line->m_rcBlock.top + meas->m_nStaffY;
-                ForEachMsg(meas, [&](CQNMsg* msg) {
-                    auto* chord = dynamic_cast<CChordSymbol*>(msg);
-                    if (!chord) return;
-                    view.QNSetOrgXY(ox, oy);
-                    if (chord->m_bShowName) {
-                        CQNMsg name;
-                        name.TextToQNMsg(ChordName(*chord).c_str());
-                        name.m_byVoice = chord->m_byVoice;
-                        name.m_nX = chord->m_nX;
-                        name.m_nY = chord->m_nY;
-                        name.m_pParent = meas;
-                        name.m_byParentType = QNOBJ_MEAS;
-                        view.DrawChordText(name);
-                    }
-                    if (chord->m_bShowFret)
-                        chord->m_FretBoard.Draw(&dc, 100, static_cast<unsigned long>(ox + meas->GetRealPosX(chord)),
-                                                static_cast<unsigned long>(oy + chord->m_nY));
-                });
-            }
-        }
-        view.QNSetOrgXY(0, 0);
-        view.QNClose();
-    }
-    const bool written = platform::WritePng(raster, path);
-    dc.Detach();
-    ::DeleteDC(raster);
-    return written;
-}
-
 void ReportOldChords(const std::string& data) {
     auto doc = NewMelodyScore("old chords");
     if (!doc) return;
@@ -345,6 +289,61 @@ void ReportImportedChords() {
 
 }  // namespace
 
+bool DrawLeadSheet(CQNDoc& doc, const std::string& path) {
+    CQNPage* page = doc.GetPage(0);
+    if (!page) return false;
+    const SIZE paper = PaperPixels(doc);
+    LONG bottom = 0;
+    for (short b = 0; b < page->GetBlockNum(); ++b) bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);
+    const LONG height = std::min<LONG>(paper.cy, bottom + page->m_rcPage.top + 60);
+    HDC raster = platform::CreateRasterDC(MulDiv(paper.cx, kZoomPercent, 100), MulDiv(height, kZoomPercent, 100), kDpi);
+    if (!raster) return false;
+    CDC dc;
+    dc.Attach(raster);
+    CScoreView& view = doc.m_View;
+    if (view.QNOpen(&dc, &doc, 0) == 1) {
+        // The view's zoom scales the device; everything below is drawn at 100.
+        view.QNSetExpandTimes(kZoomPercent, kZoomPercent);
+        view.QNSetOrgXY(0, 0);
+        view.QNDrawPage(*page, CRect(0, 0, paper.cx, height), 0);
+        const RECT& rp = page->m_rcPage;
+        for (short b = 0; b < page->GetBlockNum(); ++b) {
+            const CQNBlock* line = page->GetBlock(b);
+            for (LONG m = line->m_nFirstMeas; m < line->m_nFirstMeas + line->m_nMeasCount; ++m) {
+                CQNMeas* meas = doc.GetStaff(0, 0)->GetMeas(m);
+                if (!meas) continue;
+                const LONG ox = rp.left + line->m_rcBlock.left + meas->m_rcMeas.left;
+                const LONG oy = rp.top + line->m_rcBlock.top + meas->m_nStaffY;
+                ForEachMsg(meas, [&](CQNMsg* msg) {
+                    auto* chord = dynamic_cast<CChordSymbol*>(msg);
+                    if (!chord) return;
+                    view.QNSetOrgXY(ox, oy);
+                    if (chord->m_bShowName) {
+                        CQNMsg name;
+                        name.TextToQNMsg(ChordName(*chord).c_str());
+                        name.m_byVoice = chord->m_byVoice;
+                        name.m_nX = chord->m_nX;
+                        name.m_nY = chord->m_nY;
+                        name.m_pParent = meas;
+                        name.m_byParentType = QNOBJ_MEAS;
+                        view.DrawChordText(name);
+                    }
+                    const auto px = static_cast<unsigned long>(ox + meas->GetRealPosX(chord));
+                    const auto py = static_cast<unsigned long>(oy + chord->m_nY);
+                    if (chord->m_bShowFret) chord->m_FretBoard.Draw(&dc, 100, px, py);
+                    if (chord->m_pRhythm) chord->m_pRhythm->Draw(&dc, 100, px, py);
+                });
+            }
+        }
+        view.QNSetOrgXY(0, 0);
+        view.QNClose();
+    }
+    const bool written = platform::WritePng(raster, path);
+    dc.Detach();
+    ::DeleteDC(raster);
+    return written;
+}
+
 void WriteChordsPicture(const std::string& outDir) {
     std::printf("\nchord symbols:\n");
     const std::string data = InstallChordData(outDir);
@@ -368,7 +367,7 @@ void WriteChordsPicture(const std::string& outDir) {
 
     EmptyScreenPass(*loaded);
     const std::string path = outDir + "/chords.png";
-    if (DrawPage(*loaded, path))
+    if (DrawLeadSheet(*loaded, path))
         Wrote(path, "a melody with chord symbols and their fret boards (names drawn by the old chord-text routine)");
     else
         std::printf("  cannot write %s\n", path.c_str());

@@ -25,6 +25,7 @@
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
+#include "RhythmDemo.h"
 #include "StreamDemo.h"
 #include "StructureDemo.h"
 #include "TupletDemo.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     WriteChordsPicture(outDir);
     ReportChordNaming();
     WriteStructureDemo(outDir);
+    WriteRhythmPicture(outDir);
     KestruneShutdown();
 
     PrintWritten();
