@@ -1,4 +1,7 @@
-// The clef command of the document: a clef change runs through the measures of a staff.
+// Clef entry: a clef change runs through the measures of a staff up to the next clef
+// change, and every note keeps its pitch and moves on the staff.
+#include <algorithm>
+
 #include "User.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -10,6 +13,30 @@ namespace {
 
 bool HoldsClefSymbol(CQNMeas* pMeas) {
     return FindMsg(pMeas, [](const CQNMsg* pMsg) { return pMsg->m_byKind == QNMSG_CLEF; }) != nullptr;
+}
+
+bool ClefSymbolRightOf(CQNMeas* pMeas, int nX, const CQNMsg* pExcept = nullptr) {
+    return FindMsg(pMeas, [pMeas, nX, pExcept](const CQNMsg* pMsg) {
+        return pMsg != pExcept && pMsg->m_byKind == QNMSG_CLEF && pMeas->GetRealPosX(pMsg) > nX;
+    }) != nullptr;
+}
+
+// The measure clefs from a measure on that start with old take the new clef, up to and
+// including the first measure holding a clef symbol; off ordinary staves the measures
+// above and below give up their cross-staff notes. The notes keep their keys.
+void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplace) {
+    for (LONG j = nStart; j < staff.GetMeasNum(); ++j) {
+        CQNMeas* m = staff.GetMeas(j);
+        if (!m || m->m_byClef != byOld) break;
+        m->m_byClef = byNew;
+        if (staff.m_byLineType != 1) {
+            if (CQNMeas* pUp = m->GetUpMeas()) pUp->DeleteAllUpDownMsg(0, 1);
+            if (CQNMeas* pDown = m->GetDownMeas()) pDown->DeleteAllUpDownMsg(1, 0);
+        }
+        m->SetParamFromMidiKey();
+        if (bReplace) m->UpdatePos(0, 3, 0, 0);
+        if (HoldsClefSymbol(m)) break;
+    }
 }
 
 }  // namespace
@@ -39,10 +66,7 @@ int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
     LONG nStart = nIndex;
     const bool bFirstOfLine = m_pCurBlock && m_pCurBlock->m_nFirstMeas == nIndex;
     if (nX > pMeas->m_nContentX || !bFirstOfLine) {
-        auto clefAfter = [pMeas, nX](const CQNMsg* pMsg) {
-            return pMsg->m_byKind == QNMSG_CLEF && pMeas->GetRealPosX(pMsg) > nX;
-        };
-        if (FindMsg(pMeas, clefAfter)) return 1;
+        if (ClefSymbolRightOf(pMeas, nX)) return 1;
         if (nX > pMeas->m_nContentX) nStart = nIndex + 1;
     }
     CQNMeas* pStartMeas = pStaff->GetMeas(nStart);
@@ -50,18 +74,8 @@ int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
     const BYTE byOld = pStartMeas->m_byClef;
     if (nClef != byOld && nStart == 0 && nClef == 8)
         for (BYTE& c : pStaff->m_byChannel) c = 9;  // the percussion channel
-    for (LONG j = nStart; j < pStaff->GetMeasNum(); ++j) {
-        CQNMeas* m = pStaff->GetMeas(j);
-        if (!m || m->m_byClef != byOld) break;
-        m->m_byClef = static_cast<BYTE>(nClef);
-        if (pStaff->m_byLineType != 1) {
-            if (CQNMeas* pUp = m->GetUpMeas()) pUp->DeleteAllUpDownMsg(0, 1);
-            if (CQNMeas* pDown = m->GetDownMeas()) pDown->DeleteAllUpDownMsg(1, 0);
-        }
-        // The notes keep their pitches and move to where the new clef writes them.
-        m->SetParamFromMidiKey();
-        if (HoldsClefSymbol(m)) break;
-    }
+    // The notes keep their pitches and move to where the new clef writes them.
+    WalkClef(*pStaff, nStart, byOld, static_cast<BYTE>(nClef), true);
     return 1;
 }
 
@@ -101,4 +115,57 @@ int CQNDoc::UpdateDelClefType(CQNMsg* pClef) {
         if (HoldsClefSymbol(m)) return 1;
     }
     return 0;
+}
+
+void CQNDoc::UpdateClefType(CQNMeas* pMeas) {
+    if (!pMeas) return;
+    CQNStaff* pStaff = pMeas->GetParentStaff();
+    const short nIndex = pStaff ? pStaff->GetMeasIndex(pMeas) : static_cast<short>(-1);
+    if (nIndex < 0) return;
+    BYTE byClef = pMeas->GetClefType();
+    for (LONG j = nIndex; j < pStaff->GetMeasNum(); ++j) {
+        CQNMeas* m = pStaff->GetMeas(j);
+        if (!m) break;
+        m->m_byClef = byClef;
+        m->SetParamFromMidiKey();
+        for (BYTE v = 1; v <= kStaffVoices; ++v)
+            m->UpdatePos(v, static_cast<short>(m_CtrlTool.GetNoteDirection(v)), 0, 0);
+        byClef = m->GetLastClefType();
+    }
+}
+
+int CQNDoc::InsertNewClefMsg(CQNMeas* pMeas, short nClef, int nX) {
+    if (!pMeas) return 0;
+    CQNStaff* pStaff = pMeas->GetParentStaff();
+    if (!pStaff) return 0;
+    const short nIndex = pStaff->GetMeasIndex(pMeas);
+    if (nIndex < 0) return 0;
+    const bool bStaffHeader = nIndex == 0 && nX <= pMeas->m_nContentX;
+    if (!bStaffHeader && (pStaff->m_byLineType == 2 || pStaff->m_byLineType == 3)) return 0;
+    LONG nStart = nIndex;
+    // At a measure's head the walk below writes the measure clef itself: read first, the
+    // clef it replaces carries the change on to the next clef change.
+    if (nIndex == 0 && nX < pMeas->m_nContentX) {
+        pStaff->m_byClef = static_cast<BYTE>(nClef);
+    } else if (nX >= pMeas->m_nContentX) {
+        CQNMsg clef;
+        clef.m_byKind = QNMSG_CLEF;
+        clef.m_nY = 0;
+        clef.m_wLengthCode = static_cast<WORD>(static_cast<BYTE>(nClef));
+        clef.m_nX = std::clamp<short>(pMeas->AbsXToMeasX(static_cast<short>(nX)), 0, 255);
+        // A clef symbol that cannot be added changes nothing further.
+        CQNMsg* pAdded = AddMsg(pMeas, &clef, 1, 0);
+        if (!pAdded) return 0;
+        pMeas->SetParamFromMidiKey();
+        if (ClefSymbolRightOf(pMeas, nX, pAdded)) return 1;
+        nStart = nIndex + 1;
+    }
+    m_bModified = 1;
+    CQNMeas* pStartMeas = pStaff->GetMeas(nStart);
+    if (!pStartMeas) return 1;
+    const BYTE byOld = pStartMeas->m_byClef;
+    if (nClef != byOld && nStart == 0 && nClef == 8)
+        for (BYTE& c : pStaff->m_byChannel) c = 9;  // the percussion channel
+    WalkClef(*pStaff, nStart, byOld, static_cast<BYTE>(nClef), false);
+    return 1;
 }
