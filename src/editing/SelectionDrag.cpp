@@ -65,11 +65,10 @@ int CQNDoc::SelRectMouseDrag(BYTE byVoice, int bMove) {
     tagSelRect* pEntry = m_arrSelRect.GetAt(0);
     if (CopySelectionEntry(*this, *pDrag, *pEntry, byVoice) < 0) return -1;
     if (pDrag->GetStaffNum() == 0) {
-        // An earlier blob must not be dropped in place of this empty drag.
+        // An earlier blob must not be dropped in place of this empty drag. Nothing
+        // travels, so nothing is cut either: what the copy could not take stays.
         FreeDragBlob();
-        if (pEntry->m_nKind == SELRECT_AREA) return 0;
-        if (bMove) DeleteMsgOnSelRect(byVoice);
-        return 1;
+        return pEntry->m_nKind == SELRECT_AREA ? 0 : 1;
     }
 
     // The blob is made whole before anything is cut: a drag that fails leaves the
