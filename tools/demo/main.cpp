@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    WriteEntryPicture(outDir);
     ReportTiesAndSlurs();
     ReportTuplets();
     ReportOperations();
