@@ -108,17 +108,24 @@ int CQNDoc::SelRectMouseDrop(BYTE byVoice, int nOption1, int nOption2) {
     if (!pScore || dwHeld < kSystemAt || GetLE32(pBlob) < kSystemAt || GetLE32(pBlob) > dwHeld ||
         std::memcmp(pBlob + kTagAt, kStafTag, 4) != 0)
         return 0;
+    // Reading registers the blob's symbols with the document, which marks it modified:
+    // a refused blob leaves the flag as it was.
+    const LONG bWasModified = m_bModified;
+    auto refuse = [&] {
+        m_bModified = bWasModified;
+        return 0;
+    };
     DWORD pos = 0;
-    if (pDrag->Construct(pBlob, dwHeld, pos, static_cast<DWORD>(pScore->m_arrMsgMap.GetSize()) + 1) < 0) return 0;
-    if (!FitsScore(*pDrag, *pScore)) return 0;
+    if (pDrag->Construct(pBlob, dwHeld, pos, static_cast<DWORD>(pScore->m_arrMsgMap.GetSize()) + 1) < 0) return refuse();
+    if (!FitsScore(*pDrag, *pScore)) return refuse();
 
     if (!m_pCurBlock && m_pCurPage) m_pCurBlock = m_pCurPage->GetBlock(m_nCurBlock);
-    if (!m_pCurBlock) return 0;
+    if (!m_pCurBlock) return refuse();
     RemoveAllCopyIdMap();
     const short nFirst = static_cast<short>(m_pCurBlock->m_nFirstMeas + m_nCurMeas);
     g_lLastPasteMeas = nFirst;
     g_nLastPasteX = m_nCaretX;
-    if (m_pCurBlock->Paste(pDrag, byVoice, m_nCaretX, m_nCurStaff, nFirst, nOption1, nOption2, 1) < 0) return 0;
+    if (m_pCurBlock->Paste(pDrag, byVoice, m_nCaretX, m_nCurStaff, nFirst, nOption1, nOption2, 1) < 0) return refuse();
 
     // The caret goes behind what was pasted, into the next measure when it is full.
     const LONG nLast = g_lLastPasteMeas;

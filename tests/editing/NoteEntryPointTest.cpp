@@ -166,6 +166,12 @@ TEST_F(PagedEditTest, EntryByIndexAndIntoTheCurrentMeasure) {
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(doc->m_nCaretMeasNo, 3);
+    // The voice filled is that of the measure entered into, not the caret's.
+    ASSERT_EQ(doc->JumpToMeas(5), 1);
+    result = -7;
+    ASSERT_NE(doc->InsertNewNoteMsg(0, 1, &whole, 0, 1, 0, 0, &result, 0), nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(doc->m_nCaretMeasNo, 6);
     // Bad indices and a prototype that is not there.
     for (auto [staff, meas] : {std::pair<short, LONG>{-1, 0}, {2, 0}, {0, 12}, {0, -1}})
         EXPECT_EQ(doc->InsertNewNoteMsg(staff, meas, &whole, 0, 1, 0, 0, nullptr, 0), nullptr);

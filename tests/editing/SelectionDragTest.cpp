@@ -138,8 +138,22 @@ TEST_F(DragTest, BlobsThatDoNotFitAreDiscardedWithTheScoreUnchanged) {
 
     HoldBlob(good);
     Score()->TimeBase = 480;
+    doc->m_bModified = 0;
     EXPECT_EQ(doc->SelRectMouseDrop(0, 0, 1), 0);
+    EXPECT_EQ(doc->m_bModified, 0);
     EXPECT_EQ(NotesOf(Meas(0, 2)), 0);
+}
+
+TEST_F(DragTest, ADropWithNowhereToGoIsRefused) {
+    FillVoice(0, 0, 1);
+    SelectMeasure(0, 0);
+    ASSERT_EQ(doc->SelRectMouseDrag(0, 0), 1);
+    doc->m_pCurBlock = nullptr;
+    doc->m_nCurBlock = 7;  // no line there either
+    doc->m_bModified = 0;
+    EXPECT_EQ(doc->SelRectMouseDrop(0, 0, 1), 0);
+    EXPECT_EQ(doc->m_pDragBlob, nullptr);
+    EXPECT_EQ(doc->m_bModified, 0);
 }
 
 TEST_F(DragTest, ADragThatCopiesNothingLeavesNoStaleBlob) {
