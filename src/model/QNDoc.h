@@ -222,7 +222,7 @@ public:
     // fits the lines in that range.
     void SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflow, int bAll);
 
-    // ---- clef entry (editing/DocEditing.cpp) ---------------------------------------------
+    // ---- clef entry (editing/ClefEntry.cpp) ----------------------------------------------
     // Gives the measure's staff a clef from measure-relative x (pixels) on: the
     // measures from there that start with the same clef get the new one, up to and
     // including the first that holds a clef symbol, and their notes keep their keys and
