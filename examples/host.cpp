@@ -1,18 +1,27 @@
 // A host program, as small as one can be: it starts the engine, makes a score, saves it,
-// loads it back into a second document and says what it got. Build it against an
-// installed engine (see CMakeLists.txt here, or `pkg-config --cflags --libs kestrune`).
+// loads it back into a second document and says what it got; then it writes music into
+// the score it opened as a user would (a melody by clicks, a bass line by index, a clef
+// change), saves that and draws it. Build it against an installed engine (see
+// CMakeLists.txt here, or `pkg-config --cflags --libs kestrune`).
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "Afxgdi.h"
 #include "File.h"
 #include "Font.h"
+#include "Gdi.h"
 #include "Host.h"
 #include "Window.h"
 #include "kestrune.h"
 #include "model/Library.h"
+#include "model/QNBlock.h"
 #include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
 #include "model/QNSystem.h"
 
 // Load progress arrives as messages to a window the host hands the document.
@@ -37,6 +46,94 @@ std::string MusicFontFile() {
 int CountFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM count) {
     ++*reinterpret_cast<int*>(count);
     return 1;
+}
+
+// ---- note entry ------------------------------------------------------------------------------
+
+// The first page drawn in a 96 dpi screen pass, as a host repaints after every change:
+// drawing lays the measures out, which clicks at page points rely on. With a path the
+// picture is written there. False when nothing could be drawn or written.
+bool DrawFirstPage(CQNDoc& doc, const std::string& png) {
+    CQNPage* page = doc.GetPage(0);
+    if (!page || page->GetBlockNum() == 0) return false;
+    const CQNBlock* last = page->GetBlock(static_cast<short>(page->GetBlockNum() - 1));
+    const int width = static_cast<int>(page->m_rcPage.left + last->m_rcBlock.right + 40);
+    const int height = static_cast<int>(page->m_rcPage.top + last->m_rcBlock.bottom + 40);
+    HDC raster = platform::CreateRasterDC(width, height, 96);
+    if (!raster) return false;
+    CDC dc;
+    dc.Attach(raster);
+    bool ok = doc.m_View.QNOpen(&dc, &doc, 0) == 1;
+    if (ok) {
+        doc.m_View.QNSetOrgXY(0, 0);
+        doc.m_View.QNDrawPage(*page, CRect(0, 0, width, height), 0);
+        doc.m_View.QNClose();
+    }
+    dc.Detach();
+    if (ok && !png.empty()) ok = platform::WritePng(raster, png);
+    ::DeleteDC(raster);
+    return ok;
+}
+
+// Clicks of the note cursor where the caret stands: each note leaves the caret behind
+// it. Steps are half line spacings below the bottom line (negative: above). The notes
+// entered.
+int EnterMelodyByClicks(CQNDoc& doc) {
+    const struct {
+        WORD length;  // 3 quarter, 4 eighth, 2 half; dots in the high byte
+        int step;
+    } melody[] = {{3, 0}, {3, 0}, {3, -1}, {3, -2}, {3, -2}, {3, -1}, {3, 0}, {3, 1},
+                  {3, 2}, {3, 2}, {3, 1},  {3, 0},  {0x103, 0}, {4, 1}, {2, 1}};
+    doc.JumpToMeas(1);
+    int entered = 0;
+    for (const auto& note : melody) {
+        DrawFirstPage(doc, "");
+        int height = 0;
+        const CPoint caret = doc.GetCaretPos(height);  // view coordinates
+        const CQNPage* page = doc.GetPage(doc.m_nCurPage);
+        const POINT click{caret.x - page->m_rcPage.left,
+                          caret.y - page->m_rcPage.top + note.step * doc.m_nLineSpace / 2};
+        doc.GetPointedMeas(click, nullptr, 1, nullptr);  // the host's hit test
+        if (doc.InsertNewNoteMsg(click, QNMSG_NOTE, 0, note.length, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0)) ++entered;
+    }
+    return entered;
+}
+
+// Half notes into the lower staff by measure index, written where a treble staff puts
+// them (far below it). The notes entered.
+int EnterBassByIndex(CQNDoc& doc) {
+    const int steps[] = {9, 7, 12, 10, 11, 13, 12, 9};  // C3 E3 | G2 B2 | A2 F2 | G2 C3
+    int entered = 0;
+    for (int i = 0; i < 8; ++i) {
+        CQNMsg half(nullptr, POINT{i % 2 * 128, steps[i] * doc.m_nLineSpace / 2}, QNMSG_NOTE, 0, 2, 1, 0, 0, 0, 0);
+        if (doc.InsertNewNoteMsg(1, i / 2, &half, 0, 1, 1, 0, nullptr, 0)) ++entered;
+    }
+    return entered;
+}
+
+// Writes into the opened score: the lower staff is made a treble staff and takes the
+// bass line far below it, then gets the bass clef back, and its notes keep their
+// pitches and move onto it. Saves the score beside the first and draws it. 0 when all
+// went as planned.
+int EnterAndRender(CQNDoc& doc, const std::string& stream) {
+    const std::string base = stream.substr(0, stream.find_last_of('.'));
+    const std::string saved = base + "-entry.stream", png = base + "-entry.png";
+    CQNMeas* lower = doc.GetMeasure(0, 1, 0);
+    doc.UpdateClefType(lower, 1, 0);
+    const int melody = EnterMelodyByClicks(doc);
+    const int bass = EnterBassByIndex(doc);
+    CQNMsg* first = lower ? lower->GetMsg(0) : nullptr;
+    const BYTE key = first ? first->GetMidiKey() : 0;
+    const int clef = doc.UpdateClefType(lower, 2, 0);
+    const bool kept = first && first->GetMidiKey() == key;
+    std::printf("entered %d melody notes by clicks, %d bass notes by index; bass clef %s, pitches %s\n", melody,
+                bass, clef == 1 ? "set" : "refused", kept ? "kept" : "CHANGED");
+    CFile out;
+    const bool written = out.Open(saved.c_str(), CFile::modeCreate | CFile::modeWrite) && doc.Save(&out) == 1;
+    out.Close();
+    const bool drawn = DrawFirstPage(doc, png);
+    std::printf("saved %s, drew %s\n", written ? saved.c_str() : "NOTHING", drawn ? png.c_str() : "NOTHING");
+    return melody != 15 || bass != 8 || clef != 1 || !kept || !written || !drawn;
 }
 
 int main(int argc, char** argv) {
@@ -77,6 +174,7 @@ int main(int argc, char** argv) {
             std::printf("read back %s: %d staves, %d measures, %d pages (progress reached %d%%)\n", path.c_str(),
                         score->GetStaffNum(), score->GetMeasNum(), read->GetPageNum(), progress.last);
             failed |= score->GetStaffNum() != 2 || score->GetMeasNum() != 8;
+            failed |= EnterAndRender(*read, path);
         }
     }
     KestruneShutdown();

@@ -23,6 +23,7 @@
 #include "HostEntry.h"
 #include "ScoreFile.h"
 #include "model/ByteOrder.h"
+#include "model/QNBlock.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/SelRect.h"
@@ -447,6 +448,50 @@ void ClipSeeds(CQNDoc& created) {
     Put("clip", "empty.bin", Bytes{4, 0, 0, 0});
 }
 
+// ---- drag blobs ---------------------------------------------------------------------------
+
+// Drag blobs of a small score whose notes were entered as a host enters them: one per
+// kind of selection entry, one of a single voice.
+void DragSeeds() {
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(10);
+    if (doc->CreateDocument(2, 4, 1, 4, 4) != 1) {
+        g_ok = false;
+        return;
+    }
+    doc->JumpToMeas(1);
+    for (short staff = 0; staff < 2; ++staff)
+        for (LONG m = 0; m < 3; ++m)
+            for (short x : {0, 64, 128, 192}) {
+                CQNMsg note(nullptr, POINT{x, static_cast<LONG>(-10 * staff - 5 * m)}, QNMSG_NOTE, 0, 3,
+                            static_cast<BYTE>(x == 64 ? 2 : 1), 0, 0, 0, 0);
+                doc->InsertNewNoteMsg(staff, m, &note, 0, 1, 0, 0, nullptr, 0);
+            }
+    CQNPage* page = doc->GetPage(0);
+    CQNBlock* line = page ? page->GetBlock(0) : nullptr;
+    CQNSystem* score = doc->m_arrSystem.GetAt(0);
+    if (!line || !score) {
+        g_ok = false;
+        return;
+    }
+    RECT all{0, 0, 2000, 2000};
+    auto drag = [&](const std::string& name, short kind, RECT* area, CQNMeas* meas, CQNStaff* staff, BYTE voice) {
+        doc->RemoveAllSelRect(1, 0);
+        doc->AddSelRect(kind, area, meas, staff, line);
+        if (doc->SelRectMouseDrag(voice, 0) != 1 || !doc->m_pDragBlob) {
+            g_ok = false;
+            return;
+        }
+        Put("drag", name, Bytes(doc->m_pDragBlob, doc->m_pDragBlob + doc->m_dwDragBlobSize));
+    };
+    drag("measure.bin", SELRECT_MEAS, &all, score->GetMeas(0, 1), nullptr, 0);
+    drag("voice2.bin", SELRECT_MEAS, &all, score->GetMeas(1, 0), nullptr, 2);
+    drag("line-staff.bin", SELRECT_BLOCK_STAFF, &all, score->GetMeas(1, 0), score->GetStaff(1), 0);
+    drag("staff.bin", SELRECT_STAFF, nullptr, score->GetMeas(0, 0), score->GetStaff(0), 0);
+    doc->m_pCurPage = page;
+    drag("area.bin", SELRECT_AREA, &all, nullptr, nullptr, 0);
+}
+
 // "Ancore" files from the test generator, in both byte orders: the small file with
 // every record and chunk, and the least file the reader takes.
 void AncoreSeeds() {
@@ -499,6 +544,7 @@ int main(int argc, char** argv) {
     SettingsSeeds(*created);
     WorkFileSeeds();
     ClipSeeds(*created);
+    DragSeeds();
     AncoreSeeds();
     if (!g_ok) std::fprintf(stderr, "could not write every seed into %s\n", g_root.c_str());
     return g_ok ? 0 : 1;

@@ -7,6 +7,7 @@
 // found, unless an operation says otherwise.
 #include <cstdlib>
 
+#include "editing/NearestLine.h"
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -81,16 +82,15 @@ CQNStaff* CQNDoc::GetPointedStaff(tagPOINT pt) {
     return m_pCurStaff;
 }
 
-CQNMeas* CQNDoc::GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeCurrent, CQNBlock** ppBlock) {
-    CQNPage* pPage = RefreshCurrentPage(*this);
-    if (!pPage) return nullptr;
-    // The nearest ossia line among those whose span holds x, and the nearest line; the
-    // first of equally near ones wins.
+CQNBlock* NearestLine(CQNPage& page, POINT pt, int bOssiaSpan, short* pIndex) {
+    // The nearest ossia line (among those whose span holds x, with bOssiaSpan), and the
+    // nearest line; the first of equally near ones wins.
     CQNBlock* pOssia = nullptr;
     int nOssia = 0, dOssia = 0;
-    for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i) {
-        CQNBlock* pBlock = pPage->m_arrOssiaBlock.GetAt(i);
-        if (!pBlock || pt.x < pBlock->m_rcBlock.left || pt.x > pBlock->m_rcBlock.right) continue;
+    for (int i = 0; i < page.m_arrOssiaBlock.GetSize(); ++i) {
+        CQNBlock* pBlock = page.m_arrOssiaBlock.GetAt(i);
+        if (!pBlock) continue;
+        if (bOssiaSpan && (pt.x < pBlock->m_rcBlock.left || pt.x > pBlock->m_rcBlock.right)) continue;
         const int d = EdgeDistance(*pBlock, pt.y);
         if (!pOssia || d < dOssia) {
             pOssia = pBlock;
@@ -100,8 +100,8 @@ CQNMeas* CQNDoc::GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeC
     }
     CQNBlock* pNormal = nullptr;
     int nNormal = 0, dNormal = 0;
-    for (int i = 0; i < pPage->m_arrBlock.GetSize(); ++i) {
-        CQNBlock* pBlock = pPage->m_arrBlock.GetAt(i);
+    for (int i = 0; i < page.m_arrBlock.GetSize(); ++i) {
+        CQNBlock* pBlock = page.m_arrBlock.GetAt(i);
         if (!pBlock) continue;
         const int d = EdgeDistance(*pBlock, pt.y);
         if (!pNormal || d < dNormal) {
@@ -112,7 +112,15 @@ CQNMeas* CQNDoc::GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeC
     }
     // An ossia line wins an equal distance.
     const bool bOssia = pOssia && (!pNormal || dOssia <= dNormal);
-    CQNBlock* pBlock = bOssia ? pOssia : pNormal;
+    if (pIndex) *pIndex = static_cast<short>(bOssia ? nOssia : nNormal);
+    return bOssia ? pOssia : pNormal;
+}
+
+CQNMeas* CQNDoc::GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeCurrent, CQNBlock** ppBlock) {
+    CQNPage* pPage = RefreshCurrentPage(*this);
+    if (!pPage) return nullptr;
+    short nIndex = 0;
+    CQNBlock* pBlock = NearestLine(*pPage, pt, 1, &nIndex);
     if (!pBlock) return nullptr;
     POINT rel{0, 0};
     int nStaff = 0, nCol = 0;
@@ -121,7 +129,7 @@ CQNMeas* CQNDoc::GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeC
     if (pRelative) *pRelative = rel;
     if (ppBlock) *ppBlock = pBlock;
     if (bMakeCurrent) {
-        MakeCurrent(*this, pBlock, static_cast<short>(bOssia ? nOssia : nNormal), static_cast<short>(nStaff),
+        MakeCurrent(*this, pBlock, nIndex, static_cast<short>(nStaff),
                     pMeas->GetParentStaff(), static_cast<short>(nCol), pMeas);
         m_pCurSystem = pMeas->m_pSystem;
         m_nCurSystem = 0;  // lines and ossia lines both show the score system

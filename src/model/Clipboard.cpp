@@ -13,6 +13,7 @@
 
 #include "chords/ChordSymbol.h"
 #include "model/ByteOrder.h"
+#include "model/ClipboardSystem.h"
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
@@ -39,20 +40,6 @@ bool IsNoteOrRest(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_REST; 
 bool OfVoice(const CQNMsg& m, BYTE byVoice) { return byVoice == 0 || m.m_byVoice == byVoice; }
 
 CQNSystem* ScoreOf(CQNDoc& doc) { return doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr; }
-
-// A clipboard system bound to the document (not in its system list), its key table
-// empty; null after the out-of-memory message.
-CQNSystem* NewClipboardSystem(CQNDoc& doc) {
-    auto* pSystem = new (std::nothrow) CQNSystem;
-    if (!pSystem) {
-        ShowErrorMessage(1);
-        return nullptr;
-    }
-    pSystem->m_pDoc = &doc;
-    pSystem->Initialize(pSystem, QNOBJ_SYSTEM);
-    pSystem->ReleaseKey();
-    return pSystem;
-}
 
 // A fresh clipboard staff of the line type, appended to the system; null.
 CQNStaff* NewClipboardStaff(CQNSystem& system, BYTE byLineType) {
@@ -399,6 +386,104 @@ short CQNBlock::CopyToSystem(CQNSystem* pSystem, tagSelRect* pSel, BYTE byVoice,
     return 1;
 }
 
+// ---- the clipboard system ---------------------------------------------------------------
+
+// A clipboard system bound to the document (not in its system list), its key table
+// empty; null after the out-of-memory message.
+CQNSystem* NewClipboardSystem(CQNDoc& doc) {
+    auto* pSystem = new (std::nothrow) CQNSystem;
+    if (!pSystem) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    pSystem->m_pDoc = &doc;
+    pSystem->Initialize(pSystem, QNOBJ_SYSTEM);
+    pSystem->ReleaseKey();
+    return pSystem;
+}
+
+int CopySelectionEntry(CQNDoc& doc, CQNSystem& clip, tagSelRect& E, BYTE byVoice) {
+    CQNSystem* pScore = ScoreOf(doc);
+    if (!pScore) return -1;
+    switch (E.m_nKind) {
+        case SELRECT_AREA: {
+            CQNPage* pPage = E.m_pPage;
+            if (!pPage) break;
+            CQNStaff* pSingle = nullptr;
+            bool bOssiaDone = false;
+            for (short b = 0; b < pPage->m_arrOssiaBlock.GetSize() && !bOssiaDone; ++b) {
+                CQNBlock* pLine = pPage->m_arrOssiaBlock.GetAt(b);
+                if (!pSingle && !(pSingle = NewClipboardStaff(clip, 1))) return -1;
+                if (pLine->GetStaffNum() > 0 && pLine->GetStaff(0)) pSingle->m_byLineType = pLine->GetStaff(0)->m_byLineType;
+                if (pLine->CopyToSystem(&clip, &E, byVoice, 0) < 0) return -1;
+                while (pSingle->GetMeasNum() > 0 && pSingle->GetMeas(0)->GetMsgNum() == 0) pSingle->RemoveMeas(0, 1);
+                bOssiaDone = pSingle->GetMeasNum() > 0;
+            }
+            if (pSingle && pSingle->GetMeasNum() == 0) {
+                DeleteStaffAt(clip, 0);
+                pSingle = nullptr;
+            }
+            if (pSingle) break;
+            for (short s = 0; s < pScore->GetStaffNum(); ++s)
+                if (!NewClipboardStaff(clip, pScore->GetStaff(s)->m_byLineType)) return -1;
+            for (short b = 0; b < pPage->GetBlockNum(); ++b)
+                if (pPage->GetBlock(b)->CopyToSystem(&clip, &E, byVoice, 0) < 0) return -1;
+            for (int s = clip.GetStaffNum() - 1; s >= 0; --s)
+                if (StaffIsEmpty(*clip.GetStaff(static_cast<short>(s)))) DeleteStaffAt(clip, s);
+            auto columnEmpty = [&clip]() {
+                if (clip.GetStaffNum() == 0) return false;
+                for (short s = 0; s < clip.GetStaffNum(); ++s) {
+                    CQNMeas* m = clip.GetStaff(s)->GetMeas(0);
+                    if (!m || m->GetMsgNum() > 0) return false;
+                }
+                return true;
+            };
+            while (columnEmpty()) clip.RemoveMeas(0, 1);
+            break;
+        }
+        case SELRECT_MEAS: {
+            CQNMeas* pSource = E.m_pMeas;
+            CQNStaff* pSourceStaff = pSource ? pSource->GetParentStaff() : nullptr;
+            if (!pSourceStaff) break;
+            CQNStaff* pStaff = NewClipboardStaff(clip, pSourceStaff->m_byLineType);
+            CQNMeas* pMeas = pStaff ? NewClipboardMeas(*pStaff) : nullptr;
+            if (!pMeas) return -1;
+            pStaff->m_arrMeas.Add(pMeas);
+            pSource->CopyToSelRect(pMeas, 0, CRect(E.m_rect), byVoice, 0);
+            if (pMeas->GetMsgNum() == 0) DeleteStaffAt(clip, 0);
+            break;
+        }
+        case SELRECT_BLOCK_STAFF:
+        case SELRECT_STAFF: {
+            CQNStaff* pSourceStaff = E.m_pStaff;
+            if (!pSourceStaff || (E.m_nKind == SELRECT_BLOCK_STAFF && !E.m_pBlock)) break;
+            CQNStaff* pStaff = NewClipboardStaff(clip, pSourceStaff->m_byLineType);
+            if (!pStaff) return -1;
+            const LONG first = E.m_nKind == SELRECT_BLOCK_STAFF ? E.m_pBlock->m_nFirstMeas : 0;
+            const LONG count = E.m_nKind == SELRECT_BLOCK_STAFF ? E.m_pBlock->m_nMeasCount
+                                                                 : pSourceStaff->GetMeasNum();
+            for (LONG j = 0; j < count; ++j) {
+                CQNMeas* pSource = pSourceStaff->GetMeas(first + j);
+                if (!pSource) break;
+                CQNMeas* pMeas = NewClipboardMeas(*pStaff);
+                if (!pMeas) return -1;
+                pSource->CopyToSelRect(pMeas, 0, CRect(E.m_rect), byVoice, 0);
+                if (pStaff->GetMeasNum() > 0 || pMeas->GetMsgNum() > 0) pStaff->m_arrMeas.Add(pMeas);
+                else delete pMeas;
+            }
+            if (pStaff->GetMeasNum() == 0) DeleteStaffAt(clip, clip.GetStaffNum() - 1);
+            break;
+        }
+        default: break;
+    }
+    for (short s = 0; s < clip.GetStaffNum(); ++s) {
+        CQNStaff* pStaff = clip.GetStaff(s);
+        if (pStaff->m_byLineType != 1) continue;
+        for (LONG m = 0; m < pStaff->GetMeasNum(); ++m) pStaff->GetMeas(m)->UpdateNoteKeySignature(0, 0, 1, 0);
+    }
+    return 1;
+}
+
 // ---- the blob ------------------------------------------------------------------------------
 
 DWORD CQNDoc::CopyDataToMem(BYTE** ppBlob, BYTE byVoice, int bCut) {
@@ -417,82 +502,7 @@ DWORD CQNDoc::CopyDataToMem(BYTE** ppBlob, BYTE byVoice, int bCut) {
     ResetBackup();
 
     tagSelRect* E = m_arrSelRect.GetAt(0);
-    switch (E->m_nKind) {
-        case SELRECT_AREA: {
-            CQNPage* pPage = E->m_pPage;
-            if (!pPage) break;
-            CQNStaff* pSingle = nullptr;
-            bool bOssiaDone = false;
-            for (short b = 0; b < pPage->m_arrOssiaBlock.GetSize() && !bOssiaDone; ++b) {
-                CQNBlock* pLine = pPage->m_arrOssiaBlock.GetAt(b);
-                if (!pSingle && !(pSingle = NewClipboardStaff(*pClip, 1))) return kCopyFailed;
-                if (pLine->GetStaffNum() > 0 && pLine->GetStaff(0)) pSingle->m_byLineType = pLine->GetStaff(0)->m_byLineType;
-                if (pLine->CopyToSystem(pClip, E, byVoice, 0) < 0) return kCopyFailed;
-                while (pSingle->GetMeasNum() > 0 && pSingle->GetMeas(0)->GetMsgNum() == 0) pSingle->RemoveMeas(0, 1);
-                bOssiaDone = pSingle->GetMeasNum() > 0;
-            }
-            if (pSingle && pSingle->GetMeasNum() == 0) {
-                DeleteStaffAt(*pClip, 0);
-                pSingle = nullptr;
-            }
-            if (pSingle) break;
-            for (short s = 0; s < pScore->GetStaffNum(); ++s)
-                if (!NewClipboardStaff(*pClip, pScore->GetStaff(s)->m_byLineType)) return kCopyFailed;
-            for (short b = 0; b < pPage->GetBlockNum(); ++b)
-                if (pPage->GetBlock(b)->CopyToSystem(pClip, E, byVoice, 0) < 0) return kCopyFailed;
-            for (int s = pClip->GetStaffNum() - 1; s >= 0; --s)
-                if (StaffIsEmpty(*pClip->GetStaff(static_cast<short>(s)))) DeleteStaffAt(*pClip, s);
-            auto columnEmpty = [pClip]() {
-                if (pClip->GetStaffNum() == 0) return false;
-                for (short s = 0; s < pClip->GetStaffNum(); ++s) {
-                    CQNMeas* m = pClip->GetStaff(s)->GetMeas(0);
-                    if (!m || m->GetMsgNum() > 0) return false;
-                }
-                return true;
-            };
-            while (columnEmpty()) pClip->RemoveMeas(0, 1);
-            break;
-        }
-        case SELRECT_MEAS: {
-            CQNMeas* pSource = E->m_pMeas;
-            CQNStaff* pSourceStaff = pSource ? pSource->GetParentStaff() : nullptr;
-            if (!pSourceStaff) break;
-            CQNStaff* pStaff = NewClipboardStaff(*pClip, pSourceStaff->m_byLineType);
-            CQNMeas* pMeas = pStaff ? NewClipboardMeas(*pStaff) : nullptr;
-            if (!pMeas) return kCopyFailed;
-            pStaff->m_arrMeas.Add(pMeas);
-            pSource->CopyToSelRect(pMeas, 0, CRect(E->m_rect), byVoice, 0);
-            if (pMeas->GetMsgNum() == 0) DeleteStaffAt(*pClip, 0);
-            break;
-        }
-        case SELRECT_BLOCK_STAFF:
-        case SELRECT_STAFF: {
-            CQNStaff* pSourceStaff = E->m_pStaff;
-            if (!pSourceStaff || (E->m_nKind == SELRECT_BLOCK_STAFF && !E->m_pBlock)) break;
-            CQNStaff* pStaff = NewClipboardStaff(*pClip, pSourceStaff->m_byLineType);
-            if (!pStaff) return kCopyFailed;
-            const LONG first = E->m_nKind == SELRECT_BLOCK_STAFF ? E->m_pBlock->m_nFirstMeas : 0;
-            const LONG count = E->m_nKind == SELRECT_BLOCK_STAFF ? E->m_pBlock->m_nMeasCount
-                                                                 : pSourceStaff->GetMeasNum();
-            for (LONG j = 0; j < count; ++j) {
-                CQNMeas* pSource = pSourceStaff->GetMeas(first + j);
-                if (!pSource) break;
-                CQNMeas* pMeas = NewClipboardMeas(*pStaff);
-                if (!pMeas) return kCopyFailed;
-                pSource->CopyToSelRect(pMeas, 0, CRect(E->m_rect), byVoice, 0);
-                if (pStaff->GetMeasNum() > 0 || pMeas->GetMsgNum() > 0) pStaff->m_arrMeas.Add(pMeas);
-                else delete pMeas;
-            }
-            if (pStaff->GetMeasNum() == 0) DeleteStaffAt(*pClip, pClip->GetStaffNum() - 1);
-            break;
-        }
-        default: break;
-    }
-    for (short s = 0; s < pClip->GetStaffNum(); ++s) {
-        CQNStaff* pStaff = pClip->GetStaff(s);
-        if (pStaff->m_byLineType != 1) continue;
-        for (LONG m = 0; m < pStaff->GetMeasNum(); ++m) pStaff->GetMeas(m)->UpdateNoteKeySignature(0, 0, 1, 0);
-    }
+    if (CopySelectionEntry(*this, *pClip, *E, byVoice) < 0) return kCopyFailed;
 
     StreamBuffer work(kWorkBufferSize);
     if (!work.Ok()) return kCopyFailed;

@@ -77,8 +77,7 @@ CQNDoc::~CQNDoc() {
     // The shadows go before the objects their records name.
     ResetBackup();
     DeleteSystemsAndPages();
-    delete[] m_pDragBlob;
-    m_pDragBlob = nullptr;
+    FreeDragBlob();
     FreeSelection();
     for (int i = 0; i < m_arrSelRectSnap.GetSize(); ++i) delete m_arrSelRectSnap.GetAt(i);
     m_arrSelRectSnap.RemoveAll();
@@ -148,8 +147,7 @@ void CQNDoc::CloseBackupFile() {
 void CQNDoc::Initialize() {
     ResetBackup();
     DeleteSystemsAndPages();
-    delete[] m_pDragBlob;
-    m_pDragBlob = nullptr;
+    FreeDragBlob();
     FreeSelection();
     DeleteBackupData();
     CloseBackupFile();

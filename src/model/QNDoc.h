@@ -222,14 +222,22 @@ public:
     // fits the lines in that range.
     void SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflow, int bAll);
 
-    // ---- the clef command (editing/DocEditing.cpp) --------------------------------------
+    // ---- clef entry (editing/ClefEntry.cpp) ----------------------------------------------
     // Gives the measure's staff a clef from measure-relative x (pixels) on: the
     // measures from there that start with the same clef get the new one, up to and
-    // including the first that holds a clef symbol; at the head of the staff's first
-    // measure the staff's own clef too. Drum and tablature-like staves refuse (beep, 0)
-    // away from that head; 0 for a measure not in its staff; else 1. The symbols of
-    // the measures are not yet re-placed for the new clef.
+    // including the first that holds a clef symbol, and their notes keep their keys and
+    // move on the staff; at the head of the staff's first measure the staff's own clef
+    // too. Drum and tablature-like staves refuse (beep, 0) away from that head; 0 for a
+    // measure not in its staff; else 1.
     int UpdateClefType(CQNMeas* pMeas, short nClef, int nX);
+    // Gives the measure and every later one of its staff the clef in force at its start
+    // again and re-places their notes with the settings' stem directions.
+    void UpdateClefType(CQNMeas* pMeas);
+    // The importers' clef entry: the staff's clef at the head of its first measure, a
+    // measure clef at a later measure's head, else a clef symbol at x; the change holds
+    // up to the next clef change (notes keep their keys, not re-placed). Drum staves
+    // refuse away from the staff's head. 1, or 0 (also when the symbol cannot be added).
+    int InsertNewClefMsg(CQNMeas* pMeas, short nClef, int nX);
     // Deletes a clef symbol as one undo step (a whole-document backup): the measures it
     // governed take the clef in force before it, up to the next clef change, and their
     // notes keep their pitches. 1 when a measure or clef ended the walk, 0 when it ran
@@ -246,14 +254,33 @@ public:
     void TupletMsgDelProc(CQNMsg* pNote);
 
     // ---- note entry (editing/NoteEntry.cpp) --------------------------------------------
+    // A note or rest at a page point of the current line, in its current measure (the
+    // host's hit test made it current): y snapped to half line spacings within eight
+    // line spacings of the staff, gaps in quarter line spacings. Takes the measure's
+    // undo backup and moves the caret behind the new symbol (to the next measure or
+    // page when the voice is full). The new symbol, or null with the modified flag as
+    // it was.
+    CQNMsg* InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD wLengthAndDots, BYTE byVoice, short nTuplet,
+                             DWORD dwColor, LONG lStem, WORD wRatio, int nTempGap, LONG lConnect, int bRespace,
+                             int bAutoBeam, int bThird, int nRightPos);
     // Puts a copy of the prototype into a measure of the score system at the x it
-    // carries, re-times the voice and moves the caret x behind it (see the .cpp for
-    // what this form does not do yet). Null for a bad staff or measure, a
-    // multi-measure rest, or a refused insertion.
+    // carries, re-times the voice and moves the caret x behind it; a full voice moves
+    // the caret on (its move's result in *pCaretResult). No undo backup: the caller
+    // owns the step. Null for a bad staff or measure, a multi-measure rest, or a refused
+    // insertion.
     CQNMsg* InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace,
                              int bThird, int* pCaretResult, int bRetime);
+    // The same into the current measure, with its undo backup; with bAdvance the caret
+    // moves as for a click. Null when there is no current measure or memory is short.
+    CQNMsg* InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace, int bThird,
+                                       int bAdvance, int* pCaretResult);
+    // A centred rest of a whole note / divisor in measures first..end-1 of every staff;
+    // nothing for divisor 0. No undo step.
+    void InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor);
     // A plain copy of the prototype into a measure of the score system; null as above.
     CQNMsg* InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto);
+    // The MIDI program of voice index 0..7 of a staff; nothing for a bad index.
+    void SetTimbre(short nStaff, BYTE byVoice, BYTE byProgram);
 
     // ---- note marks (editing/NoteMarks.cpp) ----------------------------------------------
     // The width of a note head in pixels at the document's staff height: 614, 412 and
@@ -381,21 +408,6 @@ public:
     CQNBlock* GetCtrlStaffName(POINT pt, short* pIndex);
     // Refreshes the name points of every page's first line.
     void MakeAllPageStaffName();
-
-    // ---- caret jumps and the selection list (commands/CaretJumps.cpp) -------------------
-    // The caret point in view coordinates, bringing the caret indices inside the
-    // current line on the way.
-    CPoint GetCaretXY();
-    // The caret to a page (clamped) and its first line; the selection stays.
-    void JumpToPage(int nPage);
-    // The caret to a 1-based measure number of the score: 1 on the same page, 2 on
-    // another (the selection emptied), -1 out of range (the indices only clamped).
-    short JumpToMeas(int nNumber);
-    // Empties the selection (unless bKeepList); with bClearAll clears the select-all
-    // flag too.
-    void RemoveAllSelRect(int bClearAll, int bKeepList);
-    // Whether score staff i is selected by an area, a line staff or a whole staff.
-    int IsStaffSelected(short nStaff);
 
     // ---- drum notes (notation/DrumKit.cpp) ----------------------------------------------
     // The drum connection value into the low word of every note of the current system.
@@ -544,6 +556,67 @@ public:
     // hit fields say.
     int DeleteMsg(CQNMsg* pMsg, int bRespace);
 
+    // ---- the caret and the mouse cursor (editing/Caret.cpp) ---------------------------
+    // Moves return 0 within the measure, 1 to a measure of the same page, 2 to another
+    // page, -1 when the move cannot be made (nothing changed), -2 refused in an ossia
+    // line. The caret x is in 1/256 of the measure's content width.
+    // The caret to a page point (its nearest measure).
+    void SetEditStatus(tagPOINT pt);
+    // The first line of a page (clamped to the pages there are); the selection stays.
+    void JumpToPage(int nPage);
+    // The caret to x 0 of a 1-based measure number; a page change empties the selection.
+    short JumpToMeas(int n);
+    // 1 the previous, 2 the next measure.
+    short OneStepMeas(int nCode);
+    // 1 up, 2 down (staff, line, page), 3 left, 4 right (symbol positions, measures).
+    short OneStep(int nCode);
+    short CaretMoveUpDown(int bUp);
+    // The caret point in view coordinates, on the current staff's bottom line; repairs
+    // the current indices on the way. (0, 0) without a place for it.
+    CPoint GetCaretXY();
+    // The caret point and its height (four line spacings at the staff's size).
+    CPoint GetCaretPos(int& nHeight);
+    short GetCaretOnMeas();
+    // The caret's measure.
+    CQNMeas* GetCusorMeas();
+    // Records the measure, x and snapped y under the mouse; the caret stays.
+    void SetCusorInfo(tagPOINT pt);
+    // The beat (1..beats) and the ticks into it under the caret or the mouse; 0 without
+    // a measure or a time signature with beats.
+    short GetCusorPak(int bUseMouse);
+    short GetCusorTicks(int bUseMouse);
+    // The x of the first note, rest, chord or beam on a beat (0-based) of a measure in
+    // any staff, else beat * 256 / beats.
+    short GetBeatCaretPos(int nBeat, int nBeats, int nMeas);
+    // The playback caret at a beat of a measure: its point and height.
+    int GetPlayCaretPos(int nMeas, int nBeats, int nBeat, CPoint& pt);
+    // Eighths of a line spacing in pixels.
+    int LPtoDP_YA(int nValue);
+
+    // ---- the selection list (editing/Selection.cpp) -----------------------------------
+    // Adds an entry (1 area, 2 measure of a line, 3 staff of a line, 4 whole staff)
+    // unless a wider one covers it; a wider one removes the narrower of its staff. An
+    // area puts the caret at its top-left corner.
+    void AddSelRect(short nKind, RECT* pRect, CQNMeas* pMeas, CQNStaff* pStaff, CQNBlock* pBlock);
+    // Empties the list (unless bKeepList); bClearAll clears the select-all flag too.
+    void RemoveAllSelRect(int bClearAll, int bKeepList);
+    // 1 when the selection differs from the one the previous call saw (0 on the first).
+    int IsSelChanged();
+    // 1 when staff n of the score is selected by an area or a staff entry.
+    int IsStaffSelected(short nStaff);
+    int IsSelected();
+
+    // ---- moving the selection (editing/SelectionDrag.cpp) -----------------------------
+    // Copies what the first selection entry covers into the drag blob (with bMove the
+    // symbols leave the score once the blob is made): 1, 0 nothing made, -1 out of
+    // memory.
+    int SelRectMouseDrag(BYTE byVoice, int bMove);
+    // Pastes the drag blob at the caret and moves the caret behind it; the blob is
+    // consumed. 1, or 0 without a blob or for one that cannot be read or does not fit
+    // the score (the score unchanged).
+    int SelRectMouseDrop(BYTE byVoice, int nOption1, int nOption2);
+    void FreeDragBlob();
+
     // ---- redraw rectangles and document queries (editing/RedrawQueries.cpp) -----------
     // The current measure's column, from the staff above to the staff below (the line
     // above to the line below for an outer staff), widened two line spacings each side,
@@ -625,6 +698,8 @@ public:
     SIZE m_sizeGlyph[kGlyphEntries];
     tagCURSORINFO m_CursorInfo;
     CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectSnap;
+    LONG m_bSelSnapshotTaken = 0;  // IsSelChanged has taken a snapshot
+    DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
 
 private:
     // model/QNDoc.cpp
@@ -651,12 +726,24 @@ private:
     void RepairCaret();
     // Drops the selection entries that name a page, line, staff or measure that is gone.
     void PruneSelection();
+    // editing/NoteEntry.cpp
+    // The caret behind a symbol just entered; see the .cpp.
+    short AdvanceCaret(CQNMsg& entered, int bLimitInside, int bMoveOn);
 };
 
 // The line spacing of the document last created, loaded or rescaled, and the one it
 // had before the last change of resolution.
 extern short g_nLineSpacing;
 extern short g_nPrevLineSpacing;
+
+// The gap right of a note head for note marks, in quarter line spacings, for the whole
+// process; SetNoteMarkRightPos stores it and returns it.
+extern short g_nNoteMarkRightPos;
+short SetNoteMarkRightPos(int nValue);
+
+// The page point snapped to the nearest measure of the document's current line: x from
+// the measure's left edge, y to half line spacings. 1, or 0 without a line or measure.
+int MousePosQuotize(CQNDoc* pDoc, tagPOINT pt, tagPOINT& out);
 
 // Staff height in pixels for a size in points at a vertical resolution: the nearest
 // multiple of 8 (halves up), never below 8.

@@ -14,6 +14,20 @@
 #include "EditHooks.h"
 #include "SymbolBuilders.h"
 
+// Content start and width of the measures a line shows, as drawing would set them: the
+// content starts 30 (first of the line: the head) or 10 after the bar line and ends 10
+// before the next.
+inline void LayOutLineContent(CQNBlock* line) {
+    for (short s = 0; s < line->GetStaffNum(); ++s) {
+        for (int j = 0; j < line->m_nMeasCount; ++j) {
+            CQNMeas* m = line->GetStaff(s)->GetMeas(line->m_nFirstMeas + j);
+            if (!m) break;
+            m->m_nContentX = static_cast<short>(j == 0 ? 30 : 10);
+            m->m_nWidth = static_cast<short>(line->MeasX(j + 1) - line->MeasX(j) - m->m_nContentX - 10);
+        }
+    }
+}
+
 class EditTest : public DocTest {
 protected:
     void SetUp() override {
@@ -26,17 +40,7 @@ protected:
         doc->m_bModified = 0;
     }
 
-    // Content start and width of the measures a line shows, as drawing would set them.
-    static void LayOutContent(CQNBlock* line) {
-        for (short s = 0; s < line->GetStaffNum(); ++s) {
-            for (int j = 0; j < line->m_nMeasCount; ++j) {
-                CQNMeas* m = line->GetStaff(s)->GetMeas(line->m_nFirstMeas + j);
-                if (!m) break;
-                m->m_nContentX = static_cast<short>(j == 0 ? 30 : 10);
-                m->m_nWidth = static_cast<short>(line->MeasX(j + 1) - line->MeasX(j) - m->m_nContentX - 10);
-            }
-        }
-    }
+    static void LayOutContent(CQNBlock* line) { LayOutLineContent(line); }
 
     void MakeOssiaLine() {
         ossiaStaff = new CQNStaff;
@@ -89,4 +93,36 @@ protected:
 
     CQNStaff* ossiaStaff = nullptr;
     CQNBlock* ossiaLine = nullptr;
+};
+
+// Two pages of two lines, each line two staves of three 4/4 measures (12 measures),
+// laid out as EditTest's lines are; the caret on page 0.
+class PagedEditTest : public DocTest {
+protected:
+    void SetUp() override {
+        DocTest::SetUp();
+        doc->m_FileInfo.m_nBlockPerPage = 2;
+        ASSERT_EQ(doc->CreateDocument(2, 12, 1, 4, 4), 1);
+        ASSERT_EQ(doc->GetPageNum(), 2);
+        doc->UpdateMeasXY(-1);
+        for (int p = 0; p < doc->GetPageNum(); ++p)
+            for (int b = 0; b < Page(p)->GetBlockNum(); ++b) LayOutLineContent(Line(p, b));
+        doc->Open();
+        ASSERT_EQ(doc->JumpToMeas(1), 1);
+        doc->m_bModified = 0;
+    }
+
+    // The caret's place: page, line, staff index, measure number and x.
+    std::vector<int> Place() {
+        return {doc->m_nCurPage, doc->m_nCurBlock, doc->m_nCurStaff, doc->m_nCaretMeasNo, doc->m_nCaretX};
+    }
+    // Whether the current pointers agree with the indices.
+    void ExpectConsistent() {
+        ASSERT_NE(doc->m_pCurPage, nullptr);
+        EXPECT_EQ(doc->m_pCurPage, Page(doc->m_nCurPage));
+        EXPECT_EQ(doc->m_pCurBlock, Line(doc->m_nCurPage, doc->m_nCurBlock));
+        ASSERT_NE(doc->m_pCurBlock, nullptr);
+        EXPECT_EQ(doc->m_pCurStaff, doc->m_pCurBlock->GetStaff(doc->m_nCurStaff));
+        EXPECT_EQ(doc->m_pCurMeas, doc->m_pCurStaff->GetMeas(doc->m_pCurBlock->m_nFirstMeas + doc->m_nCurMeas));
+    }
 };

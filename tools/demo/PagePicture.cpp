@@ -47,35 +47,55 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
     return doc;
 }
 
-bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel) {
-    CQNPage* page = doc.GetPage(0);
-    if (!page) return false;
+namespace {
+
+// The first page drawn in a 96 dpi screen pass into a new raster reaching a little below
+// its last line, at a zoom percent; null when no surface could be made.
+HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel) {
     EmptyScreenPass(doc);
     LONG bottom = 0, right = 0;
-    for (short b = 0; b < page->GetBlockNum(); ++b) {
-        bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);
-        right = std::max<LONG>(right, page->GetBlock(b)->m_rcBlock.right);
+    for (short b = 0; b < page.GetBlockNum(); ++b) {
+        bottom = std::max<LONG>(bottom, page.GetBlock(b)->m_rcBlock.bottom);
+        right = std::max<LONG>(right, page.GetBlock(b)->m_rcBlock.right);
     }
-    const LONG width = MulDiv(right + page->m_rcPage.left + 60, nZoomPercent, 100);
-    const LONG height = MulDiv(bottom + page->m_rcPage.top + 60, nZoomPercent, 100);
+    const LONG width = MulDiv(right + page.m_rcPage.left + 60, nZoomPercent, 100);
+    const LONG height = MulDiv(bottom + page.m_rcPage.top + 60, nZoomPercent, 100);
     HDC raster = platform::CreateRasterDC(width, height, kDpi);
     if (!raster) {
         std::printf("%s: no %ld x %ld px surface\n", pszLabel, static_cast<long>(width), static_cast<long>(height));
-        return false;
+        return nullptr;
     }
     CDC dc;
     dc.Attach(raster);
     if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
         if (nZoomPercent != 100) doc.m_View.QNSetExpandTimes(static_cast<short>(nZoomPercent), static_cast<short>(nZoomPercent));
         doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(*page, CRect(0, 0, width, height), 0);
+        doc.m_View.QNDrawPage(page, CRect(0, 0, width, height), 0);
         doc.m_View.QNClose();
     }
+    dc.Detach();
+    return raster;
+}
+
+}  // namespace
+
+bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel) {
+    CQNPage* page = doc.GetPage(0);
+    if (!page) return false;
+    HDC raster = DrawFirstPageRaster(doc, *page, nZoomPercent, pszLabel);
+    if (!raster) return false;
     const bool written = platform::WritePng(raster, path);
     if (!written) std::printf("%s: cannot write %s\n", pszLabel, path.c_str());
-    dc.Detach();
     ::DeleteDC(raster);
     return written;
+}
+
+bool RepaintFirstPage(CQNDoc& doc, const char* pszLabel) {
+    CQNPage* page = doc.GetPage(0);
+    HDC raster = page ? DrawFirstPageRaster(doc, *page, 100, pszLabel) : nullptr;
+    if (!raster) return false;
+    ::DeleteDC(raster);
+    return true;
 }
 
 int ReportDurationErrors(CQNDoc& doc, const char* pszLabel) {

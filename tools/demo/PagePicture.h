@@ -19,6 +19,11 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
 // made or the file not written.
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
 
+// Draws the first page as a host's repaint does, into a surface that is then dropped:
+// the drawing lays the measures out and gives the symbols their handles, which hit
+// tests and entry at page points read. False when no surface could be made.
+bool RepaintFirstPage(CQNDoc& doc, const char* pszLabel);
+
 // Prints a line under the label for every measure whose longest voice does not fill
 // its time signature (the engine's own check); returns how many there are.
 int ReportDurationErrors(CQNDoc& doc, const char* pszLabel);

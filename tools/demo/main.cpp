@@ -115,6 +115,7 @@ int main(int argc, char** argv) {
     ReportUndoDemo();
     ReportPitches();
     ReportNoteEntry();
+    WriteEntryPicture(outDir);
     ReportTiesAndSlurs();
     ReportTuplets();
     ReportOperations();
