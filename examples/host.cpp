@@ -1,19 +1,14 @@
 // A host program, as small as one can be: it starts the engine, makes a score, saves it,
-// loads it back into a second document and says what it got. Build it against an
-// installed engine (see CMakeLists.txt here, or `pkg-config --cflags --libs kestrune`).
+// loads it back into a second document, draws its first page to a PNG picture and says
+// what it got. Build it against an installed engine (see CMakeLists.txt here, or
+// `pkg-config --cflags --libs kestrune`); kestrune.h is the one header it needs.
+#include <kestrune/kestrune.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include "File.h"
-#include "Font.h"
-#include "Host.h"
-#include "Window.h"
-#include "kestrune.h"
-#include "model/Library.h"
-#include "model/QNDoc.h"
-#include "model/QNSystem.h"
 
 // Load progress arrives as messages to a window the host hands the document.
 class ProgressWindow : public CWnd {
@@ -37,6 +32,40 @@ std::string MusicFontFile() {
 int CountFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM count) {
     ++*reinterpret_cast<int*>(count);
     return 1;
+}
+
+// Draws the document's first page at 96 dpi into a PNG file; false when it could not.
+bool DrawFirstPage(CQNDoc& doc, const std::string& path) {
+    constexpr int kDpi = 96;
+    CQNPage* page = doc.GetPage(0);
+    if (!page) return false;
+    // A pass that draws nothing gives the document the surface's resolution, and so the
+    // page its size in pixels.
+    HDC probe = platform::CreateRasterDC(1, 1, kDpi);
+    if (!probe) return false;
+    CDC probeDC;
+    probeDC.Attach(probe);
+    doc.m_View.QNOpen(&probeDC, &doc, 0);
+    doc.m_View.QNClose();
+    probeDC.Detach();
+    ::DeleteDC(probe);
+
+    const RECT& r = page->m_rcPage;
+    const LONG width = r.right + std::max<LONG>(r.left, 0), height = r.bottom + std::max<LONG>(r.top, 0);
+    HDC raster = width > 0 && height > 0 ? platform::CreateRasterDC(width, height, kDpi) : nullptr;
+    if (!raster) return false;
+    CDC dc;
+    dc.Attach(raster);
+    bool drawn = false;
+    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
+        doc.m_View.QNSetOrgXY(0, 0);
+        drawn = doc.m_View.QNDrawPage(*page, CRect(0, 0, width, height), 0) == 1;
+        doc.m_View.QNClose();
+    }
+    drawn = drawn && platform::WritePng(raster, path);
+    dc.Detach();
+    ::DeleteDC(raster);
+    return drawn;
 }
 
 int main(int argc, char** argv) {
@@ -77,6 +106,10 @@ int main(int argc, char** argv) {
             std::printf("read back %s: %d staves, %d measures, %d pages (progress reached %d%%)\n", path.c_str(),
                         score->GetStaffNum(), score->GetMeasNum(), read->GetPageNum(), progress.last);
             failed |= score->GetStaffNum() != 2 || score->GetMeasNum() != 8;
+            const std::string picture = path + ".png";
+            const bool drawn = DrawFirstPage(*read, picture);
+            std::printf("page 1 %s %s\n", drawn ? "drawn to" : "could not be drawn to", picture.c_str());
+            failed |= !drawn;
         }
     }
     KestruneShutdown();

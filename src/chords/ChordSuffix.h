@@ -3,7 +3,7 @@
 // lists the chord symbols and the chord namer look names up in.
 #pragma once
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 // The chord's intervals: one byte per step, the semitones from one chord tone to the
 // next, starting at the root (a major triad is 4, 3).

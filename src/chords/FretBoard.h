@@ -2,7 +2,7 @@
 // profile, and the fret-board symbol (kind 70) every chord symbol embeds.
 #pragma once
 
-#include "model/QNMsg.h"
+#include "../model/QNMsg.h"
 
 constexpr int kFretStrings = 6;
 constexpr int kFretBarres = 4;
