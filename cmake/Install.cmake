@@ -9,13 +9,10 @@ install(TARGETS kestrune EXPORT kestrune-targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 set_target_properties(kestrune PROPERTIES EXPORT_NAME kestrune)
 
-# Every header of the engine and of the platform layer's engine-facing part, in the
-# folders the engine's own includes name. The platform layer's own headers
-# (src/platform/detail/) speak cairo, FreeType and fontconfig and stay inside.
-file(GLOB_RECURSE _kestrune_headers RELATIVE ${PROJECT_SOURCE_DIR}/src CONFIGURE_DEPENDS
-     ${PROJECT_SOURCE_DIR}/src/*.h)
-list(FILTER _kestrune_headers EXCLUDE REGEX "^platform/detail/")
-foreach(header IN LISTS _kestrune_headers)
+# The public headers (KESTRUNE_PUBLIC_HEADERS, listed in src/CMakeLists.txt) under
+# include/kestrune/, in their folders: a host includes <kestrune/kestrune.h>, and the
+# headers reach each other by paths relative to themselves.
+foreach(header IN LISTS KESTRUNE_PUBLIC_HEADERS)
   cmake_path(GET header PARENT_PATH folder)
   install(FILES ${PROJECT_SOURCE_DIR}/src/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/kestrune/${folder})
 endforeach()

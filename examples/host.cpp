@@ -1,28 +1,16 @@
 // A host program, as small as one can be: it starts the engine, makes a score, saves it,
-// loads it back into a second document and says what it got; then it writes music into
-// the score it opened as a user would (a melody by clicks, a bass line by index, a clef
-// change), saves that and draws it. Build it against an installed engine (see
-// CMakeLists.txt here, or `pkg-config --cflags --libs kestrune`).
+// loads it back into a second document, draws its first page to a PNG picture and says
+// what it got; then it writes music into the score it opened as a user would (a melody by
+// clicks, a bass line by index, a clef change), saves that and draws it. Build it against
+// an installed engine (see CMakeLists.txt here, or
+// `pkg-config --cflags --libs kestrune`); kestrune.h is the one header it needs.
+#include <kestrune/kestrune.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include "Afxgdi.h"
-#include "File.h"
-#include "Font.h"
-#include "Gdi.h"
-#include "Host.h"
-#include "Window.h"
-#include "kestrune.h"
-#include "model/Library.h"
-#include "model/QNBlock.h"
-#include "model/QNDoc.h"
-#include "model/QNMeas.h"
-#include "model/QNMsg.h"
-#include "model/QNPage.h"
-#include "model/QNStaff.h"
-#include "model/QNSystem.h"
 
 // Load progress arrives as messages to a window the host hands the document.
 class ProgressWindow : public CWnd {
@@ -48,32 +36,43 @@ int CountFace(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM count) {
     return 1;
 }
 
-// ---- note entry ------------------------------------------------------------------------------
-
-// The first page drawn in a 96 dpi screen pass, as a host repaints after every change:
-// drawing lays the measures out, which clicks at page points rely on. With a path the
-// picture is written there. False when nothing could be drawn or written.
-bool DrawFirstPage(CQNDoc& doc, const std::string& png) {
+// Draws the document's first page at 96 dpi, as a host repaints after every change (drawing
+// lays the measures out, which clicks at page points rely on), and with a path writes it
+// into a PNG file there; false when it could not.
+bool DrawFirstPage(CQNDoc& doc, const std::string& path) {
+    constexpr int kDpi = 96;
     CQNPage* page = doc.GetPage(0);
-    if (!page || page->GetBlockNum() == 0) return false;
-    const CQNBlock* last = page->GetBlock(static_cast<short>(page->GetBlockNum() - 1));
-    const int width = static_cast<int>(page->m_rcPage.left + last->m_rcBlock.right + 40);
-    const int height = static_cast<int>(page->m_rcPage.top + last->m_rcBlock.bottom + 40);
-    HDC raster = platform::CreateRasterDC(width, height, 96);
+    if (!page) return false;
+    // A pass that draws nothing gives the document the surface's resolution, and so the
+    // page its size in pixels.
+    HDC probe = platform::CreateRasterDC(1, 1, kDpi);
+    if (!probe) return false;
+    CDC probeDC;
+    probeDC.Attach(probe);
+    doc.m_View.QNOpen(&probeDC, &doc, 0);
+    doc.m_View.QNClose();
+    probeDC.Detach();
+    ::DeleteDC(probe);
+
+    const RECT& r = page->m_rcPage;
+    const LONG width = r.right + std::max<LONG>(r.left, 0), height = r.bottom + std::max<LONG>(r.top, 0);
+    HDC raster = width > 0 && height > 0 ? platform::CreateRasterDC(width, height, kDpi) : nullptr;
     if (!raster) return false;
     CDC dc;
     dc.Attach(raster);
-    bool ok = doc.m_View.QNOpen(&dc, &doc, 0) == 1;
-    if (ok) {
+    bool drawn = false;
+    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
         doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(*page, CRect(0, 0, width, height), 0);
+        drawn = doc.m_View.QNDrawPage(*page, CRect(0, 0, width, height), 0) == 1;
         doc.m_View.QNClose();
     }
+    drawn = drawn && (path.empty() || platform::WritePng(raster, path));
     dc.Detach();
-    if (ok && !png.empty()) ok = platform::WritePng(raster, png);
     ::DeleteDC(raster);
-    return ok;
+    return drawn;
 }
+
+// ---- note entry ------------------------------------------------------------------------------
 
 // Clicks of the note cursor where the caret stands: each note leaves the caret behind
 // it. Steps are half line spacings below the bottom line (negative: above). The notes
@@ -174,6 +173,10 @@ int main(int argc, char** argv) {
             std::printf("read back %s: %d staves, %d measures, %d pages (progress reached %d%%)\n", path.c_str(),
                         score->GetStaffNum(), score->GetMeasNum(), read->GetPageNum(), progress.last);
             failed |= score->GetStaffNum() != 2 || score->GetMeasNum() != 8;
+            const std::string picture = path + ".png";
+            const bool drawn = DrawFirstPage(*read, picture);
+            std::printf("page 1 %s %s\n", drawn ? "drawn to" : "could not be drawn to", picture.c_str());
+            failed |= !drawn;
             failed |= EnterAndRender(*read, path);
         }
     }

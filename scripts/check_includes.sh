@@ -105,16 +105,18 @@ def compile_commands():
 
 
 def preprocess_args(entry):
-    """The entry's compiler and flags, without its output, input and depfile options."""
+    """The entry's compiler and flags, without its output, input and depfile options and
+    without the precompiled header it is built with (a header is checked alone)."""
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
     kept, skip = [], False
     for a in args:
         if skip:
             skip = False
-        elif a in ("-o", "-MF", "-MT", "-MQ"):
+        elif a in ("-o", "-MF", "-MT", "-MQ", "-include"):
             skip = True
-        elif a not in ("-c", "-MD", "-MMD") and os.path.realpath(os.path.join(entry["directory"], a)) != source:
+        elif a not in ("-c", "-MD", "-MMD", "-Winvalid-pch") and \
+                os.path.realpath(os.path.join(entry["directory"], a)) != source:
             kept.append(a)
     return kept
 

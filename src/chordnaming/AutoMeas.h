@@ -3,9 +3,9 @@
 // per-step sums, the centre, the chord tones present and the candidate chords.
 #pragma once
 
-#include "chordnaming/AutoNode.h"
-#include "Collections.h"
-#include "wintypes.h"
+#include "AutoNode.h"
+#include "../platform/Collections.h"
+#include "../platform/wintypes.h"
 
 class CAutoStaff;
 class CQNMeas;

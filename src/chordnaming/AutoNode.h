@@ -2,7 +2,7 @@
 // long it sounds, its scale step and whether it is a chord tone of its measure's centre.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 class CAutoMeas;
 class CQNMsg;

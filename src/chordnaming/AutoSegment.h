@@ -2,8 +2,8 @@
 // progression rules.
 #pragma once
 
-#include "Collections.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "../platform/wintypes.h"
 
 class CAutoStaff;
 

@@ -3,12 +3,12 @@
 // one naming run and refers to no score object after the run has read it.
 #pragma once
 
-#include "chordnaming/AutoMeas.h"
-#include "chordnaming/AutoSegment.h"
-#include "chordnaming/ChordCodeTables.h"
-#include "Collections.h"
-#include "chordnaming/KBRule.h"
-#include "wintypes.h"
+#include "AutoMeas.h"
+#include "AutoSegment.h"
+#include "ChordCodeTables.h"
+#include "../platform/Collections.h"
+#include "KBRule.h"
+#include "../platform/wintypes.h"
 
 class CQNAutoCodeName;
 class CQNStaff;

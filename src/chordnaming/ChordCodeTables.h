@@ -2,7 +2,7 @@
 // pair or triple of scale steps, for major and for minor.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 class CAuto2Code {
 public:

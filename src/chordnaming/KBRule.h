@@ -2,7 +2,7 @@
 // that may fill the undecided slots between two decided ones.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 class CAutoKBRule {
 public:

@@ -6,9 +6,9 @@
 #include <memory>
 #include <new>
 
-#include "File.h"
-#include "Path.h"
-#include "platform.h"
+#include "../platform/File.h"
+#include "../platform/Path.h"
+#include "../platform/platform.h"
 
 extern char szCurDirectory[MAX_PATH];
 

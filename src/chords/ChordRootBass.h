@@ -3,7 +3,7 @@
 // minus 1 (0 C .. 17 Cb).
 #pragma once
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 class CListBox;
 class CComboBox;

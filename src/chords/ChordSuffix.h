@@ -2,7 +2,7 @@
 // with the chord's intervals and the pieces the name is drawn in.
 #pragma once
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 // The chord's intervals: one byte per step, the semitones from one chord tone to the
 // next, starting at the root (a major triad is 4, 3).

@@ -6,7 +6,7 @@
 // intervals as base-36 characters, CR LF ("m~7=343\r\n").
 #pragma once
 
-#include "chords/ChordSuffix.h"
+#include "ChordSuffix.h"
 
 class CListBox;
 

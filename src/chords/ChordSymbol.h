@@ -4,10 +4,10 @@
 // and the shown flags, followed by the chord record of WriteToMem.
 #pragma once
 
-#include "chords/ChordSuffixList.h"
-#include "chords/FretBoard.h"
-#include "chords/Rhythm.h"
-#include "model/QNMsg.h"
+#include "ChordSuffixList.h"
+#include "FretBoard.h"
+#include "Rhythm.h"
+#include "../model/QNMsg.h"
 
 // The program directory, under which the conversion and fret files lie; set by the host.
 extern char szCurDirectory[MAX_PATH];

@@ -3,7 +3,7 @@
 // drawing it read from a block; only the refit writes a block back.
 #pragma once
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 class CDC;
 

@@ -2,7 +2,7 @@
 // profile, and the fret-board symbol (kind 70) every chord symbol embeds.
 #pragma once
 
-#include "model/QNMsg.h"
+#include "../model/QNMsg.h"
 
 class CDC;
 

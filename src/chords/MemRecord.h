@@ -6,8 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include "model/SharedHelpers.h"
-#include "wintypes.h"
+#include "../model/SharedHelpers.h"
+#include "../platform/wintypes.h"
 
 // Headroom and growth of the chord and rhythm records, and of the fret pattern.
 constexpr DWORD kChordRecordHeadroom = 300;

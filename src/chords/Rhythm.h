@@ -2,7 +2,7 @@
 // of a measure) and the rhythm symbol (kind 71) a chord symbol carries it in.
 #pragma once
 
-#include "model/QNMsg.h"
+#include "../model/QNMsg.h"
 
 class CChordSymbol;
 class CDC;

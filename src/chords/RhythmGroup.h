@@ -4,8 +4,8 @@
 // its file name. One global list holds every group of the folder for the process.
 #pragma once
 
-#include "chords/Rhythm.h"
-#include "platform.h"
+#include "Rhythm.h"
+#include "../platform/platform.h"
 
 class CComboBox;
 class CListBox;

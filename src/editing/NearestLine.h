@@ -1,7 +1,7 @@
 // The line of a page nearest a page point, as the hit tests choose it.
 #pragma once
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 class CQNBlock;
 class CQNPage;

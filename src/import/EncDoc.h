@@ -4,11 +4,11 @@
 // A big-endian ("SCO5") file is turned around field by field as it is read.
 #pragma once
 
-#include "Collections.h"
-#include "String.h"
-#include "import/EncLayout.h"
-#include "import/EncRecords.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "../platform/String.h"
+#include "EncLayout.h"
+#include "EncRecords.h"
+#include "../platform/wintypes.h"
 
 class CDialog;
 class CFile;

@@ -12,8 +12,8 @@
 
 #include <cstddef>
 
-#include "import/ByteSwap.h"
-#include "wintypes.h"
+#include "ByteSwap.h"
+#include "../platform/wintypes.h"
 
 // How a dump shows a field.
 enum class EncShow : BYTE {

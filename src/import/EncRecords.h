@@ -9,10 +9,10 @@
 // so a file of many records costs no depth of calls.
 #pragma once
 
-#include "Collections.h"
-#include "String.h"
-#include "import/EncLayout.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "../platform/String.h"
+#include "EncLayout.h"
+#include "../platform/wintypes.h"
 
 class CEncDoc;
 class CEncSymbol;

@@ -2,9 +2,9 @@
 // type-specific data, both little-endian whatever the file's byte order.
 #pragma once
 
-#include "String.h"
-#include "import/EncLayout.h"
-#include "wintypes.h"
+#include "../platform/String.h"
+#include "EncLayout.h"
+#include "../platform/wintypes.h"
 
 class CEncMeas;
 class CFile;

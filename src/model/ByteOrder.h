@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <type_traits>
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 inline void PutLE16(BYTE* p, WORD v) {
     p[0] = static_cast<BYTE>(v & 0xFF);

@@ -2,7 +2,7 @@
 // blob and the drag of the selection.
 #pragma once
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 class CQNDoc;
 class CQNSystem;

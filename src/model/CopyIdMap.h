@@ -7,8 +7,8 @@
 // interleave (all calls come on the host's thread, one at a time).
 #pragma once
 
-#include "Collections.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "../platform/wintypes.h"
 
 class CQNMsg;
 class CQNObject;

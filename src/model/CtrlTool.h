@@ -7,8 +7,8 @@
 // for the host; the engine itself does not interpret them.
 #pragma once
 
-#include "Geometry.h"
-#include "wintypes.h"
+#include "../platform/Geometry.h"
+#include "../platform/wintypes.h"
 
 class CFile;
 

@@ -1,7 +1,7 @@
 // The library's one error reporter and its free-memory check.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 // 1 when the available virtual memory, taken as a signed 32-bit number, is at least
 // `bytes`; otherwise reports the shortage (ShowErrorMessage(1)) and returns 0.

@@ -5,7 +5,7 @@
 // stores it as a 32-byte record, fields in declared order, little-endian.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 class CFile;
 

@@ -3,9 +3,9 @@
 // few legacy face names as their current faces while writing them back unchanged.
 #pragma once
 
-#include "Collections.h"
-#include "String.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "../platform/String.h"
+#include "../platform/wintypes.h"
 
 // One table entry: pbyName is an owned block of one length byte n and n name bytes.
 struct tagFONTNODE {

@@ -4,9 +4,9 @@
 // KestruneShutdown when it is done; DllMain keeps the load-reason form of the same.
 #pragma once
 
-#include "Collections.h"
-#include "String.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "../platform/String.h"
+#include "../platform/wintypes.h"
 
 // One installed face in one character set, as font enumeration reported it.
 struct tagINSTALLEDFONT {

@@ -4,8 +4,8 @@
 
 #include <new>
 
-#include "Collections.h"
-#include "model/ErrorHandling.h"
+#include "../platform/Collections.h"
+#include "ErrorHandling.h"
 
 // Appends a copy of every element of `from` to `to`; an empty slot stays empty. False
 // (with the out-of-memory message) when a copy cannot be made; what was copied stays

@@ -5,9 +5,9 @@
 // in the page frame, and the handles with which staves and bar lines are dragged.
 #pragma once
 
-#include "Collections.h"
-#include "model/RecordLayout.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "RecordLayout.h"
+#include "../platform/wintypes.h"
 
 class CFile;
 class CQNCtrlPoint;

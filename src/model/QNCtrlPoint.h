@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <new>
 
-#include "Geometry.h"
-#include "Object.h"
+#include "../platform/Geometry.h"
+#include "../platform/Object.h"
 
 class CQNCtrlPoint : public CObject {
     DECLARE_DYNAMIC(CQNCtrlPoint)

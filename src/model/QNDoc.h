@@ -6,15 +6,15 @@
 
 #include <cstdint>
 
-#include "chordnaming/AutoCodeName.h"
-#include "model/CtrlTool.h"
-#include "model/FileInfo.h"
-#include "model/FontDatas.h"
-#include "model/QNMsg.h"
-#include "Collections.h"
-#include "render/GlyphTables.h"
-#include "wintypes.h"
-#include "render/ScoreView.h"
+#include "../chordnaming/AutoCodeName.h"
+#include "CtrlTool.h"
+#include "FileInfo.h"
+#include "FontDatas.h"
+#include "QNMsg.h"
+#include "../platform/Collections.h"
+#include "../render/GlyphTables.h"
+#include "../platform/wintypes.h"
+#include "../render/ScoreView.h"
 
 class CQNSystem;
 class CQNPage;

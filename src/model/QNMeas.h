@@ -6,8 +6,8 @@
 // their musical place when the measure is widened or narrowed.
 #pragma once
 
-#include "model/QNObject.h"
-#include "model/RecordLayout.h"
+#include "QNObject.h"
+#include "RecordLayout.h"
 
 class CQNMsg;
 class CQNStaff;

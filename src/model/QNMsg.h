@@ -2,8 +2,8 @@
 // beams, ties, slurs, tuplets, clefs, marks, lines, texts and the other kinds.
 #pragma once
 
-#include "model/QNObject.h"
-#include "model/RecordLayout.h"
+#include "QNObject.h"
+#include "RecordLayout.h"
 
 class CDC;
 class CQNCtrlTool;

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <new>
 
-#include "Collections.h"
-#include "Geometry.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "../platform/Geometry.h"
+#include "../platform/wintypes.h"
 
 class CFile;
 class CQNMsg;

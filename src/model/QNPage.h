@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "Collections.h"
-#include "model/RecordLayout.h"
-#include "wintypes.h"
+#include "../platform/Collections.h"
+#include "RecordLayout.h"
+#include "../platform/wintypes.h"
 
 class CFile;
 class CQNBlock;

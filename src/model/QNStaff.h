@@ -3,8 +3,8 @@
 // header elements, size and grouping marks.
 #pragma once
 
-#include "model/QNObject.h"
-#include "model/RecordLayout.h"
+#include "QNObject.h"
+#include "RecordLayout.h"
 
 class CQNMeas;
 class CQNMsg;

@@ -4,7 +4,7 @@
 
 #include <unordered_map>
 
-#include "model/QNObject.h"
+#include "QNObject.h"
 
 class CQNDoc;
 class CQNStaff;

@@ -5,7 +5,7 @@
 // these records goes through it, little-endian and field by field (ByteOrder.h).
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 class CQNMeas;
 class CQNMsg;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 class CFontDatas;
 

@@ -3,7 +3,7 @@
 // frees it with plain delete.
 #pragma once
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 class CQNPage;
 class CQNBlock;

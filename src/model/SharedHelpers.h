@@ -6,8 +6,8 @@
 // the host's own paths on this system use it.
 #pragma once
 
-#include "String.h"
-#include "wintypes.h"
+#include "../platform/String.h"
+#include "../platform/wintypes.h"
 
 class CDC;
 class CWnd;

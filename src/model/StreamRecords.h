@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "model/RecordLayout.h"
-#include "wintypes.h"
+#include "RecordLayout.h"
+#include "../platform/wintypes.h"
 
 class CFile;
 class CQNDoc;

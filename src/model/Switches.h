@@ -3,7 +3,7 @@
 // They are defined, and start out, in Switches.cpp.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 class CQNMsg;
 

@@ -3,7 +3,7 @@
 // operations are members of CQNMsg (QNMsg.h).
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 // An old-form fret board from the host (56 bytes, passed by value).
 struct tagFRETDATA {

@@ -2,7 +2,7 @@
 // members and of a chord's accidentals.
 #pragma once
 
-#include "model/QNObject.h"
+#include "../model/QNObject.h"
 
 class CQNMsg;
 

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 class CQNObject;
 

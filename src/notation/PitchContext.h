@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "model/QNMeas.h"
-#include "model/QNMsg.h"
+#include "../model/QNMeas.h"
+#include "../model/QNMsg.h"
 
 namespace pitch {
 

@@ -1,7 +1,7 @@
 // Note values from performed durations, and rests for a voice's silences.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 // Entries of the guessing table: 1 a whole note ... 8 a hundred-twenty-eighth; the
 // ninth only ends the search.

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 // One time position of a measure column, with the room its events need.
 struct NoteTimeSlot {

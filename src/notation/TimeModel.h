@@ -2,7 +2,7 @@
 // numerator x 4 x TimeBase / denominator ticks, held in a signed 16-bit field.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 // The longest length code (a 128th); codes above it are timed as it.
 constexpr int kMaxLengthCode = 8;

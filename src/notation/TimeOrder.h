@@ -1,7 +1,7 @@
 // The order of a measure's time-order list.
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 // Order of two keys of the list, resolved through g_pCurSystem: smaller x first; at one
 // x the larger y first among symbols of one kind, and note and slide marks before the

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 class CDC;
 class CQNMsg;

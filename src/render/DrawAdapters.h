@@ -3,7 +3,7 @@
 // drawn; the symbol itself stays a plain CQNMsg.
 #pragma once
 
-#include "model/QNMsg.h"
+#include "../model/QNMsg.h"
 
 // A rich-text block (kinds 4 and 6): the tagged text of the head block laid out in
 // the rectangle, framed when the head type's low byte says so (inside the rectangle,

@@ -6,7 +6,7 @@
 // entry as none (index 0 of the flag, accidental, coda, dynamics, clef and mark tables).
 #pragma once
 
-#include "wintypes.h"
+#include "../platform/wintypes.h"
 
 // One entry of the clef and mark tables: a glyph and an optional second glyph drawn with
 // it (the small 8 of an octave clef), 6 bytes as hosts read them.

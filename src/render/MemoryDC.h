@@ -4,9 +4,9 @@
 // same copy made twice at one place leaves the target as it was.
 #pragma once
 
-#include "Afxgdi.h"
-#include "Geometry.h"
-#include "wintypes.h"
+#include "../platform/Afxgdi.h"
+#include "../platform/Geometry.h"
+#include "../platform/wintypes.h"
 
 class CMemoryDC {
 public:

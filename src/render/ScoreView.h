@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "Afxgdi.h"
-#include "String.h"
-#include "wintypes.h"
+#include "../platform/Afxgdi.h"
+#include "../platform/String.h"
+#include "../platform/wintypes.h"
 
 class CDC;
 class CQNDoc;

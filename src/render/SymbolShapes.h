@@ -8,7 +8,7 @@
 // pixels (the hit test widens thin lines so that they are easy to click).
 #pragma once
 
-#include "platform.h"
+#include "../platform/platform.h"
 
 class CQNMsg;
 

@@ -1,9 +1,9 @@
 // Measures of a text in a font, for the text objects of user-drawn symbols.
 #pragma once
 
-#include "Geometry.h"
-#include "String.h"
-#include "wintypes.h"
+#include "../platform/Geometry.h"
+#include "../platform/String.h"
+#include "../platform/wintypes.h"
 
 class CDC;
 

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The engine as a host gets it. Installs an engine build into an empty prefix and checks
 # what a host sees there:
-#   install     the headers, library, music font, kestrune.pc and CMake package are there
-#   headers     no installed header reaches a cairo, FreeType or fontconfig header
+#   install     the headers, library, music font, kestrune.pc and CMake package are there;
+#               the headers all under include/kestrune/, none of the internal ones
+#   headers     every installed header finds the headers it includes with only the
+#               prefix's include folder on the include path, and none reaches a cairo,
+#               FreeType or fontconfig header; kestrune.pc and the CMake package put only
+#               that folder on a host's include path
 #   find_package, pkg-config
-#               examples/host.cpp builds against the prefix both ways, runs, and finds
-#               the installed music font by itself
+#               examples/host.cpp (which includes only <kestrune/kestrune.h>) builds
+#               against the prefix both ways, runs, finds the installed music font by
+#               itself and draws a page; the pkg-config host as the README says: linked
+#               with an rpath to the library's folder, or run with LD_LIBRARY_PATH
 #   add_subdirectory
 #               a host project building the engine from source gets the font and none of
 #               the engine's tests
@@ -58,43 +64,62 @@ else
               'lib*/pkgconfig/kestrune.pc' 'lib*/cmake/kestrune/kestrune-config.cmake'; do
     compgen -G "$prefix/$want" > /dev/null || missing+=("$want")
   done
-  detail=$(find "$prefix/include" -path '*/platform/detail*' | head -n 1)
+  # Internal headers: any subsystem's detail/ folder.
+  internal=$(find "$prefix/include" -path '*/detail/*' | head -n 3)
+  # Anything beside include/kestrune/ would be on every host's include path.
+  beside=$(find "$prefix/include" -mindepth 1 -maxdepth 1 ! -name kestrune | head -n 3)
   if [ ${#missing[@]} -gt 0 ]; then
     fail install "missing under the prefix: ${missing[*]}"
-  elif [ -n "$detail" ]; then
-    fail install "the platform layer's own headers were installed: ${detail#"$prefix"/}"
+  elif [ -n "$internal" ]; then
+    fail install "internal headers were installed: $(sed "s|^$prefix/||" <<< "$internal" | tr '\n' ' ')"
+  elif [ -n "$beside" ]; then
+    fail install "installed beside include/kestrune/: $(sed "s|^$prefix/||" <<< "$beside" | tr '\n' ' ')"
   else
     pass install
   fi
 fi
 
 # ---- headers ----------------------------------------------------------------------------------
-# Each installed header preprocessed alone with only the prefix's include folders and the
-# system's: every file it reaches, found or not (-MG), is listed.
+# Each installed header preprocessed alone with only the prefix's include folder and the
+# system's: every file it reaches, found or not (-MG), is listed; a found one by its
+# absolute path, one not found as it was written.
 log=$work/headers.log
 : > "$log"
 inc=$prefix/include/kestrune
 bad=()
 while IFS= read -r header; do
-  deps=$("$cxx" -std=c++20 -M -MG -I"$inc" -I"$inc/platform" -x c++ "$header" 2>> "$log" | tr -d '\\' | tr ' ' '\n' | sed '/^$/d;1d')
+  deps=$("$cxx" -std=c++20 -M -MG -I"$prefix/include" -x c++ "$header" 2>> "$log" | tr -d '\\' | tr ' ' '\n' | sed '/^$/d;1d')
   reached=$(grep -E '(^|/)(cairo[^/]*\.h|ft2build\.h|freetype[^/]*|fontconfig[^/]*)$|/(cairo|freetype2|fontconfig)/' <<< "$deps")
   if [ -n "$reached" ]; then
     bad+=("${header#"$inc"/}")
     echo "${header#"$inc"/} reaches: $(tr '\n' ' ' <<< "$reached")" >> "$log"
   fi
-  # A bare name in the list is a header that was not found: not installed, or foreign.
+  # A relative name in the list is a header that was not found: not installed, or foreign.
   while IFS= read -r name; do
     [ -z "$name" ] && continue
     grep -qE '^(cairo[^/]*\.h|ft2build\.h)$' <<< "$name" && continue
     bad+=("${header#"$inc"/}")
-    echo "${header#"$inc"/} includes $name, which is not installed" >> "$log"
-  done < <(grep -v / <<< "$deps")
+    echo "${header#"$inc"/} includes $name, which is not found from the prefix's include folder" >> "$log"
+  done < <(grep -v '^/' <<< "$deps")
 done < <(find "$inc" -name '*.h' 2>/dev/null | sort)
+# What a host's include path gains: the prefix's include folder, nothing else.
+pc_file=$(compgen -G "$prefix/lib*/pkgconfig/kestrune.pc" | head -n 1)
+pc_includes=$(PKG_CONFIG_PATH=$(dirname "$pc_file") pkg-config --cflags-only-I kestrune 2>> "$log")
+pc_other=""
+for flag in $pc_includes; do
+  [ "$(realpath -m "${flag#-I}")" = "$(realpath "$prefix/include")" ] || pc_other+="$flag "
+done
+cmake_includes=$(sed -n 's/^ *INTERFACE_INCLUDE_DIRECTORIES "\(.*\)"$/\1/p' \
+                   "$(compgen -G "$prefix/lib*/cmake/kestrune/kestrune-targets.cmake" | head -n 1)")
 if [ ! -d "$inc" ]; then
   fail headers "nothing installed under include/kestrune"
+elif [ -z "$pc_includes" ] || [ -n "$pc_other" ]; then
+  fail headers "kestrune.pc puts more than <prefix>/include on the include path: $pc_includes"
+elif [ "$cmake_includes" != '${_IMPORT_PREFIX}/include' ]; then
+  fail headers "the CMake package puts more than <prefix>/include on the include path: $cmake_includes"
 elif [ ${#bad[@]} -gt 0 ]; then
   direct=$(cd "$inc" && grep -lE '^\s*#\s*include\s*[<"](cairo|ft2build|freetype|fontconfig)' -r . | sed 's|^\./||' | sort | tr '\n' ' ')
-  fail headers "$(printf '%s\n' "${bad[@]}" | sort -u | wc -l) installed headers reach cairo, FreeType or fontconfig or a header not installed; included directly by: ${direct:-none} (see $log)"
+  fail headers "$(printf '%s\n' "${bad[@]}" | sort -u | wc -l) installed headers reach cairo, FreeType or fontconfig or a header not found; the libraries are included directly by: ${direct:-none} (see $log)"
 else
   pass headers
 fi
@@ -115,18 +140,24 @@ else
 fi
 
 # ---- the example host through pkg-config ------------------------------------------------------------
+# As the README says: the flags of pkg-config, and the library's folder made known to the
+# loader, by an rpath or by LD_LIBRARY_PATH (a system prefix would use ldconfig instead).
 log=$work/pkg-config.log
 mkdir -p "$work/example-pc"
 pc_dir=$(dirname "$(compgen -G "$prefix/lib*/pkgconfig/kestrune.pc" | head -n 1)")
 export PKG_CONFIG_PATH=$pc_dir
-if pc=$(pkg-config --cflags --libs kestrune 2> "$log") &&
+if cflags=$(pkg-config --cflags kestrune 2> "$log") && libs=$(pkg-config --libs kestrune 2>> "$log") &&
+   libdir=$(pkg-config --variable=libdir kestrune 2>> "$log") &&
    # shellcheck disable=SC2086  # the flags are words
-   "$cxx" -std=c++20 "${flags[@]}" "$source_dir/examples/host.cpp" $pc -o "$work/example-pc/host" >> "$log" 2>&1; then
-  if LD_LIBRARY_PATH=$(pkg-config --variable=libdir kestrune) run_host "$work/example-pc/host" \
-       "$prefix/share/kestrune/fonts" "$log"; then
-    pass pkg-config
+   "$cxx" -std=c++20 "${flags[@]}" -c "$source_dir/examples/host.cpp" $cflags -o "$work/example-pc/host.o" >> "$log" 2>&1 &&
+   "$cxx" "${flags[@]}" "$work/example-pc/host.o" $libs -Wl,-rpath,"$libdir" -o "$work/example-pc/host-rpath" >> "$log" 2>&1 &&
+   "$cxx" "${flags[@]}" "$work/example-pc/host.o" $libs -o "$work/example-pc/host" >> "$log" 2>&1; then
+  if ! (unset LD_LIBRARY_PATH; run_host "$work/example-pc/host-rpath" "$prefix/share/kestrune/fonts" "$log"); then
+    fail pkg-config "the example host linked with -Wl,-rpath,\$(pkg-config --variable=libdir kestrune) failed (see $log)"
+  elif ! LD_LIBRARY_PATH=$libdir run_host "$work/example-pc/host" "$prefix/share/kestrune/fonts" "$log"; then
+    fail pkg-config "the example host run with LD_LIBRARY_PATH=\$(pkg-config --variable=libdir kestrune) failed (see $log)"
   else
-    fail pkg-config "the example host failed (see $log)"
+    pass pkg-config
   fi
 else
   fail pkg-config "the example host did not build with: pkg-config --cflags --libs kestrune (see $log)"

@@ -78,11 +78,30 @@ static void PrintWritten() {
         std::printf("  %-*s  %s\n", static_cast<int>(width), path.c_str(), what.c_str());
 }
 
+constexpr const char* kUsage =
+    "usage: demo [OUT]\n"
+    "       demo --render FILE [OUT]\n"
+    "       demo --help\n"
+    "\n"
+    "Without options, shows what the engine can do: writes its pictures, scores and files\n"
+    "into the folder OUT (default: out) and ends with one line per file saying what it shows.\n"
+    "--render draws every page of the saved score stream FILE into OUT as PNG files and a PDF;\n"
+    "nothing is written when FILE cannot be read.\n";
+
 int main(int argc, char** argv) {
     // demo [OUT] or demo --render FILE [OUT]: the second draws a saved score stream.
     const bool render = argc > 1 && std::string(argv[1]) == "--render";
-    if (render && argc < 3) {
-        std::fprintf(stderr, "usage: demo --render FILE [OUT]\n");
+    if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // Any other option, a missing file or a word too many: nothing is run or written (a
+    // folder whose name starts with '-' is given as ./-name).
+    const int maxArgs = render ? 4 : 2;
+    bool misused = argc > maxArgs || (render && argc < 3);
+    for (int i = render ? 2 : 1; i < argc; ++i) misused |= argv[i][0] == '-';
+    if (misused) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const int outArg = render ? 3 : 1;
