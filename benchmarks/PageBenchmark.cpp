@@ -292,11 +292,15 @@ std::string ReadFile(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --one-core: no threaded run; --keep: the files stay in the temporary folder.
+    // --one-core: no threaded run; --keep: the files stay in the temporary folder;
+    // --profile-draw, --profile-png, --profile-pdf: only that, many times over (for a
+    // profiler).
     bool oneCoreOnly = false, keep = false;
+    std::string profile;
     for (int i = 1; i < argc; ++i) {
         oneCoreOnly |= std::strcmp(argv[i], "--one-core") == 0;
         keep |= std::strcmp(argv[i], "--keep") == 0;
+        if (std::strncmp(argv[i], "--profile-", 10) == 0) profile = argv[i] + 10;
     }
     KestruneInitialize();
     const auto e0 = Clock::now();
@@ -327,6 +331,17 @@ int main(int argc, char** argv) {
     const std::string dir = (std::filesystem::temp_directory_path() / "kestrune-page-benchmark").string();
     std::filesystem::create_directories(dir + "/one");
     std::filesystem::create_directories(dir + "/all");
+
+    if (!profile.empty()) {
+        for (int r = 0; r < 10; ++r) {
+            if (profile == "draw") RasterPages(*doc, 0, 1, "");
+            if (profile == "png") RasterPages(*doc, 0, 1, dir + "/one");
+            if (profile == "pdf") PdfPages(*doc, dir + "/score.pdf");
+        }
+        std::filesystem::remove_all(dir);
+        KestruneShutdown();
+        return 0;
+    }
 
     // One core: every repetition draws and writes every page.
     std::vector<double> draw, png, pdf;

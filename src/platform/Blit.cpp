@@ -103,6 +103,13 @@ void BlitRaster(DeviceContext& dst, const DeviceRect& rect, const DeviceContext*
     }
     const uint32_t pattern = PatternPixel(dst);
     cairo_surface_flush(bmp->surface);
+    if (!src && !platform::Rop3UsesDest(rop)) {
+        // Clearing or painting with the brush: one value for every pixel.
+        const uint32_t value = platform::ApplyRop3(rop, pattern, 0, 0);
+        for (int y = 0; y < h; ++y) std::fill_n(bmp->Row(y0 + y) + x0, w, value);
+        cairo_surface_mark_dirty(bmp->surface);
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         uint32_t* row = bmp->Row(y0 + y);
         for (int x = 0; x < w; ++x) {

@@ -108,6 +108,7 @@ DeviceContext::~DeviceContext() {
         Drop(bitmap);
     }
     Drop(defaultBitmap);
+    if (textContext_) cairo_destroy(textContext_);
     if (vector) {
         FinishVector();
         cairo_surface_destroy(vector);
@@ -256,6 +257,37 @@ GdiObject* DeviceContext::Select(GdiObject* obj) {
 
 // ---- drawing contexts for the fonts module ---------------------------------------------------
 
+namespace {
+
+// What every raster context draws with: aliased shapes and glyphs, glyph outlines
+// neither hinted nor with hinted advances.
+void SetRasterOptions(cairo_t* cr) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+}  // namespace
+
+cairo_t* DeviceContext::TextContext() {
+    cairo_surface_t* target = !vector && HasPixels() ? bitmap->surface : nullptr;
+    // The context holds a reference to its surface, so a surface it still names cannot
+    // have been freed and another made at its address.
+    if (textContext_ && (cairo_get_target(textContext_) != target || cairo_status(textContext_) != CAIRO_STATUS_SUCCESS)) {
+        cairo_destroy(textContext_);
+        textContext_ = nullptr;
+    }
+    if (!textContext_ && target) {
+        textContext_ = cairo_create(target);
+        SetRasterOptions(textContext_);
+    }
+    return textContext_;
+}
+
 DrawingContext::DrawingContext(DeviceContext& dc, Space space) {
     cairo_surface_t* target = nullptr;
     if (dc.vector) {
@@ -269,13 +301,7 @@ DrawingContext::DrawingContext(DeviceContext& dc, Space space) {
         cairo_scale(cr_, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
         dc.pageDirty = true;
     } else {
-        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_set_font_options(cr_, options);
-        cairo_font_options_destroy(options);
+        SetRasterOptions(cr_);
     }
     if (space == Space::Logical) {
         const cairo_matrix_t m = dc.LogicalToDevice();

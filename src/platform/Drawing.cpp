@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "detail/DeviceContext.h"
@@ -324,7 +325,16 @@ void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rul
     if (grid.w <= 0 || grid.h <= 0) return;
     // Room for everything a pen can reach around the grid (dashes and caps included).
     const int kPad = 4 + (pen ? static_cast<int>(std::ceil(std::min(pen->width, 4096.0))) : 0);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, grid.w + 2 * kPad, grid.h + 2 * kPad);
+    // The mask's pixels live in a buffer of this thread kept from call to call: a
+    // figure costs less than allocating and clearing a surface of its own.
+    const int maskW = grid.w + 2 * kPad, maskH = grid.h + 2 * kPad;
+    const int maskStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, maskW);
+    if (maskStride <= 0) return;
+    thread_local std::vector<unsigned char> pixels;
+    const size_t bytes = static_cast<size_t>(maskStride) * static_cast<size_t>(maskH);
+    if (pixels.size() < bytes) pixels.resize(bytes);
+    std::fill_n(pixels.begin(), bytes, 0);
+    cairo_surface_t* mask = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_A8, maskW, maskH, maskStride);
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(mask);
         return;
@@ -354,6 +364,8 @@ void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rul
         }
     }
     cairo_surface_destroy(mask);
+    constexpr size_t kKeptBytes = size_t{16} << 20;  // a page or two; more is given back
+    if (pixels.size() > kKeptBytes) std::vector<unsigned char>().swap(pixels);
 }
 
 // Flattened figures of a geometry: polylines in device space.
@@ -362,8 +374,19 @@ struct Polyline {
     bool closed = false;
 };
 
+// A coordinate as cairo keeps it: the nearest 1/256 (24.8 fixed point, ties to even).
+double FixedPoint(double v) { return std::nearbyint(Clamp(v) * 256.0) / 256.0; }
+
 std::vector<Polyline> Flatten(const Geometry& g) {
     std::vector<Polyline> out;
+    // A single straight segment (a line drawn with LineTo) is what cairo would give
+    // back for it: its two ends in fixed point. Spared the round trip through a path.
+    if (g.size() == 2 && g[0].type == PathElement::Move && g[1].type == PathElement::Line) {
+        out.push_back(Polyline{{DevPoint{FixedPoint(g[0].x[0]), FixedPoint(g[0].y[0])},
+                                DevPoint{FixedPoint(g[1].x[0]), FixedPoint(g[1].y[0])}},
+                               false});
+        return out;
+    }
     Scratch scratch;
     BuildPath(scratch.cr, g, 0);
     cairo_path_t* path = cairo_copy_path_flat(scratch.cr);
@@ -506,11 +529,17 @@ void ApplyGrid(DeviceContext& dc, const Grid& grid, int rop2) {
     };
     cairo_surface_flush(bmp->surface);
     for (int y = 0; y < grid.h; ++y) {
-        uint32_t* row = bmp->Row(grid.y0 + y);
+        uint32_t* row = bmp->Row(grid.y0 + y) + grid.x0;
         const uint8_t* cells = &grid.cells[static_cast<size_t>(y) * static_cast<size_t>(grid.w)];
+        if (rop2 == R2_COPYPEN) {
+            // The pen's own colour, whatever was there: the surface need not be read.
+            for (int x = 0; x < grid.w; ++x)
+                if (cells[x] != kEmpty) row[x] = colours[cells[x]] & kRgbMask;
+            continue;
+        }
         for (int x = 0; x < grid.w; ++x) {
             if (cells[x] == kEmpty) continue;
-            uint32_t& d = row[grid.x0 + x];
+            uint32_t& d = row[x];
             d = ApplyRop2(rop2, colours[cells[x]], d & kRgbMask);
         }
     }
@@ -531,11 +560,12 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     const int W = dc.bitmap->width, H = dc.bitmap->height;
 
     Bounds bounds;
-    Scratch scratch;
+    std::optional<Scratch> scratch;
     if (fill) {
-        BuildPath(scratch.cr, g, kFillShift);
+        scratch.emplace();
+        BuildPath(scratch->cr, g, kFillShift);
         double x0, y0, x1, y1;
-        cairo_fill_extents(scratch.cr, &x0, &y0, &x1, &y1);
+        cairo_fill_extents(scratch->cr, &x0, &y0, &x1, &y1);
         // A figure without area covers no pixel, and cairo gives its extents as the
         // origin: taken as they are, a zero-width beam stroke on the far side of the
         // page would turn into a coverage grid of the whole page.
@@ -555,10 +585,11 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
         }
         CosmeticBounds(bounds, figures);
     } else if (stroke) {
-        BuildPath(scratch.cr, g, kStrokeShift);
-        ApplyPen(scratch.cr, pen);
+        if (!scratch) scratch.emplace();
+        BuildPath(scratch->cr, g, kStrokeShift);
+        ApplyPen(scratch->cr, pen);
         double x0, y0, x1, y1;
-        cairo_stroke_extents(scratch.cr, &x0, &y0, &x1, &y1);
+        cairo_stroke_extents(scratch->cr, &x0, &y0, &x1, &y1);
         bounds.Add(x0, y0, x1, y1);
     }
     Grid grid = MakeGrid(bounds, W, H);

@@ -91,6 +91,58 @@ void FillDeviceRect(cairo_t* cr, double x, double y, double w, double h, COLORRE
     cairo_fill(cr);
 }
 
+// Glyphs larger than any surface are not handed to cairo, which loses memory on the
+// error path of such sizes; they would cover the whole surface anyway.
+constexpr double kMaxDrawnPpem = 65536.0;
+
+// The start of a run along the baseline from the reference point, and the baseline
+// below it, by the DC's text alignment (device pixels).
+double RunStart(const DeviceContext& dc, const Layout& l) {
+    const UINT horizontal = dc.textAlign & TA_CENTER;
+    if (horizontal == TA_RIGHT) return -l.width;
+    if (horizontal == TA_CENTER) return -(l.width / 2);
+    return 0;
+}
+double RunBaseline(const DeviceContext& dc, const Layout& l) {
+    const UINT vertical = dc.textAlign & TA_BASELINE;
+    if (vertical == TA_TOP) return l.scaled.ascent;
+    if (vertical == TA_BOTTOM) return -l.scaled.descent;
+    return 0;
+}
+
+// A plain run on a raster surface through the DC's kept context.
+BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l, int count) {
+    const FontObject& font = *l.font;
+    cairo_font_face_t* cf = font.Face().CairoFace(font.SyntheticBold());
+    if (!cf || count <= 0 || l.scaled.ppemY <= 0 || l.scaled.ppemY > kMaxDrawnPpem || l.scaled.ppemX > kMaxDrawnPpem)
+        return TRUE;
+    const double ox = std::floor(dc.ToDeviceX(x) + 0.5) + RunStart(dc, l);
+    const double oy = std::floor(dc.ToDeviceY(y) + 0.5) + RunBaseline(dc, l);
+    // cairo keeps its scaled font while face and matrix stay the same.
+    cairo_set_font_face(cr, cf);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
+                      l.scaled.ppemY, 0, 0);
+    cairo_set_font_matrix(cr, &m);
+    constexpr int kInline = 32;
+    cairo_glyph_t inlineGlyphs[kInline];
+    std::vector<cairo_glyph_t> many;
+    cairo_glyph_t* glyphs = inlineGlyphs;
+    if (count > kInline) {
+        many.resize(static_cast<size_t>(count));
+        glyphs = many.data();
+    }
+    for (int i = 0; i < count; ++i) {
+        glyphs[i].index = l.glyphs[static_cast<size_t>(i)];
+        glyphs[i].x = ox + l.positions[static_cast<size_t>(i)];
+        glyphs[i].y = oy;
+    }
+    SetSourceColour(cr, dc.OutputColour(dc.textColour));
+    cairo_show_glyphs(cr, glyphs, count);
+    cairo_surface_flush(cairo_get_target(cr));
+    return TRUE;
+}
+
 BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
              const INT* dx) {
     if (count < 0 || (count > 0 && !text)) return FALSE;
@@ -119,6 +171,16 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
         const UINT h = dc.textAlign & TA_CENTER;
         if (h == TA_LEFT) dc.current.x = x + w;
         else if (h == TA_RIGHT) dc.current.x = x - w;
+    }
+
+    // Glyphs are drawn at the same device pixels with or without a translated context;
+    // on a raster surface a plain run (no rectangle, background, rotation or strokes)
+    // goes through the DC's kept context with its glyphs placed absolutely.
+    const bool plain = !(rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) && font.LogFont().lfEscapement % 3600 == 0 &&
+                       !(dc.bkMode == OPAQUE && l.width > 0) && !font.LogFont().lfUnderline &&
+                       !font.LogFont().lfStrikeOut;
+    if (plain && !dc.vector) {
+        if (cairo_t* kept = dc.TextContext()) return DrawPlainRun(dc, kept, x, y, l, count);
     }
 
     DrawingContext context(dc, DrawingContext::Space::Device);
@@ -152,15 +214,7 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
     cairo_translate(cr, rx, ry);
     const LONG escapement = font.LogFont().lfEscapement % 3600;
     if (escapement != 0) cairo_rotate(cr, -escapement * std::numbers::pi / 1800.0);
-    const UINT horizontal = dc.textAlign & TA_CENTER;
-    const UINT vertical = dc.textAlign & TA_BASELINE;
-    double startX = 0;
-    if (horizontal == TA_RIGHT) startX = -l.width;
-    else if (horizontal == TA_CENTER) startX = -(l.width / 2);
-    double baseline = 0;
-    if (vertical == TA_TOP) baseline = l.scaled.ascent;
-    else if (vertical == TA_BOTTOM) baseline = -l.scaled.descent;
-    cairo_translate(cr, startX, baseline);
+    cairo_translate(cr, RunStart(dc, l), RunBaseline(dc, l));
 
     // Text is copied: ROP2 does not apply.
     if (dc.bkMode == OPAQUE && l.width > 0)
@@ -168,9 +222,6 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
                        dc.OutputColour(dc.bkColour));
 
     const COLORREF ink = dc.OutputColour(dc.textColour);
-    // Glyphs larger than any surface are not handed to cairo, which loses memory on
-    // the error path of such sizes; they would cover the whole surface anyway.
-    constexpr double kMaxDrawnPpem = 65536.0;
     if (cairo_font_face_t* cf = face.CairoFace(font.SyntheticBold());
         cf && count > 0 && l.scaled.ppemY > 0 && l.scaled.ppemY <= kMaxDrawnPpem && l.scaled.ppemX <= kMaxDrawnPpem) {
         cairo_set_font_face(cr, cf);

@@ -121,6 +121,12 @@ public:
 
     std::vector<DcState> saved;  // SaveDC stack
 
+    // A cairo context on the raster surface kept for text from call to call (made on
+    // first use, made anew when another surface is selected): a run of glyphs then
+    // costs no context set-up and cairo keeps the scaled font it found last. Device
+    // space, no clip; null without a raster surface.
+    cairo_t* TextContext();
+
     bool windowDC = false;                  // made by GetDC: ReleaseDC deletes it
     BitmapObject* defaultBitmap = nullptr;  // a memory DC's own 1x1 mono bitmap (one reference)
     // A recording DC's log (CreateRecordingDC): output calls are appended to it, and
@@ -135,6 +141,9 @@ public:
     // temporary CDC for it).
     using FreedHook = void (*)(DeviceContext*);
     static void AddFreedHook(FreedHook hook);
+
+private:
+    cairo_t* textContext_ = nullptr;
 };
 
 // A cairo context on a DC's surface for drawing text and shapes directly (text is copied
