@@ -257,10 +257,6 @@ GdiObject* DeviceContext::Select(GdiObject* obj) {
 
 // ---- drawing contexts for the fonts module ---------------------------------------------------
 
-namespace {
-
-// What every raster context draws with: aliased shapes and glyphs, glyph outlines
-// neither hinted nor with hinted advances.
 void SetRasterOptions(cairo_t* cr) {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_font_options_t* options = cairo_font_options_create();
@@ -270,8 +266,6 @@ void SetRasterOptions(cairo_t* cr) {
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
 }
-
-}  // namespace
 
 cairo_t* DeviceContext::TextContext() {
     cairo_surface_t* target = !vector && HasPixels() ? bitmap->surface : nullptr;

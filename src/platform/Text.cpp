@@ -7,10 +7,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Afxgdi.h"
@@ -110,6 +112,122 @@ double RunBaseline(const DeviceContext& dc, const Layout& l) {
     return 0;
 }
 
+// ---- glyphs drawn from their masks --------------------------------------------------------------
+
+// The pixels a glyph covers when cairo draws it aliased with its origin on a whole
+// pixel: runs of a row, relative to the origin. cairo places such a glyph by whole
+// pixels, so the same runs hold at every whole-pixel origin, and a plain run is drawn
+// by filling them: the pixels cairo would have drawn, without its per-call work.
+struct GlyphRun {
+    int dy, dx, length;
+};
+struct GlyphMask {
+    std::vector<GlyphRun> runs;
+};
+
+struct GlyphKey {
+    const cairo_font_face_t* face;
+    double ppemX, ppemY, shear;
+    uint32_t glyph;
+    bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        size_t h = std::hash<const void*>()(k.face);
+        for (double d : {k.ppemX, k.ppemY, k.shear}) h = h * 1000003u ^ std::hash<double>()(d);
+        return h * 1000003u ^ k.glyph;
+    }
+};
+
+// This thread's masks. It holds a reference to every cairo face it has masks of, so a
+// face it names is never freed and another made at its address.
+class GlyphMasks {
+public:
+    ~GlyphMasks() { Clear(); }
+    // The mask of a glyph of the face and matrix set on `cr`, made on first use; null
+    // when cairo cannot draw it.
+    const GlyphMask* Find(cairo_t* cr, const GlyphKey& key);
+
+private:
+    void Clear() {
+        masks_.clear();
+        for (cairo_font_face_t* f : faces_) cairo_font_face_destroy(f);
+        faces_.clear();
+    }
+    std::unordered_map<GlyphKey, GlyphMask, GlyphKeyHash> masks_;
+    std::vector<cairo_font_face_t*> faces_;
+};
+
+const GlyphMask* GlyphMasks::Find(cairo_t* cr, const GlyphKey& key) {
+    if (auto it = masks_.find(key); it != masks_.end()) return &it->second;
+    constexpr size_t kMaxMasks = 8192;  // many sizes of many faces: start again
+    if (masks_.size() >= kMaxMasks) Clear();
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_glyph_t glyph{key.glyph, 0, 0};
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(font, &glyph, 1, &ink);
+    constexpr double kMaxSide = 4096;
+    if (!(ink.width < kMaxSide && ink.height < kMaxSide)) return nullptr;
+    // Drawn on a blank mask with room around the ink; room the drawing reached to the
+    // edge of is not enough, and the mask is made again with more.
+    for (int margin = 2; margin <= 64; margin *= 4) {
+        const int ox = margin - static_cast<int>(std::floor(ink.x_bearing));
+        const int oy = margin - static_cast<int>(std::floor(ink.y_bearing));
+        const int w = static_cast<int>(std::ceil(ink.width)) + 2 * margin + 1;
+        const int h = static_cast<int>(std::ceil(ink.height)) + 2 * margin + 1;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* m = cairo_create(surface);
+        SetRasterOptions(m);
+        cairo_set_scaled_font(m, font);
+        cairo_set_source_rgb(m, 0, 0, 0);
+        glyph.x = ox;
+        glyph.y = oy;
+        cairo_show_glyphs(m, &glyph, 1);
+        const bool drawn = cairo_status(m) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(m);
+        cairo_surface_flush(surface);
+        if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        GlyphMask mask;
+        bool edge = false;
+        for (int py = 0; py < h; ++py) {
+            const unsigned char* row = data + static_cast<ptrdiff_t>(py) * stride;
+            for (int px = 0; px < w;) {
+                if (row[px] < 128) {
+                    ++px;
+                    continue;
+                }
+                int end = px;
+                while (end < w && row[end] >= 128) ++end;
+                edge |= py == 0 || py == h - 1 || px == 0 || end == w;
+                mask.runs.push_back(GlyphRun{py - oy, px - ox, end - px});
+                px = end;
+            }
+        }
+        cairo_surface_destroy(surface);
+        if (edge) continue;
+        if (std::find(faces_.begin(), faces_.end(), key.face) == faces_.end())
+            faces_.push_back(cairo_font_face_reference(const_cast<cairo_font_face_t*>(key.face)));
+        return &masks_.emplace(key, std::move(mask)).first->second;
+    }
+    return nullptr;
+}
+
+// Fills a glyph's runs at a whole-pixel origin, clipped to the surface.
+void FillGlyph(BitmapObject& bmp, const GlyphMask& mask, int ox, int oy, uint32_t pixel) {
+    for (const GlyphRun& r : mask.runs) {
+        const int py = oy + r.dy;
+        if (py < 0 || py >= bmp.height) continue;
+        const int x0 = std::max(ox + r.dx, 0), x1 = std::min(ox + r.dx + r.length, bmp.width);
+        if (x0 < x1) std::fill_n(bmp.Row(py) + x0, x1 - x0, pixel);
+    }
+}
+
 // A plain run on a raster surface through the DC's kept context.
 BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l, int count) {
     const FontObject& font = *l.font;
@@ -124,6 +242,31 @@ BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l,
     cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
                       l.scaled.ppemY, 0, 0);
     cairo_set_font_matrix(cr, &m);
+    const COLORREF ink = dc.OutputColour(dc.textColour);
+    // Glyphs on whole pixels (every plain run's are) are filled from their masks.
+    const double wholeX = std::floor(ox), wholeY = std::floor(oy);
+    if (wholeX == ox && wholeY == oy && std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9) {
+        thread_local GlyphMasks masks;
+        std::array<const GlyphMask*, 64> found{};
+        if (count <= static_cast<int>(found.size())) {
+            bool all = true;
+            for (int i = 0; i < count && all; ++i) {
+                const GlyphKey key{cf, m.xx, m.yy, m.xy, l.glyphs[static_cast<size_t>(i)]};
+                found[static_cast<size_t>(i)] = masks.Find(cr, key);
+                all = found[static_cast<size_t>(i)] != nullptr;
+            }
+            if (all) {
+                BitmapObject& bmp = *dc.bitmap;
+                cairo_surface_flush(bmp.surface);
+                const uint32_t pixel = ToPixel(ink);
+                for (int i = 0; i < count; ++i)
+                    FillGlyph(bmp, *found[static_cast<size_t>(i)], static_cast<int>(ox) + l.positions[static_cast<size_t>(i)],
+                              static_cast<int>(oy), pixel);
+                cairo_surface_mark_dirty(bmp.surface);
+                return TRUE;
+            }
+        }
+    }
     constexpr int kInline = 32;
     cairo_glyph_t inlineGlyphs[kInline];
     std::vector<cairo_glyph_t> many;
@@ -137,7 +280,7 @@ BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l,
         glyphs[i].x = ox + l.positions[static_cast<size_t>(i)];
         glyphs[i].y = oy;
     }
-    SetSourceColour(cr, dc.OutputColour(dc.textColour));
+    SetSourceColour(cr, ink);
     cairo_show_glyphs(cr, glyphs, count);
     cairo_surface_flush(cairo_get_target(cr));
     return TRUE;

@@ -169,6 +169,10 @@ private:
     cairo_t* cr_ = nullptr;
 };
 
+// What every raster context draws with: aliased shapes and glyphs, glyph outlines
+// neither hinted nor with hinted advances.
+void SetRasterOptions(cairo_t* cr);
+
 // Screen resolution for screen DCs and everything measured on the screen.
 int DisplayDpiX();
 int DisplayDpiY();
