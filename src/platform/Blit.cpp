@@ -252,21 +252,6 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF colour) { return SetPixel(hdc, x,
 
 namespace platform {
 
-bool WritePng(HBITMAP bitmap, const std::string& path) {
-    GdiObject* obj = GdiObject::FromHandle(bitmap);
-    if (!obj || obj->Kind() != GdiKind::Bitmap) return false;
-    auto* bmp = static_cast<BitmapObject*>(obj);
-    if (!bmp->surface) return false;
-    cairo_surface_flush(bmp->surface);
-    return cairo_surface_write_to_png(bmp->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-}
-
-bool WritePng(HDC hdc, const std::string& path) {
-    const DeviceContext* dc = DeviceContext::FromHandle(hdc);
-    if (!dc || !dc->HasPixels()) return false;
-    return WritePng(reinterpret_cast<HBITMAP>(dc->bitmap->Handle()), path);
-}
-
 COLORREF ReadPixel(HDC hdc, int deviceX, int deviceY) {
     const DeviceContext* dc = DeviceContext::FromHandle(hdc);
     if (!dc || !dc->HasPixels()) return CLR_INVALID;
