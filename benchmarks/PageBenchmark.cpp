@@ -8,11 +8,13 @@
 //  - draw: clearing the page and drawing it at 96 dpi into a raster surface;
 //  - png:  writing that surface as a PNG file;
 //  - pdf:  the page drawn at 300 dpi into a PDF, the file written;
-// first on one core, then with the pages shared among all cores (each thread with its
-// own copy of the document, loaded from the saved stream, and its own surface). The
-// PNG files of the threaded run are compared byte for byte with the single-core ones.
+// first on one core, then with the pages shared among all cores (a process each, with
+// its own copy of the document and its own surface). The PNG files of that run are
+// compared byte for byte with the single-core ones.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +24,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "File.h"
@@ -230,7 +231,8 @@ PageTimes RasterPages(CQNDoc& doc, short first, short step, const std::string& d
     return t;
 }
 
-double PdfPages(CQNDoc& doc, const std::string& path) {
+// The pages p = first, first + step, ... into one PDF file.
+double PdfPages(CQNDoc& doc, const std::string& path, short first = 0, short step = 1) {
     const CQNCtrlTool& t = doc.m_CtrlTool;
     const double w = t.m_sizePaper.cx * 72.0 / 254.0, h = t.m_sizePaper.cy * 72.0 / 254.0;
     const auto t0 = Clock::now();
@@ -241,7 +243,7 @@ double PdfPages(CQNDoc& doc, const std::string& path) {
     info.cbSize = sizeof info;
     info.lpszDocName = "benchmark";
     ::StartDocA(printer, &info);
-    for (short p = 0; p < doc.GetPageNum(); ++p) {
+    for (short p = first; p < doc.GetPageNum(); p = static_cast<short>(p + step)) {
         ::StartPage(printer);
         DrawPage(doc, dc, p, 1, Paper(doc, kPrintDpi));
         ::EndPage(printer);
@@ -363,26 +365,56 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // All cores: the pages dealt out to one thread per core, each on its own document.
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::unique_ptr<CQNDoc>> docs;
-    for (unsigned c = 0; c < cores; ++c) docs.push_back(LoadStream(stream));
-    std::vector<double> wall, wallPdf;
-    for (int r = 0; r < kRepetitions; ++r) {
-        const auto t0 = Clock::now();
-        std::vector<std::thread> threads;
-        for (unsigned c = 0; c < cores; ++c)
-            threads.emplace_back([&, c] { RasterPages(*docs[c], static_cast<short>(c), static_cast<short>(cores), dir + "/all"); });
-        for (auto& th : threads) th.join();
-        wall.push_back(Seconds(t0, Clock::now()) / pages);
+    // All cores: the pages dealt out to one process per core, each drawing on its own
+    // copy of the document and surface. Processes, not threads: the engine keeps
+    // process-wide state that drawing passes change (the block pools of its records,
+    // the walkers' depth, the last head width, the remembered text font), so two
+    // passes in one process must not run at once.
+    const unsigned cores = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    // The workers are started once and then told what to draw; a pass is timed from
+    // telling them to the last one's answer.
+    struct Worker {
+        pid_t pid = -1;
+        int to = -1, from = -1;
+    };
+    std::vector<Worker> workers;
+    std::fflush(nullptr);  // nothing buffered is written again by the workers
+    for (unsigned c = 0; c < cores; ++c) {
+        int down[2], up[2];
+        if (pipe(down) != 0 || pipe(up) != 0) break;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const auto first = static_cast<short>(c), step = static_cast<short>(cores);
+            char job = 0;
+            while (read(down[0], &job, 1) == 1 && job != 'q') {
+                if (job == 'r') RasterPages(*doc, first, step, dir + "/all");
+                if (job == 'p') PdfPages(*doc, dir + "/score-" + std::to_string(c) + ".pdf", first, step);
+                if (write(up[1], &job, 1) != 1) break;
+            }
+            _exit(0);
+        }
+        close(down[0]);
+        close(up[1]);
+        workers.push_back(Worker{pid, down[1], up[0]});
     }
-    for (int r = 0; r < 3; ++r) {
+    auto onEveryCore = [&](char job) {
         const auto t0 = Clock::now();
-        std::vector<std::thread> threads;
-        for (unsigned c = 0; c < cores; ++c)
-            threads.emplace_back([&, c] { PdfPages(*docs[c], dir + "/score-" + std::to_string(c) + ".pdf"); });
-        for (auto& th : threads) th.join();
-        wallPdf.push_back(Seconds(t0, Clock::now()) / (static_cast<double>(pages) * cores));
+        bool ok = workers.size() == cores;
+        for (const Worker& w : workers) ok &= write(w.to, &job, 1) == 1;
+        char done = 0;
+        for (const Worker& w : workers) ok &= read(w.from, &done, 1) == 1 && done == job;
+        return ok ? Seconds(t0, Clock::now()) / pages : -1.0;
+    };
+    std::vector<double> wall, wallPdf;
+    for (int r = 0; r < kRepetitions; ++r) wall.push_back(onEveryCore('r'));
+    for (int r = 0; r < 3; ++r) wallPdf.push_back(onEveryCore('p'));
+    for (const Worker& w : workers) {
+        const char quit = 'q';
+        if (write(w.to, &quit, 1) != 1) continue;
+        int status = 0;
+        waitpid(w.pid, &status, 0);
+        close(w.to);
+        close(w.from);
     }
     int same = 0;
     for (short p = 0; p < pages; ++p) {
@@ -390,9 +422,9 @@ int main(int argc, char** argv) {
         same += !one.empty() && one == ReadFile(PngPath(dir + "/all", p));
     }
     const Figure fw = Of(wall), fwp = Of(wallPdf);
-    std::printf("%u cores, wall ms a page (min / median):\n", cores);
+    std::printf("%u cores (a process each), wall ms a page (min / median):\n", cores);
     std::printf("  draw and write PNG: %6.2f / %6.2f\n", fw.min * 1e3, fw.median * 1e3);
-    std::printf("  PDF at 300 dpi:     %6.2f / %6.2f\n", fwp.min * 1e3, fwp.median * 1e3);
+    std::printf("  PDF at 300 dpi:     %6.2f / %6.2f (one file a process)\n", fwp.min * 1e3, fwp.median * 1e3);
     std::printf("  PNG files the same as on one core: %d of %d\n", same, pages);
     if (!keep) std::filesystem::remove_all(dir);
     KestruneShutdown();
