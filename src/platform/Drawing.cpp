@@ -609,6 +609,11 @@ void OutputVector(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     fill = fill && BrushPaints(dc);
     stroke = stroke && pen.draw;
     if (!fill && !stroke) return;
+    // Held glyphs of the one colour this paints may stay held.
+    const bool gapsPainted = stroke && pen.cosmetic && !pen.dashes.empty() && dc.bkMode == OPAQUE;
+    const COLORREF paints = fill ? dc.brush->colour : dc.pen->colour;
+    if (gapsPainted || (fill && stroke && dc.brush->colour != dc.pen->colour)) dc.DrawHeldGlyphs();
+    else dc.DrawHeldGlyphsUnless(paints);
     cairo_t* cr = cairo_create(dc.vector);
     cairo_scale(cr, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
     if (fill) {
@@ -876,6 +881,7 @@ void FillDeviceBox(DeviceContext& dc, double x0, double y0, double x1, double y1
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     if (dc.Kind() == platform::SurfaceKind::Vector) {
+        dc.DrawHeldGlyphsUnless(colour);
         cairo_t* cr = cairo_create(dc.vector);
         cairo_scale(cr, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
         cairo_rectangle(cr, platform::Clamp(x0), platform::Clamp(y0), platform::Clamp(x1) - platform::Clamp(x0),

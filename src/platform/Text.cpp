@@ -286,6 +286,37 @@ BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l,
     return TRUE;
 }
 
+// A plain run on a vector surface, held back to be drawn with the page's other glyphs
+// of its font and colour.
+BOOL HoldPlainRun(DeviceContext& dc, int x, int y, const Layout& l, int count) {
+    const FontObject& font = *l.font;
+    cairo_font_face_t* cf = font.Face().CairoFace(font.SyntheticBold());
+    if (!cf || count <= 0 || l.scaled.ppemY <= 0 || l.scaled.ppemY > kMaxDrawnPpem || l.scaled.ppemX > kMaxDrawnPpem) {
+        dc.pageDirty = true;
+        return TRUE;
+    }
+    const double ox = std::floor(dc.ToDeviceX(x) + 0.5) + RunStart(dc, l);
+    const double oy = std::floor(dc.ToDeviceY(y) + 0.5) + RunBaseline(dc, l);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
+                      l.scaled.ppemY, 0, 0);
+    constexpr int kInline = 32;
+    cairo_glyph_t inlineGlyphs[kInline];
+    std::vector<cairo_glyph_t> many;
+    cairo_glyph_t* glyphs = inlineGlyphs;
+    if (count > kInline) {
+        many.resize(static_cast<size_t>(count));
+        glyphs = many.data();
+    }
+    for (int i = 0; i < count; ++i) {
+        glyphs[i].index = l.glyphs[static_cast<size_t>(i)];
+        glyphs[i].x = ox + l.positions[static_cast<size_t>(i)];
+        glyphs[i].y = oy;
+    }
+    dc.HoldGlyphs(cf, m, dc.textColour, glyphs, count);
+    return TRUE;
+}
+
 BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
              const INT* dx) {
     if (count < 0 || (count > 0 && !text)) return FALSE;
@@ -325,6 +356,7 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
     if (plain && !dc.vector) {
         if (cairo_t* kept = dc.TextContext()) return DrawPlainRun(dc, kept, x, y, l, count);
     }
+    if (plain && dc.vector && !dc.docEnded) return HoldPlainRun(dc, x, y, l, count);
 
     DrawingContext context(dc, DrawingContext::Space::Device);
     if (!context) return TRUE;  // nothing to draw on: measuring DCs accept output

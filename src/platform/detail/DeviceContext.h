@@ -99,6 +99,22 @@ public:
     // Ends the current page (a new one begins); false when the document has ended.
     bool EndVectorPage();
 
+    // Plain glyph runs on a vector surface are held back and drawn together, one cairo
+    // call a font: every call is an operation cairo's page analysis adds to a region,
+    // and a page of single glyphs made that the bulk of a printed page. Held glyphs are
+    // all of one colour and drawn before anything of another colour; ink of one colour
+    // covers the same whatever the order it is laid in.
+    // Holds a run (device units); what is held in another colour is drawn first.
+    void HoldGlyphs(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, COLORREF colour,
+                    const cairo_glyph_t* glyphs, int count);
+    // Draws the held glyphs.
+    void DrawHeldGlyphs();
+    // Before output that paints only `colour`: draws the held glyphs unless they are of
+    // that colour.
+    void DrawHeldGlyphsUnless(COLORREF colour) {
+        if (!heldGlyphs_.empty() && (colour & 0xFFFFFFu) != (heldColour_ & 0xFFFFFFu)) DrawHeldGlyphs();
+    }
+
     // ---- mapping ------------------------------------------------------------------------
     // Device units per logical unit along each axis (signed).
     double ScaleX() const;
@@ -144,6 +160,13 @@ public:
 
 private:
     cairo_t* textContext_ = nullptr;
+    struct HeldRun {
+        cairo_font_face_t* face;  // one reference held
+        cairo_matrix_t fontMatrix;
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    std::vector<HeldRun> heldGlyphs_;
+    COLORREF heldColour_ = 0;
 };
 
 // A cairo context on a DC's surface for drawing text and shapes directly (text is copied
