@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -277,6 +278,17 @@ size_t SyllablesDrawn(CQNDoc& doc, short p) {
     return n;
 }
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double LoadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0;
+}
+
 struct Figure {
     double min = 0, median = 0;
 };
@@ -387,9 +399,11 @@ int main(int argc, char** argv) {
             const auto first = static_cast<short>(c), step = static_cast<short>(cores);
             char job = 0;
             while (read(down[0], &job, 1) == 1 && job != 'q') {
+                const double cpu0 = CpuSeconds();
                 if (job == 'r') RasterPages(*doc, first, step, dir + "/all");
                 if (job == 'p') PdfPages(*doc, dir + "/score-" + std::to_string(c) + ".pdf", first, step);
-                if (write(up[1], &job, 1) != 1) break;
+                const double cpu = CpuSeconds() - cpu0;
+                if (write(up[1], &job, 1) != 1 || write(up[1], &cpu, sizeof cpu) != sizeof cpu) break;
             }
             _exit(0);
         }
@@ -397,17 +411,24 @@ int main(int argc, char** argv) {
         close(up[1]);
         workers.push_back(Worker{pid, down[1], up[0]});
     }
-    auto onEveryCore = [&](char job) {
+    // Wall time a page, and the processor time the workers spent a page.
+    auto onEveryCore = [&](char job, std::vector<double>& wall, std::vector<double>& cpu) {
         const auto t0 = Clock::now();
         bool ok = workers.size() == cores;
         for (const Worker& w : workers) ok &= write(w.to, &job, 1) == 1;
-        char done = 0;
-        for (const Worker& w : workers) ok &= read(w.from, &done, 1) == 1 && done == job;
-        return ok ? Seconds(t0, Clock::now()) / pages : -1.0;
+        double spent = 0;
+        for (const Worker& w : workers) {
+            char done = 0;
+            double seconds = 0;
+            ok &= read(w.from, &done, 1) == 1 && done == job && read(w.from, &seconds, sizeof seconds) == sizeof seconds;
+            spent += seconds;
+        }
+        wall.push_back(ok ? Seconds(t0, Clock::now()) / pages : -1.0);
+        cpu.push_back(ok ? spent / pages : -1.0);
     };
-    std::vector<double> wall, wallPdf;
-    for (int r = 0; r < kRepetitions; ++r) wall.push_back(onEveryCore('r'));
-    for (int r = 0; r < 3; ++r) wallPdf.push_back(onEveryCore('p'));
+    std::vector<double> wall, wallPdf, cpu, cpuPdf;
+    for (int r = 0; r < kRepetitions; ++r) onEveryCore('r', wall, cpu);
+    for (int r = 0; r < 3; ++r) onEveryCore('p', wallPdf, cpuPdf);
     for (const Worker& w : workers) {
         const char quit = 'q';
         if (write(w.to, &quit, 1) != 1) continue;
@@ -421,10 +442,13 @@ int main(int argc, char** argv) {
         const std::string one = ReadFile(PngPath(dir + "/one", p));
         same += !one.empty() && one == ReadFile(PngPath(dir + "/all", p));
     }
-    const Figure fw = Of(wall), fwp = Of(wallPdf);
-    std::printf("%u cores (a process each), wall ms a page (min / median):\n", cores);
-    std::printf("  draw and write PNG: %6.2f / %6.2f\n", fw.min * 1e3, fw.median * 1e3);
-    std::printf("  PDF at 300 dpi:     %6.2f / %6.2f (one file a process)\n", fwp.min * 1e3, fwp.median * 1e3);
+    const Figure fw = Of(wall), fwp = Of(wallPdf), fc = Of(cpu), fcp = Of(cpuPdf);
+    std::printf("%u cores (a process each), ms a page (min / median), wall and processor time:\n", cores);
+    std::printf("  draw and write PNG: %6.2f / %6.2f wall, %6.2f / %6.2f processor\n", fw.min * 1e3, fw.median * 1e3,
+                fc.min * 1e3, fc.median * 1e3);
+    std::printf("  PDF at 300 dpi:     %6.2f / %6.2f wall, %6.2f / %6.2f processor (one file a process)\n",
+                fwp.min * 1e3, fwp.median * 1e3, fcp.min * 1e3, fcp.median * 1e3);
+    std::printf("  (the wall figures depend on what else the machine runs: load average %.1f)\n", LoadAverage());
     std::printf("  PNG files the same as on one core: %d of %d\n", same, pages);
     if (!keep) std::filesystem::remove_all(dir);
     KestruneShutdown();
