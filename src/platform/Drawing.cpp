@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "detail/DeviceContext.h"
@@ -277,6 +277,24 @@ Grid MakeGrid(const Bounds& b, int surfaceW, int surfaceH) {
     return grid;
 }
 
+// The part of a row of bytes between its first and its last non-zero byte: [first,
+// last), empty when all are zero. Thin figures leave most of their box empty.
+void NonZeroSpan(const uint8_t* row, int w, int& first, int& last) {
+    auto zero8 = [row](int at) {
+        uint64_t v;
+        std::memcpy(&v, row + at, sizeof v);
+        return v == 0;
+    };
+    int a = 0;
+    while (a + 8 <= w && zero8(a)) a += 8;
+    while (a < w && row[a] == 0) ++a;
+    int b = w;
+    while (b - 8 >= a && zero8(b - 8)) b -= 8;
+    while (b > a && row[b - 1] == 0) --b;
+    first = a;
+    last = b;
+}
+
 // A scratch cairo context for measuring and flattening paths.
 struct ScratchContext {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
@@ -356,7 +374,9 @@ void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rul
     const unsigned char* data = cairo_image_surface_get_data(mask);
     const int stride = cairo_image_surface_get_stride(mask);
     for (int y = 0; y < grid.h; ++y) {
-        for (int x = 0; x < grid.w; ++x) {
+        int first = 0, last = 0;
+        NonZeroSpan(data + (y + kPad) * stride + kPad, grid.w, first, last);
+        for (int x = first; x < last; ++x) {
             if (data[(y + kPad) * stride + x + kPad] >= 128) {
                 uint8_t& c = grid.cells[static_cast<size_t>(y) * static_cast<size_t>(grid.w) + static_cast<size_t>(x)];
                 if (value == kPen || c == kEmpty) c = value;
@@ -531,13 +551,15 @@ void ApplyGrid(DeviceContext& dc, const Grid& grid, int rop2) {
     for (int y = 0; y < grid.h; ++y) {
         uint32_t* row = bmp->Row(grid.y0 + y) + grid.x0;
         const uint8_t* cells = &grid.cells[static_cast<size_t>(y) * static_cast<size_t>(grid.w)];
+        int first = 0, last = 0;
+        NonZeroSpan(cells, grid.w, first, last);  // kEmpty is 0
         if (rop2 == R2_COPYPEN) {
             // The pen's own colour, whatever was there: the surface need not be read.
-            for (int x = 0; x < grid.w; ++x)
+            for (int x = first; x < last; ++x)
                 if (cells[x] != kEmpty) row[x] = colours[cells[x]] & kRgbMask;
             continue;
         }
-        for (int x = 0; x < grid.w; ++x) {
+        for (int x = first; x < last; ++x) {
             if (cells[x] == kEmpty) continue;
             uint32_t& d = row[x];
             d = ApplyRop2(rop2, colours[cells[x]], d & kRgbMask);
@@ -552,6 +574,33 @@ cairo_fill_rule_t FillRule(const DeviceContext& dc) {
 
 bool BrushPaints(const DeviceContext& dc) { return dc.brush && !dc.brush->Hollow(); }
 
+// Whether a straight-edged geometry has a figure whose corners do not all lie on one
+// line (only such a figure has area to fill).
+bool HasArea(const Geometry& g) {
+    size_t start = 0;
+    while (start < g.size()) {
+        size_t end = start + 1;
+        while (end < g.size() && g[end].type != PathElement::Move) ++end;
+        // The figure's corners: g[start .. end), closes left out.
+        const PathElement* a = nullptr;
+        const PathElement* b = nullptr;
+        for (size_t i = start; i < end; ++i) {
+            const PathElement& p = g[i];
+            if (p.type == PathElement::Close) continue;
+            if (!a) {
+                a = &p;
+            } else if (!b) {
+                if (p.x[0] != a->x[0] || p.y[0] != a->y[0]) b = &p;
+            } else {
+                const double cross = (b->x[0] - a->x[0]) * (p.y[0] - a->y[0]) - (b->y[0] - a->y[0]) * (p.x[0] - a->x[0]);
+                if (cross != 0) return true;
+            }
+        }
+        start = end;
+    }
+    return false;
+}
+
 void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) {
     const PenSetup pen = SetupPen(dc);
     fill = fill && BrushPaints(dc);
@@ -560,12 +609,22 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     const int W = dc.bitmap->width, H = dc.bitmap->height;
 
     Bounds bounds;
-    std::optional<Scratch> scratch;
-    if (fill) {
-        scratch.emplace();
-        BuildPath(scratch->cr, g, kFillShift);
+    const bool curved = std::any_of(g.begin(), g.end(), [](const PathElement& e) { return e.type == PathElement::Curve; });
+    if (fill && !curved) {
+        // Straight edges: the box of the corners holds the fill (the grid only has to
+        // hold every pixel the fill covers). Figures whose corners all lie on one line
+        // cover nothing, as cairo finds for them.
+        if (HasArea(g)) {
+            for (const PathElement& e : g)
+                if (e.type != PathElement::Close)
+                    bounds.Add(Clamp(e.x[0]) + kFillShift, Clamp(e.y[0]) + kFillShift, Clamp(e.x[0]) + kFillShift,
+                               Clamp(e.y[0]) + kFillShift);
+        }
+    } else if (fill) {
+        Scratch scratch;
+        BuildPath(scratch.cr, g, kFillShift);
         double x0, y0, x1, y1;
-        cairo_fill_extents(scratch->cr, &x0, &y0, &x1, &y1);
+        cairo_fill_extents(scratch.cr, &x0, &y0, &x1, &y1);
         // A figure without area covers no pixel, and cairo gives its extents as the
         // origin: taken as they are, a zero-width beam stroke on the far side of the
         // page would turn into a coverage grid of the whole page.
@@ -578,18 +637,17 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
         // whose ends lie on pixel corners; a curve's points lie anywhere between, and
         // taking the pixel below and right of each would pull its right and bottom
         // sides inwards by up to a pixel. Curves take the nearest pixel instead.
-        const bool curved = std::any_of(g.begin(), g.end(), [](const PathElement& e) { return e.type == PathElement::Curve; });
         if (curved) {
             for (Polyline& fig : figures)
                 for (DevPoint& p : fig.pts) p.x += 0.5, p.y += 0.5;
         }
         CosmeticBounds(bounds, figures);
     } else if (stroke) {
-        if (!scratch) scratch.emplace();
-        BuildPath(scratch->cr, g, kStrokeShift);
-        ApplyPen(scratch->cr, pen);
+        Scratch scratch;
+        BuildPath(scratch.cr, g, kStrokeShift);
+        ApplyPen(scratch.cr, pen);
         double x0, y0, x1, y1;
-        cairo_stroke_extents(scratch->cr, &x0, &y0, &x1, &y1);
+        cairo_stroke_extents(scratch.cr, &x0, &y0, &x1, &y1);
         bounds.Add(x0, y0, x1, y1);
     }
     Grid grid = MakeGrid(bounds, W, H);
