@@ -34,14 +34,37 @@ FontObject* SelectedFont(const DeviceContext& dc) {
 // Device pixels per logical unit along each axis (magnitudes; text is never mirrored).
 double AbsScale(double s) { return std::fabs(s) > 0 ? std::fabs(s) : 1.0; }
 
+// A sequence that keeps its first N elements in place: nearly every run drawn is a
+// glyph or a few, and measuring and drawing one should not allocate.
+template <class T, size_t N>
+class ShortVector {
+public:
+    void push_back(const T& v) {
+        if (heap_.empty() && size_ < N) {
+            inline_[size_++] = v;
+            return;
+        }
+        if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<ptrdiff_t>(size_));
+        heap_.push_back(v);
+        ++size_;
+    }
+    const T& operator[](size_t i) const { return heap_.empty() ? inline_[i] : heap_[i]; }
+    size_t size() const { return size_; }
+
+private:
+    std::array<T, N> inline_{};
+    std::vector<T> heap_;
+    size_t size_ = 0;
+};
+
 // A run of text laid out on a device: glyphs, their pen positions along the baseline
 // (device pixels from the start) and the whole advance.
 struct Layout {
     FontObject* font = nullptr;
     ScaledFont scaled;
     double sx = 1, sy = 1;
-    std::vector<uint32_t> glyphs;
-    std::vector<int> positions;
+    ShortVector<uint32_t, 16> glyphs;
+    ShortVector<int, 16> positions;
     int width = 0;
 };
 
@@ -57,8 +80,6 @@ Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* d
     // A recording DC measures with its fake metrics, independent of font files.
     const double fakeEmX = dc.recording ? FakeEm(lf) * l.sx : 0;
     const std::string fakeFace = dc.recording ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) : "";
-    l.glyphs.reserve(static_cast<size_t>(count));
-    l.positions.reserve(static_cast<size_t>(count));
     int pen = 0;
     long long logical = 0;
     for (int i = 0; i < count; ++i) {
