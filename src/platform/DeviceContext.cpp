@@ -244,6 +244,11 @@ GdiObject* DeviceContext::Select(GdiObject* obj) {
             ++bmp->selections;
             if (bitmap) --bitmap->selections;
             bitmap = bmp;
+            // The text context kept for the old surface would keep it alive.
+            if (textContext_) {
+                cairo_destroy(textContext_);
+                textContext_ = nullptr;
+            }
             break;
         }
     }
