@@ -249,30 +249,69 @@ void FillGlyph(BitmapObject& bmp, const GlyphMask& mask, int ox, int oy, uint32_
     }
 }
 
+// The em matrix of a run's font on the device (a synthesised italic slanted).
+cairo_matrix_t FontMatrix(const Layout& l) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, l.scaled.ppemX, 0, l.font->SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
+                      l.scaled.ppemY, 0, 0);
+    return m;
+}
+
+// What a plain run is drawn with: the cairo face, the font matrix and the device point
+// its first glyph stands on; false when it draws nothing.
+struct PlainRun {
+    cairo_font_face_t* face = nullptr;
+    cairo_matrix_t matrix{};
+    double ox = 0, oy = 0;
+};
+bool PreparePlainRun(const DeviceContext& dc, int x, int y, const Layout& l, int count, PlainRun& run) {
+    const FontObject& font = *l.font;
+    run.face = font.Face().CairoFace(font.SyntheticBold());
+    if (!run.face || count <= 0 || l.scaled.ppemY <= 0 || l.scaled.ppemY > kMaxDrawnPpem || l.scaled.ppemX > kMaxDrawnPpem)
+        return false;
+    run.matrix = FontMatrix(l);
+    run.ox = std::floor(dc.ToDeviceX(x) + 0.5) + RunStart(dc, l);
+    run.oy = std::floor(dc.ToDeviceY(y) + 0.5) + RunBaseline(dc, l);
+    return true;
+}
+
+// A run's glyphs placed from a device point, short runs without allocating.
+class PlacedGlyphs {
+public:
+    PlacedGlyphs(const Layout& l, int count, double ox, double oy) {
+        if (count > kInline) many_.resize(static_cast<size_t>(count));
+        cairo_glyph_t* g = data();
+        for (int i = 0; i < count; ++i) {
+            g[i].index = l.glyphs[static_cast<size_t>(i)];
+            g[i].x = ox + l.positions[static_cast<size_t>(i)];
+            g[i].y = oy;
+        }
+    }
+    cairo_glyph_t* data() { return many_.empty() ? inline_ : many_.data(); }
+
+private:
+    static constexpr int kInline = 32;
+    cairo_glyph_t inline_[kInline];
+    std::vector<cairo_glyph_t> many_;
+};
+
 // A plain run on a raster surface through the DC's kept context.
 BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l, int count) {
-    const FontObject& font = *l.font;
-    cairo_font_face_t* cf = font.Face().CairoFace(font.SyntheticBold());
-    if (!cf || count <= 0 || l.scaled.ppemY <= 0 || l.scaled.ppemY > kMaxDrawnPpem || l.scaled.ppemX > kMaxDrawnPpem)
-        return TRUE;
-    const double ox = std::floor(dc.ToDeviceX(x) + 0.5) + RunStart(dc, l);
-    const double oy = std::floor(dc.ToDeviceY(y) + 0.5) + RunBaseline(dc, l);
+    PlainRun run;
+    if (!PreparePlainRun(dc, x, y, l, count, run)) return TRUE;
     // cairo keeps its scaled font while face and matrix stay the same.
-    cairo_set_font_face(cr, cf);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
-                      l.scaled.ppemY, 0, 0);
-    cairo_set_font_matrix(cr, &m);
+    cairo_set_font_face(cr, run.face);
+    cairo_set_font_matrix(cr, &run.matrix);
     const COLORREF ink = dc.OutputColour(dc.textColour);
     // Glyphs on whole pixels (every plain run's are) are filled from their masks.
-    const double wholeX = std::floor(ox), wholeY = std::floor(oy);
-    if (wholeX == ox && wholeY == oy && std::fabs(ox) < 1e9 && std::fabs(oy) < 1e9) {
+    if (std::floor(run.ox) == run.ox && std::floor(run.oy) == run.oy && std::fabs(run.ox) < 1e9 &&
+        std::fabs(run.oy) < 1e9) {
         thread_local GlyphMasks masks;
         std::array<const GlyphMask*, 64> found{};
         if (count <= static_cast<int>(found.size())) {
             bool all = true;
             for (int i = 0; i < count && all; ++i) {
-                const GlyphKey key{cf, m.xx, m.yy, m.xy, l.glyphs[static_cast<size_t>(i)]};
+                const GlyphKey key{run.face, run.matrix.xx, run.matrix.yy, run.matrix.xy, l.glyphs[static_cast<size_t>(i)]};
                 found[static_cast<size_t>(i)] = masks.Find(cr, key);
                 all = found[static_cast<size_t>(i)] != nullptr;
             }
@@ -281,28 +320,17 @@ BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l,
                 cairo_surface_flush(bmp.surface);
                 const uint32_t pixel = ToPixel(ink);
                 for (int i = 0; i < count; ++i)
-                    FillGlyph(bmp, *found[static_cast<size_t>(i)], static_cast<int>(ox) + l.positions[static_cast<size_t>(i)],
-                              static_cast<int>(oy), pixel);
+                    FillGlyph(bmp, *found[static_cast<size_t>(i)],
+                              static_cast<int>(run.ox) + l.positions[static_cast<size_t>(i)], static_cast<int>(run.oy),
+                              pixel);
                 cairo_surface_mark_dirty(bmp.surface);
                 return TRUE;
             }
         }
     }
-    constexpr int kInline = 32;
-    cairo_glyph_t inlineGlyphs[kInline];
-    std::vector<cairo_glyph_t> many;
-    cairo_glyph_t* glyphs = inlineGlyphs;
-    if (count > kInline) {
-        many.resize(static_cast<size_t>(count));
-        glyphs = many.data();
-    }
-    for (int i = 0; i < count; ++i) {
-        glyphs[i].index = l.glyphs[static_cast<size_t>(i)];
-        glyphs[i].x = ox + l.positions[static_cast<size_t>(i)];
-        glyphs[i].y = oy;
-    }
+    PlacedGlyphs glyphs(l, count, run.ox, run.oy);
     SetSourceColour(cr, ink);
-    cairo_show_glyphs(cr, glyphs, count);
+    cairo_show_glyphs(cr, glyphs.data(), count);
     cairo_surface_flush(cairo_get_target(cr));
     return TRUE;
 }
@@ -310,31 +338,13 @@ BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l,
 // A plain run on a vector surface, held back to be drawn with the page's other glyphs
 // of its font and colour.
 BOOL HoldPlainRun(DeviceContext& dc, int x, int y, const Layout& l, int count) {
-    const FontObject& font = *l.font;
-    cairo_font_face_t* cf = font.Face().CairoFace(font.SyntheticBold());
-    if (!cf || count <= 0 || l.scaled.ppemY <= 0 || l.scaled.ppemY > kMaxDrawnPpem || l.scaled.ppemX > kMaxDrawnPpem) {
+    PlainRun run;
+    if (!PreparePlainRun(dc, x, y, l, count, run)) {
         dc.pageDirty = true;
         return TRUE;
     }
-    const double ox = std::floor(dc.ToDeviceX(x) + 0.5) + RunStart(dc, l);
-    const double oy = std::floor(dc.ToDeviceY(y) + 0.5) + RunBaseline(dc, l);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
-                      l.scaled.ppemY, 0, 0);
-    constexpr int kInline = 32;
-    cairo_glyph_t inlineGlyphs[kInline];
-    std::vector<cairo_glyph_t> many;
-    cairo_glyph_t* glyphs = inlineGlyphs;
-    if (count > kInline) {
-        many.resize(static_cast<size_t>(count));
-        glyphs = many.data();
-    }
-    for (int i = 0; i < count; ++i) {
-        glyphs[i].index = l.glyphs[static_cast<size_t>(i)];
-        glyphs[i].x = ox + l.positions[static_cast<size_t>(i)];
-        glyphs[i].y = oy;
-    }
-    dc.HoldGlyphs(cf, m, dc.textColour, glyphs, count);
+    PlacedGlyphs glyphs(l, count, run.ox, run.oy);
+    dc.HoldGlyphs(run.face, run.matrix, dc.textColour, glyphs.data(), count);
     return TRUE;
 }
 
@@ -421,9 +431,7 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
     if (cairo_font_face_t* cf = face.CairoFace(font.SyntheticBold());
         cf && count > 0 && l.scaled.ppemY > 0 && l.scaled.ppemY <= kMaxDrawnPpem && l.scaled.ppemX <= kMaxDrawnPpem) {
         cairo_set_font_face(cr, cf);
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
-                          l.scaled.ppemY, 0, 0);
+        const cairo_matrix_t m = FontMatrix(l);
         cairo_set_font_matrix(cr, &m);
         std::vector<cairo_glyph_t> glyphs(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {
