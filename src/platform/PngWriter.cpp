@@ -102,6 +102,13 @@ bool IndexedRows(cairo_surface_t* surface, int w, int h, Rows& out) {
         const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
         uint8_t* to = indices.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
         for (int x = 0; x < w; ++x) {
+            // Runs of the colour met last (paper, mostly) four pixels at a time.
+            while (x + 4 <= w && ((row[x] ^ a) & 0x00FFFFFFu) == 0 && ((row[x + 1] ^ a) & 0x00FFFFFFu) == 0 &&
+                   ((row[x + 2] ^ a) & 0x00FFFFFFu) == 0 && ((row[x + 3] ^ a) & 0x00FFFFFFu) == 0) {
+                std::memset(to + x, aIndex, 4);
+                x += 4;
+            }
+            if (x >= w) break;
             const uint32_t rgb = row[x] & 0x00FFFFFFu;
             if (rgb == a) {
                 to[x] = aIndex;
