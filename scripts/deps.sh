@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a command needs, only those that are missing:
 #   scripts/deps.sh demo   what scripts/demo.sh needs: the compiler, CMake, cairo,
-#                          FreeType and fontconfig, and what makes the music font
+#                          FreeType, fontconfig and libdeflate, and what makes the
+#                          music font
 #   scripts/deps.sh test   that, and what scripts/test.sh adds: GoogleTest, Google
 #                          Benchmark, clang with its fuzzer runtime, poppler's pdfinfo
 # Prints one line; the package manager's output goes to build/logs/deps.log and is
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 demo=(
   cmake g++ make pkg-config
-  libcairo2-dev libfreetype-dev libfontconfig-dev
+  libcairo2-dev libfreetype-dev libfontconfig-dev libdeflate-dev
   python3 python3-fonttools lilypond-fonts fonts-oflb-euterpe
   fonts-dejavu-core fonts-liberation2
 )

@@ -103,6 +103,13 @@ void BlitRaster(DeviceContext& dst, const DeviceRect& rect, const DeviceContext*
     }
     const uint32_t pattern = PatternPixel(dst);
     cairo_surface_flush(bmp->surface);
+    if (!src && !platform::Rop3UsesDest(rop)) {
+        // Clearing or painting with the brush: one value for every pixel.
+        const uint32_t value = platform::ApplyRop3(rop, pattern, 0, 0);
+        for (int y = 0; y < h; ++y) std::fill_n(bmp->Row(y0 + y) + x0, w, value);
+        cairo_surface_mark_dirty(bmp->surface);
+        return;
+    }
     for (int y = 0; y < h; ++y) {
         uint32_t* row = bmp->Row(y0 + y);
         for (int x = 0; x < w; ++x) {
@@ -119,6 +126,7 @@ void BlitRaster(DeviceContext& dst, const DeviceRect& rect, const DeviceContext*
 void BlitVector(DeviceContext& dst, const DeviceRect& rect, const DeviceContext* src, int sx, int sy, DWORD rop) {
     if (platform::Rop3UsesDest(rop) || rect.w <= 0 || rect.h <= 0) return;
     if (static_cast<int64_t>(rect.w) * rect.h > (int64_t{1} << 26)) return;
+    dst.DrawHeldGlyphs();
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, rect.w, rect.h);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
@@ -224,6 +232,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
     if (dc->recording) platform::Record(*dc, platform::RecordedOp::Pixel, {POINT{x, y}}, {}, 0, colour);
     const COLORREF c = dc->OutputColour(colour);
     if (dc->Kind() == SurfaceKind::Vector) {
+        dc->DrawHeldGlyphsUnless(c);
         cairo_t* cr = cairo_create(dc->vector);
         cairo_scale(cr, 72.0 / dc->dpiX, 72.0 / dc->dpiY);
         cairo_rectangle(cr, std::floor(dc->ToDeviceX(x)), std::floor(dc->ToDeviceY(y)), 1, 1);
@@ -244,21 +253,6 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF colour) { return SetPixel(hdc, x, y, colour) != CLR_INVALID; }
 
 namespace platform {
-
-bool WritePng(HBITMAP bitmap, const std::string& path) {
-    GdiObject* obj = GdiObject::FromHandle(bitmap);
-    if (!obj || obj->Kind() != GdiKind::Bitmap) return false;
-    auto* bmp = static_cast<BitmapObject*>(obj);
-    if (!bmp->surface) return false;
-    cairo_surface_flush(bmp->surface);
-    return cairo_surface_write_to_png(bmp->surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-}
-
-bool WritePng(HDC hdc, const std::string& path) {
-    const DeviceContext* dc = DeviceContext::FromHandle(hdc);
-    if (!dc || !dc->HasPixels()) return false;
-    return WritePng(reinterpret_cast<HBITMAP>(dc->bitmap->Handle()), path);
-}
 
 COLORREF ReadPixel(HDC hdc, int deviceX, int deviceY) {
     const DeviceContext* dc = DeviceContext::FromHandle(hdc);

@@ -1,5 +1,6 @@
 #include "detail/DeviceContext.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -108,10 +109,12 @@ DeviceContext::~DeviceContext() {
         Drop(bitmap);
     }
     Drop(defaultBitmap);
+    if (textContext_) cairo_destroy(textContext_);
     if (vector) {
         FinishVector();
         cairo_surface_destroy(vector);
     }
+    for (HeldRun& run : heldGlyphs_) cairo_font_face_destroy(run.face);
 }
 
 DeviceContext* DeviceContext::FromHandle(const void* hdc) {
@@ -241,6 +244,11 @@ GdiObject* DeviceContext::Select(GdiObject* obj) {
             ++bmp->selections;
             if (bitmap) --bitmap->selections;
             bitmap = bmp;
+            // The text context kept for the old surface would keep it alive.
+            if (textContext_) {
+                cairo_destroy(textContext_);
+                textContext_ = nullptr;
+            }
             break;
         }
     }
@@ -256,6 +264,71 @@ GdiObject* DeviceContext::Select(GdiObject* obj) {
 
 // ---- drawing contexts for the fonts module ---------------------------------------------------
 
+void SetRasterOptions(cairo_t* cr) {
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+cairo_t* DeviceContext::TextContext() {
+    cairo_surface_t* target = !vector && HasPixels() ? bitmap->surface : nullptr;
+    // The context holds a reference to its surface, so a surface it still names cannot
+    // have been freed and another made at its address.
+    if (textContext_ && (cairo_get_target(textContext_) != target || cairo_status(textContext_) != CAIRO_STATUS_SUCCESS)) {
+        cairo_destroy(textContext_);
+        textContext_ = nullptr;
+    }
+    if (!textContext_ && target) {
+        textContext_ = cairo_create(target);
+        SetRasterOptions(textContext_);
+    }
+    return textContext_;
+}
+
+void DeviceContext::HoldGlyphs(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, COLORREF colour,
+                               const cairo_glyph_t* glyphs, int count) {
+    if (!vector || docEnded || count <= 0) return;
+    DrawHeldGlyphsUnless(colour);
+    heldColour_ = colour;
+    pageDirty = true;
+    auto same = [&](const HeldRun& r) {
+        return r.face == face && std::memcmp(&r.fontMatrix, &fontMatrix, sizeof fontMatrix) == 0;
+    };
+    auto run = std::find_if(heldGlyphs_.begin(), heldGlyphs_.end(), same);
+    if (run == heldGlyphs_.end()) {
+        heldGlyphs_.push_back(HeldRun{cairo_font_face_reference(face), fontMatrix, {}});
+        run = heldGlyphs_.end() - 1;
+    }
+    run->glyphs.insert(run->glyphs.end(), glyphs, glyphs + count);
+}
+
+void DeviceContext::DrawHeldGlyphs() {
+    if (heldGlyphs_.empty()) return;
+    std::vector<HeldRun> runs;
+    runs.swap(heldGlyphs_);
+    if (vector && !docEnded) {
+        cairo_t* cr = cairo_create(vector);
+        cairo_scale(cr, 72.0 / dpiX, 72.0 / dpiY);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr, options);
+        cairo_font_options_destroy(options);
+        SetSourceColour(cr, heldColour_);
+        for (const HeldRun& run : runs) {
+            cairo_set_font_face(cr, run.face);
+            cairo_set_font_matrix(cr, &run.fontMatrix);
+            cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+        }
+        cairo_destroy(cr);
+    }
+    for (HeldRun& run : runs) cairo_font_face_destroy(run.face);
+}
+
 DrawingContext::DrawingContext(DeviceContext& dc, Space space) {
     cairo_surface_t* target = nullptr;
     if (dc.vector) {
@@ -264,18 +337,14 @@ DrawingContext::DrawingContext(DeviceContext& dc, Space space) {
         target = dc.bitmap->surface;
     }
     if (!target) return;
+    // Whatever is drawn here may be of any colour: held glyphs go first.
+    if (dc.vector) dc.DrawHeldGlyphs();
     cr_ = cairo_create(target);
     if (dc.vector) {
         cairo_scale(cr_, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
         dc.pageDirty = true;
     } else {
-        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_set_font_options(cr_, options);
-        cairo_font_options_destroy(options);
+        SetRasterOptions(cr_);
     }
     if (space == Space::Logical) {
         const cairo_matrix_t m = dc.LogicalToDevice();

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -276,6 +277,24 @@ Grid MakeGrid(const Bounds& b, int surfaceW, int surfaceH) {
     return grid;
 }
 
+// The part of a row of bytes between its first and its last non-zero byte: [first,
+// last), empty when all are zero. Thin figures leave most of their box empty.
+void NonZeroSpan(const uint8_t* row, int w, int& first, int& last) {
+    auto zero8 = [row](int at) {
+        uint64_t v;
+        std::memcpy(&v, row + at, sizeof v);
+        return v == 0;
+    };
+    int a = 0;
+    while (a + 8 <= w && zero8(a)) a += 8;
+    while (a < w && row[a] == 0) ++a;
+    int b = w;
+    while (b - 8 >= a && zero8(b - 8)) b -= 8;
+    while (b > a && row[b - 1] == 0) --b;
+    first = a;
+    last = b;
+}
+
 // A scratch cairo context for measuring and flattening paths.
 struct ScratchContext {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
@@ -324,7 +343,16 @@ void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rul
     if (grid.w <= 0 || grid.h <= 0) return;
     // Room for everything a pen can reach around the grid (dashes and caps included).
     const int kPad = 4 + (pen ? static_cast<int>(std::ceil(std::min(pen->width, 4096.0))) : 0);
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, grid.w + 2 * kPad, grid.h + 2 * kPad);
+    // The mask's pixels live in a buffer of this thread kept from call to call: a
+    // figure costs less than allocating and clearing a surface of its own.
+    const int maskW = grid.w + 2 * kPad, maskH = grid.h + 2 * kPad;
+    const int maskStride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, maskW);
+    if (maskStride <= 0) return;
+    thread_local std::vector<unsigned char> pixels;
+    const size_t bytes = static_cast<size_t>(maskStride) * static_cast<size_t>(maskH);
+    if (pixels.size() < bytes) pixels.resize(bytes);
+    std::fill_n(pixels.begin(), bytes, 0);
+    cairo_surface_t* mask = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_A8, maskW, maskH, maskStride);
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(mask);
         return;
@@ -346,7 +374,9 @@ void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rul
     const unsigned char* data = cairo_image_surface_get_data(mask);
     const int stride = cairo_image_surface_get_stride(mask);
     for (int y = 0; y < grid.h; ++y) {
-        for (int x = 0; x < grid.w; ++x) {
+        int first = 0, last = 0;
+        NonZeroSpan(data + (y + kPad) * stride + kPad, grid.w, first, last);
+        for (int x = first; x < last; ++x) {
             if (data[(y + kPad) * stride + x + kPad] >= 128) {
                 uint8_t& c = grid.cells[static_cast<size_t>(y) * static_cast<size_t>(grid.w) + static_cast<size_t>(x)];
                 if (value == kPen || c == kEmpty) c = value;
@@ -354,6 +384,8 @@ void RasteriseWithCairo(Grid& grid, const Geometry& g, bool fill, cairo_fill_rul
         }
     }
     cairo_surface_destroy(mask);
+    constexpr size_t kKeptBytes = size_t{16} << 20;  // a page or two; more is given back
+    if (pixels.size() > kKeptBytes) std::vector<unsigned char>().swap(pixels);
 }
 
 // Flattened figures of a geometry: polylines in device space.
@@ -362,8 +394,19 @@ struct Polyline {
     bool closed = false;
 };
 
+// A coordinate as cairo keeps it: the nearest 1/256 (24.8 fixed point, ties to even).
+double FixedPoint(double v) { return std::nearbyint(Clamp(v) * 256.0) / 256.0; }
+
 std::vector<Polyline> Flatten(const Geometry& g) {
     std::vector<Polyline> out;
+    // A single straight segment (a line drawn with LineTo) is what cairo would give
+    // back for it: its two ends in fixed point. Spared the round trip through a path.
+    if (g.size() == 2 && g[0].type == PathElement::Move && g[1].type == PathElement::Line) {
+        out.push_back(Polyline{{DevPoint{FixedPoint(g[0].x[0]), FixedPoint(g[0].y[0])},
+                                DevPoint{FixedPoint(g[1].x[0]), FixedPoint(g[1].y[0])}},
+                               false});
+        return out;
+    }
     Scratch scratch;
     BuildPath(scratch.cr, g, 0);
     cairo_path_t* path = cairo_copy_path_flat(scratch.cr);
@@ -506,11 +549,19 @@ void ApplyGrid(DeviceContext& dc, const Grid& grid, int rop2) {
     };
     cairo_surface_flush(bmp->surface);
     for (int y = 0; y < grid.h; ++y) {
-        uint32_t* row = bmp->Row(grid.y0 + y);
+        uint32_t* row = bmp->Row(grid.y0 + y) + grid.x0;
         const uint8_t* cells = &grid.cells[static_cast<size_t>(y) * static_cast<size_t>(grid.w)];
-        for (int x = 0; x < grid.w; ++x) {
+        int first = 0, last = 0;
+        NonZeroSpan(cells, grid.w, first, last);  // kEmpty is 0
+        if (rop2 == R2_COPYPEN) {
+            // The pen's own colour, whatever was there: the surface need not be read.
+            for (int x = first; x < last; ++x)
+                if (cells[x] != kEmpty) row[x] = colours[cells[x]] & kRgbMask;
+            continue;
+        }
+        for (int x = first; x < last; ++x) {
             if (cells[x] == kEmpty) continue;
-            uint32_t& d = row[grid.x0 + x];
+            uint32_t& d = row[x];
             d = ApplyRop2(rop2, colours[cells[x]], d & kRgbMask);
         }
     }
@@ -523,6 +574,33 @@ cairo_fill_rule_t FillRule(const DeviceContext& dc) {
 
 bool BrushPaints(const DeviceContext& dc) { return dc.brush && !dc.brush->Hollow(); }
 
+// Whether a straight-edged geometry has a figure whose corners do not all lie on one
+// line (only such a figure has area to fill).
+bool HasArea(const Geometry& g) {
+    size_t start = 0;
+    while (start < g.size()) {
+        size_t end = start + 1;
+        while (end < g.size() && g[end].type != PathElement::Move) ++end;
+        // The figure's corners: g[start .. end), closes left out.
+        const PathElement* a = nullptr;
+        const PathElement* b = nullptr;
+        for (size_t i = start; i < end; ++i) {
+            const PathElement& p = g[i];
+            if (p.type == PathElement::Close) continue;
+            if (!a) {
+                a = &p;
+            } else if (!b) {
+                if (p.x[0] != a->x[0] || p.y[0] != a->y[0]) b = &p;
+            } else {
+                const double cross = (b->x[0] - a->x[0]) * (p.y[0] - a->y[0]) - (b->y[0] - a->y[0]) * (p.x[0] - a->x[0]);
+                if (cross != 0) return true;
+            }
+        }
+        start = end;
+    }
+    return false;
+}
+
 void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) {
     const PenSetup pen = SetupPen(dc);
     fill = fill && BrushPaints(dc);
@@ -531,8 +609,19 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     const int W = dc.bitmap->width, H = dc.bitmap->height;
 
     Bounds bounds;
-    Scratch scratch;
-    if (fill) {
+    const bool curved = std::any_of(g.begin(), g.end(), [](const PathElement& e) { return e.type == PathElement::Curve; });
+    if (fill && !curved) {
+        // Straight edges: the box of the corners holds the fill (the grid only has to
+        // hold every pixel the fill covers). Figures whose corners all lie on one line
+        // cover nothing, as cairo finds for them.
+        if (HasArea(g)) {
+            for (const PathElement& e : g)
+                if (e.type != PathElement::Close)
+                    bounds.Add(Clamp(e.x[0]) + kFillShift, Clamp(e.y[0]) + kFillShift, Clamp(e.x[0]) + kFillShift,
+                               Clamp(e.y[0]) + kFillShift);
+        }
+    } else if (fill) {
+        Scratch scratch;
         BuildPath(scratch.cr, g, kFillShift);
         double x0, y0, x1, y1;
         cairo_fill_extents(scratch.cr, &x0, &y0, &x1, &y1);
@@ -548,13 +637,13 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
         // whose ends lie on pixel corners; a curve's points lie anywhere between, and
         // taking the pixel below and right of each would pull its right and bottom
         // sides inwards by up to a pixel. Curves take the nearest pixel instead.
-        const bool curved = std::any_of(g.begin(), g.end(), [](const PathElement& e) { return e.type == PathElement::Curve; });
         if (curved) {
             for (Polyline& fig : figures)
                 for (DevPoint& p : fig.pts) p.x += 0.5, p.y += 0.5;
         }
         CosmeticBounds(bounds, figures);
     } else if (stroke) {
+        Scratch scratch;
         BuildPath(scratch.cr, g, kStrokeShift);
         ApplyPen(scratch.cr, pen);
         double x0, y0, x1, y1;
@@ -578,6 +667,11 @@ void OutputVector(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     fill = fill && BrushPaints(dc);
     stroke = stroke && pen.draw;
     if (!fill && !stroke) return;
+    // Held glyphs of the one colour this paints may stay held.
+    const bool gapsPainted = stroke && pen.cosmetic && !pen.dashes.empty() && dc.bkMode == OPAQUE;
+    const COLORREF paints = fill ? dc.brush->colour : dc.pen->colour;
+    if (gapsPainted || (fill && stroke && dc.brush->colour != dc.pen->colour)) dc.DrawHeldGlyphs();
+    else dc.DrawHeldGlyphsUnless(paints);
     cairo_t* cr = cairo_create(dc.vector);
     cairo_scale(cr, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
     if (fill) {
@@ -845,6 +939,7 @@ void FillDeviceBox(DeviceContext& dc, double x0, double y0, double x1, double y1
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     if (dc.Kind() == platform::SurfaceKind::Vector) {
+        dc.DrawHeldGlyphsUnless(colour);
         cairo_t* cr = cairo_create(dc.vector);
         cairo_scale(cr, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
         cairo_rectangle(cr, platform::Clamp(x0), platform::Clamp(y0), platform::Clamp(x1) - platform::Clamp(x0),

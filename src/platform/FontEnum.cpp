@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 
 #include "Font.h"
@@ -166,16 +168,6 @@ void FillRecords(const InstalledFace& inst, BYTE charset, ENUMLOGFONTEXA& elf, N
     type = f.scalable ? static_cast<DWORD>(TRUETYPE_FONTTYPE) : 0;
 }
 
-// The faces to report, sorted; `family` (when given) keeps only that family's faces.
-std::vector<InstalledFace> SortedFaces(const char* family) {
-    std::vector<InstalledFace> faces = InstalledFaces();
-    if (family && *family) {
-        std::erase_if(faces, [&](const InstalledFace& f) { return !SameFamily(family, f.family); });
-    }
-    std::stable_sort(faces.begin(), faces.end(), Before);
-    return faces;
-}
-
 // One face per family: the plainest style.
 std::vector<InstalledFace> OnePerFamily(const std::vector<InstalledFace>& sorted) {
     std::vector<InstalledFace> out;
@@ -186,6 +178,44 @@ std::vector<InstalledFace> OnePerFamily(const std::vector<InstalledFace>& sorted
         }
         out.push_back(f);
     }
+    return out;
+}
+
+// Every face in report order, and the plainest of each family. A view opens a drawing
+// pass, and so enumerates, for every page it draws: the lists are made again only when
+// the registry has changed (fontconfig's faces do not change while the process runs).
+struct SortedLists {
+    unsigned long changes = 0;
+    std::vector<InstalledFace> all;
+    std::vector<InstalledFace> perFamily;
+};
+
+std::shared_ptr<const SortedLists> Sorted() {
+    static std::mutex mutex;
+    static std::shared_ptr<const SortedLists> kept;
+    std::lock_guard<std::mutex> lock(mutex);
+    const unsigned long changes = RegistryChanges();
+    if (!kept || kept->changes != changes) {
+        auto lists = std::make_shared<SortedLists>();
+        lists->changes = changes;
+        lists->all = InstalledFaces();
+        std::stable_sort(lists->all.begin(), lists->all.end(), Before);
+        lists->perFamily = OnePerFamily(lists->all);
+        kept = std::move(lists);
+    }
+    return kept;
+}
+
+// The faces to report, in order: with a family, that family's faces; without, the
+// plainest face of every family.
+std::vector<const InstalledFace*> FacesToReport(const SortedLists& lists, const char* family) {
+    std::vector<const InstalledFace*> out;
+    if (!family || !*family) {
+        for (const auto& f : lists.perFamily) out.push_back(&f);
+        return out;
+    }
+    for (const auto& f : lists.all)
+        if (SameFamily(family, f.family)) out.push_back(&f);
     return out;
 }
 
@@ -236,12 +266,10 @@ std::vector<InstalledFace> InstalledFaces() {
 
 int EnumFontFamiliesA(HDC, LPCSTR lpszFamily, FONTENUMPROCA lpProc, LPARAM lParam) {
     if (!lpProc) return 0;
-    const bool allFamilies = !lpszFamily || !*lpszFamily;
-    std::vector<platform::InstalledFace> faces = platform::SortedFaces(lpszFamily);
-    if (allFamilies) faces = platform::OnePerFamily(faces);
+    const auto lists = platform::Sorted();
     int result = 1;
-    for (const auto& f : faces) {
-        result = platform::Report(f, f.charsets.front(), lpProc, lParam);
+    for (const platform::InstalledFace* f : platform::FacesToReport(*lists, lpszFamily)) {
+        result = platform::Report(*f, f->charsets.front(), lpProc, lParam);
         if (result == 0) break;
     }
     return result;
@@ -252,14 +280,13 @@ int EnumFontFamiliesExA(HDC, LPLOGFONTA lpLogfont, FONTENUMPROCA lpProc, LPARAM 
     const BYTE wanted = lpLogfont ? lpLogfont->lfCharSet : DEFAULT_CHARSET;
     char face[LF_FACESIZE] = {};
     if (lpLogfont) std::memcpy(face, lpLogfont->lfFaceName, LF_FACESIZE - 1);
-    std::vector<platform::InstalledFace> faces = platform::SortedFaces(face);
-    if (!*face) faces = platform::OnePerFamily(faces);
+    const auto lists = platform::Sorted();
     int result = 1;
-    for (const auto& f : faces) {
-        for (BYTE charset : f.charsets) {
+    for (const platform::InstalledFace* f : platform::FacesToReport(*lists, face)) {
+        for (BYTE charset : f->charsets) {
             if (charset == MAC_CHARSET) continue;
             if (wanted != DEFAULT_CHARSET && charset != wanted) continue;
-            result = platform::Report(f, charset, lpProc, lParam);
+            result = platform::Report(*f, charset, lpProc, lParam);
             if (result == 0) return 0;
         }
     }

@@ -31,7 +31,14 @@ std::vector<Registration>& Registrations() {
     return list;
 }
 
-void ResetRegistry() { Registrations().clear(); }
+// Counts the changes of the registry, so that what is made from its faces can be kept
+// until the next change.
+unsigned long g_registryChanges = 0;
+
+void ResetRegistry() {
+    Registrations().clear();
+    ++g_registryChanges;
+}
 const ResetRegistration kResetRegistry(&ResetRegistry);
 
 bool IsFile(const std::string& path) {
@@ -107,6 +114,8 @@ std::string ResolveFontFile(const std::string& name) {
     return std::string();
 }
 
+unsigned long RegistryChanges() { return g_registryChanges; }
+
 std::vector<std::shared_ptr<const FontFace>> RegisteredFaces() {
     std::vector<std::shared_ptr<const FontFace>> faces;
     for (const auto& r : Registrations()) faces.insert(faces.end(), r.faces.begin(), r.faces.end());
@@ -132,6 +141,7 @@ int AddFontResourceA(LPCSTR lpszFilename) {
     if (r.faces.empty()) return 0;
     const int added = static_cast<int>(r.faces.size());
     platform::Registrations().push_back(std::move(r));
+    ++platform::g_registryChanges;
     return added;
 }
 
@@ -152,7 +162,10 @@ BOOL RemoveFontResourceA(LPCSTR lpszFilename) {
     auto& list = platform::Registrations();
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->path != path) continue;
-        if (--it->refs <= 0) list.erase(it);
+        if (--it->refs <= 0) {
+            list.erase(it);
+            ++platform::g_registryChanges;
+        }
         return TRUE;
     }
     return FALSE;

@@ -7,10 +7,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Afxgdi.h"
@@ -32,14 +34,37 @@ FontObject* SelectedFont(const DeviceContext& dc) {
 // Device pixels per logical unit along each axis (magnitudes; text is never mirrored).
 double AbsScale(double s) { return std::fabs(s) > 0 ? std::fabs(s) : 1.0; }
 
+// A sequence that keeps its first N elements in place: nearly every run drawn is a
+// glyph or a few, and measuring and drawing one should not allocate.
+template <class T, size_t N>
+class ShortVector {
+public:
+    void push_back(const T& v) {
+        if (heap_.empty() && size_ < N) {
+            inline_[size_++] = v;
+            return;
+        }
+        if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<ptrdiff_t>(size_));
+        heap_.push_back(v);
+        ++size_;
+    }
+    const T& operator[](size_t i) const { return heap_.empty() ? inline_[i] : heap_[i]; }
+    size_t size() const { return size_; }
+
+private:
+    std::array<T, N> inline_{};
+    std::vector<T> heap_;
+    size_t size_ = 0;
+};
+
 // A run of text laid out on a device: glyphs, their pen positions along the baseline
 // (device pixels from the start) and the whole advance.
 struct Layout {
     FontObject* font = nullptr;
     ScaledFont scaled;
     double sx = 1, sy = 1;
-    std::vector<uint32_t> glyphs;
-    std::vector<int> positions;
+    ShortVector<uint32_t, 16> glyphs;
+    ShortVector<int, 16> positions;
     int width = 0;
 };
 
@@ -55,8 +80,6 @@ Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* d
     // A recording DC measures with its fake metrics, independent of font files.
     const double fakeEmX = dc.recording ? FakeEm(lf) * l.sx : 0;
     const std::string fakeFace = dc.recording ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) : "";
-    l.glyphs.reserve(static_cast<size_t>(count));
-    l.positions.reserve(static_cast<size_t>(count));
     int pen = 0;
     long long logical = 0;
     for (int i = 0; i < count; ++i) {
@@ -91,6 +114,240 @@ void FillDeviceRect(cairo_t* cr, double x, double y, double w, double h, COLORRE
     cairo_fill(cr);
 }
 
+// Glyphs larger than any surface are not handed to cairo, which loses memory on the
+// error path of such sizes; they would cover the whole surface anyway.
+constexpr double kMaxDrawnPpem = 65536.0;
+
+// The start of a run along the baseline from the reference point, and the baseline
+// below it, by the DC's text alignment (device pixels).
+double RunStart(const DeviceContext& dc, const Layout& l) {
+    const UINT horizontal = dc.textAlign & TA_CENTER;
+    if (horizontal == TA_RIGHT) return -l.width;
+    if (horizontal == TA_CENTER) return -(l.width / 2);
+    return 0;
+}
+double RunBaseline(const DeviceContext& dc, const Layout& l) {
+    const UINT vertical = dc.textAlign & TA_BASELINE;
+    if (vertical == TA_TOP) return l.scaled.ascent;
+    if (vertical == TA_BOTTOM) return -l.scaled.descent;
+    return 0;
+}
+
+// ---- glyphs drawn from their masks --------------------------------------------------------------
+
+// The pixels a glyph covers when cairo draws it aliased with its origin on a whole
+// pixel: runs of a row, relative to the origin. cairo places such a glyph by whole
+// pixels, so the same runs hold at every whole-pixel origin, and a plain run is drawn
+// by filling them: the pixels cairo would have drawn, without its per-call work.
+struct GlyphRun {
+    int dy, dx, length;
+};
+struct GlyphMask {
+    std::vector<GlyphRun> runs;
+};
+
+struct GlyphKey {
+    const cairo_font_face_t* face;
+    double ppemX, ppemY, shear;
+    uint32_t glyph;
+    bool operator==(const GlyphKey&) const = default;
+};
+struct GlyphKeyHash {
+    size_t operator()(const GlyphKey& k) const {
+        size_t h = std::hash<const void*>()(k.face);
+        for (double d : {k.ppemX, k.ppemY, k.shear}) h = h * 1000003u ^ std::hash<double>()(d);
+        return h * 1000003u ^ k.glyph;
+    }
+};
+
+// This thread's masks. It holds a reference to every cairo face it has masks of, so a
+// face it names is never freed and another made at its address.
+class GlyphMasks {
+public:
+    ~GlyphMasks() { Clear(); }
+    // The mask of a glyph of the face and matrix set on `cr`, made on first use; null
+    // when cairo cannot draw it.
+    const GlyphMask* Find(cairo_t* cr, const GlyphKey& key);
+
+private:
+    void Clear() {
+        masks_.clear();
+        for (cairo_font_face_t* f : faces_) cairo_font_face_destroy(f);
+        faces_.clear();
+    }
+    std::unordered_map<GlyphKey, GlyphMask, GlyphKeyHash> masks_;
+    std::vector<cairo_font_face_t*> faces_;
+};
+
+const GlyphMask* GlyphMasks::Find(cairo_t* cr, const GlyphKey& key) {
+    if (auto it = masks_.find(key); it != masks_.end()) return &it->second;
+    constexpr size_t kMaxMasks = 8192;  // many sizes of many faces: start again
+    if (masks_.size() >= kMaxMasks) Clear();
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    if (cairo_scaled_font_status(font) != CAIRO_STATUS_SUCCESS) return nullptr;
+    cairo_glyph_t glyph{key.glyph, 0, 0};
+    cairo_text_extents_t ink;
+    cairo_scaled_font_glyph_extents(font, &glyph, 1, &ink);
+    constexpr double kMaxSide = 4096;
+    if (!(ink.width < kMaxSide && ink.height < kMaxSide)) return nullptr;
+    // Drawn on a blank mask with room around the ink; room the drawing reached to the
+    // edge of is not enough, and the mask is made again with more.
+    for (int margin = 2; margin <= 64; margin *= 4) {
+        const int ox = margin - static_cast<int>(std::floor(ink.x_bearing));
+        const int oy = margin - static_cast<int>(std::floor(ink.y_bearing));
+        const int w = static_cast<int>(std::ceil(ink.width)) + 2 * margin + 1;
+        const int h = static_cast<int>(std::ceil(ink.height)) + 2 * margin + 1;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+        cairo_t* m = cairo_create(surface);
+        SetRasterOptions(m);
+        cairo_set_scaled_font(m, font);
+        cairo_set_source_rgb(m, 0, 0, 0);
+        glyph.x = ox;
+        glyph.y = oy;
+        cairo_show_glyphs(m, &glyph, 1);
+        const bool drawn = cairo_status(m) == CAIRO_STATUS_SUCCESS;
+        cairo_destroy(m);
+        cairo_surface_flush(surface);
+        if (!drawn || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return nullptr;
+        }
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        GlyphMask mask;
+        bool edge = false;
+        for (int py = 0; py < h; ++py) {
+            const unsigned char* row = data + static_cast<ptrdiff_t>(py) * stride;
+            for (int px = 0; px < w;) {
+                if (row[px] < 128) {
+                    ++px;
+                    continue;
+                }
+                int end = px;
+                while (end < w && row[end] >= 128) ++end;
+                edge |= py == 0 || py == h - 1 || px == 0 || end == w;
+                mask.runs.push_back(GlyphRun{py - oy, px - ox, end - px});
+                px = end;
+            }
+        }
+        cairo_surface_destroy(surface);
+        if (edge) continue;
+        if (std::find(faces_.begin(), faces_.end(), key.face) == faces_.end())
+            faces_.push_back(cairo_font_face_reference(const_cast<cairo_font_face_t*>(key.face)));
+        return &masks_.emplace(key, std::move(mask)).first->second;
+    }
+    return nullptr;
+}
+
+// Fills a glyph's runs at a whole-pixel origin, clipped to the surface.
+void FillGlyph(BitmapObject& bmp, const GlyphMask& mask, int ox, int oy, uint32_t pixel) {
+    for (const GlyphRun& r : mask.runs) {
+        const int py = oy + r.dy;
+        if (py < 0 || py >= bmp.height) continue;
+        const int x0 = std::max(ox + r.dx, 0), x1 = std::min(ox + r.dx + r.length, bmp.width);
+        if (x0 < x1) std::fill_n(bmp.Row(py) + x0, x1 - x0, pixel);
+    }
+}
+
+// The em matrix of a run's font on the device (a synthesised italic slanted).
+cairo_matrix_t FontMatrix(const Layout& l) {
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, l.scaled.ppemX, 0, l.font->SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
+                      l.scaled.ppemY, 0, 0);
+    return m;
+}
+
+// What a plain run is drawn with: the cairo face, the font matrix and the device point
+// its first glyph stands on; false when it draws nothing.
+struct PlainRun {
+    cairo_font_face_t* face = nullptr;
+    cairo_matrix_t matrix{};
+    double ox = 0, oy = 0;
+};
+bool PreparePlainRun(const DeviceContext& dc, int x, int y, const Layout& l, int count, PlainRun& run) {
+    const FontObject& font = *l.font;
+    run.face = font.Face().CairoFace(font.SyntheticBold());
+    if (!run.face || count <= 0 || l.scaled.ppemY <= 0 || l.scaled.ppemY > kMaxDrawnPpem || l.scaled.ppemX > kMaxDrawnPpem)
+        return false;
+    run.matrix = FontMatrix(l);
+    run.ox = std::floor(dc.ToDeviceX(x) + 0.5) + RunStart(dc, l);
+    run.oy = std::floor(dc.ToDeviceY(y) + 0.5) + RunBaseline(dc, l);
+    return true;
+}
+
+// A run's glyphs placed from a device point, short runs without allocating.
+class PlacedGlyphs {
+public:
+    PlacedGlyphs(const Layout& l, int count, double ox, double oy) {
+        if (count > kInline) many_.resize(static_cast<size_t>(count));
+        cairo_glyph_t* g = data();
+        for (int i = 0; i < count; ++i) {
+            g[i].index = l.glyphs[static_cast<size_t>(i)];
+            g[i].x = ox + l.positions[static_cast<size_t>(i)];
+            g[i].y = oy;
+        }
+    }
+    cairo_glyph_t* data() { return many_.empty() ? inline_ : many_.data(); }
+
+private:
+    static constexpr int kInline = 32;
+    cairo_glyph_t inline_[kInline];
+    std::vector<cairo_glyph_t> many_;
+};
+
+// A plain run on a raster surface through the DC's kept context.
+BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l, int count) {
+    PlainRun run;
+    if (!PreparePlainRun(dc, x, y, l, count, run)) return TRUE;
+    // cairo keeps its scaled font while face and matrix stay the same.
+    cairo_set_font_face(cr, run.face);
+    cairo_set_font_matrix(cr, &run.matrix);
+    const COLORREF ink = dc.OutputColour(dc.textColour);
+    // Glyphs on whole pixels (every plain run's are) are filled from their masks.
+    if (std::floor(run.ox) == run.ox && std::floor(run.oy) == run.oy && std::fabs(run.ox) < 1e9 &&
+        std::fabs(run.oy) < 1e9) {
+        thread_local GlyphMasks masks;
+        std::array<const GlyphMask*, 64> found{};
+        if (count <= static_cast<int>(found.size())) {
+            bool all = true;
+            for (int i = 0; i < count && all; ++i) {
+                const GlyphKey key{run.face, run.matrix.xx, run.matrix.yy, run.matrix.xy, l.glyphs[static_cast<size_t>(i)]};
+                found[static_cast<size_t>(i)] = masks.Find(cr, key);
+                all = found[static_cast<size_t>(i)] != nullptr;
+            }
+            if (all) {
+                BitmapObject& bmp = *dc.bitmap;
+                cairo_surface_flush(bmp.surface);
+                const uint32_t pixel = ToPixel(ink);
+                for (int i = 0; i < count; ++i)
+                    FillGlyph(bmp, *found[static_cast<size_t>(i)],
+                              static_cast<int>(run.ox) + l.positions[static_cast<size_t>(i)], static_cast<int>(run.oy),
+                              pixel);
+                cairo_surface_mark_dirty(bmp.surface);
+                return TRUE;
+            }
+        }
+    }
+    PlacedGlyphs glyphs(l, count, run.ox, run.oy);
+    SetSourceColour(cr, ink);
+    cairo_show_glyphs(cr, glyphs.data(), count);
+    cairo_surface_flush(cairo_get_target(cr));
+    return TRUE;
+}
+
+// A plain run on a vector surface, held back to be drawn with the page's other glyphs
+// of its font and colour.
+BOOL HoldPlainRun(DeviceContext& dc, int x, int y, const Layout& l, int count) {
+    PlainRun run;
+    if (!PreparePlainRun(dc, x, y, l, count, run)) {
+        dc.pageDirty = true;
+        return TRUE;
+    }
+    PlacedGlyphs glyphs(l, count, run.ox, run.oy);
+    dc.HoldGlyphs(run.face, run.matrix, dc.textColour, glyphs.data(), count);
+    return TRUE;
+}
+
 BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, const char* text, int count,
              const INT* dx) {
     if (count < 0 || (count > 0 && !text)) return FALSE;
@@ -120,6 +377,17 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
         if (h == TA_LEFT) dc.current.x = x + w;
         else if (h == TA_RIGHT) dc.current.x = x - w;
     }
+
+    // Glyphs are drawn at the same device pixels with or without a translated context;
+    // on a raster surface a plain run (no rectangle, background, rotation or strokes)
+    // goes through the DC's kept context with its glyphs placed absolutely.
+    const bool plain = !(rect && (options & (ETO_OPAQUE | ETO_CLIPPED))) && font.LogFont().lfEscapement % 3600 == 0 &&
+                       !(dc.bkMode == OPAQUE && l.width > 0) && !font.LogFont().lfUnderline &&
+                       !font.LogFont().lfStrikeOut;
+    if (plain && !dc.vector) {
+        if (cairo_t* kept = dc.TextContext()) return DrawPlainRun(dc, kept, x, y, l, count);
+    }
+    if (plain && dc.vector && !dc.docEnded) return HoldPlainRun(dc, x, y, l, count);
 
     DrawingContext context(dc, DrawingContext::Space::Device);
     if (!context) return TRUE;  // nothing to draw on: measuring DCs accept output
@@ -152,15 +420,7 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
     cairo_translate(cr, rx, ry);
     const LONG escapement = font.LogFont().lfEscapement % 3600;
     if (escapement != 0) cairo_rotate(cr, -escapement * std::numbers::pi / 1800.0);
-    const UINT horizontal = dc.textAlign & TA_CENTER;
-    const UINT vertical = dc.textAlign & TA_BASELINE;
-    double startX = 0;
-    if (horizontal == TA_RIGHT) startX = -l.width;
-    else if (horizontal == TA_CENTER) startX = -(l.width / 2);
-    double baseline = 0;
-    if (vertical == TA_TOP) baseline = l.scaled.ascent;
-    else if (vertical == TA_BOTTOM) baseline = -l.scaled.descent;
-    cairo_translate(cr, startX, baseline);
+    cairo_translate(cr, RunStart(dc, l), RunBaseline(dc, l));
 
     // Text is copied: ROP2 does not apply.
     if (dc.bkMode == OPAQUE && l.width > 0)
@@ -168,15 +428,10 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
                        dc.OutputColour(dc.bkColour));
 
     const COLORREF ink = dc.OutputColour(dc.textColour);
-    // Glyphs larger than any surface are not handed to cairo, which loses memory on
-    // the error path of such sizes; they would cover the whole surface anyway.
-    constexpr double kMaxDrawnPpem = 65536.0;
     if (cairo_font_face_t* cf = face.CairoFace(font.SyntheticBold());
         cf && count > 0 && l.scaled.ppemY > 0 && l.scaled.ppemY <= kMaxDrawnPpem && l.scaled.ppemX <= kMaxDrawnPpem) {
         cairo_set_font_face(cr, cf);
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, l.scaled.ppemX, 0, font.SyntheticItalic() ? -kObliqueShear * l.scaled.ppemY : 0,
-                          l.scaled.ppemY, 0, 0);
+        const cairo_matrix_t m = FontMatrix(l);
         cairo_set_font_matrix(cr, &m);
         std::vector<cairo_glyph_t> glyphs(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i) {

@@ -188,6 +188,56 @@ TEST_F(Blit, WritesAndReadsBackAPng) {
     std::remove(path.c_str());
     HDC screen = Keep(::GetDC(nullptr));
     EXPECT_FALSE(platform::WritePng(screen, path));
+    EXPECT_FALSE(platform::WritePng(dc, ::testing::TempDir() + "no-such-folder/gdi-blit.png"));
+}
+
+// The file takes the smallest form that holds the pixels: indexed with the fewest bits
+// for the number of colours, RGB beyond 256 colours. Whatever the form, a PNG reader
+// gets every pixel back, rows of a width that does not fill their last byte included.
+TEST_F(Blit, PngHoldsEveryPixelInTheSmallestForm) {
+    struct Case {
+        int colours;
+        int depth, colourType;  // as the file's header gives them
+    } const cases[] = {{1, 1, 3}, {2, 1, 3}, {3, 2, 3}, {5, 4, 3}, {17, 8, 3}, {256, 8, 3}, {257, 8, 2}, {700, 8, 2}};
+    constexpr int kWidth = 37, kHeight = 19;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colours);
+        HDC dc = Raster(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int k = (x * 7 + y * 11) % c.colours;
+                ::SetPixelV(dc, x, y, RGB(k % 256, (k * 37) % 256, k / 256 * 100 + 10));
+            }
+        const std::string path = ::testing::TempDir() + "gdi-blit-forms.png";
+        ASSERT_TRUE(platform::WritePng(dc, path));
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        unsigned char head[26] = {};
+        EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+        std::fclose(f);
+        EXPECT_EQ(head[24], c.depth);
+        EXPECT_EQ(head[25], c.colourType);
+        cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+        ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+        ASSERT_EQ(cairo_image_surface_get_width(png), kWidth);
+        ASSERT_EQ(cairo_image_surface_get_height(png), kHeight);
+        int w = 0, h = 0;
+        std::vector<COLORREF> pixels;
+        ASSERT_TRUE(platform::ReadPixels(dc, w, h, pixels));
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(png) +
+                                                                y * cairo_image_surface_get_stride(png));
+            for (int x = 0; x < kWidth; ++x) {
+                const COLORREF want = pixels[static_cast<size_t>(y * w + x)];
+                const uint32_t rgb = (GetRValue(want) << 16) | (GetGValue(want) << 8) | GetBValue(want);
+                wrong += (row[x] & 0xFFFFFF) != rgb;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        cairo_surface_destroy(png);
+        std::remove(path.c_str());
+    }
 }
 
 }  // namespace

@@ -3,12 +3,15 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Afxgdi.h"
 #include "detail/DeviceContext.h"
+#include "Font.h"
 #include "GdiTestSupport.h"
 #include "Window.h"
 
@@ -356,6 +359,69 @@ TEST_F(DeviceContext, PdfPrinterWritesEveryPageAndSkipsPixelWork) {
 
     EXPECT_EQ(platform::CreateVectorDC("/nonexistent-dir/x.pdf", platform::VectorFormat::Pdf, 100, 100, 300), nullptr);
     EXPECT_EQ(platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 0, 100, 300), nullptr);
+}
+
+// The first page of a PDF rendered in grey at 72 dpi (one pixel a point), row by row;
+// empty when poppler's pdftoppm is not installed.
+std::vector<std::string> RenderedRows(const std::string& pdf, int& width) {
+    const std::string prefix = ::testing::TempDir() + "gdi-rendered";
+    if (std::system(("pdftoppm -gray -r 72 -f 1 -l 1 '" + pdf + "' '" + prefix + "' 2>/dev/null").c_str()) != 0)
+        return {};
+    std::string pgm = ReadFile(prefix + "-1.pgm");
+    std::remove((prefix + "-1.pgm").c_str());
+    int height = 0, maxval = 0, used = 0;
+    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &used) != 3 || width <= 0) return {};
+    std::vector<std::string> rows;
+    for (int y = 0; y < height; ++y) rows.push_back(pgm.substr(static_cast<size_t>(used + 1 + y * width), width));
+    return rows;
+}
+
+int DarkPixels(const std::vector<std::string>& rows, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1 && y < static_cast<int>(rows.size()); ++y)
+        for (int x = x0; x < x1 && x < static_cast<int>(rows[static_cast<size_t>(y)].size()); ++x)
+            n += static_cast<unsigned char>(rows[static_cast<size_t>(y)][static_cast<size_t>(x)]) < 128;
+    return n;
+}
+
+// Glyphs on a printed page are drawn together, but never over something of another
+// colour drawn after them, nor under something drawn before them.
+TEST_F(DeviceContext, PdfTextKeepsItsPlaceAmongOtherColours) {
+    const std::string path = ::testing::TempDir() + "gdi-printer-text.pdf";
+    HDC dc = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 240, 80, 72);
+    ASSERT_NE(dc, nullptr);
+    ::StartDocA(dc, nullptr);
+    ::StartPage(dc);
+    LOGFONTA lf{};
+    lf.lfHeight = -40;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "DejaVu Sans");
+    HFONT font = ::CreateFontIndirectA(&lf);
+    ::SelectObject(dc, font);
+    ::SetBkMode(dc, TRANSPARENT);
+    HBRUSH white = ::CreateSolidBrush(kWhite);
+    HBRUSH black = ::CreateSolidBrush(kBlack);
+    ::TextOutA(dc, 10, 10, "M", 1);  // hidden by the white box drawn after it
+    const RECT cover{0, 0, 70, 70};
+    ::FillRect(dc, &cover, white);
+    const RECT under{80, 0, 150, 70};
+    ::FillRect(dc, &under, black);
+    ::SetTextColor(dc, kWhite);
+    ::TextOutA(dc, 90, 10, "M", 1);  // white on the black box drawn before it
+    ::SetTextColor(dc, kBlack);
+    ::TextOutA(dc, 170, 10, "M", 1);  // on the paper
+    ::EndPage(dc);
+    ::EndDoc(dc);
+    ::DeleteDC(dc);
+    ::DeleteObject(font);
+    ::DeleteObject(white);
+    ::DeleteObject(black);
+    int width = 0;
+    const std::vector<std::string> rows = RenderedRows(path, width);
+    std::remove(path.c_str());
+    if (rows.empty()) GTEST_SKIP() << "pdftoppm is not installed";
+    EXPECT_EQ(DarkPixels(rows, 0, 0, 70, 70), 0);
+    EXPECT_LT(DarkPixels(rows, 80, 0, 150, 70), 70 * 70 - 100);  // the white glyph shows
+    EXPECT_GT(DarkPixels(rows, 160, 0, 240, 70), 100);
 }
 
 TEST_F(DeviceContext, SvgPrinterWritesOneFilePerPage) {

@@ -99,6 +99,22 @@ public:
     // Ends the current page (a new one begins); false when the document has ended.
     bool EndVectorPage();
 
+    // Plain glyph runs on a vector surface are held back and drawn together, one cairo
+    // call a font: every call is an operation cairo's page analysis adds to a region,
+    // and a page of single glyphs made that the bulk of a printed page. Held glyphs are
+    // all of one colour and drawn before anything of another colour; ink of one colour
+    // covers the same whatever the order it is laid in.
+    // Holds a run (device units); what is held in another colour is drawn first.
+    void HoldGlyphs(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, COLORREF colour,
+                    const cairo_glyph_t* glyphs, int count);
+    // Draws the held glyphs.
+    void DrawHeldGlyphs();
+    // Before output that paints only `colour`: draws the held glyphs unless they are of
+    // that colour.
+    void DrawHeldGlyphsUnless(COLORREF colour) {
+        if (!heldGlyphs_.empty() && (colour & 0xFFFFFFu) != (heldColour_ & 0xFFFFFFu)) DrawHeldGlyphs();
+    }
+
     // ---- mapping ------------------------------------------------------------------------
     // Device units per logical unit along each axis (signed).
     double ScaleX() const;
@@ -121,6 +137,12 @@ public:
 
     std::vector<DcState> saved;  // SaveDC stack
 
+    // A cairo context on the raster surface kept for text from call to call (made on
+    // first use, made anew when another surface is selected): a run of glyphs then
+    // costs no context set-up and cairo keeps the scaled font it found last. Device
+    // space, no clip; null without a raster surface.
+    cairo_t* TextContext();
+
     bool windowDC = false;                  // made by GetDC: ReleaseDC deletes it
     BitmapObject* defaultBitmap = nullptr;  // a memory DC's own 1x1 mono bitmap (one reference)
     // A recording DC's log (CreateRecordingDC): output calls are appended to it, and
@@ -135,6 +157,16 @@ public:
     // temporary CDC for it).
     using FreedHook = void (*)(DeviceContext*);
     static void AddFreedHook(FreedHook hook);
+
+private:
+    cairo_t* textContext_ = nullptr;
+    struct HeldRun {
+        cairo_font_face_t* face;  // one reference held
+        cairo_matrix_t fontMatrix;
+        std::vector<cairo_glyph_t> glyphs;
+    };
+    std::vector<HeldRun> heldGlyphs_;
+    COLORREF heldColour_ = 0;
 };
 
 // A cairo context on a DC's surface for drawing text and shapes directly (text is copied
@@ -159,6 +191,10 @@ public:
 private:
     cairo_t* cr_ = nullptr;
 };
+
+// What every raster context draws with: aliased shapes and glyphs, glyph outlines
+// neither hinted nor with hinted advances.
+void SetRasterOptions(cairo_t* cr);
 
 // Screen resolution for screen DCs and everything measured on the screen.
 int DisplayDpiX();

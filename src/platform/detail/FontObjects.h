@@ -69,6 +69,8 @@ int CountFontFaces(const std::string& path);
 // ---- the private registry (AddFontResourceA) ----------------------------------------------
 // The faces of every registered file, in registration order.
 std::vector<std::shared_ptr<const FontFace>> RegisteredFaces();
+// How often the registry has changed so far (files added or gone).
+unsigned long RegistryChanges();
 // The full path a font file name stands for, or empty when no such file is found.
 std::string ResolveFontFile(const std::string& name);
 
