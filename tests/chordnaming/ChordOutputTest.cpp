@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ void ForEachChordSymbol(CQNObject* pHolder, int nDepth, F visit) {
 
 class OutputTest : public NamerTest {
 protected:
+    static void Codes(CAutoMeas& m, int area, std::initializer_list<int> codes) {
+        tagCandCode& r = m.m_CandCode[area];
+        r = tagCandCode{};
+        for (int c : codes) r.byCode[r.byCodeCount++] = static_cast<BYTE>(c);
+    }
     std::vector<CChordSymbol*> Symbols(int meas) {
         std::vector<CChordSymbol*> out;
         ForEachChordSymbol(Meas(0, meas), 0, [&out](CChordSymbol& c) { out.push_back(&c); });
@@ -148,6 +154,31 @@ TEST_F(OutputTest, AChordIsWrittenOnlyWhereItChanges) {
     EXPECT_EQ(all[1].tick, 0);
     CChordSymbol* onRest = Symbols(3).at(0);
     EXPECT_EQ(static_cast<CQNMsg*>(onRest->m_pParent)->m_byKind, QNMSG_REST);
+}
+
+// Halves take their chords on the first note or rest of the measure and on the first
+// that starts at or after its middle, each only when it changes the chord.
+TEST_F(OutputTest, SplitMeasuresTakeTheirChordsAtTheStartAndAtTheMiddle) {
+    Build(4);
+    Enter(0, {{C4, QUARTER}, {E4, QUARTER}, {G4, HALF}});
+    Enter(1, {{C4, QUARTER}, {E4, HALF, 1}});  // nothing starts at the middle
+    Enter(2, {{C4, QUARTER}, {E4, QUARTER}, {G4, HALF}});
+    Enter(3, {{C4, QUARTER}, {E4, QUARTER}, {G4, HALF}});
+    ASSERT_EQ(namer.Open(doc.get()), 1);
+    ASSERT_TRUE(namer.Candidates());
+    for (int i = 0; i < 4; ++i) {
+        CAutoMeas& m = namer.Meas(i);
+        m.m_bySplit = 1;
+        Codes(m, 0, {});
+        Codes(m, 1, i == 3 ? std::initializer_list<int>{} : std::initializer_list<int>{1});
+        Codes(m, 2, {5});
+    }
+    namer.Model().InsertChordCode();
+    EXPECT_EQ(All(), (std::vector<Written>{{0, 0, "C", -43},
+                                           {0, 480, "G", -23},
+                                           {1, 0, "C", -43},
+                                           {2, 480, "G", -23},
+                                           {3, 480, "G", -23}}));
 }
 
 TEST_F(OutputTest, AFlatMinorMelodyIsSpelledWithFlats) {
