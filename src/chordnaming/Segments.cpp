@@ -120,8 +120,7 @@ unsigned char CAutoSegment::FindRules(CTypedPtrArray<CPtrArray, CAutoKBRule*>& r
         const CAutoKBRule& rule = *rules.GetAt(r);
         if (rule.m_byLength != nLength) continue;
         InitTempValue();
-        bool bFits = true;
-        for (int k = 0; k < nLength && bFits; ++k) {
+        for (int k = 0; k < nLength; ++k) {
             const BYTE c = rule.m_byCode[k];
             const int e = nStart + k;
             if (IsSystemMask(e)) {
@@ -130,8 +129,9 @@ unsigned char CAutoSegment::FindRules(CTypedPtrArray<CPtrArray, CAutoKBRule*>& r
             } else if (const int i = FindCode(e, c); i >= 0) {
                 SetTemp(e, i);
             }
-            bFits = GetTemp(e) != 0;
         }
+        bool bFits = true;
+        for (int k = 0; k < nLength; ++k) bFits = bFits && GetTemp(nStart + k) != 0;
         if (bFits) return 1;
     }
     return 0;
