@@ -43,7 +43,7 @@ protected:
     unsigned char ProduceCode(int nValue);
     unsigned char InsertChordCode();
     unsigned char DeleteContents();
-    // Builds the model and runs the analysis up to the candidate chords and their
-    // flags: 1, or 0 without a document. The model stays until DeleteContents.
+    // Builds the model and decides the chords: everything a run does before it touches
+    // the score. 1, or 0 without a document. The model stays until DeleteContents.
     unsigned char Analyse(int nValue);
 };
