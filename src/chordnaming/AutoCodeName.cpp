@@ -18,9 +18,8 @@ int CQNAutoCodeName::Open(CQNDoc* pDoc) {
 
 int CQNAutoCodeName::Process(int nValue) {
     if (!Analyse(nValue)) return 0;
-    // The chords stay candidates: choosing them and writing them into the score (with
-    // the removal of the staff's old chord symbols) are not part of the namer yet, so a
-    // run leaves the score as it was.
+    DeleteChordCode();
+    InsertChordCode();
     DeleteContents();
     return 1;
 }
@@ -88,6 +87,8 @@ unsigned char CQNAutoCodeName::ProduceCode(int nValue) {
     m_pAutoStaff->LinkCandCode(nValue);
     return 1;
 }
+
+unsigned char CQNAutoCodeName::InsertChordCode() { return m_pAutoStaff->InsertChordCode(); }
 
 unsigned char CQNAutoCodeName::DeleteContents() {
     if (!m_pAutoStaff) return 1;

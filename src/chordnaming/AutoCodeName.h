@@ -16,12 +16,17 @@ public:
 
     // Binds the document: 1, or 0 for null.
     int Open(CQNDoc* pDoc);
-    // One naming run; the value is handed to the progression linking. 1, or 0 (nothing
+    // One naming run: the first staff's chord symbols are replaced by the chords the
+    // namer finds; the value is handed to the progression linking. 1, or 0 (nothing
     // touched) when no document is bound.
     int Process(int nValue);
     int Close();
     int GetProgress();
     int GetVariantNum();
+    // Deletes every chord symbol of the first staff; during a run the first rhythm
+    // pattern of each measure is kept for the measure's first new symbol. 1, or 0
+    // without a document.
+    unsigned char DeleteChordCode();
 
     CAutoStaff* m_pAutoStaff;  // the model, only while Process runs; owned
     CQNDoc* m_pDoc;            // not owned
@@ -36,8 +41,9 @@ protected:
     unsigned char RegisterPresentNode();
     unsigned char ProduceCandNote();
     unsigned char ProduceCode(int nValue);
+    unsigned char InsertChordCode();
     unsigned char DeleteContents();
-    // Builds the model and runs the analysis up to the candidate chords and their
-    // flags: 1, or 0 without a document. The model stays until DeleteContents.
+    // Builds the model and decides the chords: everything a run does before it touches
+    // the score. 1, or 0 without a document. The model stays until DeleteContents.
     unsigned char Analyse(int nValue);
 };

@@ -8,7 +8,9 @@
 #include "../platform/wintypes.h"
 
 class CAutoStaff;
+class CChordSymbol;
 class CQNMeas;
+class CQNMsg;
 class CRhythm;
 
 // Areas of a measure.
@@ -107,6 +109,31 @@ public:
     // The area's chord: its chosen code when fixed, else its first code; 0 for none.
     unsigned char GetCode(unsigned char byArea);
 
+    // ---- fixed points (chordnaming/FixedPoints.cpp) ----------------------------------------
+    // Two chords (halves by the area search) or one, from the centres again; the result
+    // records are rebuilt and lose their flags. 1.
+    unsigned char DevideCode();
+    unsigned char CombineCode();
+    // Percent of the area's sounding time on the tones of the dominant (5) or dominant
+    // seventh (12); 0 for other codes and silent areas.
+    unsigned char CalcuCodePercent(unsigned char byCode, unsigned char byArea);
+    // Fixes the area with the code as a harmonic function; 1.
+    unsigned char SetFunctionCode(unsigned char byCode, unsigned char byArea);
+    // Fixes the areas whose evidence is strong with their first code; 1.
+    unsigned char SetFixedPoint();
+    // Chosen code := the first code, fixed (flag 0x01 only).
+    void FixFirst(unsigned char byArea);
+    // codes[0] and chosen code := 1, fixed as a function.
+    void FixTonic(unsigned char byArea);
+    // Whether one of the area's codes is this one; the last dominant (5 or 12) among them.
+    bool HasCode(unsigned char byArea, unsigned char byCode) const;
+    unsigned char LastDominant(unsigned char byArea) const;
+
+    // ---- writing chord symbols (chordnaming/ChordOutput.cpp) -------------------------------
+    unsigned char SetCodeColor(CChordSymbol* pSymbol, unsigned char byArea);
+    unsigned char SetRhythm(CChordSymbol* pSymbol);
+    unsigned char SetCodeCordinate(CChordSymbol* pSymbol, CQNMsg* pAt);
+
     BYTE m_byThreeFour;   // 1 in 3/4
     CAutoStaff* m_pOwner;
     CRhythm* m_pRhythm;   // a pattern kept for the measure's first new chord symbol; owned
@@ -145,4 +172,6 @@ protected:
     void AddPresent(int nArea, const CAutoNode& node);
     // chordnaming/Candidates.cpp
     unsigned char SearchCode(int nArea);
+    // chordnaming/FixedPoints.cpp: the area search of a half.
+    unsigned char SearchAreaCode(int nArea);
 };

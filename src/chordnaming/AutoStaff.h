@@ -9,8 +9,10 @@
 #include "../platform/Collections.h"
 #include "KBRule.h"
 #include "../platform/wintypes.h"
+#include "../platform/String.h"
 
 class CQNAutoCodeName;
+class CChordSymbol;
 class CQNStaff;
 
 // Modes of the melody.
@@ -83,10 +85,39 @@ public:
     unsigned char SetTypeCode();
     unsigned char LinkCandCode(int nValue);
 
+    // ---- fixed points (chordnaming/FixedPoints.cpp) ----------------------------------------
+    // Start, end, before-end and strong slots, weak ones released, then the segments; 1.
+    unsigned char MakeSegment();
+    unsigned char SetStartMeasCode();
+    unsigned char SetEndMeasCode();
+    unsigned char SetBeforeEndMeasCode();
+    unsigned char SetFixedPoint();
+    // Measures fixed as a whole on weak evidence (coverage at most the limit) are
+    // divided, and combined again when both halves lead to one chord; either way they
+    // are left to the progression rules. 1.
+    unsigned char AlterFixedPointByWeight(unsigned char byLimit);
+    // The measure that ends the piece harmonically: the key measure, or the last.
+    int GetEndMeasIndex();
+
+    // ---- segments and progression rules (chordnaming/Segments.cpp) -------------------------
+    // Rebuilds the segments between fixed slots; 1.
+    unsigned char SetSegment();
+    unsigned char SetDupCodeSegment(unsigned char byUnused);
+    // Links every segment; the number of segments a rule was applied to, in 8 bits.
+    unsigned char LinkCode(int nValue);
+
+    // ---- writing chord symbols (chordnaming/ChordOutput.cpp) -------------------------------
+    unsigned char InsertChordCode();
+    // Root number (index of the chord root table) of a chord code in the key.
+    LONG CalcuRoot(unsigned char byCode);
+    unsigned char SetCodeName(CChordSymbol* pSymbol, CString strName);
+
     // Measure model i, null out of range.
     CAutoMeas* GetMeas(int i) { return i >= 0 && i < m_arrMeas.GetSize() ? m_arrMeas.GetAt(i) : nullptr; }
     // Modes 1, 2 and 3 take the major tables.
     bool IsMinor() const { return m_byMode == AUTOMODE_MINOR; }
+    // The rules of the mode.
+    CTypedPtrArray<CPtrArray, CAutoKBRule*>& Rules() { return IsMinor() ? m_arrMollRule : m_arrDurRule; }
 
     CQNAutoCodeName* m_pOwner = nullptr;
     LONG m_lKeyMeas = 0;      // the measure whose last note decided the mode
@@ -103,4 +134,8 @@ public:
     CTypedPtrArray<CPtrArray, CAutoKBRule*> m_arrDurRule;
     CTypedPtrArray<CPtrArray, CAutoKBRule*> m_arrMollRule;
     BYTE m_byPickUp = 0;
+
+protected:
+    // The segments a rule was applied to in one pass, counted in full.
+    int LinkSegments(int nValue);
 };

@@ -150,9 +150,12 @@ unsigned char CAutoStaff::SetTypeCode() {
     return 1;
 }
 
-unsigned char CAutoStaff::LinkCandCode(int) {
+unsigned char CAutoStaff::LinkCandCode(int nValue) {
     SetTypeCode();
-    // Deciding the chords (fixed points, then progression rules over the stretches
-    // between them) is not part of the namer yet: every area keeps its candidates.
+    MakeSegment();
+    // Every pass that links fixes slots, so the stretches shrink until none is left or
+    // none can be linked. The count is taken whole: an 8-bit sum could read 0 after 256
+    // linked segments and stop too early.
+    while (LinkSegments(nValue) != 0) SetSegment();
     return 1;
 }

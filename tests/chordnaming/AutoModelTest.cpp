@@ -111,22 +111,18 @@ TEST_F(NamerTest, BeatsPastTheWeightTableAndAMissingNumeratorAreSafe) {
     EXPECT_EQ(namer.Meas(1).m_byCenter[0], 1);
 }
 
-TEST_F(NamerTest, ARunLeavesTheScoreAndTheNamerAsTheyWere) {
+TEST_F(NamerTest, ARunWithoutADocumentTouchesNothing) {
     Build(2);
     Enter(0, {{C4, QUARTER}, {E4, QUARTER}, {G4, HALF}});
     Enter(1, {{C4, WHOLE}});
     const size_t live = CQNMsg::LiveCount();
-    const int children = Meas(0, 0)->GetMsgNum();
     doc->m_bModified = 0;
     EXPECT_EQ(namer.Process(0), 0);  // no document bound yet
+    EXPECT_EQ(namer.DeleteChordCode(), 0);
     EXPECT_EQ(namer.Open(nullptr), 0);
     EXPECT_EQ(namer.Process(0), 0);
-    ASSERT_EQ(namer.Open(doc.get()), 1);
-    EXPECT_EQ(namer.Process(0), 1);
-    EXPECT_EQ(namer.Process(0), 1);
     EXPECT_EQ(namer.m_pAutoStaff, nullptr);
     EXPECT_EQ(CQNMsg::LiveCount(), live);
-    EXPECT_EQ(Meas(0, 0)->GetMsgNum(), children);
     EXPECT_EQ(doc->m_bModified, 0);
     EXPECT_EQ(namer.Close(), 1);
     EXPECT_EQ(namer.GetProgress(), 1);

@@ -22,7 +22,7 @@ TEST_F(NamerTest, ASplitMeasureListsBothCentresFirstAndEachHalfItsOwn) {
     Build(1);
     Enter(0, {{C4, QUARTER}, {E4, QUARTER}, {D4, QUARTER}, {F4, QUARTER}});
     ASSERT_EQ(namer.Open(doc.get()), 1);
-    ASSERT_EQ(namer.Analyse(0), 1);
+    ASSERT_TRUE(namer.Candidates());
     CAutoMeas& m = namer.Meas(0);
     ASSERT_EQ(m.m_bySplit, 1);
     EXPECT_EQ(m.m_byAreaMode, 2);
@@ -53,7 +53,7 @@ TEST_F(NamerTest, AMeasureOfItsCentreAloneTakesThePairOfTheCentre) {
     Enter(1, {{D4, HALF}, {D4, HALF}});
     Enter(2, {{F4, WHOLE}});
     ASSERT_EQ(namer.Open(doc.get()), 1);
-    ASSERT_EQ(namer.Analyse(0), 1);
+    ASSERT_TRUE(namer.Candidates());
     const struct {
         std::vector<int> codes;
         BYTE flags;

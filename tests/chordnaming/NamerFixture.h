@@ -31,6 +31,22 @@ public:
     using CQNAutoCodeName::DeleteContents;
     using CQNAutoCodeName::Preprocess1;
     ~TestNamer() override { DeleteContents(); }
+    // The analysis up to the candidate chords and their type flags, before any slot
+    // is decided; the model stays for the test.
+    bool Candidates() {
+        if (!m_pDoc) return false;
+        DeleteContents();
+        Preprocess1();
+        Preprocess2();
+        DecideCenterLevel();
+        ThinkHarmonyAB();
+        DecideNonChordNode();
+        RegisterPresentNode();
+        ProduceCandNote();
+        m_pAutoStaff->ProduceCandCode();
+        m_pAutoStaff->SetTypeCode();
+        return true;
+    }
     CAutoStaff& Model() { return *m_pAutoStaff; }
     CAutoMeas& Meas(int i) { return *m_pAutoStaff->GetMeas(i); }
 };

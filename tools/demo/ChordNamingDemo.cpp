@@ -1,7 +1,7 @@
-// The chord-naming report: a melody entered note by note through the document's entry
-// function, then the chord namer's analysis of it: the key the melody ends in, the
-// centre step of each measure (or of each half), and the steps and chord codes that
-// are the measure's candidates.
+// The chord-naming report: melodies entered note by note through the document's entry
+// function, then the chord namer's analysis of each (the key it ends in, the centre
+// step of each measure or half, the candidate chords and which of them were decided),
+// and the chord symbols the host's run of the namer wrote into the score.
 #include "ChordNamingDemo.h"
 
 #include <cstdio>
@@ -11,16 +11,20 @@
 #include "PagePicture.h"
 #include "chordnaming/AutoCodeName.h"
 #include "chordnaming/AutoStaff.h"
+#include "chords/ChordRootBass.h"
+#include "chords/ChordSymbol.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
+#include "model/QNStaff.h"
 #include "model/QNSystem.h"
 
 namespace {
 
 constexpr const char* kLabel = "chord naming";
 
-// Written pitches as staff places in treble clef (half line spacings above E4).
+// Written pitches as staff places in treble clef (half line spacings above E4); in a
+// key with flats E, A and B sound a semitone lower.
 enum : short { C4 = -2, D4, E4, F4, G4, A4, B4, C5, D5, E5 };
 enum : WORD { HALF = 2, QUARTER = 3, EIGHTH = 4 };
 
@@ -29,16 +33,42 @@ struct Tone {
     WORD code;
 };
 
-// Eight measures in C major; the third and the seventh change harmony at their middle.
-const Tone kMelody[8][8] = {
-    {{C4, QUARTER}, {E4, QUARTER}, {G4, QUARTER}, {E4, QUARTER}},
-    {{F4, QUARTER}, {A4, QUARTER}, {C5, QUARTER}, {A4, QUARTER}},
-    {{E4, QUARTER}, {G4, QUARTER}, {D4, QUARTER}, {F4, QUARTER}},
-    {{E4, HALF}, {C4, HALF}},
-    {{A4, QUARTER}, {C5, EIGHTH}, {B4, EIGHTH}, {A4, HALF}},
-    {{F4, QUARTER}, {A4, QUARTER}, {D5, QUARTER}, {A4, QUARTER}},
-    {{G4, QUARTER}, {B4, QUARTER}, {D5, QUARTER}, {B4, QUARTER}},
-    {{C5, HALF}, {C5, HALF}},
+struct Melody {
+    const char* name;
+    BYTE keyKind;  // 0 none, 2 flats
+    int keyCount;
+    Tone tones[8][8];
+};
+
+// Eight measures in C major (the third and the seventh change harmony at their middle)
+// and eight in C minor, three flats.
+const Melody kMelodies[] = {
+    {"C major",
+     0,
+     0,
+     {
+         {{C4, QUARTER}, {E4, QUARTER}, {G4, QUARTER}, {E4, QUARTER}},
+         {{F4, QUARTER}, {A4, QUARTER}, {C5, QUARTER}, {A4, QUARTER}},
+         {{E4, QUARTER}, {G4, QUARTER}, {D4, QUARTER}, {F4, QUARTER}},
+         {{E4, HALF}, {C4, HALF}},
+         {{A4, QUARTER}, {C5, EIGHTH}, {B4, EIGHTH}, {A4, HALF}},
+         {{F4, QUARTER}, {A4, QUARTER}, {D5, QUARTER}, {A4, QUARTER}},
+         {{G4, QUARTER}, {B4, QUARTER}, {D5, QUARTER}, {B4, QUARTER}},
+         {{C5, HALF}, {C5, HALF}},
+     }},
+    {"C minor",
+     2,
+     3,
+     {
+         {{C4, QUARTER}, {E4, QUARTER}, {G4, QUARTER}, {E4, QUARTER}},
+         {{F4, QUARTER}, {A4, QUARTER}, {C5, QUARTER}, {A4, QUARTER}},
+         {{A4, QUARTER}, {C5, QUARTER}, {E5, QUARTER}, {C5, QUARTER}},
+         {{G4, HALF}, {D5, HALF}},
+         {{E4, QUARTER}, {G4, QUARTER}, {C5, HALF}},
+         {{F4, QUARTER}, {A4, QUARTER}, {C5, QUARTER}, {F4, QUARTER}},
+         {{G4, QUARTER}, {D5, QUARTER}, {G4, QUARTER}, {D4, QUARTER}},
+         {{C5, HALF}, {C4, HALF}},
+     }},
 };
 
 // The analysis steps of the namer, run by this host without the later ones.
@@ -83,6 +113,12 @@ void PrintArea(const CAutoStaff& staff, const CAutoMeas& m, int area, const char
     if (code.byCodeCount) std::printf("  covers %3d%%", code.byCoverage[0]);
     if (code.byFlags & AUTOCODE_COVERED) std::printf("  well covered");
     if (code.byFlags & AUTOCODE_SINGLE) std::printf("  single chord");
+    if (code.byFlags & AUTOCODE_RULE)
+        std::printf("  -> %d by a progression rule", code.byChosen);
+    else if (code.byFlags & AUTOCODE_FUNCTION)
+        std::printf("  -> %d fixed as a function", code.byChosen);
+    else if (code.byFlags & AUTOCODE_FIXED)
+        std::printf("  -> %d fixed by its notes", code.byChosen);
     std::printf("\n");
 }
 
@@ -113,20 +149,52 @@ void PrintModel(CAutoStaff& staff) {
     }
 }
 
-}  // namespace
+// The chord symbols the namer wrote, measure by measure: name, the beat of the note or
+// rest it stands on, and whether it was decided or guessed (the settings colour).
+std::string WrittenChords(CQNDoc& doc) {
+    std::string text;
+    CQNStaff* staff = doc.GetStaff(0, 0);
+    const COLORREF guess = doc.m_CtrlTool.m_crTieSlur;
+    for (int m = 0; staff && m < doc.GetMeasCount(-1, 0); ++m) {
+        CQNMeas* meas = staff->GetMeas(m);
+        if (!meas) break;
+        std::string line;
+        meas->ResetGetNextMsg(0, 1, 0);
+        short cursor = 0;
+        while (CQNMsg* msg = meas->GetNextMsg(cursor)) {
+            auto* chord = dynamic_cast<CChordSymbol*>(msg);
+            if (!chord) continue;
+            const auto* at = chord->m_byParentType == QNOBJ_MSG ? static_cast<const CQNMsg*>(chord->m_pParent) : nullptr;
+            char item[64];
+            std::snprintf(item, sizeof item, "  %s%s at beat %d (y %d)%s",
+                          static_cast<const char*>(procChordRtBsInfo.GetRootName(chord->m_nRoot)),
+                          static_cast<const char*>(chord->m_Surfix.GetRealName()),
+                          at && meas->m_nNumerator ? at->m_nStartTime / (meas->WholeCount / meas->m_nNumerator) + 1 : 1,
+                          chord->m_nY, guess != 0 && chord->m_dwColor == guess ? ", guessed" : "");
+            line.append(item);
+        }
+        meas->NextMsgArray.RemoveAll();
+        char head[32];
+        std::snprintf(head, sizeof head, "  measure %d:", m + 1);
+        text.append(head).append(line.empty() ? "  (no new chord)" : line).append("\n");
+    }
+    return text;
+}
 
-void ReportChordNaming() {
+void NameMelody(const Melody& melody) {
     auto doc = std::make_unique<CQNDoc>();
     doc->SetScoreFontSize(7);
     if (!doc->CreateDocument(1, 8, 1, 4, 4)) {
         std::printf("%s: no document\n", kLabel);
         return;
     }
+    if (melody.keyCount)
+        doc->GetStaff(0, 0)->ChangeKeySignature(0, doc->GetMeasCount(-1, 0) - 1, melody.keyKind, melody.keyCount, 0);
     const short h = static_cast<short>(doc->m_nLineSpace / 2);
     for (LONG meas = 0; meas < 8; ++meas) {
         const CQNMeas* pMeas = doc->m_arrSystem.GetAt(0)->GetMeas(0, static_cast<short>(meas));
         LONG tick = 0;
-        for (const Tone& tone : kMelody[meas]) {
+        for (const Tone& tone : melody.tones[meas]) {
             if (tone.code == 0) break;
             CQNMsg proto;
             proto.m_byKind = QNMSG_NOTE;
@@ -144,15 +212,31 @@ void ReportChordNaming() {
         }
     }
     ReportDurationErrors(*doc, kLabel);
-    std::printf("%s: the namer's analysis of an eight-measure melody, before any chord is chosen\n", kLabel);
+    std::printf("%s: an eight-measure melody in %s, as the namer analyses it\n", kLabel, melody.name);
     Analysis analysis;
     if (!analysis.Run(doc.get())) {
         std::printf("  (the analysis did not run)\n");
         return;
     }
     PrintModel(analysis.Model());
-    // The host's own run: model built, analysed and freed within the call.
+
+    // The host's run: the chords are written into the score as chord symbols. Guesses
+    // take the settings colour; a host shows them apart.
+    doc->m_CtrlTool.m_crTieSlur = RGB(0, 0, 192);
     CQNAutoCodeName& namer = doc->m_AutoCodeName;
     const int opened = namer.Open(doc.get());
-    std::printf("  the host's run: Open %d, Process %d\n", opened, namer.Process(0));
+    const int processed = namer.Process(0);
+    std::printf("%s: the host's run (Open %d, Process %d) wrote these chord symbols\n", kLabel, opened, processed);
+    const std::string first = WrittenChords(*doc);
+    std::printf("%s", first.c_str());
+    // A second run replaces them with the same chords.
+    namer.Process(0);
+    std::printf("  a second run wrote %s\n", WrittenChords(*doc) == first ? "the same symbols" : "OTHER symbols");
+    std::printf("  (not drawn: the page renderer does not draw chord symbols yet)\n");
+}
+
+}  // namespace
+
+void ReportChordNaming() {
+    for (const Melody& melody : kMelodies) NameMelody(melody);
 }
