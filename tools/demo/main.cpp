@@ -25,6 +25,7 @@
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
+#include "ReflowDemo.h"
 #include "StreamDemo.h"
 #include "StructureDemo.h"
 #include "TupletDemo.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     WriteChordsPicture(outDir);
     ReportChordNaming();
     WriteStructureDemo(outDir);
+    WriteReflowDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
