@@ -163,7 +163,9 @@ void CQNDoc::StaffVisible(int nSystem, int, unsigned char*) {
     for (short b = 0; b < pPage->GetBlockNum(); ++b) {
         CQNBlock* pLine = pPage->GetBlock(b);
         if (pLine->GetStaffNum() == pSystem->GetStaffNum()) continue;
-        const bool bTreated = m_arrSelRect.GetSize() > 0 ? pLine->IsStaffSelected(nullptr) != 0 : pLine == m_pCurBlock;
+        // A line the selection touches, and the caret's line in any case.
+        const bool bTreated =
+            (m_arrSelRect.GetSize() > 0 && pLine->IsStaffSelected(nullptr) != 0) || pLine == m_pCurBlock;
         if (!bTreated || !pLine->m_pSystem) continue;
         const short before = pLine->LastStaffY();
         const CQNSystem* pOwn = pLine->m_pSystem;

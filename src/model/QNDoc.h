@@ -448,11 +448,6 @@ public:
     short GetBlockCountOnCurrentPage();
     short GetMeasCountOnCurrentBlock();
     short GetMeasCountOnSelBlock();
-    // The re-flow walk of measures over lines from a page on: every line (null target)
-    // or the target line gets n measures, the last line of the last page its nominal
-    // count, the others theirs; the lines and pages past the score's end go and the
-    // measures past the last line are laid out after it. No caret repair.
-    void FlowMeasuresOverLines(short nStartPage, const CQNBlock* pTarget, short n);
     // With 1, the index of the first page that holds lines (0 when none); with any
     // other argument 0.
     short GetFirstPageIndex(int bWithBlocks);
@@ -703,6 +698,11 @@ private:
     // the out-of-memory message.
     CQNPage* NewPageAt(int nIndex);
     // commands/PageFlow.cpp
+    // The re-flow walk of measures over lines from a page on: every line (null target)
+    // or the target line gets n measures, the last line of the last page its nominal
+    // count, the others theirs; the lines and pages past the score's end go and the
+    // measures past the last line are laid out after it. No caret repair.
+    void FlowMeasuresOverLines(short nStartPage, const CQNBlock* pTarget, short n);
     // The measures-per-line walk with the caret brought onto what is left: 1, 0 for n
     // below 1.
     int SetMeasCountOfLines(short nStartPage, const CQNBlock* pTarget, short n);
