@@ -92,7 +92,9 @@ public:
     short RemoveStaff(short nIndex, short nCount);
     // Appends the other score's measures and takes over its symbols; pFontPairs holds
     // nPairs {old, new} font numbers. 1 done, 0 refused (the merged map would be too
-    // large); the other system is left without symbols, measures or ossia staves.
+    // large, or a staff could not be added to match the other score's; this score's
+    // symbols and measures are then untouched); after 1 the other system is left
+    // without symbols, measures or ossia staves.
     int Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs);
 
     // The old file record, kept for the host.

@@ -351,14 +351,17 @@ int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char n
     if (!fits()) return 0;
     const LONG firstNew = GetMeasNum();
 
-    // Both scores get as many staves, each new one typed like its counterpart.
-    while (GetStaffNum() < pOther->GetStaffNum()) {
-        const short type = TypeOfLineType(pOther->GetStaff(GetStaffNum())->m_byLineType);
-        if (!AppendStaffThroughDocument(this, type)) break;
-    }
+    // Both scores get as many staves, each new one typed like its counterpart; the
+    // other score first, so that a refusal leaves this one as it was. Staves that
+    // cannot be added (a document that cannot take its undo copy refuses them) refuse
+    // the import: a staff without its counterpart would lose its measures.
     while (pOther->GetStaffNum() < GetStaffNum()) {
         const short type = TypeOfLineType(GetStaff(pOther->GetStaffNum())->m_byLineType);
-        if (!AppendStaffThroughDocument(pOther, type)) break;
+        if (!AppendStaffThroughDocument(pOther, type)) return 0;
+    }
+    while (GetStaffNum() < pOther->GetStaffNum()) {
+        const short type = TypeOfLineType(pOther->GetStaff(GetStaffNum())->m_byLineType);
+        if (!AppendStaffThroughDocument(this, type)) return 0;
     }
     RemoveAllCopyIdMap();
     // The offset is taken after the staves are made equal: new staves may have

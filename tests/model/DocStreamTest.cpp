@@ -1,13 +1,17 @@
 // Saving, loading and importing whole documents.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "File.h"
 #include "StreamFixture.h"
 #include "StreamGolden.h"
 #include "Window.h"
 #include "model/ByteOrder.h"
+#include "model/Library.h"
 #include "model/QNBlock.h"
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
@@ -222,6 +226,49 @@ TEST_F(DocStreamTest, AnUnreadableScoreFileIsNotMerged) {
     EXPECT_EQ(doc->ImportQNC(&in, nullptr, 0), -1);
     EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 3);
     EXPECT_EQ(ScoreOf(*doc)->GetStaffNum(), 2);
+}
+
+TEST_F(DocStreamTest, AnImportThatCannotAddStavesChangesNothing) {
+    // The temporary folder goes after start-up: documents made then have no work file,
+    // so they cannot take the undo copy that adding a staff needs.
+    namespace fs = std::filesystem;
+    char savedTemp[MAX_PATH];
+    std::memcpy(savedTemp, szTempDirPath, sizeof savedTemp);
+    const fs::path folder = fs::path(::testing::TempDir()) / "kestrune-import-temp";
+    fs::remove_all(folder);
+    ASSERT_TRUE(fs::create_directory(folder));
+    platform::Settings().tempPath = folder.string();
+    ASSERT_TRUE(KestruneInitialize());
+    Bytes file;
+    {
+        auto other = Score(2, 4);
+        file = ScoreFile(*other);
+    }
+    fs::remove_all(folder);
+    KestruneShutdown();
+
+    auto doc = Score(1, 3);
+    ASSERT_EQ(doc->m_hBackupFile, nullptr);
+    const Bytes before = SaveBytes(*doc);
+    const size_t live = CQNMsg::LiveCount();
+    CMemFile in(file.data(), static_cast<UINT>(file.size()));
+    EXPECT_EQ(doc->ImportQNC(&in, nullptr, 0), -1);
+    EXPECT_EQ(ScoreOf(*doc)->GetStaffNum(), 1);
+    EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 3);
+    EXPECT_EQ(SaveBytes(*doc), before);
+    EXPECT_EQ(CQNMsg::LiveCount(), live);  // the other score's symbols went with it
+
+    // With the folder there, the same import adds the second staff.
+    ASSERT_TRUE(fs::create_directory(folder));
+    auto kept = Score(1, 3);
+    CMemFile again(file.data(), static_cast<UINT>(file.size()));
+    EXPECT_EQ(kept->ImportQNC(&again, nullptr, 0), 1);
+    EXPECT_EQ(ScoreOf(*kept)->GetStaffNum(), 2);
+    EXPECT_EQ(ScoreOf(*kept)->GetMeasNum(), 7);
+    kept.reset();
+    doc.reset();
+    fs::remove_all(folder);
+    std::memcpy(szTempDirPath, savedTemp, sizeof savedTemp);
 }
 
 TEST_F(DocStreamTest, ImportedPageTextsTakeTheHostsFontNumbers) {
