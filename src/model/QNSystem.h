@@ -29,7 +29,8 @@ public:
     short GetMeasNum() const;
 
     // Registers a symbol: keeps its key when the map already holds it there, else
-    // appends it under a fresh key. Sets the document's modified flag.
+    // appends it under a fresh key. Sets the document's modified flag. 0 (nothing
+    // changed) when a fresh key would pass kMaxMapKey.
     DWORD AddMsgToMap(CQNMsg* pMsg);
     // Places a symbol under a given key, deleting what was there; 0 (and nothing placed)
     // for a key beyond kMaxMapKey.
@@ -97,10 +98,16 @@ public:
     // without symbols, measures or ossia staves.
     int Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs);
 
-    // The old file record, kept for the host.
+    // The old file record, kept for the host. Load gives the symbols keys of this map
+    // in the order they come (a saved map without gaps keeps its keys), so that the map
+    // grows with the symbols a record holds, not with the numbers written in it; the
+    // keys of the record's child lists and links follow.
     short Save(CFile* pFile);
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
+    // While Load reads an old record, the object's child keys (as saved) become keys of
+    // this map; a key no symbol of the record had names nothing (0). Else nothing.
+    void TakeSavedKeys(CQNObject& object);
 
     // ---- score stream record (model/SystemRecord.cpp) ------------------------------------
     // Appends the system record: object record, {staff count, ossia count, TimeBase},
@@ -130,7 +137,9 @@ public:
     CTypedPtrArray<CPtrArray, CQNStaff*> m_arrOssiaStaff;
     CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgMap;
     CDWordArray m_arrKeyTable;
-    std::unordered_map<DWORD, DWORD> m_mapFarKeys;  // stream keys beyond kMaxStreamKey
+    // Keys read that the key table does not hold: stream keys beyond kMaxStreamKey, and
+    // every saved key while an old record loads.
+    std::unordered_map<DWORD, DWORD> m_mapFarKeys;
     CQNDoc* m_pDoc;
     LONG TimeBase;
 };

@@ -333,8 +333,8 @@ TEST_F(DocStreamTest, ImportedOssiaLinesPointIntoThisScore) {
 }
 
 // Whatever the engine writes it must read back: a chain of symbols nested deep, an
-// owning entry whose flag is another non-zero value, and keys past the key table's
-// array (a long-edited score).
+// owning entry whose flag is another non-zero value, and the highest key a map hands
+// out (a long-edited score), past which it hands out none.
 TEST_F(DocStreamTest, WhatSaveWritesLoadReads) {
     for (int depth : {8, 16, 20, 28, 40}) {
         auto doc = Score(1, 1);
@@ -359,15 +359,24 @@ TEST_F(DocStreamTest, WhatSaveWritesLoadReads) {
     mark->m_byKind = QNMSG_MARK;
     mark->m_byVoice = 1;
     ASSERT_EQ(note->CQNObject::AddMsg(mark, 2, 1), 1);  // owned, flag 2
-    // Keys far past the array part of the key table.
-    ScoreOf(*doc)->m_arrMsgMap.SetSize(static_cast<int>(kMaxStreamKey) + 5);
-    auto* late = new CQNMsg;
-    late->m_byKind = QNMSG_NOTE;
-    late->m_wLengthCode = 2;
-    late->m_nX = 200;
-    late->SetHead(12, nullptr);
+    // The highest key, at the end of the key table's array.
+    ScoreOf(*doc)->m_arrMsgMap.SetSize(static_cast<int>(kMaxMapKey));
+    auto newNote = [] {
+        auto* p = new CQNMsg;
+        p->m_byKind = QNMSG_NOTE;
+        p->m_wLengthCode = 2;
+        p->m_nX = 200;
+        p->SetHead(12, nullptr);
+        return p;
+    };
+    CQNMsg* late = newNote();
     ASSERT_EQ(ScoreOf(*doc)->GetMeas(0, 0)->AddMsg(late, 1), 1);
-    ASSERT_GT(late->m_dwKey, kMaxStreamKey);
+    ASSERT_EQ(late->m_dwKey, kMaxMapKey);
+    // A key past it would be written but never read back: the map takes no more.
+    std::unique_ptr<CQNMsg> refused(newNote());
+    EXPECT_EQ(ScoreOf(*doc)->GetMeas(0, 0)->AddMsg(refused.get(), 1), 0);
+    EXPECT_EQ(refused->m_dwKey, 0u);
+    EXPECT_EQ(ScoreOf(*doc)->m_arrMsgMap.GetSize(), static_cast<int>(kMaxMapKey) + 1);
     short saved = 0;
     const Bytes bytes = SaveBytes(*doc, &saved);
     ASSERT_EQ(saved, 1);
