@@ -257,6 +257,10 @@ TEST_F(DocStreamTest, AnImportThatCannotAddStavesChangesNothing) {
     EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 3);
     EXPECT_EQ(SaveBytes(*doc), before);
     EXPECT_EQ(CQNMsg::LiveCount(), live);  // the other score's symbols went with it
+    // The whole-document undo, which needs the work file, refuses as plainly.
+    EXPECT_EQ(doc->Backup(1), 0);
+    EXPECT_EQ(doc->MyFeedBack(), 0);
+    EXPECT_EQ(SaveBytes(*doc), before);
 
     // With the folder there, the same import adds the second staff.
     ASSERT_TRUE(fs::create_directory(folder));
