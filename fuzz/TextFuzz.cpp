@@ -36,6 +36,13 @@ struct Stage {
         hdc = platform::CreateRecordingDC(96);
         dc.Attach(hdc);
     }
+    ~Stage() {
+        if (open) doc.m_View.QNClose();
+        dc.Detach();
+        ::DeleteDC(hdc);
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
     // The view, open on the recording DC; false when it cannot be opened.
     bool Open() {
         if (open && ++inputs >= kInputsPerPass) {
@@ -55,10 +62,11 @@ struct Stage {
     }
 };
 
-// Made before the first input's count of live symbols, and kept.
+// Made before the first input's count of live symbols, kept until the process ends
+// (which closes the document's work file).
 Stage& TheStage() {
-    static Stage* stage = new Stage;
-    return *stage;
+    static Stage stage;
+    return stage;
 }
 
 }  // namespace
