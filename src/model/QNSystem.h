@@ -10,10 +10,10 @@ class CQNDoc;
 class CQNStaff;
 class CQNMeas;
 
-// The key table is an array up to this stream key; keys above it (a score edited for
-// a long time, or a hostile stream) are kept in a sparse table instead, so that no key
-// makes the array absurdly large.
-constexpr DWORD kMaxStreamKey = 0x003FFFFF;
+// The key table is an array up to this stream key (twice its first size); keys above
+// it (a score edited for a long time, or a hostile stream) are kept in a sparse table
+// instead, so that a read costs what the stream holds, not the numbers written in it.
+constexpr DWORD kMaxStreamKey = 0x0001FFFF;
 // Keys of this map are capped the same way when a symbol is placed under a given key.
 constexpr DWORD kMaxMapKey = 0x003FFFFF;
 

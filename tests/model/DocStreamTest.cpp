@@ -275,6 +275,29 @@ TEST_F(DocStreamTest, AnImportThatCannotAddStavesChangesNothing) {
     std::memcpy(szTempDirPath, savedTemp, sizeof savedTemp);
 }
 
+TEST_F(DocStreamTest, TiesKeepTheirNotesWhateverTheStreamKeys) {
+    // Keys as a fresh score numbers them, near the old array bound, and far above it.
+    for (const DWORD base : {2u, 0x3FFFF0u, 0x7FFFFFF0u}) {
+        const DWORD end = base, tie = base + 1, start = base + 2;
+        Staff staff;
+        staff.name = "A";
+        staff.entries = {Owned(StaffName(1, "A"))};
+        staff.measures = {
+            Measure(40, 1, {Owned(Note(end, 0, kWhole, 0, {Ref(tie)}, 0x0002))}),
+            Measure(10, 1, {Owned(Note(start, 0, kWhole, 0, {Owned(Link(kTie, tie, start, end))}, 0x0001))})};
+        auto doc = Loaded(Stream(SystemRecord({staff}, {}), {}));
+        ASSERT_TRUE(doc) << base;
+        CQNMsg* endNote = ScoreOf(*doc)->GetMeas(0, 0)->GetMsg(0);
+        CQNMsg* startNote = ScoreOf(*doc)->GetMeas(0, 1)->GetMsg(0);
+        ASSERT_TRUE(endNote && startNote) << base;
+        ASSERT_EQ(startNote->GetMsgNum(), 1) << base;
+        const CQNMsg* link = startNote->GetMsg(0);
+        EXPECT_EQ(link->m_lValue, static_cast<LONG>(startNote->m_dwKey)) << base;
+        EXPECT_EQ(link->m_lNoteHeight, static_cast<LONG>(endNote->m_dwKey)) << base;
+        EXPECT_LT(ScoreOf(*doc)->m_arrMsgMap.GetSize(), 10) << base;
+    }
+}
+
 TEST_F(DocStreamTest, ImportedPageTextsTakeTheHostsFontNumbers) {
     auto doc = Score(1, 1);
     doc->m_FontDatas.GetFontNumber("Serif");  // this document has F = 1 font
