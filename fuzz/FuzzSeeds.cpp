@@ -132,8 +132,10 @@ std::unique_ptr<CQNDoc> LoadedScore(Bytes stream) {
     return doc;
 }
 
-// The largest score seed stays below the 1 MB the stream targets read.
-constexpr LONG kLargeMeasures = 280;
+// The large score's patterns (two beamed voices, ties over the bar, lyrics) in as few
+// measures as show them: a seed is read whole by every input made from it, and the
+// largest seed sets how long an input may grow.
+constexpr LONG kBeamedMeasures = 2;
 
 // ---- seeds of each reader -----------------------------------------------------------------------
 
@@ -525,15 +527,13 @@ int main(int argc, char** argv) {
     std::unique_ptr<CQNDoc> created = CreatedScore();
     std::unique_ptr<CQNDoc> golden = LoadedScore(GoldenStream());
     LargeScoreCounts counts;
-    std::unique_ptr<CQNDoc> large = MakeLargeScore(1, kLargeMeasures, counts);
-    if (!created || !golden || !large) {
+    std::unique_ptr<CQNDoc> beamed = MakeLargeScore(1, kBeamedMeasures, counts);
+    if (!created || !golden || !beamed) {
         std::fprintf(stderr, "could not make the seed scores\n");
         return 1;
     }
     StreamSeeds("created.bin", fuzzcheck::SavedStream(*created), created->m_FileInfo);
-    // The large score seeds the stream reader only: merging it would take the import
-    // target's whole run of a few seconds.
-    Put("stream", "large.bin", fuzzcheck::SavedStream(*large));
+    StreamSeeds("beamed.bin", fuzzcheck::SavedStream(*beamed), beamed->m_FileInfo);
     OldRecordSeeds("created", *created);
     OldRecordSeeds("golden", *golden);
     ChordSeeds();

@@ -3,6 +3,11 @@
 // chord symbol and fret board, custom symbol), the next bytes fill the symbol fields a
 // reader takes from outside, the rest is the head block. Nothing is read outside the
 // block, whatever its counts and lengths say.
+//
+// The document and its drawing pass are made once and kept between inputs (opening a
+// pass reads the installed fonts and measures every glyph, which would cost far more
+// than drawing one symbol); each input's drawing is forgotten after it, and the pass is
+// opened afresh now and then, so that nothing it keeps grows without bound.
 #include "RecordChecks.h"
 #include "RecordingDC.h"
 #include "model/QNCtrlPoint.h"
@@ -10,9 +15,66 @@
 #include "render/DrawAdapters.h"
 #include "render/ScoreView.h"
 
+namespace {
+
+// Inputs drawn in one pass before it is opened afresh.
+constexpr int kInputsPerPass = 256;
+
+struct Stage {
+    CQNDoc doc;
+    HDC hdc = nullptr;
+    CDC dc;
+    bool open = false;
+    int inputs = 0;
+    fuzzcheck::Bytes header;  // the header's head block as the document made it
+
+    Stage() {
+        doc.SetScoreFontSize(9);
+        if (doc.CreateDocument(1, 2, 1, 4, 4) != 1) fuzzcheck::Fail("no document");
+        if (doc.m_HeaderMsg.m_pHead)
+            header.assign(doc.m_HeaderMsg.m_pHead, doc.m_HeaderMsg.m_pHead + doc.m_HeaderMsg.m_wHeadLen);
+        hdc = platform::CreateRecordingDC(96);
+        dc.Attach(hdc);
+    }
+    ~Stage() {
+        if (open) doc.m_View.QNClose();
+        dc.Detach();
+        ::DeleteDC(hdc);
+    }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+    // The view, open on the recording DC; false when it cannot be opened.
+    bool Open() {
+        if (open && ++inputs >= kInputsPerPass) {
+            doc.m_View.QNClose();
+            open = false;
+        }
+        if (!open) {
+            open = doc.m_View.QNOpen(&dc, &doc, 0) == 1;
+            inputs = 0;
+        }
+        return open;
+    }
+    // What one input drew and wrote is forgotten.
+    void Forget() {
+        doc.m_HeaderMsg.SetHead(static_cast<short>(header.size()), header.empty() ? nullptr : header.data());
+        if (platform::Recording* rec = platform::RecordingOf(hdc)) rec->Clear();
+    }
+};
+
+// Made before the first input's count of live symbols, kept until the process ends
+// (which closes the document's work file).
+Stage& TheStage() {
+    static Stage stage;
+    return stage;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace fuzzcheck;
     if (size < 8) return 0;
+    Stage& stage = TheStage();
     return Run([&] {
         const BYTE which = data[0] % 5;
         const short a = static_cast<short>(data[1] | (data[2] << 8));
@@ -23,14 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (head.size() > 32767) head.resize(32767);
         const short len = static_cast<short>(head.size());
 
-        CQNDoc doc;
-        doc.SetScoreFontSize(9);
-        Expect(doc.CreateDocument(1, 2, 1, 4, 4) == 1, "no document");
-        HDC hdc = platform::CreateRecordingDC(96);
-        CDC dc;
-        dc.Attach(hdc);
+        CQNDoc& doc = stage.doc;
+        CDC& dc = stage.dc;
         CScoreView& view = doc.m_View;
-        if (view.QNOpen(&dc, &doc, 0) == 1) {
+        if (stage.Open()) {
             CQNPage* page = doc.GetPage(0);
             view.m_pCurPage = page;
             view.m_nPageNo = 1 + (d & 3);
@@ -86,9 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 }
             }
-            view.QNClose();
         }
-        dc.Detach();
-        ::DeleteDC(hdc);
+        stage.Forget();
     });
 }

@@ -37,8 +37,13 @@ mapfile -t targets <"$out/fuzz/targets.txt"
 rm -rf "$out/logs"
 mkdir -p "$out/logs" "$out/artifacts"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Every document makes its work file in the temporary folder: a folder of the run's own
+# keeps the system's clean and its look-ups short.
+rm -rf "$out/tmp"
+mkdir -p "$out/tmp"
+export TMPDIR="$PWD/$out/tmp"
 
-# Inputs are read up to the largest seed (the large score), at most 1 MB.
+# Inputs grow up to the largest seed or past reproducer (at least 4 KB, at most 1 MB).
 max_len() {
   local largest
   largest=$(find "$out/seeds/$1" "fuzz/regressions/$1" -type f ! -name '.*' -printf '%s\n' 2>/dev/null | sort -n | tail -n 1)
@@ -51,7 +56,7 @@ max_len() {
 run_target() {
   local t=$1 corpus=$out/corpus/$1
   # Each run starts from the seeds and the past reproducers: what a long run found
-  # (inputs up to 1 MB for the stream) would make the next short run's start longer.
+  # (larger inputs) would make the next short run's start longer.
   rm -rf "$corpus"
   mkdir -p "$corpus"
   find "$out/seeds/$t" "fuzz/regressions/$t" -maxdepth 1 -type f ! -name '.*' -exec cp {} "$corpus/" \; 2>/dev/null || true

@@ -114,8 +114,8 @@ void CQNMeas::ChangeNoteDir(BYTE byVoice, short nDir, short x) {
     });
 }
 
-void CQNMeas::TieDirUpdate(short nVoice, short) {
-    auto arrange = [](CQNMsg* pChord) {
+void CQNMeas::TieDirUpdate(short nVoice, short nY) {
+    auto arrange = [nY](CQNMsg* pChord) {
         std::vector<CQNMsg*> ties;
         ForEachMsg(pChord, [&ties](CQNMsg* pNote) {
             if (pNote->m_byKind != QNMSG_NOTE || !(pNote->m_wFlags & QNFLAG_TIE_FIRST)) return;
@@ -131,8 +131,9 @@ void CQNMeas::TieDirUpdate(short nVoice, short) {
             CQNMsg* t = ties[i];
             const auto bow = static_cast<short>(std::abs(t->m_nStemDraw));
             const bool below = i < half;  // the lower notes' ties curve downward
-            // A tie that changes side takes its offset to that side too.
-            if (below ? t->m_nStemDraw < 0 : t->m_nStemDraw > 0) t->m_nY = static_cast<short>(-t->m_nY);
+            // A tie that changes side takes the host's offset for that side: below the
+            // notes +y, above them -y.
+            if (below ? t->m_nStemDraw < 0 : t->m_nStemDraw > 0) t->m_nY = below ? nY : static_cast<short>(-nY);
             t->m_nStemDraw = below ? bow : static_cast<short>(-bow);
             t->m_nMarkGap = t->m_nStemDraw;
         }

@@ -321,7 +321,14 @@ void CQNMsg::NoteCtrlOffset(short dx) {
 
 void CQNMsg::MakeNoteMarkCtrl() {
     if (m_byKind == QNMSG_BEAM || m_byKind == QNMSG_CHORD) {
-        ForEachMsg(this, [](CQNMsg* pChild) { pChild->MakeNoteMarkCtrl(); });
+        // A beam holds notes and chords, a chord notes. Damaged lists that name beams,
+        // chords or the symbol itself again go no further: walking them would repeat
+        // the same symbols exponentially often.
+        const BYTE kind = m_byKind;
+        ForEachMsg(this, [kind](CQNMsg* pChild) {
+            if (pChild->m_byKind == QNMSG_NOTE || (kind == QNMSG_BEAM && pChild->m_byKind == QNMSG_CHORD))
+                pChild->MakeNoteMarkCtrl();
+        });
         return;
     }
     if (m_byKind != QNMSG_NOTE || m_arrCtrlPoint.GetSize() == 0) return;

@@ -125,8 +125,15 @@ short CQNObject::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
         return 0;
     }
     if (pMsg->m_byVoice == 0) pMsg->m_byVoice = 1;
+    if (pMsg->m_dwKey == 0 || byOwned) {
+        const DWORD key = m_pSystem->AddMsgToMap(pMsg);
+        if (key == 0) {  // a full map takes no symbol: it stays the caller's
+            delete pEntry;
+            return 0;
+        }
+        pMsg->m_dwKey = key;
+    }
     pMsg->m_pSystem = m_pSystem;
-    if (pMsg->m_dwKey == 0 || byOwned) pMsg->m_dwKey = m_pSystem->AddMsgToMap(pMsg);
     AdoptMsg(pMsg, bParent);
     pEntry->dwKey = pMsg->m_dwKey;
     pEntry->byOwned = byOwned;
@@ -159,8 +166,15 @@ short CQNObject::InsertMsg(short nIndex, CQNMsg* pMsg, unsigned char byOwned, in
         ShowErrorMessage(1);
         return -1;
     }
+    if (pMsg->m_dwKey == 0 && m_pSystem) {
+        const DWORD key = m_pSystem->AddMsgToMap(pMsg);
+        if (key == 0) {  // a full map takes no symbol: it stays the caller's
+            delete pEntry;
+            return -1;
+        }
+        pMsg->m_dwKey = key;
+    }
     pMsg->m_pSystem = m_pSystem;
-    if (pMsg->m_dwKey == 0 && m_pSystem) pMsg->m_dwKey = m_pSystem->AddMsgToMap(pMsg);
     AdoptMsg(pMsg, bParent);
     pEntry->dwKey = pMsg->m_dwKey;
     pEntry->byOwned = byOwned;

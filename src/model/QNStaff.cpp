@@ -491,12 +491,17 @@ short CQNStaff::Load(CFile* pFile) {
     const DWORD left = length > position ? length - position : 0;
     if (count > kMaxMeasures || count > left / kMinOldMeasRecord) return -1;
     GetStaffSettings(in, *this, RecordForm::Old);
+    // Within a system's old record the saved keys become the map's before the name is
+    // looked up.
+    const bool bLive = m_pSystem && CQNSystem::IsLive(m_pSystem);
+    if (bLive) m_pSystem->TakeSavedKeys(*this);
     if (!GetStaffNameMsg()) SetStaffNameToMsg(m_szName, "", "", "", 0, 0);
     for (DWORD i = 0; i < count; ++i) {
         CQNMeas* pMeas = NewMeas();
         if (!pMeas) return 0;
         m_arrMeas.Add(pMeas);
         if (pMeas->Load(pFile) < 0) return -1;
+        if (bLive) m_pSystem->TakeSavedKeys(*pMeas);
     }
     return static_cast<short>(n + kOldStaffRecordSize);
 }

@@ -72,6 +72,8 @@ DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
     KeepSlotZero();
     const DWORD key = pMsg->m_dwKey;
     if (!(key != 0 && key < static_cast<DWORD>(m_arrMsgMap.GetSize()) && m_arrMsgMap.GetAt(static_cast<int>(key)) == pMsg)) {
+        // A fresh key past the bound could be saved but never read back: refused.
+        if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
         pMsg->m_dwKey = static_cast<DWORD>(m_arrMsgMap.Add(pMsg));
     }
     pMsg->m_pSystem = this;

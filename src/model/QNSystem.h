@@ -10,10 +10,10 @@ class CQNDoc;
 class CQNStaff;
 class CQNMeas;
 
-// The key table is an array up to this stream key; keys above it (a score edited for
-// a long time, or a hostile stream) are kept in a sparse table instead, so that no key
-// makes the array absurdly large.
-constexpr DWORD kMaxStreamKey = 0x003FFFFF;
+// The key table is an array up to this stream key (twice its first size); keys above
+// it (a score edited for a long time, or a hostile stream) are kept in a sparse table
+// instead, so that a read costs what the stream holds, not the numbers written in it.
+constexpr DWORD kMaxStreamKey = 0x0001FFFF;
 // Keys of this map are capped the same way when a symbol is placed under a given key.
 constexpr DWORD kMaxMapKey = 0x003FFFFF;
 
@@ -29,7 +29,8 @@ public:
     short GetMeasNum() const;
 
     // Registers a symbol: keeps its key when the map already holds it there, else
-    // appends it under a fresh key. Sets the document's modified flag.
+    // appends it under a fresh key. Sets the document's modified flag. 0 (nothing
+    // changed) when a fresh key would pass kMaxMapKey.
     DWORD AddMsgToMap(CQNMsg* pMsg);
     // Places a symbol under a given key, deleting what was there; 0 (and nothing placed)
     // for a key beyond kMaxMapKey.
@@ -92,13 +93,21 @@ public:
     short RemoveStaff(short nIndex, short nCount);
     // Appends the other score's measures and takes over its symbols; pFontPairs holds
     // nPairs {old, new} font numbers. 1 done, 0 refused (the merged map would be too
-    // large); the other system is left without symbols, measures or ossia staves.
+    // large, or a staff could not be added to match the other score's; this score's
+    // symbols and measures are then untouched); after 1 the other system is left
+    // without symbols, measures or ossia staves.
     int Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs);
 
-    // The old file record, kept for the host.
+    // The old file record, kept for the host. Load gives the symbols keys of this map
+    // in the order they come (a saved map without gaps keeps its keys), so that the map
+    // grows with the symbols a record holds, not with the numbers written in it; the
+    // keys of the record's child lists and links follow.
     short Save(CFile* pFile);
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);
+    // While Load reads an old record, the object's child keys (as saved) become keys of
+    // this map; a key no symbol of the record had names nothing (0). Else nothing.
+    void TakeSavedKeys(CQNObject& object);
 
     // ---- score stream record (model/SystemRecord.cpp) ------------------------------------
     // Appends the system record: object record, {staff count, ossia count, TimeBase},
@@ -128,7 +137,9 @@ public:
     CTypedPtrArray<CPtrArray, CQNStaff*> m_arrOssiaStaff;
     CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgMap;
     CDWordArray m_arrKeyTable;
-    std::unordered_map<DWORD, DWORD> m_mapFarKeys;  // stream keys beyond kMaxStreamKey
+    // Keys read that the key table does not hold: stream keys beyond kMaxStreamKey, and
+    // every saved key while an old record loads.
+    std::unordered_map<DWORD, DWORD> m_mapFarKeys;
     CQNDoc* m_pDoc;
     LONG TimeBase;
 };

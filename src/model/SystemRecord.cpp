@@ -122,15 +122,20 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     }
 
     // Links of ties, slurs and tuplets name notes by stream key; a key the table does
-    // not reach (or a negative one) names nothing.
+    // not reach and no far key was read under (or a negative one) names nothing.
     const LONG top = m_arrKeyTable.GetUpperBound();
+    auto linked = [&](LONG stream) -> LONG {
+        if (stream < 0) return 0;
+        if (stream < top) return static_cast<LONG>(GetKey(static_cast<DWORD>(stream)));
+        const auto it = m_mapFarKeys.find(static_cast<DWORD>(stream));
+        return it != m_mapFarKeys.end() ? static_cast<LONG>(it->second) : 0;
+    };
     const int slots = m_arrMsgMap.GetSize();
     for (int i = 1; i < slots; ++i) {
         CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i));
         if (!pMsg) continue;
         if (IsLinkKind(pMsg->m_byKind)) {
-            for (LONG* pLink : {&pMsg->m_lValue, &pMsg->m_lNoteHeight})
-                *pLink = *pLink >= 0 && *pLink < top ? static_cast<LONG>(GetKey(static_cast<DWORD>(*pLink))) : 0;
+            for (LONG* pLink : {&pMsg->m_lValue, &pMsg->m_lNoteHeight}) *pLink = linked(*pLink);
         }
         if (pMsg->m_byKind == QNMSG_MEASREPEAT && pMsg->m_wLengthCode == 3 && pMsg->m_pParent &&
             pMsg->m_pParent->m_byObjectType == QNOBJ_MEAS)

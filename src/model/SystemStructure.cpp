@@ -343,14 +343,17 @@ int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char n
     if (!fits()) return 0;
     const LONG firstNew = GetMeasNum();
 
-    // Both scores get as many staves, each new one typed like its counterpart.
-    while (GetStaffNum() < pOther->GetStaffNum()) {
-        const short type = TypeOfLineType(pOther->GetStaff(GetStaffNum())->m_byLineType);
-        if (!AppendStaffThroughDocument(this, type)) break;
-    }
+    // Both scores get as many staves, each new one typed like its counterpart; the
+    // other score first, so that a refusal leaves this one as it was. Staves that
+    // cannot be added (a document that cannot take its undo copy refuses them) refuse
+    // the import: a staff without its counterpart would lose its measures.
     while (pOther->GetStaffNum() < GetStaffNum()) {
         const short type = TypeOfLineType(GetStaff(pOther->GetStaffNum())->m_byLineType);
-        if (!AppendStaffThroughDocument(pOther, type)) break;
+        if (!AppendStaffThroughDocument(pOther, type)) return 0;
+    }
+    while (GetStaffNum() < pOther->GetStaffNum()) {
+        const short type = TypeOfLineType(pOther->GetStaff(GetStaffNum())->m_byLineType);
+        if (!AppendStaffThroughDocument(this, type)) return 0;
     }
     RemoveAllCopyIdMap();
     // The offset is taken after the staves are made equal: new staves may have
@@ -474,18 +477,30 @@ short CQNSystem::CopyToBuff(unsigned char* pBuff) {
     return static_cast<short>(total);
 }
 
+void CQNSystem::TakeSavedKeys(CQNObject& object) {
+    if (m_mapFarKeys.empty()) return;
+    for (int i = 0; i < object.m_arrMsgEntry.GetSize(); ++i) {
+        tagMSGENTRY* e = object.m_arrMsgEntry.GetAt(i);
+        const auto it = m_mapFarKeys.find(e->dwKey);
+        e->dwKey = it != m_mapFarKeys.end() ? it->second : 0;
+    }
+}
+
 short CQNSystem::Load(CFile* pFile) {
     if (!pFile) return -1;
     std::vector<DWORD> placed;
     // On failure the symbols placed so far go again: nothing would own them.
     auto fail = [&]() -> short {
         for (DWORD key : placed) RemoveMsgFromMap(key);
+        ReleaseKey();
         return -1;
     };
     BYTE raw[4];
     if (pFile->Read(raw, sizeof raw) != sizeof raw) return -1;
     const DWORD count = GetLE32(raw);
     if (count > BytesLeft(pFile) / kMinOldMsgRecord) return -1;
+    // Saved key -> key of this map, for the whole record.
+    ReleaseKey();
     for (DWORD i = 0; i < count; ++i) {
         auto* pMsg = new (std::nothrow) CQNMsg;
         if (!pMsg) {
@@ -493,22 +508,45 @@ short CQNSystem::Load(CFile* pFile) {
             return fail();
         }
         const short n = pMsg->Load(pFile);
-        const DWORD key = pMsg->m_dwKey;
+        const DWORD saved = pMsg->m_dwKey;
         // The map answers only for symbols of the kinds and types it holds: one it
         // would not answer for could never be freed through it again.
         pMsg->m_pSystem = this;
-        if (n <= 0 || key == 0 || key > kMaxMapKey || !CQNMsg::IsValidFields(pMsg, this)) {
+        if (n <= 0 || saved == 0 || saved > kMaxMapKey || !CQNMsg::IsValidFields(pMsg, this)) {
             delete pMsg;
             return fail();
         }
-        // Each symbol goes back under its saved key, so that the keys the children
-        // lists hold find it.
-        AddMsgToMap(key, pMsg, 1);
-        placed.push_back(key);
+        // A key saved twice names the later symbol, which replaces the earlier.
+        auto [it, fresh] = m_mapFarKeys.emplace(saved, 0);
+        if (fresh) {
+            KeepSlotZero();
+            if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) {
+                delete pMsg;
+                return fail();
+            }
+            it->second = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
+            placed.push_back(it->second);
+        }
+        AddMsgToMap(it->second, pMsg, 0);
     }
+    // The symbols' child lists and links name symbols by saved key.
+    for (DWORD key : placed) {
+        CQNMsg* pMsg = GetMsgFromMap(key);
+        if (!pMsg) continue;
+        TakeSavedKeys(*pMsg);
+        if (IsLinkKind(pMsg->m_byKind)) {
+            for (LONG* pLink : {&pMsg->m_lValue, &pMsg->m_lNoteHeight}) {
+                const auto it = m_mapFarKeys.find(static_cast<DWORD>(*pLink));
+                *pLink = it != m_mapFarKeys.end() ? static_cast<LONG>(it->second) : 0;
+            }
+        }
+    }
+    for (DWORD key : placed)
+        if (CQNMsg* pMsg = GetMsgFromMap(key)) pMsg->MakeMsgCtrlPoint();
     const short n = CQNObject::Load(pFile);
     // The whole record's size is the 16-bit result: a head too long for it is refused.
     if (n <= 0 || n > 0x7FFF - kOldSystemTrailer) return fail();
+    TakeSavedKeys(*this);
     BYTE trailer[kOldSystemTrailer];
     if (pFile->Read(trailer, sizeof trailer) != sizeof trailer) return fail();
     const WORD staves = GetLE16(trailer + SystemCountsLayout::kStaves);
@@ -523,6 +561,7 @@ short CQNSystem::Load(CFile* pFile) {
         m_arrStaff.Add(pStaff);
         if (pStaff->Load(pFile) < 0) return fail();
     }
+    ReleaseKey();
     // As after a stream read: a symbol no entry owns would never be freed.
     DeleteUnownedSymbols(*this);
     return static_cast<short>(n + kOldSystemTrailer);

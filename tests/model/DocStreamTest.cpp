@@ -1,13 +1,17 @@
 // Saving, loading and importing whole documents.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
 
 #include "File.h"
 #include "StreamFixture.h"
 #include "StreamGolden.h"
 #include "Window.h"
 #include "model/ByteOrder.h"
+#include "model/Library.h"
 #include "model/QNBlock.h"
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
@@ -224,6 +228,76 @@ TEST_F(DocStreamTest, AnUnreadableScoreFileIsNotMerged) {
     EXPECT_EQ(ScoreOf(*doc)->GetStaffNum(), 2);
 }
 
+TEST_F(DocStreamTest, AnImportThatCannotAddStavesChangesNothing) {
+    // The temporary folder goes after start-up: documents made then have no work file,
+    // so they cannot take the undo copy that adding a staff needs.
+    namespace fs = std::filesystem;
+    char savedTemp[MAX_PATH];
+    std::memcpy(savedTemp, szTempDirPath, sizeof savedTemp);
+    const fs::path folder = fs::path(::testing::TempDir()) / "kestrune-import-temp";
+    fs::remove_all(folder);
+    ASSERT_TRUE(fs::create_directory(folder));
+    platform::Settings().tempPath = folder.string();
+    ASSERT_TRUE(KestruneInitialize());
+    Bytes file;
+    {
+        auto other = Score(2, 4);
+        file = ScoreFile(*other);
+    }
+    fs::remove_all(folder);
+    KestruneShutdown();
+
+    auto doc = Score(1, 3);
+    ASSERT_EQ(doc->m_hBackupFile, nullptr);
+    const Bytes before = SaveBytes(*doc);
+    const size_t live = CQNMsg::LiveCount();
+    CMemFile in(file.data(), static_cast<UINT>(file.size()));
+    EXPECT_EQ(doc->ImportQNC(&in, nullptr, 0), -1);
+    EXPECT_EQ(ScoreOf(*doc)->GetStaffNum(), 1);
+    EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 3);
+    EXPECT_EQ(SaveBytes(*doc), before);
+    EXPECT_EQ(CQNMsg::LiveCount(), live);  // the other score's symbols went with it
+    // The whole-document undo, which needs the work file, refuses as plainly.
+    EXPECT_EQ(doc->Backup(1), 0);
+    EXPECT_EQ(doc->MyFeedBack(), 0);
+    EXPECT_EQ(SaveBytes(*doc), before);
+
+    // With the folder there, the same import adds the second staff.
+    ASSERT_TRUE(fs::create_directory(folder));
+    auto kept = Score(1, 3);
+    CMemFile again(file.data(), static_cast<UINT>(file.size()));
+    EXPECT_EQ(kept->ImportQNC(&again, nullptr, 0), 1);
+    EXPECT_EQ(ScoreOf(*kept)->GetStaffNum(), 2);
+    EXPECT_EQ(ScoreOf(*kept)->GetMeasNum(), 7);
+    kept.reset();
+    doc.reset();
+    fs::remove_all(folder);
+    std::memcpy(szTempDirPath, savedTemp, sizeof savedTemp);
+}
+
+TEST_F(DocStreamTest, TiesKeepTheirNotesWhateverTheStreamKeys) {
+    // Keys as a fresh score numbers them, near the old array bound, and far above it.
+    for (const DWORD base : {2u, 0x3FFFF0u, 0x7FFFFFF0u}) {
+        const DWORD end = base, tie = base + 1, start = base + 2;
+        Staff staff;
+        staff.name = "A";
+        staff.entries = {Owned(StaffName(1, "A"))};
+        staff.measures = {
+            Measure(40, 1, {Owned(Note(end, 0, kWhole, 0, {Ref(tie)}, 0x0002))}),
+            Measure(10, 1, {Owned(Note(start, 0, kWhole, 0, {Owned(Link(kTie, tie, start, end))}, 0x0001))})};
+        auto doc = Loaded(Stream(SystemRecord({staff}, {}), {}));
+        ASSERT_TRUE(doc) << base;
+        CQNMsg* endNote = ScoreOf(*doc)->GetMeas(0, 0)->GetMsg(0);
+        CQNMsg* startNote = ScoreOf(*doc)->GetMeas(0, 1)->GetMsg(0);
+        ASSERT_TRUE(endNote && startNote) << base;
+        ASSERT_EQ(startNote->GetMsgNum(), 1) << base;
+        const CQNMsg* link = startNote->GetMsg(0);
+        EXPECT_EQ(link->m_lValue, static_cast<LONG>(startNote->m_dwKey)) << base;
+        EXPECT_EQ(link->m_lNoteHeight, static_cast<LONG>(endNote->m_dwKey)) << base;
+        EXPECT_LT(ScoreOf(*doc)->m_arrMsgMap.GetSize(), 10) << base;
+    }
+}
+
 TEST_F(DocStreamTest, ImportedPageTextsTakeTheHostsFontNumbers) {
     auto doc = Score(1, 1);
     doc->m_FontDatas.GetFontNumber("Serif");  // this document has F = 1 font
@@ -286,8 +360,8 @@ TEST_F(DocStreamTest, ImportedOssiaLinesPointIntoThisScore) {
 }
 
 // Whatever the engine writes it must read back: a chain of symbols nested deep, an
-// owning entry whose flag is another non-zero value, and keys past the key table's
-// array (a long-edited score).
+// owning entry whose flag is another non-zero value, and the highest key a map hands
+// out (a long-edited score), past which it hands out none.
 TEST_F(DocStreamTest, WhatSaveWritesLoadReads) {
     for (int depth : {8, 16, 20, 28, 40}) {
         auto doc = Score(1, 1);
@@ -312,15 +386,24 @@ TEST_F(DocStreamTest, WhatSaveWritesLoadReads) {
     mark->m_byKind = QNMSG_MARK;
     mark->m_byVoice = 1;
     ASSERT_EQ(note->CQNObject::AddMsg(mark, 2, 1), 1);  // owned, flag 2
-    // Keys far past the array part of the key table.
-    ScoreOf(*doc)->m_arrMsgMap.SetSize(static_cast<int>(kMaxStreamKey) + 5);
-    auto* late = new CQNMsg;
-    late->m_byKind = QNMSG_NOTE;
-    late->m_wLengthCode = 2;
-    late->m_nX = 200;
-    late->SetHead(12, nullptr);
+    // The highest key, at the end of the key table's array.
+    ScoreOf(*doc)->m_arrMsgMap.SetSize(static_cast<int>(kMaxMapKey));
+    auto newNote = [] {
+        auto* p = new CQNMsg;
+        p->m_byKind = QNMSG_NOTE;
+        p->m_wLengthCode = 2;
+        p->m_nX = 200;
+        p->SetHead(12, nullptr);
+        return p;
+    };
+    CQNMsg* late = newNote();
     ASSERT_EQ(ScoreOf(*doc)->GetMeas(0, 0)->AddMsg(late, 1), 1);
-    ASSERT_GT(late->m_dwKey, kMaxStreamKey);
+    ASSERT_EQ(late->m_dwKey, kMaxMapKey);
+    // A key past it would be written but never read back: the map takes no more.
+    std::unique_ptr<CQNMsg> refused(newNote());
+    EXPECT_EQ(ScoreOf(*doc)->GetMeas(0, 0)->AddMsg(refused.get(), 1), 0);
+    EXPECT_EQ(refused->m_dwKey, 0u);
+    EXPECT_EQ(ScoreOf(*doc)->m_arrMsgMap.GetSize(), static_cast<int>(kMaxMapKey) + 1);
     short saved = 0;
     const Bytes bytes = SaveBytes(*doc, &saved);
     ASSERT_EQ(saved, 1);

@@ -205,25 +205,30 @@ TEST_F(MeasureOperationsTest, TiesOfAChordCurveAwayFromTheMiddle) {
     Build(1, 1);
     CQNMeas* m = Meas(0, 0);
     CQNMsg* chord = AddSymbol(m, QNMSG_CHORD, 20);
-    CQNMsg* ties[3];
-    for (int i = 0; i < 3; ++i) {
-        CQNMsg* n = AddSymbol(chord, QNMSG_NOTE, 20, static_cast<short>(16 - 16 * i));
+    CQNMsg* ties[4];
+    // Bows before: the two lower ties curve up (one must turn), the two upper ones
+    // down (one must turn); each tie's own y differs from the host's offset.
+    const short bows[4] = {-6, 5, -7, 8};
+    for (int i = 0; i < 4; ++i) {
+        CQNMsg* n = AddSymbol(chord, QNMSG_NOTE, 20, static_cast<short>(24 - 16 * i));
         n->m_wFlags |= QNFLAG_TIE_FIRST;
-        ties[i] = NewSymbol(QNMSG_TIE, 20, 4);
+        ties[i] = NewSymbol(QNMSG_TIE, 20, 3);
         ASSERT_EQ(n->CQNObject::AddMsg(ties[i], 1, 1), 1);
         ties[i]->m_lValue = static_cast<LONG>(n->m_dwKey);
-        ties[i]->m_nStemDraw = -6;
-        ties[i]->m_nMarkGap = -6;
+        ties[i]->m_nStemDraw = bows[i];
+        ties[i]->m_nMarkGap = bows[i];
     }
     chord->ChordSort();
-    m->TieDirUpdate(0, 0);
-    // Three notes: the lowest curves down, the other two up.
-    EXPECT_EQ(ties[0]->m_nStemDraw, 6);
-    EXPECT_EQ(ties[0]->m_nMarkGap, 6);
-    EXPECT_EQ(ties[0]->m_nY, -4);
-    EXPECT_EQ(ties[1]->m_nStemDraw, -6);
-    EXPECT_EQ(ties[2]->m_nMarkGap, -6);
-    EXPECT_EQ(ties[2]->m_nY, 4);
+    m->TieDirUpdate(0, 10);
+    // Four notes: the lower two curve down, the upper two up. A tie that turns takes
+    // the host's offset (+10 below, -10 above); one already on its side keeps its y.
+    const short wantBow[4] = {6, 5, -7, -8};
+    const short wantY[4] = {10, 3, 3, -10};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(ties[i]->m_nStemDraw, wantBow[i]) << i;
+        EXPECT_EQ(ties[i]->m_nMarkGap, wantBow[i]) << i;
+        EXPECT_EQ(ties[i]->m_nY, wantY[i]) << i;
+    }
 }
 
 TEST_F(MeasureOperationsTest, NotesMoveToTheStaffBelowForACrossStaffBeam) {

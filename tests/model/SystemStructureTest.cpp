@@ -292,6 +292,61 @@ TEST_F(SystemStructureTest, OldSystemRecordLeavesNoSymbolUnownedOrUnfreed) {
     }
 }
 
+TEST_F(SystemStructureTest, OldSystemRecordKeysFollowItsSymbols) {
+    // A note saved under the highest key, and a staff saved without its name symbol,
+    // which Load makes: the map grows with the symbols, not with the key, and what Load
+    // built saves and loads again.
+    Build(1, 2);
+    Staff(0)->RemoveAllMsg();
+    auto* note = new CQNMsg;
+    note->m_byKind = QNMSG_NOTE;
+    note->m_wLengthCode = 4;
+    note->m_nX = 33;
+    note->Initialize(&system, QNOBJ_MSG);
+    auto* tie = new CQNMsg;  // its link names the note by key
+    tie->m_byKind = QNMSG_TIE;
+    ASSERT_EQ(note->CQNObject::AddMsg(tie, 1, 1), 1);
+    ASSERT_EQ(system.AddMsgToMap(kMaxMapKey, note, 1), kMaxMapKey);
+    ASSERT_EQ(Meas(0, 1)->AddMsg(note, 1), 1);
+    ASSERT_EQ(note->m_dwKey, kMaxMapKey);
+    tie->m_lValue = static_cast<LONG>(kMaxMapKey);
+    auto record = [](CQNSystem& from) {
+        DWORD symbols = 0;
+        for (int i = 0; i < from.m_arrMsgMap.GetSize(); ++i)
+            if (from.GetMsgFromMap(static_cast<DWORD>(i))) ++symbols;
+        CMemFile body;
+        EXPECT_GT(from.Save(&body), 0);
+        std::vector<BYTE> b(4);
+        PutLE32(b.data(), symbols);
+        const std::vector<BYTE> rest = MemFileBytes(body);
+        b.insert(b.end(), rest.begin(), rest.end());
+        return b;
+    };
+    auto load = [](CQNSystem& into, const std::vector<BYTE>& bytes) {
+        CMemFile in;
+        in.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+        in.SeekToBegin();
+        into.Initialize(&into, QNOBJ_SYSTEM);
+        return into.Load(&in);
+    };
+    CQNSystem first;
+    ASSERT_GT(load(first, record(system)), 0);
+    EXPECT_LT(first.m_arrMsgMap.GetSize(), 10);
+    ASSERT_NE(first.GetStaff(0)->GetStaffNameMsg(), nullptr);
+    ASSERT_EQ(first.GetMeas(0, 1)->GetMsgNum(), 1);
+    CQNMsg* back = first.GetMeas(0, 1)->GetMsg(0);
+    EXPECT_EQ(back->m_nX, 33);
+    EXPECT_EQ(first.GetMsgFromMap(back->m_dwKey), back);
+    ASSERT_EQ(back->GetMsgNum(), 1);
+    EXPECT_EQ(back->GetMsg(0)->m_lValue, static_cast<LONG>(back->m_dwKey));
+
+    CQNSystem second;
+    ASSERT_GT(load(second, record(first)), 0);
+    ASSERT_EQ(second.GetMeas(0, 1)->GetMsgNum(), 1);
+    EXPECT_EQ(second.GetMeas(0, 1)->GetMsg(0)->m_nX, 33);
+    EXPECT_EQ(second.GetStaff(0)->GetMsgNum(), 1);  // the name made once, kept after
+}
+
 TEST_F(SystemStructureTest, ImportTakesOverTheOtherSystemsOwnChildren) {
     Build(1, 2);
     CQNSystem other;
