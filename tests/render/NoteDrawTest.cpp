@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Gdi.h"
 #include "Host.h"
 
+#include "HostEntry.h"
 #include "NoteRenderFixture.h"
 #include "model/QNStaff.h"
+#include "render/detail/NoteGeometry.h"
 
 namespace {
 
@@ -510,5 +514,78 @@ TEST(NoteInkTest, HeadsAreCentredOnTheirLineAndUpStemsReachTheirLength) {
     platform::Settings().fontFolders.clear();
 }
 
+
+// A scale from G3 to C6 entered as a host enters it, so that the engine gives each stem
+// its side (up below the middle line, down from it) and its length; every stem drawn
+// has unbroken ink from its head to its tip, at full size and enlarged.
+TEST(NoteInkTest, EveryStemOfAnEnteredScaleRunsFromItsHeadToItsTip) {
+    platform::Settings().fontFolders = {std::filesystem::path(KESTRUNE_MUSIC_FONT_PATH).parent_path().string()};
+    auto doc = std::make_unique<CQNDoc>();
+    doc->SetScoreFontSize(9);  // spacing 8, stem character 28
+    ASSERT_EQ(doc->CreateDocument(1, 5, 1, 4, 4), 1);
+    constexpr short kLowest = -5, kHighest = 12;  // G3 .. C6, steps above E4
+    constexpr short kMiddleLine = 4;             // B4
+    std::vector<CQNMsg*> notes;
+    for (short step = kLowest; step <= kHighest; ++step) {
+        const int i = step - kLowest;
+        CQNMsg* n = host::Note(*doc, 0, i / 4, i % 4 * host::kQuarter, 3, step);
+        ASSERT_NE(n, nullptr) << "step " << step;
+        EXPECT_EQ(n->m_lNoteHeight < 0, step < kMiddleLine) << "step " << step;
+        notes.push_back(n);
+    }
+    constexpr LONG kGap = 24, kLeft = 20, kBaseline = 100;
+    const LONG width = 2 * kLeft + kGap * static_cast<LONG>(notes.size()), height = 160;
+    CScoreView& view = doc->m_View;
+    for (const int zoom : {100, 160}) {
+        SCOPED_TRACE(zoom);
+        const auto device = [zoom](LONG v) { return static_cast<int>(v * zoom / 100); };
+        CDC raster;
+        ASSERT_TRUE(raster.Attach(platform::CreateRasterDC(device(width), device(height), 96)));
+        raster.FillSolidRect(0, 0, device(width), device(height), RGB(255, 255, 255));
+        ASSERT_EQ(view.QNOpen(&raster, doc.get(), 0), 1);
+        view.QNSetExpandTimes(static_cast<short>(zoom), static_cast<short>(zoom));
+        view.m_nUpStaffY = view.m_nDownStaffY = -1;
+        const LONG head = view.GetNoteHeadSize().cx;
+        std::vector<short> stems;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const CQNMsg& n = *notes[i];
+            const CQNMeas* meas = NoteMeasure(n);
+            ASSERT_NE(meas, nullptr);
+            // Each note's head starts kGap further right.
+            view.QNSetOrgXY(kLeft + kGap * static_cast<LONG>(i) - ((static_cast<LONG>(meas->m_nWidth) * n.m_nX) >> 8),
+                            kBaseline);
+            stems.push_back(view.DrawNote(*notes[i], 1, 0, 1, 0, 0));
+        }
+        // Ink within a few columns of the stem's edge of the head.
+        const auto inkAt = [&](int left, int right, int row) {
+            for (int col = left; col <= right; ++col) {
+                const COLORREF c = platform::ReadPixel(raster.m_hDC, col, row);
+                if (GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128) return true;
+            }
+            return false;
+        };
+        for (size_t i = 0; i < notes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const short t = stems[i];
+            ASSERT_NE(t, 0);
+            const LONG x = kLeft + kGap * static_cast<LONG>(i), y = kBaseline + notes[i]->m_nY;
+            // An up-stem stands at the head's right edge, a down-stem at its left.
+            const int edge = t < 0 ? device(x + head) : device(x);
+            const int left = t < 0 ? edge - 3 : edge - 1, right = t < 0 ? edge + 1 : edge + 3;
+            const int from = device(y), tip = device(y + t), step = t < 0 ? -1 : 1;
+            int gap = 0;
+            for (int row = from; row != tip && !gap; row += step)
+                if (!inkAt(left, right, row)) gap = row;
+            EXPECT_EQ(gap, 0) << "no stem ink at row " << gap;
+            int end = tip;
+            while (inkAt(left, right, end + step) && std::abs(end - tip) < 10) end += step;
+            EXPECT_LE(std::abs(end - tip), 2) << "the stem runs past its tip";
+        }
+        view.QNClose();
+        HDC h = raster.Detach();
+        ::DeleteDC(h);
+    }
+    platform::Settings().fontFolders.clear();
+}
 }  // namespace
 #endif

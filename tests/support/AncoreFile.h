@@ -157,6 +157,7 @@ inline Symbol Note(BYTE track, BYTE staff, BYTE voice, short x, signed char y, W
     s.voice = voice;
     s.track = track;
     s.staff = staff;
+    s.data.assign(EncNote::wReserved + 2, 0);  // the record's fields up to its reserved word
     s.Word(EncNote::wX, static_cast<WORD>(x)).Byte(EncNote::byY, static_cast<BYTE>(y));
     s.Byte(EncNote::byKeyNo, 60).Word(EncNote::wDuration, duration).Byte(EncNote::byVelocity, 80);
     s.Word(EncNote::wReserved, 0);

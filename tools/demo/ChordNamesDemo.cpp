@@ -72,7 +72,8 @@ std::string Notes(const CChordSymbol& chord) {
     int above = 0;
     for (int i = 0; i < chord.m_Surfix.m_Info.GetSize(); ++i) {
         above += chord.m_Surfix.m_Info.GetAt(i);
-        out += " " + spell(above);
+        out += ' ';
+        out += spell(above);
     }
     return out;
 }
@@ -148,10 +149,13 @@ void ReportChordNames(const std::string& outDir) {
         // An unknown letter leaves the text as it was and gives root 0 (C).
         CString probe(typed);
         const bool rootKnown = procChordRtBsInfo.GetBaseNoFromStr(probe) != 0;
-        std::string notes = s.m_Info.IsEmpty() ? "(suffix not in the catalogue)" : Notes(chord);
-        if (!rootKnown) notes = "(no root letter: C) " + notes;
+        std::string notes = rootKnown ? "" : "(no root letter: C) ";
+        notes += s.m_Info.IsEmpty() ? "(suffix not in the catalogue)" : Notes(chord);
+        std::string quoted = "'";
+        quoted += static_cast<LPCSTR>(s.GetRealName());
+        quoted += '\'';
         std::printf("  %-13s %-5s %-4d %-15s %-12s %-6s %-7s %-11s %-16s %-4s %s\n", typed, static_cast<LPCSTR>(root),
-                    procChordRtBsInfo.GetRootMidiKey(chord.m_nRoot), ("'" + std::string(s.GetRealName()) + "'").c_str(),
+                    procChordRtBsInfo.GetRootMidiKey(chord.m_nRoot), quoted.c_str(),
                     static_cast<LPCSTR>(s.GetShortName()), static_cast<LPCSTR>(s.m_strBase),
                     static_cast<LPCSTR>(s.m_strUpper), static_cast<LPCSTR>(s.m_strTension), Tensions(s).c_str(),
                     bass.IsEmpty() ? "-" : static_cast<LPCSTR>(bass),

@@ -88,7 +88,10 @@ std::string ChordName(const CChordSymbol& c) {
     CString bare = suffix;
     bare.Remove(' ');
     if (bare != "(major)") name += static_cast<LPCSTR>(suffix);
-    if (c.m_nBass != 0) name += "/" + std::string(static_cast<LPCSTR>(procChordRtBsInfo.GetBaseName(c.m_nBass)));
+    if (c.m_nBass != 0) {
+        name += '/';
+        name += static_cast<LPCSTR>(procChordRtBsInfo.GetBaseName(c.m_nBass));
+    }
     return name;
 }
 
