@@ -152,6 +152,9 @@ short CTempMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdit
     m_nPart = static_cast<short>(nPart);
     m_nZoom = nZoom;
     m_byCopyMode = KeyHeld(VK_MENU) ? 1 : 0;
+    // A moved symbol is on the view: the first step's erase takes it away. A new one
+    // shows only what a cursor preview left.
+    if (pEdited) m_bShown = true;
     pDoc->ResetBackup();
     InitDragingParameter(point);
     MyShowCursor(0);
@@ -166,10 +169,11 @@ short CTempMsg::Drag(CDC* pDC, CPoint point) {
     // away while it moves; a copy leaves it.
     if (m_byCopyMode == 1)
         m_byCopyMode = 2;
-    else
+    else if (m_bShown)
         BlitSprite(pDC);
     UpdateDragingParameter(point);
     BlitSprite(pDC);
+    m_bShown = true;
     return 1;
 }
 
@@ -178,12 +182,15 @@ short CTempGraphMsg::Drag(CDC* pDC, CPoint point) {
         CTempMsg::Drag(pDC, point);
         return 1;
     }
+    // The outline of a new symbol is not on the view before its first step: erasing it
+    // there would leave a mark of the degenerate shape at the press point.
     if (m_byCopyMode == 1)
         m_byCopyMode = 2;
-    else
+    else if (m_bShown)
         DrawDraging(pDC);
     UpdateDragingParameter(point);
     DrawDraging(pDC);
+    m_bShown = true;
     return 1;
 }
 

@@ -99,9 +99,12 @@ protected:
     // follows the mouse.
     static void WholeMove(CPoint point, CPoint& last, std::initializer_list<CPoint*> pts);
 
+    // The preview stands at the current points on the view (a moved symbol counts as
+    // its own preview): only then does a step erase before it draws.
+    bool m_bShown = false;
+
 private:
-    bool m_bShown = false;  // the sprite stands at the first point on the view
-    bool m_bMade = false;   // MakeMsg stored points in the working symbol
+    bool m_bMade = false;  // MakeMsg stored points in the working symbol
 };
 
 // The outline path: the preview is drawn with a NOT-XOR pen, so drawing it again at the
