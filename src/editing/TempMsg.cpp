@@ -321,7 +321,8 @@ int PenPixels(CDC* pDC, LONG lPoints) { return MulDiv(lPoints, pDC->GetDeviceCap
 
 COutlinePen::COutlinePen(CDC* pDC, int nWidth, COLORREF cr, Brush brush) : m_pDC(pDC) {
     m_nOldRop = pDC->SetROP2(R2_NOTXORPEN);
-    if (nWidth <= 0)
+    // A filled band is edged by a solid hairline.
+    if (nWidth <= 0 && brush != Solid)
         m_pen.CreatePen(PS_DOT, 0, cr);
     else
         m_pen.CreatePen(PS_SOLID, nWidth, cr);

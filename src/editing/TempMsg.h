@@ -120,7 +120,8 @@ public:
 };
 
 // The pen (and brush) of an outline preview on a context, with the NOT-XOR mix; all put
-// back when it goes. A width of 0 makes a dotted hairline.
+// back when it goes. A width of 0 makes a dotted hairline, or a solid one around a solid
+// fill.
 class COutlinePen {
 public:
     enum Brush { KeepBrush, Hollow, Solid };
