@@ -254,3 +254,32 @@ TEST_F(GestureTest, StoredSymbolsMovedByTheirHandles) {
         EXPECT_EQ(m.m_dwColor, RGB(0, 128, 0));
     }
 }
+
+// With Alt held the first drag step leaves the grabbed symbol on the view, and the end
+// keeps it beside the copy.
+TEST_F(GestureTest, CopyingWithAltLeavesTheSymbolShown) {
+    doc->m_nCurPage = 1;
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_RECTANGLE;
+    proto.m_nX = 40;
+    proto.m_nY = 60;
+    proto.m_nCx = 60;
+    proto.m_nCy = 40;
+    CQNMsg* stored = doc->AddMsg(empty, &proto, 1, 0);
+    ASSERT_NE(stored, nullptr);
+    Raster r(360, 300);
+    r.dc.SetWindowOrg(empty->m_rcPage.left - 20, empty->m_rcPage.top - 20);
+    CTempRectMsg temp;
+    KeysHeld keys(true, false);
+    ASSERT_EQ(temp.BeginDrag(View(empty, {70, 80}), doc.get(), 100, stored, 4), 1);
+    temp.DrawDraging(&r.dc);  // the view shows the rectangle
+    const auto shown = r.Pixels();
+    temp.Drag(&r.dc, View(empty, {90, 90}));
+    temp.Drag(&r.dc, View(empty, {110, 100}));
+    temp.DrawDraging(&r.dc);
+    EXPECT_EQ(r.Pixels(), shown);
+    EXPECT_EQ(temp.EndDrag(View(empty, {110, 100})), 1);
+    ASSERT_EQ(empty->GetMsgNum(), 2);
+    EXPECT_EQ(empty->GetMsg(0), stored);
+    EXPECT_EQ(Stored(*empty->GetMsg(1)), std::vector<int>({39, 80, 80, 60, 40, 0, 0, 0, 0}));
+}

@@ -87,7 +87,23 @@ TEST_F(EditTest, SpriteDragErasesTheMovedSymbolUnlessCopying) {
         // symbol in a copy, nothing in a move.
         probe.m_pSprite->MemCopyBits(&r.dc, 40 - 4, 120 - 3, 0);
         EXPECT_EQ(r.Pixels(), alt ? shown : background);
+        // A preview-only temporary makes nothing: the end of its gesture adds no symbol.
+        EXPECT_EQ(probe.EndDrag(CPoint(40, 120)), 0);
+        EXPECT_EQ(page0()->GetMsgNum(), 0);
     }
+}
+
+// A moved custom symbol is previewed as a sprite even by an outline temporary.
+TEST_F(EditTest, AGrabbedCustomSymbolTakesTheSpritePath) {
+    CQNMsg custom;
+    custom.m_byKind = QNMSG_CUSTOM;
+    custom.m_byParentType = QNOBJ_PAGE;
+    CTempLineMsg temp;
+    Raster r;
+    ASSERT_EQ(temp.BeginDrag(CPoint(100, 100), doc.get(), 100, &custom, 2), 1);
+    temp.Drag(&r.dc, CPoint(120, 110));
+    EXPECT_NE(temp.m_pSprite, nullptr);
+    EXPECT_EQ(temp.m_bSpriteValid, 1);
 }
 
 TEST_F(EditTest, BeginDragNeedsADocumentAndDropsThePendingUndoStep) {
@@ -152,6 +168,10 @@ TEST_F(EditTest, MovingAndCopyingAPageLevelLine) {
     proto.m_dwColor = RGB(0, 0, 255);
     proto.m_lNoteHeight = 2;
     const POINT o{empty->m_rcPage.left, empty->m_rcPage.top};
+    // Whatever staff the last hit test left current, a page-level symbol's pixels are
+    // not scaled by its size.
+    doc->m_pCurStaff = Score()->GetStaff(1);
+    ASSERT_EQ(doc->m_pCurStaff->m_nValue, 50);
     for (bool alt : {false, true}) {
         SCOPED_TRACE(alt ? "copy" : "move");
         while (empty->GetMsgNum() > 0) empty->RemoveMsg(0);
