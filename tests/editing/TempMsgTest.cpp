@@ -93,6 +93,20 @@ TEST_F(EditTest, SpriteDragErasesTheMovedSymbolUnlessCopying) {
     }
 }
 
+// Without a context the sprite is built on the screen's, and blits like any other.
+TEST_F(EditTest, ASpriteBuiltOnTheScreensContext) {
+    SpriteProbe probe;
+    probe.m_ptP = CPoint(0, 0);
+    ASSERT_EQ(probe.CalcBoundingRect(nullptr, 0, 0), 1);
+    ASSERT_NE(probe.m_pSprite, nullptr);
+    Raster r;
+    const auto background = r.Pixels();
+    probe.m_pSprite->MemCopyBits(&r.dc, 50, 50, 0);
+    EXPECT_EQ(Differing(background, r.Pixels()), 63);
+    probe.m_pSprite->MemCopyBits(&r.dc, 50, 50, 0);
+    EXPECT_EQ(r.Pixels(), background);
+}
+
 // A moved custom symbol is previewed as a sprite even by an outline temporary.
 TEST_F(EditTest, AGrabbedCustomSymbolTakesTheSpritePath) {
     CQNMsg custom;
