@@ -47,10 +47,6 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
     return doc;
 }
 
-namespace {
-
-// The first page drawn in a 96 dpi screen pass into a new raster reaching a little below
-// its last line, at a zoom percent; null when no surface could be made.
 HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel) {
     EmptyScreenPass(doc);
     LONG bottom = 0, right = 0;
@@ -76,8 +72,6 @@ HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char
     dc.Detach();
     return raster;
 }
-
-}  // namespace
 
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel) {
     CQNPage* page = doc.GetPage(0);

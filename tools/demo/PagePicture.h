@@ -4,7 +4,10 @@
 #include <memory>
 #include <string>
 
+#include "wintypes.h"
+
 class CQNDoc;
+class CQNPage;
 
 // A new score of two staves, treble and bass, nMeasures long in 4/4, four measures a
 // line and two lines a page unless asked otherwise, at a 9 mm staff; with bGrandStaff
@@ -12,6 +15,11 @@ class CQNDoc;
 // under the label) when it cannot be made.
 std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine = 4,
                                          int nLinesPerPage = 2, bool bGrandStaff = false);
+
+// A page drawn in a 96 dpi screen pass into a new raster reaching a little below its
+// last line, at a zoom percent; null (after a line under the label) when no surface
+// could be made. The caller deletes it.
+HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel);
 
 // Draws the document's first page, down to a little below its last line, in a 96 dpi
 // screen pass at a zoom percent and writes it to path. A first pass takes the screen's

@@ -16,6 +16,7 @@
 #include "ChordNamingDemo.h"
 #include "ClipDemo.h"
 #include "DocumentDemo.h"
+#include "DragDemo.h"
 #include "EditDemo.h"
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
     ReportChordNames(outDir);
     ReportAncoreDemo(outDir);
     WriteEditDemo(outDir);
+    WriteDragDemo(outDir);
     WriteChordsPicture(outDir);
     ReportChordNaming();
     WriteStructureDemo(outDir);

@@ -1,0 +1,342 @@
+// The drag protocol shared by every temporary: the sprite, the cursor preview, the drag
+// steps, the end of a gesture and the conversions between view points and stored
+// symbols.
+#include "editing/TempMsg.h"
+
+#include <new>
+#include <utility>
+
+#include "Gdi.h"
+#include "User.h"
+#include "model/CtrlTool.h"
+#include "model/ErrorHandling.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/SharedHelpers.h"
+#include "render/MemoryDC.h"
+
+namespace {
+
+// Where the first point stands before anything set it: far off the view, so that no
+// picture of a first preview step can land on it.
+constexpr LONG kUnsetPoint = -30000;
+// The sprite is measured at points parked off the visible part of the view.
+constexpr LONG kParkFirst = -1000;
+constexpr LONG kParkOther = -500;
+// What CQNDoc::AddMsg asks of free memory before it adds: checked before a moved
+// symbol is deleted, so that a refusal leaves it where it was.
+constexpr LONG kAddMemory = 1000000;
+
+int Percent(const CQNStaff* pStaff) { return pStaff && pStaff->m_nValue > 0 ? pStaff->m_nValue : 100; }
+
+bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+}  // namespace
+
+// ---- construction ------------------------------------------------------------------------------
+
+CTempMsg::CTempMsg()
+    : m_rcBound(0, 0, 0, 0),
+      m_bSpriteValid(0),
+      m_pEditMsg(nullptr),
+      m_pDoc(nullptr),
+      m_pPage(nullptr),
+      m_pCtrlTool(nullptr),
+      m_pFontDatas(nullptr),
+      m_nPart(0),
+      m_nZoom(100),
+      m_byCopyMode(0),
+      m_ptP(kUnsetPoint, kUnsetPoint),
+      m_ptQ(kUnsetPoint, kUnsetPoint),
+      m_ptR(kUnsetPoint, kUnsetPoint),
+      m_crColor(0),
+      m_pSprite(nullptr) {}
+
+CTempMsg::CTempMsg(const CTempMsg& other) : CTempMsg() { *this = other; }
+
+CTempMsg& CTempMsg::operator=(const CTempMsg& other) {
+    if (this == &other) return *this;
+    m_rcBound = other.m_rcBound;
+    m_pEditMsg = other.m_pEditMsg;
+    m_pDoc = other.m_pDoc;
+    m_pPage = other.m_pPage;
+    m_pCtrlTool = other.m_pCtrlTool;
+    m_pFontDatas = other.m_pFontDatas;
+    m_nPart = other.m_nPart;
+    m_nZoom = other.m_nZoom;
+    m_byCopyMode = other.m_byCopyMode;
+    m_ptP = other.m_ptP;
+    m_ptQ = other.m_ptQ;
+    m_ptR = other.m_ptR;
+    m_crColor = other.m_crColor;
+    m_bMade = other.m_bMade;
+    // Two temporaries never share a sprite: this one keeps its own surface, rebuilt at
+    // its next preview step, and its picture is not on the view.
+    m_bSpriteValid = 0;
+    m_bShown = false;
+    return *this;
+}
+
+CTempMsg::~CTempMsg() { delete m_pSprite; }
+
+// ---- the sprite --------------------------------------------------------------------------------
+
+int CTempMsg::CalcBoundingRect(CDC* pDC, short, short) {
+    CDC screen;
+    const bool bScreen = pDC == nullptr;
+    if (bScreen) {
+        screen.Attach(::GetDC(nullptr));
+        pDC = &screen;
+    }
+    const CPoint p = m_ptP, q = m_ptQ, r = m_ptR;
+    m_ptP = CPoint(kParkFirst, kParkFirst);
+    m_ptQ = m_ptR = CPoint(kParkOther, kParkOther);
+    DrawDraging(pDC);  // sets the bounding rectangle
+    m_bSpriteValid = 1;
+    if (!m_pSprite) m_pSprite = new CMemoryDC;
+    m_pSprite->CreateMemDC(pDC, m_rcBound, 1);
+    m_ptP = CPoint(0, 0);
+    m_ptQ = CPoint(q.x - p.x, q.y - p.y);
+    m_ptR = CPoint(r.x - p.x, r.y - p.y);
+    DrawDraging(m_pSprite->m_pDC);
+    m_ptP = p;
+    m_ptQ = q;
+    m_ptR = r;
+    if (bScreen) ::ReleaseDC(nullptr, screen.Detach());
+    return 1;
+}
+
+CRect CTempMsg::GetBoundingRect() const { return m_rcBound; }
+
+void CTempMsg::BlitSprite(CDC* pDC) {
+    if (m_pSprite && pDC) m_pSprite->MemCopyBits(pDC, m_ptP.x + m_rcBound.left, m_ptP.y + m_rcBound.top, 0);
+}
+
+// ---- the gesture ---------------------------------------------------------------------------------
+
+void CTempMsg::RememberDoc(CQNDoc* pDoc) {
+    m_pDoc = pDoc;
+    m_pCtrlTool = &pDoc->m_CtrlTool;
+    m_pFontDatas = &pDoc->m_FontDatas;
+    m_pPage = pDoc->GetCurrentPage();
+}
+
+short CTempMsg::OnMouseMove(CPoint point, CDC* pDC, CQNDoc* pDoc, short nZoom) {
+    if (!pDoc) return 1;
+    RememberDoc(pDoc);
+    // A sprite of another zoom is taken off the view and rebuilt at the next move.
+    if (m_bSpriteValid && nZoom != m_nZoom) {
+        m_bSpriteValid = 0;
+        if (m_bShown) BlitSprite(pDC);
+        m_bShown = false;
+    }
+    m_nZoom = nZoom;
+    if (point == m_ptP) return 1;
+    if (!m_bSpriteValid) CalcBoundingRect(pDC, static_cast<short>(pDoc->m_nStaffPoint * 10), pDoc->m_nLineSpace);
+    // Only a picture that is on the view is erased: the first step, and the first after
+    // a zoom change, have none, and an erase blit would draw a stray copy.
+    if (m_bShown) BlitSprite(pDC);
+    m_ptP = point;
+    BlitSprite(pDC);
+    m_bShown = true;
+    return 1;
+}
+
+short CTempMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart) {
+    if (!pDoc) return -1;
+    RememberDoc(pDoc);
+    m_pEditMsg = pEdited;
+    m_nPart = static_cast<short>(nPart);
+    m_nZoom = nZoom;
+    m_byCopyMode = KeyHeld(VK_MENU) ? 1 : 0;
+    // A moved symbol is on the view: the first step's erase takes it away. A new one
+    // shows only what a cursor preview left.
+    if (pEdited) m_bShown = true;
+    pDoc->ResetBackup();
+    InitDragingParameter(point);
+    MyShowCursor(0);
+    return 1;
+}
+
+short CTempMsg::Drag(CDC* pDC, CPoint point) {
+    if (!m_bSpriteValid)
+        CalcBoundingRect(pDC, static_cast<short>(m_pDoc ? m_pDoc->m_nStaffPoint * 10 : 0),
+                         m_pDoc ? m_pDoc->m_nLineSpace : 0);
+    // In a move the first erase lands on the symbol as the view shows it and takes it
+    // away while it moves; a copy leaves it.
+    if (m_byCopyMode == 1)
+        m_byCopyMode = 2;
+    else if (m_bShown)
+        BlitSprite(pDC);
+    UpdateDragingParameter(point);
+    BlitSprite(pDC);
+    m_bShown = true;
+    return 1;
+}
+
+short CTempGraphMsg::Drag(CDC* pDC, CPoint point) {
+    if (m_pEditMsg && m_pEditMsg->m_byKind == QNMSG_CUSTOM) {
+        CTempMsg::Drag(pDC, point);
+        return 1;
+    }
+    // The outline of a new symbol is not on the view before its first step: erasing it
+    // there would leave a mark of the degenerate shape at the press point.
+    if (m_byCopyMode == 1)
+        m_byCopyMode = 2;
+    else if (m_bShown)
+        DrawDraging(pDC);
+    UpdateDragingParameter(point);
+    DrawDraging(pDC);
+    m_bShown = true;
+    return 1;
+}
+
+short CTempMsg::EndDrag(CPoint point) {
+    MyShowCursor(1);
+    if (!m_pDoc) return 0;
+    CQNMsg work;
+    const bool bNew = m_pEditMsg == nullptr;
+    m_pDoc->ResetBackup();
+    if (!bNew) work = *m_pEditMsg;
+    CQNMeas* pMeas = nullptr;
+    m_bMade = false;
+    MakeMsg(point, &work, pMeas);
+    // Points that make no symbol (a preview-only temporary, a hairpin without width)
+    // add nothing and leave a moved symbol where it was.
+    if (!m_bMade || work.m_byKind == 0) return 0;
+    work.MakeMsgCtrlPoint();
+    CQNMsg* pAdded = nullptr;
+    if (bNew) {
+        work.m_dwColor = SettingsColour();
+        work.SetHead(0, nullptr);
+        work.m_wSize = 16;
+        work.m_byParen = 0;
+        work.m_byVoice = static_cast<BYTE>(m_pCtrlTool->m_wCurVoice & 0xFF);
+        work.m_lNoteHeight = SettingsThickness();
+        if (pMeas) {
+            pMeas->ObjectBackup();
+            pAdded = m_pDoc->AddMsg(pMeas, &work, 1, 0);
+        } else if (m_pPage) {
+            m_pPage->Backup();
+            pAdded = m_pDoc->AddMsg(m_pPage, &work, 1, 1);
+        }
+        return pAdded ? 1 : 0;
+    }
+    CQNMsg* pOld = m_pEditMsg;
+    const bool bPageLevel = pOld->m_byParentType == QNOBJ_PAGE;
+    // Where the add would be refused for memory, the symbol is not taken away first.
+    if (m_byCopyMode == 0 && !IsEnoughMemory(kAddMemory)) return 0;
+    if (bPageLevel) {
+        if (pOld->m_pPage) pOld->m_pPage->Backup();
+    } else if (pOld->m_pParent && pOld->m_pParent->m_byObjectType == QNOBJ_MEAS) {
+        static_cast<CQNMeas*>(pOld->m_pParent)->ObjectBackup();
+    }
+    // Deleted before the add: adding some kinds clears their measure column, which
+    // could take the edited symbol away under this pointer.
+    if (m_byCopyMode == 0) m_pDoc->DeleteMsg(pOld, CQNCtrlTool::m_fIsAutoPos);
+    m_pEditMsg = nullptr;
+    if (pMeas) {
+        pMeas->ObjectBackup();
+        pAdded = m_pDoc->AddMsg(pMeas, &work, 1, 0);
+    } else if (m_pPage) {
+        pAdded = m_pDoc->AddMsg(m_pPage, &work, 1, 0);
+    }
+    return pAdded ? 1 : 0;
+}
+
+void CTempMsg::MakeMsg(CPoint, CQNMsg*, CQNMeas*&) {}
+void CTempMsg::DrawDraging(CDC*) {}
+void CTempMsg::UpdateDragingParameter(CPoint) {}
+void CTempMsg::InitDragingParameter(CPoint) {}
+
+// ---- settings and conversions ------------------------------------------------------------------
+
+// The settings record keeps the colour and the line thickness of new symbols in two of
+// its fields that are not stored with it: the host sets them from its tool bar.
+COLORREF CTempMsg::SettingsColour() const { return m_pCtrlTool ? static_cast<COLORREF>(m_pCtrlTool->m_lSetting3) : 0; }
+
+LONG CTempMsg::SettingsThickness() const { return m_pCtrlTool ? static_cast<LONG>(m_pCtrlTool->m_wSetting1) : 0; }
+
+int CTempMsg::CurrentPercent() const { return Percent(m_pDoc ? m_pDoc->m_pCurStaff : nullptr); }
+
+int CTempMsg::EditedPercent() const {
+    if (!m_pEditMsg || m_pEditMsg->m_byParentType == QNOBJ_PAGE) return 100;
+    return CurrentPercent();
+}
+
+CPoint CTempMsg::EditedViewPos() const {
+    const CQNMsg& s = *m_pEditMsg;
+    const CQNPage* pPage = m_pPage;
+    LONG x = pPage ? pPage->m_rcPage.left : 0;
+    LONG y = (pPage ? pPage->m_rcPage.top : 0) + MulDiv(s.m_nY, EditedPercent(), 100);
+    const CQNBlock* pBlock = m_pDoc ? m_pDoc->m_pCurBlock : nullptr;
+    const CQNMeas* pCur = m_pDoc ? m_pDoc->m_pCurMeas : nullptr;
+    if (s.m_byParentType == QNOBJ_MEAS && s.m_pParent) {
+        const auto* pOwn = static_cast<const CQNMeas*>(s.m_pParent);
+        x += static_cast<short>(pOwn->MeasXToAbsX(s.m_nX));
+        if (pBlock && pCur) {
+            x += pBlock->m_rcBlock.left + pCur->m_rcMeas.left;
+            y += pBlock->m_rcBlock.top + pCur->m_nStaffY;
+        }
+    } else {
+        x += s.m_nX;
+    }
+    return CPoint(x, y);
+}
+
+CQNMeas* CTempMsg::StorePoints(CPoint* pts, int nCount) {
+    m_bMade = true;
+    if (m_pPage) {
+        for (int i = 0; i < nCount; ++i) pts[i].Offset(-m_pPage->m_rcPage.left, -m_pPage->m_rcPage.top);
+    }
+    POINT rel{0, 0};
+    CQNMeas* pMeas = m_pDoc ? m_pDoc->GetPointedMeas(pts[0], &rel, 1, nullptr) : nullptr;
+    if (pMeas && m_pDoc->m_pCurBlock) {
+        const RECT& rb = m_pDoc->m_pCurBlock->m_rcBlock;
+        for (int i = 0; i < nCount; ++i) pts[i].Offset(-(rb.left + pMeas->m_rcMeas.left), -(rb.top + pMeas->m_nStaffY));
+    }
+    return pMeas;
+}
+
+short CTempMsg::StoredX(const CQNMeas* pMeas, LONG x) {
+    return pMeas ? pMeas->AbsXToMeasX(static_cast<short>(x)) : static_cast<short>(x);
+}
+
+short CTempMsg::StoredY(const CQNMeas* pMeas, LONG y) {
+    return static_cast<short>(pMeas ? MulDiv(y, 100, Percent(pMeas->GetParentStaff())) : y);
+}
+
+void CTempMsg::WholeMove(CPoint point, CPoint& last, std::initializer_list<CPoint*> pts) {
+    const LONG dx = point.x - last.x, dy = point.y - last.y;
+    for (CPoint* p : pts) p->Offset(dx, dy);
+    last = point;
+}
+
+// ---- the outline pen -----------------------------------------------------------------------------
+
+int PenPixels(CDC* pDC, LONG lPoints) { return MulDiv(lPoints, pDC->GetDeviceCaps(LOGPIXELSY), 72); }
+
+COutlinePen::COutlinePen(CDC* pDC, int nWidth, COLORREF cr, Brush brush) : m_pDC(pDC) {
+    m_nOldRop = pDC->SetROP2(R2_NOTXORPEN);
+    // A filled band is edged by a solid hairline.
+    if (nWidth <= 0 && brush != Solid)
+        m_pen.CreatePen(PS_DOT, 0, cr);
+    else
+        m_pen.CreatePen(PS_SOLID, nWidth, cr);
+    m_pOldPen = pDC->SelectObject(&m_pen);
+    if (brush == Hollow) {
+        m_pOldBrush = pDC->SelectStockObject(NULL_BRUSH);
+    } else if (brush == Solid) {
+        m_brush.CreateSolidBrush(cr);
+        m_pOldBrush = pDC->SelectObject(&m_brush);
+    }
+}
+
+COutlinePen::~COutlinePen() {
+    if (m_pOldBrush) m_pDC->SelectObject(m_pOldBrush);
+    if (m_pOldPen) m_pDC->SelectObject(m_pOldPen);
+    m_pDC->SetROP2(m_nOldRop);
+}
