@@ -15,6 +15,7 @@
 #include "ChordsDemo.h"
 #include "ChordNamingDemo.h"
 #include "ClipDemo.h"
+#include "CustomDemo.h"
 #include "DocumentDemo.h"
 #include "EditDemo.h"
 #include "EntryDemo.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     ReportChordNaming();
     WriteStructureDemo(outDir);
     WriteRhythmPicture(outDir);
+    WriteCustomPicture(outDir);
     KestruneShutdown();
 
     PrintWritten();
