@@ -236,4 +236,24 @@ TEST(CustomSymbolRasterTest, FloodFillStaysInsideABlackOutline) {
     platform::ResetPlatformState();
 }
 
+TEST(CustomSymbolRasterTest, LongDashAndDotDrawsItsDots) {
+    platform::ResetPlatformState();
+    HDC hdc = platform::CreateRasterDC(120, 20, 96);
+    ASSERT_NE(hdc, nullptr);
+    CDC dc;
+    dc.Attach(hdc);
+    // w = 3: dash 9 + 0 + 9, gap 9, a round dot, gap 9, dash again.
+    CCustomSymbolObject line(3, 0, CUSTOM_LINE, 0, 0, 5, 1, 0, 0, 0);
+    line.m_arrPoint.Add(POINT{10, 10});
+    line.m_arrPoint.Add(POINT{110, 10});
+    ASSERT_EQ(line.DrawStroke(&dc, 0, 0), 1);
+    EXPECT_EQ(dc.GetPixel(20, 10), RGB(0, 0, 0));  // the long dash
+    EXPECT_EQ(dc.GetPixel(32, 10), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(37, 10), RGB(0, 0, 0));  // the dot, 9 after the dash
+    EXPECT_EQ(dc.GetPixel(42, 10), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(50, 10), RGB(0, 0, 0));  // the next dash
+    ::DeleteDC(dc.Detach());
+    platform::ResetPlatformState();
+}
+
 }  // namespace
