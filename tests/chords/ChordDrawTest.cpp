@@ -2,6 +2,7 @@
 // places of root, suffix, tension stack and bass, the name's rectangle and the handles.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,34 @@ TEST_F(ChordDrawTest, ZoomScalesFontsAndTheYOffsetOnly) {
     EXPECT_EQ(Find(at200, "m")->state.fontHeight, suffix200.lfHeight);
     // The '7' of the base text drops by a fifth of its height.
     EXPECT_GT(Find(at100, "7")->points[0].y, Find(at100, "m")->points[0].y);
+}
+
+TEST_F(ChordDrawTest, ALogFontGivesTheSizesFaceAndStyle) {
+    // 15 pt italic: root 150 tenths, accidental 150 x 8/10 x 3/2 = 180, suffix and
+    // tension accidental 120, digits 96, brackets 156 (bold, their own face).
+    LOGFONTA settings{};
+    settings.lfHeight = 15;
+    settings.lfItalic = 1;
+    settings.lfWeight = 400;
+    std::strcpy(settings.lfFaceName, "DejaVu Serif");
+    Suffix("7~(b9)");
+    chord.m_nBass = 16;
+    platform::FontCreationLog log;
+    chord.DrawFrame(&dc, &settings, 100, 0, 0);
+    const auto& fonts = log.Fonts();
+    ASSERT_GE(fonts.size(), 6u);
+    const int tenths[6] = {150, 180, 120, 120, 96, 156};
+    for (int i = 0; i < 6; ++i) {
+        LOGFONTA want{};
+        GetDefaultLogFont(want, static_cast<short>(tenths[i]), "x", 0, &dc);
+        EXPECT_EQ(fonts[static_cast<size_t>(i)].lfHeight, want.lfHeight) << i;
+    }
+    EXPECT_STREQ(fonts[0].lfFaceName, "DejaVu Serif");
+    EXPECT_TRUE(fonts[0].lfItalic);
+    EXPECT_LT(fonts[0].lfWeight, 700);
+    EXPECT_STREQ(fonts[5].lfFaceName, "ZelkovaA");
+    EXPECT_FALSE(fonts[5].lfItalic);
+    EXPECT_GE(fonts[5].lfWeight, 700);
 }
 
 TEST_F(ChordDrawTest, TheTopOfTheNameFollowsItsHighestPart) {
