@@ -63,7 +63,9 @@ protected:
 
 TEST_F(ChordDrawTest, ZoomScalesFontsAndTheYOffsetOnly) {
     Suffix("m7");
+    const int live = platform::LiveGdiObjectCount();
     Frame(100);
+    EXPECT_EQ(platform::LiveGdiObjectCount(), live);  // every font made is deleted
     const auto at100 = Texts();
     Frame(200);
     const auto at200 = Texts();

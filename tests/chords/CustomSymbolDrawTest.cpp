@@ -36,10 +36,12 @@ TEST_F(CustomSymbolDrawTest, LineStylesMakeTheirDashPatternsInUnitsOfThePenWidth
     for (int style = 1; style <= 6; ++style) {
         for (int endShape : {1, 2}) {
             Rec().Clear();
-            CCustomSymbolObject line(3, 0, CUSTOM_LINE, 0, 0, style, endShape, 0, 0, 0);
+            CCustomSymbolObject line(3, 0, CUSTOM_LINE, 0, 0, style, endShape, 0, 2, 1);
             line.m_arrPoint.Add(POINT{10, 10});
             line.m_arrPoint.Add(POINT{60, 10});
+            const int live = platform::LiveGdiObjectCount();
             ASSERT_EQ(line.DrawStroke(&dc, 0, 0), 1);
+            EXPECT_EQ(platform::LiveGdiObjectCount(), live);  // pens made are deleted
             const auto lines = Rec().Of(RecordedOp::Line);
             ASSERT_EQ(lines.size(), 1u) << style;
             const auto& pen = lines[0]->state;
