@@ -61,6 +61,13 @@ public:
     // of it is damaged or runs past *pEnd.
     int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 
+    // Draws the name, the fret board and the rhythm name, each when shown, relative to
+    // the origin (x, y) at nZoom percent; sets the three handles' rectangles and records
+    // the origin. The result covers the drawing, in the symbol's own coordinates.
+    virtual CRect Draw(CDC* pDC, LOGFONT* pFont, short nZoom, unsigned long x, unsigned long y);
+    // Draws the name alone; its rectangle relative to the name's origin.
+    virtual CRect DrawFrame(CDC* pDC, LOGFONT* pFont, short nZoom, unsigned long x, unsigned long y);
+
     // ---- older and imported forms ---------------------------------------------------------
     // Root number of an old letter code (C 0 .. B 6) and accidental code (1 sharp, 2 flat).
     static short RootNoFromOldVersion(short nLetter, short nAcci);

@@ -453,29 +453,7 @@ int CCustomSymbolObject::DrawStroke(CDC* pDC, int bHighlight, int bErase) {
         case CUSTOM_LINE:
             if (n >= 2) {
                 if (m_nEndShape == 3) {
-                    const LONG g = w / 2, l = w % 2;
-                    const POINT a = pts[0], c = pts[1];
-                    POINT poly[4];
-                    if (std::labs(a.x - c.x) >= std::labs(a.y - c.y)) {
-                        poly[0] = {a.x, a.y - g};
-                        poly[1] = {a.x, a.y + g + l};
-                        poly[2] = {c.x, c.y + g + l};
-                        poly[3] = {c.x, c.y - g};
-                    } else {
-                        poly[0] = {a.x - g, a.y};
-                        poly[1] = {a.x + g + l, a.y};
-                        poly[2] = {c.x + g + l, c.y};
-                        poly[3] = {c.x - g, c.y};
-                    }
-                    CPen bandPen(PS_SOLID, 1, RGB(0, 0, 0));
-                    CPen* pPrev = pDC->SelectObject(&bandPen);
-                    CGdiObject* pPrevBrush = pDC->SelectStockObject(BLACK_BRUSH);
-                    pDC->BeginPath();
-                    pDC->Polygon(poly, 4);
-                    pDC->EndPath();
-                    pDC->FillPath();
-                    pDC->SelectObject(pPrevBrush);
-                    pDC->SelectObject(pPrev);
+                    DrawBand(pDC);
                 } else if (m_nLineStyle == 7) {
                     DrawWaterLine(pDC);
                 } else {
@@ -559,6 +537,34 @@ int CCustomSymbolObject::DrawStroke(CDC* pDC, int bHighlight, int bErase) {
     pDC->SelectObject(pOldBrush);
     if (pOldPen) pDC->SelectObject(pOldPen);
     return 1;
+}
+
+void CCustomSymbolObject::DrawBand(CDC* pDC) {
+    if (!pDC || m_arrPoint.GetSize() < 2) return;
+    const int w = CustomPenWidth(m_nPenWidth);
+    const LONG g = w / 2, l = w % 2;
+    const POINT a = m_arrPoint[0], c = m_arrPoint[1];
+    POINT poly[4];
+    if (std::labs(a.x - c.x) >= std::labs(a.y - c.y)) {
+        poly[0] = {a.x, a.y - g};
+        poly[1] = {a.x, a.y + g + l};
+        poly[2] = {c.x, c.y + g + l};
+        poly[3] = {c.x, c.y - g};
+    } else {
+        poly[0] = {a.x - g, a.y};
+        poly[1] = {a.x + g + l, a.y};
+        poly[2] = {c.x + g + l, c.y};
+        poly[3] = {c.x - g, c.y};
+    }
+    CPen bandPen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* pPrev = pDC->SelectObject(&bandPen);
+    CGdiObject* pPrevBrush = pDC->SelectStockObject(BLACK_BRUSH);
+    pDC->BeginPath();
+    pDC->Polygon(poly, 4);
+    pDC->EndPath();
+    pDC->FillPath();
+    pDC->SelectObject(pPrevBrush);
+    pDC->SelectObject(pPrev);
 }
 
 void CCustomSymbolObject::DrawArrow(CDC* pDC) {

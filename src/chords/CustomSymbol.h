@@ -86,6 +86,15 @@ public:
     // The largest ascent of the run fonts on this context; 0 without runs.
     short GetTextBaseLine(CDC* pDC);
 
+    // ---- handles -------------------------------------------------------------------------
+    // Draws the handle squares on the bounding rectangle (with its margin).
+    void DrawControlRect(CDC* pDC, int bErase);
+    // 1 with the handle that pt hits (tested on the rectangle without its margin), 0
+    // with -1; only while the handles are active.
+    int IsControlPoint(POINT pt, int& nHandle);
+    // Draws the area where a point counts as on the object.
+    void DrawToMemoryDcForPoint(CDC* pDC);
+
     CRect m_rcBound;
     int m_nShape;
     int m_bHandlesActive;
@@ -102,6 +111,8 @@ public:
     COLORREF m_crColor;
 
 private:
+    // The band of a line drawn with end shape 3: a filled four-point polygon.
+    void DrawBand(CDC* pDC);
     // The side point at an end of the segment p0-p1, 4w off the segment.
     POINT SidePoint(POINT end, int nSide) const;
 };

@@ -166,6 +166,20 @@ std::vector<double> StylePattern(UINT style, double unit) {
     }
 }
 
+// A user dash array of a geometric pen as cairo is given it. An odd array runs twice
+// (on and off swap in the second run), so it is written out twice. A dash of length 0
+// is a dot of the pen's caps; cairo 1.16 drops such a dash when a drawn dash comes
+// before it in the pattern, so it gets a length far below a pixel instead.
+std::vector<double> GeometricUserDashes(const std::vector<DWORD>& dashes, double scale) {
+    std::vector<double> out;
+    const size_t runs = dashes.size() % 2 ? 2 : 1;
+    for (size_t r = 0; r < runs; ++r)
+        for (DWORD d : dashes) out.push_back(d * scale);
+    for (size_t i = 0; i < out.size(); i += 2)
+        if (out[i] == 0) out[i] = 1e-3;
+    return out;
+}
+
 PenSetup SetupPen(const DeviceContext& dc) {
     PenSetup s;
     const PenObject* pen = dc.pen;
@@ -189,7 +203,7 @@ PenSetup SetupPen(const DeviceContext& dc) {
             default: s.join = CAIRO_LINE_JOIN_ROUND; break;
         }
         if (style == PS_USERSTYLE) {
-            for (DWORD d : pen->dashes) s.dashes.push_back(d * scale);
+            s.dashes = GeometricUserDashes(pen->dashes, scale);
         } else {
             s.dashes = StylePattern(style, std::max(s.width, 1.0));
         }

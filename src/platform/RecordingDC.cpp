@@ -35,6 +35,8 @@ RecordedState CurrentState(const DeviceContext& dc) {
     s.bkColour = dc.bkColour;
     if (dc.pen) {
         s.penStyle = dc.pen->LineStyle();
+        s.penEndCap = dc.pen->style & PS_ENDCAP_MASK;
+        s.penDashes = dc.pen->dashes;
         s.penWidth = dc.pen->width;
         s.penColour = dc.pen->colour;
     }

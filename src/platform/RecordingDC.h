@@ -76,6 +76,8 @@ struct RecordedState {
     COLORREF bkColour = 0;
     // The selected pen (PS_... line style, width in logical units) and brush (BS_...).
     UINT penStyle = 0;
+    UINT penEndCap = 0;         // PS_ENDCAP_... of the full style word
+    std::vector<DWORD> penDashes;  // PS_USERSTYLE dash array, logical units
     LONG penWidth = 0;
     COLORREF penColour = 0;
     UINT brushStyle = 0;

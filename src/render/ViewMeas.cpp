@@ -1,4 +1,5 @@
 // Drawing of one measure and the dispatch of a symbol to the routine of its kind.
+#include "chords/ChordSymbol.h"
 #include "model/CtrlTool.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -152,6 +153,12 @@ short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
             break;
         case 66: DrawMidiShortMsg(msg); break;
         case 68: DrawCurvedLine(msg); break;
+        case 69:
+            // A chord symbol draws itself; a message of that kind that is not one draws nothing.
+            if (auto* pChord = dynamic_cast<CChordSymbol*>(&msg); pChord && m_pDC)
+                pChord->Draw(m_pDC, m_pCtrlTool ? &m_pCtrlTool->m_lfFont2 : nullptr, m_nStaffSizePercent,
+                             static_cast<unsigned long>(m_lOrgX), static_cast<unsigned long>(m_lOrgY));
+            break;
         case 74: DrawBezierLine(msg); break;
         case 80:
             DrawCustomSymbolMsg(msg);

@@ -309,35 +309,6 @@ bool DrawLeadSheet(CQNDoc& doc, const std::string& path) {
         view.QNSetExpandTimes(kZoomPercent, kZoomPercent);
         view.QNSetOrgXY(0, 0);
         view.QNDrawPage(*page, CRect(0, 0, paper.cx, height), 0);
-        const RECT& rp = page->m_rcPage;
-        for (short b = 0; b < page->GetBlockNum(); ++b) {
-            const CQNBlock* line = page->GetBlock(b);
-            for (LONG m = line->m_nFirstMeas; m < line->m_nFirstMeas + line->m_nMeasCount; ++m) {
-                CQNMeas* meas = doc.GetStaff(0, 0)->GetMeas(m);
-                if (!meas) continue;
-                const LONG ox = rp.left + line->m_rcBlock.left + meas->m_rcMeas.left;
-                const LONG oy = rp.top + line->m_rcBlock.top + meas->m_nStaffY;
-                ForEachMsg(meas, [&](CQNMsg* msg) {
-                    auto* chord = dynamic_cast<CChordSymbol*>(msg);
-                    if (!chord) return;
-                    view.QNSetOrgXY(ox, oy);
-                    if (chord->m_bShowName) {
-                        CQNMsg name;
-                        name.TextToQNMsg(ChordName(*chord).c_str());
-                        name.m_byVoice = chord->m_byVoice;
-                        name.m_nX = chord->m_nX;
-                        name.m_nY = chord->m_nY;
-                        name.m_pParent = meas;
-                        name.m_byParentType = QNOBJ_MEAS;
-                        view.DrawChordText(name);
-                    }
-                    const auto px = static_cast<unsigned long>(ox + meas->GetRealPosX(chord));
-                    const auto py = static_cast<unsigned long>(oy + chord->m_nY);
-                    if (chord->m_bShowFret) chord->m_FretBoard.Draw(&dc, 100, px, py);
-                    if (chord->m_pRhythm) chord->m_pRhythm->Draw(&dc, 100, px, py);
-                });
-            }
-        }
         view.QNSetOrgXY(0, 0);
         view.QNClose();
     }
@@ -371,7 +342,7 @@ void WriteChordsPicture(const std::string& outDir) {
     EmptyScreenPass(*loaded);
     const std::string path = outDir + "/chords.png";
     if (DrawLeadSheet(*loaded, path))
-        Wrote(path, "a melody with chord symbols and their fret boards (names drawn by the old chord-text routine)");
+        Wrote(path, "a melody with chord symbols and their fret boards, drawn by the page pass");
     else
         std::printf("  cannot write %s\n", path.c_str());
     procChordSurfix.DeleteAllSurfixes();

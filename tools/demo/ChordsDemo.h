@@ -13,7 +13,7 @@ class CQNDoc;
 // score become; draws the melody with its chords into outDir/chords.png.
 void WriteChordsPicture(const std::string& outDir);
 
-// Draws the first page of a lead sheet, then each chord symbol of its first staff where
-// it stands: the name through the view's chord-text routine, the fret board and the
-// rhythm pattern's name through their own drawing. False when nothing was written.
+// Draws the first page of a lead sheet; the page pass draws each chord symbol with its
+// fret board and, when rhythms are shown, its rhythm pattern's name. False when nothing
+// was written.
 bool DrawLeadSheet(CQNDoc& doc, const std::string& path);

@@ -233,6 +233,7 @@ void WriteRhythmPicture(const std::string& outDir) {
             const std::string path = outDir + "/rhythm.png";
             if (doc) {
                 EmptyScreenPass(*doc);
+                doc->m_CtrlTool.m_bShowRhythmDoc = 1;  // the score's setting: rhythm names shown
                 if (DrawLeadSheet(*doc, path))
                     Wrote(path, "a progression with its rhythm pattern named under each chord and the accompaniment it plays");
                 else

@@ -15,6 +15,7 @@
 #include "ChordsDemo.h"
 #include "ChordNamingDemo.h"
 #include "ClipDemo.h"
+#include "CustomDemo.h"
 #include "DocumentDemo.h"
 #include "DragDemo.h"
 #include "EditDemo.h"
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
     WriteStructureDemo(outDir);
     WriteRhythmPicture(outDir);
     WriteReflowDemo(outDir);
+    WriteCustomPicture(outDir);
     KestruneShutdown();
 
     PrintWritten();
