@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "commands/SelectedSymbols.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
@@ -43,21 +44,18 @@ void AddOnce(std::vector<CQNMeas*>& list, CQNMeas* p) {
     if (p && std::find(list.begin(), list.end(), p) == list.end()) list.push_back(p);
 }
 
-// Every selected symbol of the voice, in key-list order, after the list is refilled.
+// Every selected symbol of the voice (in select-all mode every symbol of the score).
 template <class F>
 void ForEachSelected(CQNDoc& doc, int nVoice, F visit) {
-    const int n = doc.GetSelMsgCount();
-    for (int i = 0; i < n; ++i) {
-        CQNMsg* p = doc.GetSelNote(i, 0);
-        if (p && OfVoice(*p, nVoice)) visit(*p);
-    }
+    for (CQNMsg* p : SelectedSymbols(doc))
+        if (OfVoice(*p, nVoice)) visit(*p);
 }
 
 }  // namespace
 
 int CQNDoc::DetailMsgMove(int nVoice, int nDirection) {
     ResetBackup();
-    if (!SelMeasBackup(1)) return 0;
+    if (!BackupSelection(*this)) return 0;
     if (nDirection != 1 && nDirection != 2) {
         DetailMsgMoveUpDown(nVoice, nDirection);
     } else {
@@ -185,7 +183,7 @@ void CQNDoc::SetTabNoteParamsAfterMove(CQNMsg* pNote, int bUp) {
 }
 
 void CQNDoc::ChangeToGrace(int nVoice) {
-    if (!SelMeasBackup(1)) return;
+    if (!BackupSelection(*this)) return;
     std::vector<CQNMsg*> beams;
     ForEachSelected(*this, nVoice, [&](CQNMsg& p) {
         if (p.m_byKind != QNMSG_NOTE && p.m_byKind != QNMSG_BEAM && p.m_byKind != QNMSG_CHORD) return;
@@ -243,7 +241,7 @@ void CQNDoc::ChangeAccidental(int nVoice, short nCode) {
     ResetBackup();
     GetSelMsgCount();
     ResetBackup();
-    if (!SelMeasBackup(1)) return;
+    if (!BackupSelection(*this)) return;
     std::vector<CQNMsg*> chords;
     ForEachSelected(*this, nVoice, [&](CQNMsg& p) {
         if (p.m_byKind == QNMSG_NOTE) p.ChangeOtherName(static_cast<unsigned char>(nCode));
@@ -262,7 +260,7 @@ void CQNDoc::ChangeAccidentalEnharmonic(int nVoice) { ChangeAccidental(nVoice, 3
 void CQNDoc::SelNoteDelNoteMark(short nVoice) {
     GetSelMsgCount();
     ResetBackup();
-    if (!SelMeasBackup(1)) return;
+    if (!BackupSelection(*this)) return;
     ForEachSelected(*this, nVoice, [](CQNMsg& p) {
         if (p.m_byKind != QNMSG_NOTE) return;
         ForEachMsgAt(&p, [&p](CQNMsg* c, short i) {

@@ -1,5 +1,9 @@
 // The selection as a list of symbol keys: the commands on selected notes walk that
 // list instead of the selection entries.
+#include "commands/SelectedSymbols.h"
+
+#include <vector>
+
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -167,12 +171,11 @@ namespace {
 
 // The first selected symbol of a kind and voice (0: any) that belongs to the system.
 int FirstOnSel(CQNDoc& doc, BYTE kind, int nSystem, int nVoice, CQNMsg** ppMsg) {
-    const int n = doc.GetSelMsgCount();
+    const std::vector<CQNMsg*> selected = SelectedSymbols(doc);
     if (nSystem < 0 || nSystem >= doc.m_arrSystem.GetSize()) return 0;
     const CQNSystem* pSystem = doc.m_arrSystem.GetAt(nSystem);
-    for (int i = 0; i < n; ++i) {
-        CQNMsg* p = doc.GetSelNote(i, 0);
-        if (!p || (nVoice != 0 && p->m_byVoice != nVoice)) continue;
+    for (CQNMsg* p : selected) {
+        if (nVoice != 0 && p->m_byVoice != nVoice) continue;
         if (p->m_byKind != kind || p->m_pSystem != pSystem) continue;
         if (ppMsg) *ppMsg = p;
         return 1;
@@ -210,3 +213,37 @@ void CQNDoc::SelectCurrentPage() {
     AddSelRect(SELRECT_AREA, &rc, nullptr, nullptr, nullptr);
     m_bSelectAllPages = 0;
 }
+
+namespace {
+
+void AddTree(std::vector<CQNMsg*>& out, CQNMsg* p) {
+    out.push_back(p);
+    if (p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD) ForEachMsg(p, [&out](CQNMsg* c) { AddTree(out, c); });
+}
+
+void AddStaves(std::vector<CQNMsg*>& out, const CTypedPtrArray<CPtrArray, CQNStaff*>& staves) {
+    for (int s = 0; s < staves.GetSize(); ++s) {
+        CQNStaff* pStaff = staves.GetAt(s);
+        for (LONG m = 0; pStaff && m < pStaff->GetMeasNum(); ++m)
+            if (CQNMeas* pMeas = pStaff->GetMeas(m)) ForEachMsg(pMeas, [&out](CQNMsg* p) { AddTree(out, p); });
+    }
+}
+
+}  // namespace
+
+std::vector<CQNMsg*> SelectedSymbols(CQNDoc& doc) {
+    std::vector<CQNMsg*> out;
+    const int n = doc.GetSelMsgCount();
+    if (doc.m_bSelectAllPages) {
+        if (CQNSystem* pSystem = doc.MainSystem()) {
+            AddStaves(out, pSystem->m_arrStaff);
+            AddStaves(out, pSystem->m_arrOssiaStaff);
+        }
+        return out;
+    }
+    for (int i = 0; i < n; ++i)
+        if (CQNMsg* p = doc.GetSelNote(i, 0)) out.push_back(p);
+    return out;
+}
+
+int BackupSelection(CQNDoc& doc) { return doc.m_bSelectAllPages ? doc.Backup(1) : doc.SelMeasBackup(1); }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "commands/SelectedSymbols.h"
 #include "model/ErrorHandling.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -292,13 +293,12 @@ int CQNDoc::BindByTieInTool(CQNMsg* pNote, int nArch, int nInset, int nRise, int
 }
 
 void CQNDoc::SelNoteChangeTieSlurDir(short nVoice, int bAbove) {
-    const int n = GetSelMsgCount();
+    GetSelMsgCount();
     ResetBackup();
-    if (!SelMeasBackup(1)) return;
+    if (!BackupSelection(*this)) return;
     const short nRise = m_CtrlTool.m_wTieSlur[0];
-    for (int i = 0; i < n; ++i) {
-        CQNMsg* p = GetSelNote(i, 0);
-        if (!p || p->m_byKind != QNMSG_NOTE || !OfVoice(*p, nVoice) || p->m_wFlags == 0) continue;
+    for (CQNMsg* p : SelectedSymbols(*this)) {
+        if (p->m_byKind != QNMSG_NOTE || !OfVoice(*p, nVoice) || p->m_wFlags == 0) continue;
         CQNMsg* pCurve = CurveStartingAt(*p, 0);
         if (!pCurve) continue;
         const short a = static_cast<short>(std::abs(pCurve->m_nStemDraw));

@@ -426,3 +426,21 @@ TEST_F(SelectionCommandsTest, AVoiceChangeReachesEveryMemberOfABeam) {
 }
 
 }  // namespace
+
+namespace {
+
+// In select-all mode the key list is not refilled; the commands act on the whole score.
+TEST_F(SelectionCommandsTest, SelectAllModeActsOnTheWholeScore) {
+    CQNMsg* a = Note(Meas(0, 0), 100, 10, 60);
+    CQNMsg* b = Note(Meas(1, 5), 100, 10, 60);
+    CQNMsg* c = Note(ossiaStaff->GetMeas(1), 100, 10, 60);
+    doc->SelectAllPages();
+    EXPECT_EQ(doc->DetailMsgMove(0, 3), 1);
+    for (CQNMsg* n : {a, b, c}) EXPECT_EQ(n->GetMidiKey(), 61);
+    CQNMsg* found = nullptr;
+    EXPECT_EQ(doc->IsNoteOnSel(0, 1, &found), 1);
+    EXPECT_EQ(found, a);
+    EXPECT_EQ(doc->m_arrSelKey.GetSize(), 0);  // the list itself stays as it was
+}
+
+}  // namespace
