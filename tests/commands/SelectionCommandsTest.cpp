@@ -444,3 +444,25 @@ TEST_F(SelectionCommandsTest, SelectAllModeActsOnTheWholeScore) {
 }
 
 }  // namespace
+
+namespace {
+
+// On an ossia staff the notes are ordered later measure first, then compared by x
+// alone: a note late in one measure and one early in the next make a pair.
+TEST_F(SelectionCommandsTest, OssiaNotesAcrossABarLineAreTied) {
+    ossiaLine->m_nMeasCount = 2;
+    ossiaLine->m_arrMeasX.Add(400);
+    ossiaLine->UpdateMeasXY(1, 0, 1);
+    ossiaLine->m_rcBlock = RECT{201, 30, 601, 85};
+    LayOutContent(ossiaLine);
+    CQNMsg* a = Note(ossiaStaff->GetMeas(1), 200, -10, 67);
+    CQNMsg* b = Note(ossiaStaff->GetMeas(2), 20, -10, 67);
+    Select(SELRECT_STAFF, ossiaStaff);
+    ASSERT_EQ(doc->GetSelMsgCount(0), 2);
+    Tie();
+    CQNMsg* tie = TieOf(a);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(tie->m_lNoteHeight), b->m_dwKey);
+}
+
+}  // namespace
