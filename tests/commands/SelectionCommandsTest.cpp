@@ -466,3 +466,24 @@ TEST_F(SelectionCommandsTest, OssiaNotesAcrossABarLineAreTied) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionCommandsTest, RespellingTakesTheOtherName) {
+    CQNMsg* n = Note(Meas(0, 0), 100, -5, 66);  // F#4
+    n->m_byAccidental = 1;
+    CQNMsg* other = Note(Meas(0, 0), 200, -5, 66);
+    other->m_byAccidental = 1;
+    other->m_byVoice = 2;
+    SelectStaff(0);
+    doc->ChangeAccidentalEnharmonic(1);
+    EXPECT_EQ(n->m_nY, -10);  // Gb4
+    EXPECT_EQ(n->m_byAccidental & 7, 2);
+    EXPECT_EQ(n->GetMidiKey(), 66);
+    EXPECT_EQ(other->m_nY, -5);  // another voice
+    doc->ChangeAccidentalFlat(0);  // a flat becomes the sharp below
+    EXPECT_EQ(n->m_nY, -5);
+    EXPECT_EQ(n->m_byAccidental & 7, 1);
+}
+
+}  // namespace
