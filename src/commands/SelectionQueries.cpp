@@ -1,5 +1,9 @@
 // The selection as a list of symbol keys: the commands on selected notes walk that
 // list instead of the selection entries.
+#include "commands/SelectedSymbols.h"
+
+#include <vector>
+
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -162,3 +166,84 @@ CQNMsg* CQNDoc::GetSelNote(int i, int nSystem) {
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
     return pSystem ? pSystem->GetMsgFromMap(m_arrSelKey.GetAt(i)) : nullptr;
 }
+
+namespace {
+
+// The first selected symbol of a kind and voice (0: any) that belongs to the system.
+int FirstOnSel(CQNDoc& doc, BYTE kind, int nSystem, int nVoice, CQNMsg** ppMsg) {
+    const std::vector<CQNMsg*> selected = SelectedSymbols(doc);
+    if (nSystem < 0 || nSystem >= doc.m_arrSystem.GetSize()) return 0;
+    const CQNSystem* pSystem = doc.m_arrSystem.GetAt(nSystem);
+    for (CQNMsg* p : selected) {
+        if (nVoice != 0 && p->m_byVoice != nVoice) continue;
+        if (p->m_byKind != kind || p->m_pSystem != pSystem) continue;
+        if (ppMsg) *ppMsg = p;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CQNDoc::IsNoteOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
+    return FirstOnSel(*this, QNMSG_NOTE, nSystem, nVoice, ppMsg);
+}
+
+int CQNDoc::IsRestOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
+    return FirstOnSel(*this, QNMSG_REST, nSystem, nVoice, ppMsg);
+}
+
+int CQNDoc::IsBeamOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
+    return FirstOnSel(*this, QNMSG_BEAM, nSystem, nVoice, ppMsg);
+}
+
+void CQNDoc::SelectAllPages() { m_bSelectAllPages = 1; }
+
+int CQNDoc::IsSelectAllPages() { return m_bSelectAllPages; }
+
+void CQNDoc::SelectCurrentPage() {
+    RemoveAllSelRect(1, 0);
+    const CQNFileInfo& fi = m_FileInfo;
+    const LONG w = fi.m_nLeftMargin + fi.m_lPrintWidth + fi.m_nRightMargin;
+    const LONG h = fi.m_nTopMargin + fi.m_lPrintHeight + fi.m_nBottomMargin;
+    // The whole sheet, in the frame of the page's printable area.
+    POINT corner{0, 0};
+    if (const CQNPage* pPage = GetCurrentPage()) corner = POINT{pPage->m_rcPage.left, pPage->m_rcPage.top};
+    RECT rc{-corner.x, -corner.y, w - corner.x, h - corner.y};
+    AddSelRect(SELRECT_AREA, &rc, nullptr, nullptr, nullptr);
+    m_bSelectAllPages = 0;
+}
+
+namespace {
+
+void AddTree(std::vector<CQNMsg*>& out, CQNMsg* p) {
+    out.push_back(p);
+    if (p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD) ForEachMsg(p, [&out](CQNMsg* c) { AddTree(out, c); });
+}
+
+void AddStaves(std::vector<CQNMsg*>& out, const CTypedPtrArray<CPtrArray, CQNStaff*>& staves) {
+    for (int s = 0; s < staves.GetSize(); ++s) {
+        CQNStaff* pStaff = staves.GetAt(s);
+        for (LONG m = 0; pStaff && m < pStaff->GetMeasNum(); ++m)
+            if (CQNMeas* pMeas = pStaff->GetMeas(m)) ForEachMsg(pMeas, [&out](CQNMsg* p) { AddTree(out, p); });
+    }
+}
+
+}  // namespace
+
+std::vector<CQNMsg*> SelectedSymbols(CQNDoc& doc) {
+    std::vector<CQNMsg*> out;
+    const int n = doc.GetSelMsgCount();
+    if (doc.m_bSelectAllPages) {
+        if (CQNSystem* pSystem = doc.MainSystem()) {
+            AddStaves(out, pSystem->m_arrStaff);
+            AddStaves(out, pSystem->m_arrOssiaStaff);
+        }
+        return out;
+    }
+    for (int i = 0; i < n; ++i)
+        if (CQNMsg* p = doc.GetSelNote(i, 0)) out.push_back(p);
+    return out;
+}
+
+int BackupSelection(CQNDoc& doc) { return doc.m_bSelectAllPages ? doc.Backup(1) : doc.SelMeasBackup(1); }

@@ -29,6 +29,7 @@
 #include "PitchDemo.h"
 #include "RhythmDemo.h"
 #include "ReflowDemo.h"
+#include "SelectionDemo.h"
 #include "StreamDemo.h"
 #include "StructureDemo.h"
 #include "TupletDemo.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     WriteRhythmPicture(outDir);
     WriteReflowDemo(outDir);
     WriteCustomPicture(outDir);
+    WriteSelectionDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
