@@ -17,7 +17,8 @@
 // Figures: milliseconds per page and nanoseconds per symbol of the score; the summary
 // after the benchmarks gives, from the fastest repetition, the share of a raster pass
 // spent in output (raster pass minus recording pass), nearly all of it text and glyph
-// output, and how many of the output calls were text.
+// output, and how many of the output calls were text. A last case times the re-flow of
+// the laid-out score from 4 to 3 measures a line and back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -303,9 +304,37 @@ void BM_Pdf300(benchmark::State& state) {
     Report(state, s, Name("pdf300", unbeamed), fastest);
 }
 
+// Re-flow of the whole laid-out beamed score from 4 to 3 measures a line and back, the
+// wait of a host whose user changes the measures per line. A score of its own, so that
+// the drawing passes see the layout the host made.
+void BM_Reflow4To3AndBack(benchmark::State& state) {
+    static Score s;
+    if (!s.doc) {
+        s.doc = EnterLargeScore(false);
+        if (s.doc) {
+            host::LayOut(*s.doc);
+            s.ok = s.doc->SetAllBlockMeasCount(4) == 1;
+        }
+    }
+    if (!s.ok) {
+        state.SkipWithError("the score could not be built");
+        return;
+    }
+    double fastest = 1e30;
+    for (auto _ : state) {
+        fastest = std::min(fastest, Timed([&] {
+                               s.doc->SetAllBlockMeasCount(3);
+                               s.doc->SetAllBlockMeasCount(4);
+                           }));
+    }
+    state.counters["pages_at_4"] = s.doc->GetPageNum();
+    Fastest()["reflow"] = fastest;
+}
+
 BENCHMARK(BM_Raster96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Recording96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pdf300)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Reflow4To3AndBack)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void Summary() {
     std::printf("\nsummary (fastest pass of each):\n");
@@ -327,6 +356,8 @@ void Summary() {
                         100.0 * std::max(0.0, raster - recording) / raster, c.text, c.all);
         std::printf("    drawn: %zu lyric syllables; %zu ties in %zu arcs\n", c.syllables, c.ties, c.tieArcs);
     }
+    if (Fastest()["reflow"] > 0)
+        std::printf("  re-flow 4 -> 3 -> 4 measures a line: %.2f ms\n", Fastest()["reflow"] * 1000);
 }
 
 }  // namespace

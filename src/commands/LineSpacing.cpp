@@ -19,6 +19,22 @@ void CQNBlock::StaffSpaceOrder(short nGapPixels) {
     UpdateMeasXY(1, 0, 1);
 }
 
+void CQNBlock::StaffOrder() {
+    const int ls = LineSpace();
+    const int G = StaffGap();
+    m_arrStaffY.RemoveAll();
+    int y = 0;
+    for (int i = 0; i < GetStaffNum(); ++i) {
+        const CQNStaff* pStaff = m_arrStaff.GetAt(i);
+        const int lines = pStaff ? pStaff->m_byLines : 5;
+        y = i == 0 ? ls * (lines - 1) : y + ls * (G + lines - 1);
+        m_arrStaffY.Add(static_cast<WORD>(y));
+    }
+    UpdateMeasXY(1, 1, 1);
+}
+
+void CQNBlock::OrderSpace() { StaffOrder(); }
+
 void CQNDoc::UpdateStaffSpace(short nGap) {
     m_FileInfo.m_nStaffGap = nGap;
     const short nGapPixels = static_cast<short>(nGap * m_nLineSpace);
@@ -54,5 +70,29 @@ void CQNDoc::UpdateBlockSpace(short nGap) {
             const short top = static_cast<short>(pPrev->m_rcBlock.top + nLast + nGap * m_nLineSpace);
             OffsetRect(&pBlock->m_rcBlock, 0, top - pBlock->m_rcBlock.top);
         }
+    }
+}
+
+void CQNDoc::UpdateScoreSpace(short nStaffGap, short nLineGap) {
+    UpdateStaffSpace(nStaffGap);
+    UpdateBlockSpace(nLineGap);
+    m_bModified = 1;
+}
+
+void CQNPage::OrderBlockSpace() {
+    Backup();
+    if (!m_pDoc) return;
+    const CQNDoc& doc = *m_pDoc;
+    LONG top = doc.m_FileInfo.m_nFirstBlockTop;
+    for (short b = 0; b < GetBlockNum(); ++b) {
+        CQNBlock* pLine = GetBlock(b);
+        if (b > 0) {
+            const CQNBlock* pPrev = GetBlock(static_cast<short>(b - 1));
+            top = static_cast<short>(pPrev->m_rcBlock.top + pPrev->LastStaffY()) +
+                  static_cast<LONG>(doc.m_FileInfo.m_nBlockGap) * doc.m_nLineSpace;
+        }
+        // The whole rectangle moves, so that it never turns inside out before the
+        // next layout.
+        OffsetRect(&pLine->m_rcBlock, 0, top - pLine->m_rcBlock.top);
     }
 }

@@ -111,6 +111,16 @@ public:
     // bottom line and the next staff's top line, then lays the line out again
     // (commands/LineSpacing.cpp).
     void StaffSpaceOrder(short nGapPixels);
+    // Re-spaces the staves with the page setup's staff gap, the offsets built anew
+    // (commands/LineSpacing.cpp); OrderSpace is the same.
+    void StaffOrder();
+    void OrderSpace();
+    // Sets the left edge and rescales the measure positions to the new width in
+    // proportion (commands/LineGeometry.cpp).
+    void ShiftToRight(int nLeft);
+    // Gives the measure at position p of the line width w; the later bar lines and the
+    // line's end move by the change (commands/LineGeometry.cpp).
+    void SetMeasWidth(short nPos, short nWidth);
     // Rescales the line's geometry from one resolution to another (commands/Rescale.cpp).
     void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
 
@@ -140,6 +150,13 @@ public:
     int ObjectBackup();
     void ObjectFeedback();
     int GetBlockMemSize();
+
+    // ---- staff hiding (commands/StaffHiding.cpp) ------------------------------------------
+    // Whether the document's selection selects that shown staff in this line (an area
+    // over it, this line's staff entry, a whole-staff entry); null: any shown staff.
+    int IsStaffSelected(CQNStaff* pStaff);
+    // 1 when the selection touches one of the line's staves and the line hides a staff.
+    int IsStaffVisible();
 
     // ---- layout (model/BlockLayout.cpp) --------------------------------------------------
     // The relayout: writes every shown measure's place and rectangle and rebuilds the

@@ -180,6 +180,8 @@ public:
     // Stores the gap between staves (in line spacings) and re-spaces the staves of every
     // line, moving the following lines of a page by what a line grew.
     void UpdateStaffSpace(short nGap);
+    // Both gaps at once, then the modified flag.
+    void UpdateScoreSpace(short nStaffGap, short nLineGap);
     // Saves the drawn positions of the whole score (symbols of the staves, measure and
     // page geometry, page symbols, line rectangles, indents and bar x positions), and
     // puts the saved values back.
@@ -438,12 +440,66 @@ public:
     void SetVoiceColor(unsigned long* pColors, int* pEnabled);
 
     // ---- page flow (commands/PageFlow.cpp) ---------------------------------------------
-    // Redistributes every line over the pages, n to a page; 1, 0 when a page cannot
-    // be allocated.
+    // Measures per line: every line gets n (stored as the page setup's measures per
+    // line), the caret's line, or one addressed line; the lines after it take the
+    // measures that moved, lines and pages at the end are added or deleted. 1; 0 for n
+    // below 1, a missing line or (the addressed form) a page or line index out of range.
+    int SetAllBlockMeasCount(short n);
+    int SetSelBlockMeasCount(short n);
+    int SetAnyBlockMeasCount(short nPage, short nLine, short n);
+    // Redistributes every line over the pages, n to a page (stored as the page setup's
+    // lines per page); 1, 0 for n below 1 or when a page cannot be allocated.
     int SetAllPageBlockCount(short n);
+    // The current page gets n lines, the pages after it keep their line counts; an
+    // emptied page that still holds an ossia line or a page-level symbol stays. 1; 0
+    // for n below 1, no current page, or a page that cannot be allocated.
+    int SetSelPageBlockCount(short n);
+    // Line count of the current page, measure count of the current line (0 without
+    // them), and measure count of the first line the selection touches (the page
+    // setup's measures per line when none).
+    short GetBlockCountOnCurrentPage();
+    short GetMeasCountOnCurrentBlock();
+    short GetMeasCountOnSelBlock();
+    // The re-flow walk of measures over lines from a page on: every line (null target)
+    // or the target line gets n measures, the last line of the last page its nominal
+    // count, the others theirs; the lines and pages past the score's end go and the
+    // measures past the last line are laid out after it. No caret repair.
+    void FlowMeasuresOverLines(short nStartPage, const CQNBlock* pTarget, short n);
     // With 1, the index of the first page that holds lines (0 when none); with any
     // other argument 0.
     short GetFirstPageIndex(int bWithBlocks);
+
+    // ---- line geometry (commands/LineGeometry.cpp) -------------------------------------
+    // A left indent for every line of the chosen pages: 0 all, 1 even indices, 2 odd
+    // indices, -1 the current page; sets the modified flag.
+    void UpdateStaffLeftIndent(int nPages, int nIndent);
+    // Stores the first line's top and the indent in the page setup; moves nothing.
+    void UpdateIndent(short nTop, short nIndent);
+    // CQNPage::BlockCenterFit on the current page or a given one: 1; 0 without a
+    // system, for a page not in the list, or when memory is short.
+    int ScoreOrder(short nMode);
+    int ScoreOrderPage(short nMode, short nPage);
+    // Width w for measures first..last in every line, each line backed up once before
+    // its first change; nothing when memory is short.
+    void SetMeasWidth(short nWidth, short nFirst, short nLast);
+    // Width of that measure's rectangle on the score's first staff; 0 for a bad index.
+    short GetMeasWidth(short nMeas);
+    // Page point of lyric line nLine (0 to 7) at a symbol, x further right; the line's
+    // height comes from the current measure's head block (0 when it holds none).
+    POINT GetRealRectOfLyrics(CQNMsg* pMsg, short x, short nLine);
+
+    // ---- staff hiding (commands/StaffHiding.cpp) ----------------------------------------
+    // Mode 1: hides every staff of the system whose byte in pFlags is 1 in every line of
+    // every page. Other modes: hides the selected staves (without a selection the
+    // current staff) in the lines of the current page. A line keeps its last staff; the
+    // lines below move up by what a line lost. Sets the modified flag; no undo.
+    void StaffHide(int nSystem, int nMode, unsigned char* pFlags);
+    // Shows again, in system order, the hidden staves of the current page's lines that
+    // the selection touches (without a selection, of the current line), each pushing
+    // the staves below it down by the line gap; the lines below move down.
+    void StaffVisible(int nSystem, int, unsigned char*);
+    // 1 when a line the selection touches (without one, the current line) hides a staff.
+    int IsStaffVisible();
 
     // ---- ossia lines (commands/Ossia.cpp) ----------------------------------------------
     // 1 when the current line is an ossia line or the current page has a selected one.
@@ -721,6 +777,13 @@ private:
     // A new page from the page setup at an index (appended past the end); null after
     // the out-of-memory message.
     CQNPage* NewPageAt(int nIndex);
+    // commands/PageFlow.cpp
+    // The measures-per-line walk with the caret brought onto what is left: 1, 0 for n
+    // below 1.
+    int SetMeasCountOfLines(short nStartPage, const CQNBlock* pTarget, short n);
+    // Lines over pages from a page on, k per page (bEvery) or k for that page and the
+    // former counts for the later ones.
+    int FlowLinesOverPages(short nStartPage, short k, bool bEvery);
     // commands/CaretJumps.cpp
     // Brings every caret index inside what exists and takes the pointers afresh.
     void RepairCaret();

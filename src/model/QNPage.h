@@ -110,6 +110,17 @@ public:
     // ---- undo backups (model/ObjectBackup.cpp) -------------------------------------------
     int GetPageMemSize();
 
+    // ---- line geometry (commands/LineGeometry.cpp, commands/LineSpacing.cpp) ----------------
+    // Applies a left indent to every line of the page (ossia lines excluded).
+    void UpdateStaffLeftIndent(int nIndent);
+    // Page undo backup, then the first line at the page setup's first-line top and each
+    // later one the line gap below the previous line's staves.
+    void OrderBlockSpace();
+    // Re-aligns the lines, the pending undo step discarded first: 0 every left edge to
+    // x = 1, 1 OrderBlockSpace, 2 staves re-spaced with the page setup's gap, 3
+    // measures spread evenly (each line backed up); other modes nothing.
+    void BlockCenterFit(short nMode);
+
     // ---- ossia lines (commands/Ossia.cpp) --------------------------------------------------
     // The page's first ossia line with a selected staff, else the document's current
     // line when it is an ossia line, else null.

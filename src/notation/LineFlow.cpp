@@ -150,56 +150,10 @@ void CQNDoc::ChangeCurrentBlockMeasNum(int nMode, int nPage, int nBlock) {
 }
 
 int CQNDoc::SetBlockMeasCount(int nPage, int nBlock, int n) {
-    const LONG M = GetMeasCount(0, 0);
-    LONG shift = 0;
-    bool bUsedUp = false;
-    CQNBlock* pLastLine = nullptr;
-    for (short p = static_cast<short>(std::max(nPage, 0)); p < GetPageNum() && !bUsedUp; ++p) {
-        CQNPage* pPage = GetPage(p);
-        const bool bLastPage = p == GetPageNum() - 1;
-        for (short b = 0; b < pPage->GetBlockNum(); ++b) {
-            CQNBlock* pBlock = pPage->GetBlock(b);
-            const LONG newFirst = pBlock->m_nFirstMeas + shift;
-            LONG newCount;
-            if (p == nPage && b == nBlock) {
-                shift += n - pBlock->m_nMeasCount;
-                newCount = std::min<LONG>(n, M - newFirst);
-            } else if (bLastPage && b == pPage->GetBlockNum() - 1) {
-                newCount = std::min<LONG>(pBlock->m_nPlanMeasCount, M - newFirst);
-            } else {
-                newCount = std::min<LONG>(pBlock->m_nMeasCount, M - newFirst);
-            }
-            if (newFirst >= M) {
-                // The measures are used up: the later pages with lines go, and on this
-                // page this line and the ones after it (the page too when this is its
-                // first line).
-                for (short q = static_cast<short>(GetPageNum() - 1); q > p; --q) {
-                    if (GetPage(q)->GetBlockNum() == 0) continue;
-                    delete GetPage(q);
-                    m_arrPage.RemoveAt(q);
-                }
-                if (b == 0) {
-                    delete pPage;
-                    m_arrPage.RemoveAt(p);
-                } else {
-                    while (pPage->GetBlockNum() > b) pPage->RemoveBlock(static_cast<short>(pPage->GetBlockNum() - 1));
-                }
-                bUsedUp = true;
-                break;
-            }
-            pBlock->m_nFirstMeas = static_cast<short>(newFirst);
-            newCount = std::max<LONG>(newCount, 1);
-            const LONG d = newCount - pBlock->m_nMeasCount;
-            if (d > 0) pBlock->AddMeas(static_cast<short>(d));
-            else if (d < 0) pBlock->DeleteMeas(static_cast<short>(-d));
-            pLastLine = pBlock;
-        }
-    }
+    const CQNPage* pPage = GetPage(static_cast<short>(nPage));
+    const CQNBlock* pTarget = pPage && nPage >= 0 ? pPage->GetBlock(static_cast<short>(nBlock)) : nullptr;
+    if (pTarget) FlowMeasuresOverLines(static_cast<short>(nPage), pTarget, static_cast<short>(n));
     KeepCaretOnLayout(*this);
-    if (!bUsedUp && pLastLine) {
-        const LONG laidOut = pLastLine->m_nFirstMeas + pLastLine->m_nMeasCount;
-        if (laidOut < M) MakeAddPage(static_cast<int>(laidOut), 1);
-    }
     // Pages before the given one kept their lines.
     for (short p = static_cast<short>(std::max(nPage, 0)); p < GetPageNum(); ++p) UpdateMeasXY(p);
     m_bModified = 1;

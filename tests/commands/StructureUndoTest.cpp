@@ -19,6 +19,7 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
         int result;
         std::function<int(CQNDoc&)> run;
         std::function<void(StructureUndoTest&)> prepare = nullptr;
+        std::vector<short> types = {5};  // the undo records an undone command leaves
     };
     static unsigned char both[2] = {1, 1};
     static unsigned char firstOnly[2] = {1, 0};
@@ -33,6 +34,40 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
         {"one-line staff", Expect::Undone, 1, [](CQNDoc& d) { return d.InsertStaves(1, 1, 0, 0, 1003, 0, 0); }},
         {"drum staff", Expect::Undone, 1, [](CQNDoc& d) { return d.InsertStaves(0, 1, 0, 1, 1004, 0, 0); }},
         {"second drum staff", Expect::Undone, 1, [](CQNDoc& d) { return d.InsertStaves(1, 1, 0, 1, 1005, 0, 0); }},
+
+        {"lines aligned left", Expect::Undone, 1, [](CQNDoc& d) { return d.ScoreOrder(0); },
+         [](StructureUndoTest& t) { t.Line(0, 1)->ShiftToRight(40); }, {6, 6, 6}},
+        {"lines re-spaced", Expect::Undone, 1, [](CQNDoc& d) { return d.ScoreOrder(1); },
+         [](StructureUndoTest& t) { OffsetRect(&t.Line(0, 2)->m_rcBlock, 0, 30); }, {7}},
+        {"measures spread evenly", Expect::Undone, 1, [](CQNDoc& d) { return d.ScoreOrder(3); },
+         [](StructureUndoTest& t) { t.Line(0, 0)->SetMeasWidth(0, 100); }, {6, 6, 6}},
+        {"measure widths", Expect::Undone, 0, [](CQNDoc& d) {
+             d.SetMeasWidth(100, 5, 6);
+             return 0;
+         }, nullptr, {6, 6}},
+
+        {"measures per line", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetAllBlockMeasCount(4); }},
+        {"measures of the caret line", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetSelBlockMeasCount(1); }},
+        {"measures of an addressed line", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetAnyBlockMeasCount(0, 1, 2); }},
+        {"lines per page", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetAllPageBlockCount(2); }},
+        {"lines of the current page", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetSelPageBlockCount(4); }},
+        {"indent of the even pages", Expect::NoStep, 0, [](CQNDoc& d) {
+             d.UpdateStaffLeftIndent(1, 30);
+             return 0;
+         }},
+        {"staff and line gaps", Expect::NoStep, 0, [](CQNDoc& d) {
+             d.UpdateScoreSpace(3, 7);
+             return 0;
+         }},
+        {"flagged staff hidden", Expect::NoStep, 0, [](CQNDoc& d) {
+             d.StaffHide(0, 1, firstOnly);
+             return 0;
+         }},
+        {"caret staff hidden and shown", Expect::NoStep, 0, [](CQNDoc& d) {
+             d.StaffHide(0, 0, nullptr);
+             d.StaffVisible(0, 0, nullptr);
+             return 0;
+         }},
 
         {"measures inserted without a backup", Expect::NoStep, 1,
          [](CQNDoc& d) { return d.InsertMeasures(4, 2, 1, 2, both, 0); }},
@@ -76,6 +111,17 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
          }},
         {"page insertion at a missing page", Expect::Refused, 0, [](CQNDoc& d) { return d.InsertPage(2, 1, 0); }},
         {"page deletion past the end", Expect::Refused, -1, [](CQNDoc& d) { return d.DeletePages(2, 3); }},
+        {"no measures a line", Expect::Refused, 0, [](CQNDoc& d) { return d.SetAllBlockMeasCount(0); }},
+        {"no measures for the caret line", Expect::Refused, 0, [](CQNDoc& d) { return d.SetSelBlockMeasCount(-1); }},
+        {"measures of a missing line", Expect::Refused, 0, [](CQNDoc& d) { return d.SetAnyBlockMeasCount(1, 1, 2); }},
+        {"no lines a page", Expect::Refused, 0, [](CQNDoc& d) { return d.SetAllPageBlockCount(0); }},
+        {"no lines for the current page", Expect::Refused, 0, [](CQNDoc& d) { return d.SetSelPageBlockCount(0); }},
+        {"alignment of a missing page", Expect::Refused, 0, [](CQNDoc& d) { return d.ScoreOrderPage(0, 2); }},
+        {"staff of a missing system hidden", Expect::Refused, 0, [](CQNDoc& d) {
+             d.StaffHide(1, 1, both);
+             return 0;
+         }},
+
         {"measure at a bad address", Expect::Refused, 0, [](CQNDoc& d) {
              CQNMeas m;
              return d.SetMeasure(10, m, 0, 0);
@@ -112,7 +158,7 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
         switch (c.expect) {
             case Expect::Undone:
                 EXPECT_NE(after, before);
-                EXPECT_EQ(Types(), (std::vector<short>{5}));
+                EXPECT_EQ(Types(), c.types);
                 EXPECT_EQ(doc->Feedback(), 1);
                 EXPECT_EQ(ExpectSaved(*doc), before);
                 break;

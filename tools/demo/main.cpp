@@ -26,6 +26,7 @@
 #include "PianoDemo.h"
 #include "PitchDemo.h"
 #include "RhythmDemo.h"
+#include "ReflowDemo.h"
 #include "StreamDemo.h"
 #include "StructureDemo.h"
 #include "TupletDemo.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv) {
     ReportChordNaming();
     WriteStructureDemo(outDir);
     WriteRhythmPicture(outDir);
+    WriteReflowDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();

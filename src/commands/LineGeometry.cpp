@@ -1,0 +1,143 @@
+// Horizontal geometry of lines: the left indent by page parity, moving a line's left
+// edge, re-aligning a page's lines, the width of single measures, and the page point
+// of a lyric line.
+#include <algorithm>
+#include <vector>
+
+#include "model/ErrorHandling.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+void CQNDoc::UpdateStaffLeftIndent(int nPages, int nIndent) {
+    for (short p = 0; p < GetPageNum(); ++p) {
+        const bool bChosen = nPages == 0 || (nPages == 1 && p % 2 == 0) || (nPages == 2 && p % 2 == 1) ||
+                             (nPages == -1 && p == m_nCurPage);
+        if (bChosen) GetPage(p)->UpdateStaffLeftIndent(nIndent);
+    }
+    m_bModified = 1;
+}
+
+void CQNPage::UpdateStaffLeftIndent(int nIndent) {
+    for (short b = 0; b < GetBlockNum(); ++b) GetBlock(b)->UpdateStaffLeftIndent(nIndent, 0);
+}
+
+void CQNBlock::ShiftToRight(int nLeft) {
+    const int n = m_nMeasCount;
+    if (n <= 0 || m_arrMeasX.GetSize() < n + 1) return;
+    std::vector<LONG> old(static_cast<size_t>(n) + 1);
+    for (int k = 0; k <= n; ++k) old[k] = MeasX(k);
+    const LONG total = old[n] - old[0];
+    m_rcBlock.left = nLeft;
+    const LONG W = m_rcBlock.right - m_rcBlock.left;
+    m_arrMeasX[0] = 0;
+    for (int k = 1; k < n; ++k) {
+        // A line whose measures had no width between them gets equal shares.
+        const LONG w = total > 0 ? MulDiv(W, old[k] - old[k - 1], total) : W / n;
+        m_arrMeasX[k] = static_cast<WORD>(MeasX(k - 1) + w);
+    }
+    m_arrMeasX[n] = static_cast<WORD>(W);
+    UpdateMeasXY(1, 0, 1);
+}
+
+void CQNDoc::UpdateIndent(short nTop, short nIndent) {
+    m_FileInfo.m_nFirstBlockTop = nTop;
+    m_FileInfo.m_nLeftIndent = nIndent;
+}
+
+void CQNPage::BlockCenterFit(short nMode) {
+    CQNDoc* pDoc = m_pDoc;
+    if (!pDoc) return;
+    pDoc->ResetBackup();
+    switch (nMode) {
+        case 0:
+            for (short b = 0; b < GetBlockNum(); ++b) {
+                CQNBlock* pLine = GetBlock(b);
+                pLine->ObjectBackup();
+                OffsetRect(&pLine->m_rcBlock, 1 - pLine->m_rcBlock.left, 0);
+            }
+            break;
+        case 1: OrderBlockSpace(); break;
+        case 2: {
+            const short gap = static_cast<short>(pDoc->m_FileInfo.m_nStaffGap * pDoc->m_nLineSpace);
+            for (short b = 0; b < GetBlockNum(); ++b) {
+                GetBlock(b)->ObjectBackup();
+                GetBlock(b)->StaffSpaceOrder(gap);
+            }
+            break;
+        }
+        case 3:
+            for (short b = 0; b < GetBlockNum(); ++b) {
+                GetBlock(b)->ObjectBackup();
+                GetBlock(b)->InitMeasPos();
+            }
+            break;
+        default: break;
+    }
+}
+
+int CQNDoc::ScoreOrderPage(short nMode, short nPage) {
+    CQNPage* pPage = nPage >= 0 ? GetPage(nPage) : nullptr;
+    if (!pPage || !MainSystem()) return 0;
+    if (!IsEnoughMemory(pPage->GetPageMemSize())) return 0;
+    pPage->BlockCenterFit(nMode);
+    m_bModified = 1;
+    return 1;
+}
+
+int CQNDoc::ScoreOrder(short nMode) { return ScoreOrderPage(nMode, m_nCurPage); }
+
+void CQNBlock::SetMeasWidth(short nPos, short nWidth) {
+    if (nPos < 0 || nPos >= m_nMeasCount || m_arrMeasX.GetSize() < m_nMeasCount + 1) return;
+    const int d = nWidth - (MeasX(nPos + 1) - MeasX(nPos));
+    for (int k = nPos + 1; k <= m_nMeasCount; ++k) m_arrMeasX[k] = static_cast<WORD>(MeasX(k) + d);
+    UpdateMeasXY(1, 0, 1);
+}
+
+void CQNDoc::SetMeasWidth(short nWidth, short nFirst, short nLast) {
+    if (!IsEnoughMemory(1000000)) return;
+    for (short p = 0; p < GetPageNum(); ++p) {
+        CQNPage* pPage = GetPage(p);
+        for (short b = 0; b < pPage->GetBlockNum(); ++b) {
+            CQNBlock* pLine = pPage->GetBlock(b);
+            bool bBackedUp = false;
+            for (short j = 0; j < pLine->m_nMeasCount; ++j) {
+                const LONG m = static_cast<WORD>(pLine->m_nFirstMeas) + j;
+                if (m < nFirst || m > nLast) continue;
+                if (!bBackedUp) {
+                    pLine->ObjectBackup();
+                    bBackedUp = true;
+                }
+                pLine->SetMeasWidth(j, nWidth);
+            }
+        }
+    }
+    m_bModified = 1;
+}
+
+short CQNDoc::GetMeasWidth(short nMeas) {
+    const CQNMeas* pMeas = GetMeasure(nMeas, 0, 0);
+    return pMeas ? static_cast<short>(pMeas->m_rcMeas.right - pMeas->m_rcMeas.left) : 0;
+}
+
+POINT CQNDoc::GetRealRectOfLyrics(CQNMsg* pMsg, short x, short nLine) {
+    POINT pt{x, 0};
+    CQNMeas* pMeas = pMsg && pMsg->m_pParent && pMsg->m_byParentType == QNOBJ_MEAS
+                         ? static_cast<CQNMeas*>(pMsg->m_pParent)
+                         : nullptr;
+    if (!pMeas || !m_pCurBlock || !m_pCurPage) return pt;
+    pt.x += pMeas->MeasXToAbsX(pMsg->m_nX) + pMeas->m_nMeasX + m_pCurBlock->m_rcBlock.left + m_pCurPage->m_rcPage.left;
+    // The lyric lines' heights are 16-bit entries of the current measure's head block;
+    // a line the head does not hold counts 0.
+    short nLineY = 0;
+    BYTE* pHead = nullptr;
+    const short nLen = m_pCurMeas ? m_pCurMeas->GetHead(pHead) : 0;
+    if (pHead && nLine >= 0 && nLine < 8 && 2 * (nLine + 1) <= nLen)
+        nLineY = static_cast<short>(pHead[2 * nLine] | pHead[2 * nLine + 1] << 8);
+    pt.y = nLineY + pMeas->m_nStaffY + m_pCurBlock->m_rcBlock.top + m_pCurPage->m_rcPage.top;
+    return pt;
+}
