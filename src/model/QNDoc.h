@@ -22,6 +22,9 @@ class CQNBlock;
 class CQNStaff;
 class CQNMeas;
 class CEncDoc;
+class CEncSymbol;
+class CEncSystem;
+class CDialog;
 struct tagSelRect;
 struct tagSelRectSaved;
 
@@ -591,6 +594,39 @@ public:
     // The first normal line, in page order, whose range holds the measure; null.
     CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
 
+    // ---- "Ancore" import: structure (import/EncStructure.cpp) ---------------------------
+    // The first conversion pass into this fresh document: settings, the one system of
+    // every track's staves, the file's pages and lines with their geometry, staff and
+    // measure attributes and key signatures. 1 when built; 0 for a file whose records
+    // disagree (line staff records against the staves, line ranges past the measure
+    // list, more measures than the list or the score's limit), a file without pages,
+    // or a failure, and then the document is as it was before the call. maxRight and
+    // maxBottom get the largest right and bottom edge of the lines made.
+    int FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRight, long& maxBottom);
+    // The settings the file carries (measure-head gaps, measure numbers, playback
+    // levels, the empty-measure rest flag).
+    void EncToQNC_Settings(CEncDoc* pEnc);
+
+    // ---- "Ancore" import: single marks (import/EncMarks.cpp) ---------------------------
+    // Each turns one type-5 symbol into one message of the measure: 1, or 0 when the
+    // document refused it.
+    int EncToQNC_Dynamic1(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Dynamic2(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Cesura(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Breath(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Pedal(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Flower(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Slide1(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Slide2(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Slide3(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Slide4(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_MarkUp(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_MarkDown(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_MarkBigDown(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Segno(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_DalSegno(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_RepeatMeas(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+
     // ---- adding and deleting symbols (editing/SymbolAddDelete.cpp) ---------------------
     // A copy of the prototype under a measure, staff or symbol (a CChordSymbol for kind
     // 69); the prototype gets the target's system and the target as parent, and the
@@ -758,6 +794,16 @@ public:
     DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
 
 private:
+    // import/EncStructure.cpp: the pass's steps once the file is found sound; the
+    // staves and measures; a line's hidden staves; a first-staff measure's endings and
+    // navigation text.
+    int FirstConvertEncToQncSteps(CDialog* pProgress, CEncDoc* pEnc, int nStaves, LONG nMeasures, long& maxRight,
+                                  long& maxBottom);
+    int EncToQNC_Staves(CDialog* pProgress, CEncDoc* pEnc, CQNSystem* pSystem);
+    void EncToQNC_HideStaves(const CEncSystem* pLine, int nPage, short nBlock, CQNBlock* pBlock);
+    int EncToQNC_MeasHeadMarks(const BYTE* pRecord, CQNMeas* pMeas, short nLineSpace, short nHalf);
+    // import/EncMarks.cpp: one single mark by its table row.
+    int EncToQNC_SingleMark(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
     // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;
     // null after the out-of-memory message.
