@@ -23,6 +23,7 @@ class CQNStaff;
 class CQNMeas;
 class CEncDoc;
 class CEncSymbol;
+class CEncMeas;
 class CEncSystem;
 class CDialog;
 struct tagSelRect;
@@ -606,6 +607,13 @@ public:
     // The settings the file carries (measure-head gaps, measure numbers, playback
     // levels, the empty-measure rest flag).
     void EncToQNC_Settings(CEncDoc* pEnc);
+
+    // ---- "Ancore" import: notes and rests (import/EncNotes.cpp) -------------------------
+    // A note or rest symbol of the file's measure record into the target measure, in
+    // voice byVoice (0-based; above 7 skipped). 1 when done or skipped (a note the
+    // measure refuses is dropped), 0 when a mark or a multi-measure rest was refused.
+    int EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Rest(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
 
     // ---- "Ancore" import: single marks (import/EncMarks.cpp) ---------------------------
     // Each turns one type-5 symbol into one message of the measure: 1, or 0 when the
