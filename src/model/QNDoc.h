@@ -24,6 +24,8 @@ class CQNMeas;
 class CEncDoc;
 class CEncSymbol;
 class CEncMeas;
+struct ENC_SUBTITTLE;
+struct ENC_COPYRIGHT;
 class CEncSystem;
 class CDialog;
 struct tagSelRect;
@@ -608,6 +610,20 @@ public:
     // levels, the empty-measure rest flag).
     void EncToQNC_Settings(CEncDoc* pEnc);
 
+    // ---- "Ancore" import: titles and page texts (import/EncTitles.cpp) -----------------
+    // Rich-text bytes of nCount consecutive records into pOut (room for 29 + 64 bytes a
+    // sub-title, 29 + 128 a copyright record): the bytes written, 0 when every text is
+    // empty; both outs become 0.
+    int EncToQNC_MakeText(CEncDoc* pEnc, ENC_SUBTITTLE* pFirst, int nCount, char* pOut, int* pWidth, int* pHeight);
+    int EncToQNC_MakeText(CEncDoc* pEnc, ENC_COPYRIGHT* pFirst, int nCount, char* pOut, int* pWidth, int* pHeight);
+    // The title, left and right texts on the first page.
+    void EncToQNC_Title(CDialog* pProgress, CEncDoc* pEnc);
+    // The head blocks of the document's header and footer messages.
+    void EncToQNC_Header(CDialog* pProgress, CEncDoc* pEnc);
+    void EncToQNC_Footer(CDialog* pProgress, CEncDoc* pEnc);
+    // The copyright text on every page from its first page by its step.
+    void EncToQNC_Copyright(CDialog* pProgress, CEncDoc* pEnc);
+
     // ---- "Ancore" import: notes and rests (import/EncNotes.cpp) -------------------------
     // A note or rest symbol of the file's measure record into the target measure, in
     // voice byVoice (0-based; above 7 skipped). 1 when done or skipped (a note the
@@ -802,6 +818,8 @@ public:
     DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
 
 private:
+    // import/EncTitles.cpp: the header or footer block from records first and first + 1.
+    void EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg);
     // import/EncStructure.cpp: the pass's steps once the file is found sound; the
     // staves and measures; a line's hidden staves; a first-staff measure's endings and
     // navigation text.
