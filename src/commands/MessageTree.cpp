@@ -1,10 +1,11 @@
 // The tree of notes, rests, chords and beams under a measure: taking one symbol out
-// wherever it is nested, and the secondary-beam break.
+// wherever it is nested, giving a tree a new voice, and the secondary-beam break.
 //
 // A measure lists notes, rests, chords and beams; a beam lists notes, rests and
 // chords; a chord lists notes. Every symbol of such a tree keeps the measure as its
 // parent, so the list that holds a member is found by searching, never by following
 // the parent.
+#include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
@@ -77,4 +78,13 @@ void CQNMsg::MakeSubBeam(int bSet) {
     ForEachMsg(this, [this, bSet](CQNMsg* pNote) {
         if (pNote != this) pNote->MakeSubBeam(bSet);
     });
+}
+
+void CQNMsg::ChangeVoice(unsigned char byVoice) {
+    m_byVoice = byVoice;
+    if (IsRhythmicKind(m_byKind) && byVoice <= 8) {
+        const CQNDoc* pDoc = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->m_pDoc : nullptr;
+        if (pDoc) m_dwColor = pDoc->m_CtrlTool.m_crVoice[byVoice];
+    }
+    ForEachMsg(this, [byVoice](CQNMsg* p) { p->ChangeVoice(byVoice); });
 }

@@ -162,3 +162,51 @@ CQNMsg* CQNDoc::GetSelNote(int i, int nSystem) {
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
     return pSystem ? pSystem->GetMsgFromMap(m_arrSelKey.GetAt(i)) : nullptr;
 }
+
+namespace {
+
+// The first selected symbol of a kind and voice (0: any) that belongs to the system.
+int FirstOnSel(CQNDoc& doc, BYTE kind, int nSystem, int nVoice, CQNMsg** ppMsg) {
+    const int n = doc.GetSelMsgCount();
+    if (nSystem < 0 || nSystem >= doc.m_arrSystem.GetSize()) return 0;
+    const CQNSystem* pSystem = doc.m_arrSystem.GetAt(nSystem);
+    for (int i = 0; i < n; ++i) {
+        CQNMsg* p = doc.GetSelNote(i, 0);
+        if (!p || (nVoice != 0 && p->m_byVoice != nVoice)) continue;
+        if (p->m_byKind != kind || p->m_pSystem != pSystem) continue;
+        if (ppMsg) *ppMsg = p;
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int CQNDoc::IsNoteOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
+    return FirstOnSel(*this, QNMSG_NOTE, nSystem, nVoice, ppMsg);
+}
+
+int CQNDoc::IsRestOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
+    return FirstOnSel(*this, QNMSG_REST, nSystem, nVoice, ppMsg);
+}
+
+int CQNDoc::IsBeamOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
+    return FirstOnSel(*this, QNMSG_BEAM, nSystem, nVoice, ppMsg);
+}
+
+void CQNDoc::SelectAllPages() { m_bSelectAllPages = 1; }
+
+int CQNDoc::IsSelectAllPages() { return m_bSelectAllPages; }
+
+void CQNDoc::SelectCurrentPage() {
+    RemoveAllSelRect(1, 0);
+    const CQNFileInfo& fi = m_FileInfo;
+    const LONG w = fi.m_nLeftMargin + fi.m_lPrintWidth + fi.m_nRightMargin;
+    const LONG h = fi.m_nTopMargin + fi.m_lPrintHeight + fi.m_nBottomMargin;
+    // The whole sheet, in the frame of the page's printable area.
+    POINT corner{0, 0};
+    if (const CQNPage* pPage = GetCurrentPage()) corner = POINT{pPage->m_rcPage.left, pPage->m_rcPage.top};
+    RECT rc{-corner.x, -corner.y, w - corner.x, h - corner.y};
+    AddSelRect(SELRECT_AREA, &rc, nullptr, nullptr, nullptr);
+    m_bSelectAllPages = 0;
+}

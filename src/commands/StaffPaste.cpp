@@ -13,6 +13,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
+#include "model/Switches.h"
 
 LONG g_lLastPasteMeas = 0;
 short g_nLastPasteX = 0;
@@ -22,13 +23,6 @@ namespace {
 constexpr int kVoices = 8;
 
 bool IsGrace(const CQNMsg& m) { return (m.m_wFlags & QNFLAG_GRACE) != 0; }
-
-// The symbol and its members take the voice.
-void GiveVoice(CQNMsg& m, BYTE byVoice) {
-    m.m_byVoice = byVoice;
-    if (m.m_byKind == QNMSG_BEAM || m.m_byKind == QNMSG_CHORD)
-        ForEachMsg(&m, [byVoice](CQNMsg* p) { GiveVoice(*p, byVoice); });
-}
 
 // Shifts the MIDI key of a note, or of every note under a chord or beam.
 void ShiftKeys(CQNMsg& m, int d) {
@@ -127,7 +121,7 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
     // 2. Beams of the destination from x on give way.
     if (byVoice) {
         DisAssembleBeam(byVoice, x, 256, 0);
-        ForEachMsg(pSource, [byVoice](CQNMsg* p) { GiveVoice(*p, byVoice); });
+        ForEachMsg(pSource, [byVoice](CQNMsg* p) { p->ChangeVoice(byVoice); });
     } else {
         for (BYTE v = 1; v <= kVoices; ++v)
             if (FindMsg(pSource, [v](CQNMsg* p) { return p->m_byVoice == v; })) DisAssembleBeam(v, x, 256, 0);
@@ -251,10 +245,9 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
     if (pAbove) pAbove->UpdateNoteKeySignature(0, 0, 1, 0);
     if (pBelow) pBelow->UpdateNoteKeySignature(0, 0, 1, 0);
     retime(false);
-    // Tuplet brackets over the voice again; the stem and tie direction each voice would
-    // take from the host's per-voice table is automatic (0) until that table exists.
+    // Tuplet brackets over the voice again, with the voice's stem and tie direction.
     for (BYTE v = 1; v <= kVoices; ++v)
-        if (byVoice == 0 || byVoice == v) MakeTupletMsg(v, 0, 1);
+        if (byVoice == 0 || byVoice == v) MakeTupletMsg(v, g_byNoteTailTieUpDown[v - 1], 1);
     // 12. What the paste reached.
     if (CQNStaff* pStaff = GetParentStaff()) g_lLastPasteMeas = pStaff->GetMeasIndex(this);
     g_nLastPasteX = static_cast<short>(MulDiv(256, GetCurWholeCount(byVoice ? byVoice : 1, -1), length));

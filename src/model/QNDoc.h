@@ -528,6 +528,60 @@ public:
     int GetSelMsgCount(short nIndex);
     // The symbol of key list entry i in that system; null for a bad index or stale key.
     CQNMsg* GetSelNote(int i, int nSystem);
+    // 1 and the first selected note (rest, beam) of the voice (0: any) that belongs to
+    // system nSystem, else 0; the key list is refilled first.
+    int IsNoteOnSel(int nSystem, int nVoice, CQNMsg** ppMsg);
+    int IsRestOnSel(int nSystem, int nVoice, CQNMsg** ppMsg);
+    int IsBeamOnSel(int nSystem, int nVoice, CQNMsg** ppMsg);
+    // Select-all mode: the commands on the selection act on the whole score.
+    void SelectAllPages();
+    int IsSelectAllPages();
+    // The selection becomes the whole sheet of the current page; select-all ends.
+    void SelectCurrentPage();
+
+    // ---- ties and slurs over the selection (commands/SelectionTies.cpp) ----------------
+    // Curve values: arch height, inset, rise (vertical offset), side (0 automatic, 1
+    // above, 2 below). Ties every selected note of the voice to the first later selected
+    // note it may be tied to (an existing tie goes instead); chords get their lower
+    // half of ties below, the rest above. 0.
+    int BindByTie(int nVoice, int nArch, int nInset, int nRise, int nSide);
+    // Ties every selected note to the next note of its voice (BindByTieInTool). 0.
+    int BindByTie1(int nVoice, int nArch, int nInset, int nRise, int nSide);
+    // One slur per staff and selection entry from the top note of the first selected
+    // column to the top note of the last. 1.
+    int BindBySlur(int nVoice, int nArch, int nInset, int nRise, int nSide);
+    // Ties the note to the next note of its voice at its place (this measure's next
+    // column or the next measure's first): 1 tied or untied, 0 refused.
+    int BindByTieInTool(CQNMsg* pNote, int nArch, int nInset, int nRise, int bApply, int bAllowKeyDiff);
+    // The ties and slurs starting at the selected notes go below (bAbove 0) or above.
+    void SelNoteChangeTieSlurDir(short nVoice, int bAbove);
+    // Every curve of the score becomes a tie or a slur by its notes, optionally with
+    // the given inset (bX), offset (bY) and height (bHeight); the note marks follow.
+    void UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeight, int nArch, int);
+
+    // ---- note commands on the selection (commands/NoteCommands.cpp) --------------------
+    // Nudges the selected symbols of the voice (0: any): 1 left, 2 right, 3 up, else
+    // down. 1; 0 when the measure backup fails.
+    int DetailMsgMove(int nVoice, int nDirection);
+    // The vertical nudge (3 up, else down) without a backup of its own; 1.
+    int DetailMsgMoveUpDown(int nVoice, int nDirection);
+    // A tablature note to the next line or space up or down; on a line its fret keeps
+    // the pitch. Nothing on other staves.
+    void SetTabNoteParamsAfterMove(CQNMsg* pNote, int bUp);
+    // Toggles the selected notes, beams and chords between grace and normal size.
+    void ChangeToGrace(int nVoice);
+    // The selected notes of the voice (exactly; 0 selects nothing) become one chord
+    // per measure.
+    void MakeChord(int nVoice);
+    // Respells the selected notes: 1 flat to the sharp below, 2 sharp to the flat
+    // above, 3 the other spelling.
+    void ChangeAccidental(int nVoice, short nCode);
+    void ChangeAccidentalFlat(int nVoice);
+    void ChangeAccidentalSharp(int nVoice);
+    void ChangeAccidentalEnharmonic(int nVoice);
+    // The selected notes lose their marks: everything they hold but ties, slurs,
+    // tuplets, lyrics and chord symbols.
+    void SelNoteDelNoteMark(short nVoice);
 
     // ---- ties and slurs (notation/TiesSlurs.cpp) ---------------------------------------
     // 1 when a and b may be tied: one voice and place, the same key (one semitone apart

@@ -415,6 +415,15 @@ public:
                       int bKeepExtra, int nSide);
     // Appends every note reached through ties (this one included) not yet listed.
     void GetMsgBindedByTie(CPtrArray& list);
+    // Takes every tie of the note off both of its notes (the tie flags stay).
+    void DeleteTieMsg();
+    // Along the note's ties whose notes differ in key: with bCarry the far note takes
+    // this note's place, accidental and key, and so on along the chain (not into
+    // pExcept); without, those ties go and their notes lose the tie marks.
+    void TieMsgOrder(int bCarry, CQNMsg* pExcept);
+    // The voice of the symbol and everything it holds; notes, rests, chords and beams
+    // take the document's colour of that voice.
+    void ChangeVoice(unsigned char byVoice);
     // Lays out the ties and slurs of a note, or of the members of a chord or beam, with
     // the settings' curve values.
     void AutoAdjustTieSlur();

@@ -13,6 +13,14 @@ int SetTieSlurDirection(int nMode) {
     return g_nTieSlurDirection;
 }
 
+BYTE g_byNoteTailTieUpDown[8] = {};
+
+void SetNoteTailTieUpDown(const void* pTable) {
+    if (!pTable) return;
+    const auto* p = static_cast<const BYTE*>(pTable);
+    for (int v = 0; v < 8; ++v) g_byNoteTailTieUpDown[v] = p[v];
+}
+
 int g_bMidiFileRead = 0;
 
 int GetMidiFileRead() { return g_bMidiFileRead; }

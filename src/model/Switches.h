@@ -27,6 +27,11 @@ extern int g_bTupletFound;
 extern int g_nTieSlurDirection;
 // Stores the side mode and returns it.
 int SetTieSlurDirection(int nMode);
+// The stem and tie direction of each voice 1 to 8 (a CQNMsg::ChangeNoteDirection mode,
+// 0 automatic) that a vertical nudge and measure-content copy give the notes they move.
+extern BYTE g_byNoteTailTieUpDown[8];
+// Copies 8 bytes (voices 1 to 8) into that table; nothing for null.
+void SetNoteTailTieUpDown(const void* pTable);
 
 // ---- MIDI-file reading -----------------------------------------------------------------------
 // 1 while a score is built from a MIDI file: start-time updates then leave each
