@@ -268,3 +268,56 @@ int CQNMsg::EncNoteDownToQncNoteDown(void* pNoteData) {
     if (kind) mark.m_byKind = kind;
     return pDoc->AddMsg(this, &mark, 1, 0) ? 1 : 0;
 }
+
+int CQNDoc::EncToQNC_NoneProcTie(CEncDoc* pEnc, CPtrArray& arrTies, BYTE) {
+    if (!pEnc || m_arrSystem.GetSize() == 0) return 1;
+    CQNSystem* pSystem = m_arrSystem.GetAt(0);
+    const short ls = m_nLineSpace, half = static_cast<short>(ls / 2);
+    for (int i = 0; i < arrTies.GetSize(); ++i) {
+        CEncSymbol* pTie = static_cast<CEncSymbol*>(arrTies.GetAt(i));
+        if (!pTie) continue;
+        const WORD m = pTie->DataWord(6);
+        const int staff = pTie->GetStaffIndex();
+        if (m >= pEnc->m_arrMeas.GetSize() || staff < 0) continue;
+        CQNMeas* pTarget = pSystem->GetMeas(static_cast<short>(staff), static_cast<short>(m));
+        if (!pTarget) continue;
+        const BYTE* e = pEnc->m_arrMeas.GetAt(m)->m_byRecord;
+        const BYTE pakArea = e[EncMeas::byPakArea];
+        const BYTE v = static_cast<BYTE>(pTie->WhatIsVoice() + 1);
+        const int c = -static_cast<signed char>(pTie->Kind());
+        const short x1 = static_cast<short>(pTie->DataWord(0));
+        const short x = static_cast<short>(x1 + pakArea);
+        const short y = static_cast<short>(ls - static_cast<signed char>(pTie->DataByte(4)) * half);
+        CQNMsg* pNote = pTarget->GetPointedNoteMsg(POINT{x, y}, v);
+        if (!pNote) continue;
+        if (pNote->m_wFlags & 0x01) {
+            bool bHasTie = false;
+            for (short k = 0; k < pNote->GetMsgNum() && !bHasTie; ++k)
+                bHasTie = pNote->GetMsg(k) && pNote->GetMsg(k)->m_byKind == 9;
+            if (bHasTie) {
+                CQNMsg* pOther = pTarget->GetPointedNoteMsg(POINT{x + ls, y - ls}, v);
+                pNote = pOther == pNote ? nullptr : pOther;
+            }
+        } else {
+            pNote = pTarget->GetPointedNoteMsg(POINT{x, static_cast<LONG>(y - half)}, v);
+        }
+        if (pNote && BindByTieInTool(pNote, 4 * c, 16, 4 * c > 0 ? 8 : -8, 0, 1)) continue;
+        // No partner to tie to: a slur that runs on to the end of the measure and into
+        // the next one.
+        CQNMsg slur;
+        slur.m_byKind = 46;
+        slur.m_byVoice = v;
+        slur.m_wLengthCode = 1;
+        slur.m_nX = pTarget->AbsXToMeasX(x);
+        slur.m_nY = y;
+        const short width =
+            static_cast<short>(pTie->DataWord(2) + (GetLE16(e + EncMeas::wMeasDistance) - x1 - pakArea));
+        slur.m_nCx = width;
+        slur.m_nCy = 0;
+        slur.m_nValue = static_cast<short>(width >> 1);
+        slur.m_lValue = MulDiv(ls, c, 4);
+        slur.m_dwColor = EncPaletteColour(pEnc, GetLE16(pTie->m_byHead + EncSymbolHead::wColor));
+        if (!AddMsg(pTarget, &slur, 1, 0)) return 0;
+    }
+    return 1;
+}

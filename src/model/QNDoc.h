@@ -685,6 +685,12 @@ public:
     int EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
     int EncToQNC_Rest(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
 
+    // Ties continued into a later measure (type-3 symbols whose data carry their
+    // measure number), after every measure is converted: a tie from the note found at
+    // the tie's start, else a free slur on into the next measure; a start with no note
+    // at all makes nothing. 1, 0 when a free slur was refused.
+    int EncToQNC_NoneProcTie(CEncDoc* pEnc, CPtrArray& arrTies, BYTE);
+
     // ---- "Ancore" import: single marks (import/EncMarks.cpp) ---------------------------
     // Each turns one type-5 symbol into one message of the measure: 1, or 0 when the
     // document refused it.

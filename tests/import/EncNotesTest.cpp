@@ -196,6 +196,37 @@ TEST_P(EncNotesTest, MarksAboveAndBelow) {
     EXPECT_EQ(down55->m_nY, (3 - 2) * 5);
 }
 
+TEST_P(EncNotesTest, ContinuedTies) {
+    File f = ScoreFile({1}, 1, 3);
+    Symbol a = Note(0, 0, 0, 30, 0);
+    a.kind = 3;
+    f.measures[0].symbols.push_back(a);
+    auto tie = [](short x1, short x2, signed char y, WORD meas) {
+        Symbol t = Simple(ENC_TIE, static_cast<BYTE>(-3), 0, 0, 8);
+        t.param1 = 1;
+        t.voice = 0;
+        t.Word(0, static_cast<WORD>(x1)).Word(2, static_cast<WORD>(x2)).Byte(4, static_cast<BYTE>(y)).Byte(5, 0);
+        t.Word(6, meas);
+        return t;
+    };
+    f.measures[0].symbols.push_back(tie(30, 12, 0, 0));  // on the note; nothing to tie to after it
+    f.measures[1].symbols.push_back(tie(30, 12, 0, 1));  // no note where it starts
+    ConvertEach(f);
+    CPtrArray ties;
+    ties.Add(enc.m_arrMeas.GetAt(0)->m_arrTie.GetAt(0));
+    ties.Add(enc.m_arrMeas.GetAt(1)->m_arrTie.GetAt(0));
+    ASSERT_EQ(doc->EncToQNC_NoneProcTie(&enc, ties, 0), 1);
+    const CQNMsg* slur = nullptr;
+    for (short i = 0; i < Meas(0, 0)->GetMsgNum(); ++i)
+        if (Meas(0, 0)->GetMsg(i)->m_byKind == 46) slur = Meas(0, 0)->GetMsg(i);
+    ASSERT_NE(slur, nullptr);
+    EXPECT_EQ(slur->m_nCx, 12 + (100 - 30 - 20));
+    EXPECT_EQ(slur->m_nValue, (12 + 50) >> 1);
+    EXPECT_EQ(slur->m_lValue, 8);  // MulDiv(10, 3, 4), rounded
+    EXPECT_EQ(slur->m_wLengthCode, 1);
+    EXPECT_EQ(Meas(0, 1)->GetMsgNum(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, EncNotesTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Big") : std::string("Little"); });
 
