@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     ReportClipboard();
     ReportChordNames(outDir);
     ReportAncoreDemo(outDir);
+    WriteAncoreImportPicture(outDir);
     WriteEditDemo(outDir);
     WriteChordsPicture(outDir);
     ReportChordNaming();
