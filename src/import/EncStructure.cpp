@@ -49,12 +49,12 @@ void Progress(CDialog* pWnd, int percent, const char* text) {
                      reinterpret_cast<LPARAM>(text));
 }
 
-// Sends a host string with 0 %; the text stays alive for the call.
-void ProgressText(CDialog* pWnd, UINT id) {
+// Sends a host string with a percentage; the text stays alive for the call.
+void ProgressText(CDialog* pWnd, UINT id, int percent = 0) {
     if (!pWnd) return;
     char text[256] = {};
     AfxLoadString(id, text, sizeof text);
-    Progress(pWnd, 0, text);
+    Progress(pWnd, percent, text);
 }
 
 struct NavText {
@@ -174,7 +174,6 @@ int CQNDoc::FirstConvertEncToQncSteps(CDialog* pProgress, CEncDoc* pEnc, int nSt
                                       long& maxRight, long& maxBottom) {
     g_bImportPlacement = 1;
     const short ls = m_nLineSpace;
-    const short half = static_cast<short>(ls / 2);
 
     // 1. Settings.
     EncToQNC_Settings(pEnc);
@@ -192,8 +191,7 @@ int CQNDoc::FirstConvertEncToQncSteps(CDialog* pProgress, CEncDoc* pEnc, int nSt
         return 0;
     }
     m_arrSystem.Add(pSystem);
-    ProgressText(pProgress, 62109);
-    Progress(pProgress, 10, nullptr);
+    ProgressText(pProgress, 62109, 10);
     maxRight = maxBottom = 0;
     const int nPages = pEnc->m_arrPage.GetSize();
     if (nPages == 0) return 0;
@@ -322,12 +320,9 @@ int CQNDoc::FirstConvertEncToQncSteps(CDialog* pProgress, CEncDoc* pEnc, int nSt
     m_pCurSystem = pSystem;
     m_pCurStaff = m_pCurBlock && m_pCurBlock->GetStaffNum() > 0 ? m_pCurBlock->GetStaff(0) : nullptr;
     m_pCurMeas = m_pCurStaff ? m_pCurStaff->GetMeas(m_pCurBlock->m_nFirstMeas) : nullptr;
-    m_nCaretMeasNo = 0;
-    m_nCaretX = 0;
+    m_nCaretMeasNo = 1;
     m_bModified = 1;
     m_bSpaceDone = 1;
-    m_bHostFlag2 = 1;
-    (void)half;
     return 1;
 }
 

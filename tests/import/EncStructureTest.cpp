@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "AncoreRead.h"
@@ -264,6 +265,26 @@ TEST_P(EncStructureTest, SettingsFromTheTitleBlockAndHeader) {
     EXPECT_EQ(c.m_lMeasNumOffset, 30);
     EXPECT_EQ(c.m_dwMeasNumStyle, 0x09u);
     EXPECT_EQ(c.m_wVoiceMask & 0xFF, 0x80);
+}
+
+TEST_P(EncStructureTest, DamagedFilesConvertOrAreRefusedWithoutHarm) {
+    const Bytes good = Build(ScoreFile({2, 1}, 3, 2), GetParam());
+    std::mt19937 rng(54);
+    for (int round = 0; round < 150; ++round) {
+        Bytes bytes = good;
+        for (int k = 0; k < 6; ++k) bytes[rng() % bytes.size()] = static_cast<BYTE>(rng());
+        CEncDoc e;
+        if (ReadInto(e, bytes) != 1) continue;
+        DocTest::SetUp();
+        const int r = doc->FirstConvertEncToQnc(nullptr, &e, maxRight, maxBottom);
+        EXPECT_TRUE(r == 0 || r == 1);
+        if (r == 0) {
+            EXPECT_EQ(doc->m_arrSystem.GetSize(), 0);
+            EXPECT_EQ(doc->GetPageNum(), 0);
+        }
+        TearDown();
+    }
+    DocTest::SetUp();
 }
 
 TEST(EncColour, HighByteOfEachChannel) {
