@@ -8,6 +8,7 @@
 
 #include "AncoreRead.h"
 #include "DocFixture.h"
+#include "Window.h"
 #include "import/EncConvert.h"
 #include "model/ByteOrder.h"
 #include "model/Switches.h"
@@ -285,6 +286,22 @@ TEST_P(EncStructureTest, DamagedFilesConvertOrAreRefusedWithoutHarm) {
         TearDown();
     }
     DocTest::SetUp();
+}
+
+TEST_P(EncStructureTest, ProgressOfEveryStep) {
+    platform::CRecordingWnd wnd;
+    enc = std::make_unique<CEncDoc>();
+    ASSERT_EQ(ReadInto(*enc, Build(ScoreFile({1}, 1, 1), GetParam())), 1);
+    ASSERT_EQ(doc->FirstConvertEncToQnc(&wnd, enc.get(), maxRight, maxBottom), 1);
+    // {percent, with a host text}: system, pages, staves, lines, key signatures.
+    const std::pair<WPARAM, bool> expected[] = {{0, true},  {10, true}, {10, false}, {100, false}, {0, true},
+                                                {0, false}, {100, false}, {0, true},  {10, false},  {100, false},
+                                                {0, true},  {0, false},  {100, false}};
+    ASSERT_EQ(wnd.Reports().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(wnd.Reports()[i].percent, expected[i].first) << i;
+        EXPECT_EQ(wnd.Reports()[i].hasText, expected[i].second) << i;
+    }
 }
 
 TEST(EncColour, HighByteOfEachChannel) {
