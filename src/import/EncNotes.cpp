@@ -125,8 +125,8 @@ int CQNDoc::EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol,
     if (stem & 0x40) {
         const LONG len = (stem & 0x3F) * half;
         pNote->m_lNoteHeight = (stem & 0x80) ? len : -len;
-        pNote->m_nStemDraw = static_cast<short>(pNote->m_lNoteHeight);
     }
+    pNote->m_nStemDraw = static_cast<short>(pNote->m_lNoteHeight);
 
     pNote->m_byAccidental = pSymbol->DataByte(EncNote::byAccidental) & 7;
     BYTE data[kNoteDataSize];
