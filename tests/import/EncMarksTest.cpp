@@ -81,6 +81,25 @@ TEST_P(EncMarksTest, EveryFamilyByItsTableRow) {
     }
 }
 
+TEST_P(EncMarksTest, SlideShiftsTwoThirdsOfTheLineSpacing) {
+    File f = ScoreFile({1}, 1, 1);
+    Symbol s = Simple(ENC_OTHER, 237, 0, 0, 6);
+    s.Word(0, 30).Word(2, 2).Word(4, 0);
+    f.measures[0].symbols.push_back(s);
+    CEncDoc enc;
+    ASSERT_EQ(ReadInto(enc, Build(f, GetParam())), 1);
+    long r = 0, b = 0;
+    ASSERT_EQ(doc->FirstConvertEncToQnc(nullptr, &enc, r, b), 1);
+    doc->m_nLineSpace = 12;
+    CQNMeas* meas = Meas(0, 0);
+    meas->m_nContentX = 0;
+    meas->m_nWidth = 256;
+    ASSERT_EQ(doc->EncToQNC_Slide1(&enc, enc.m_arrMeas.GetAt(0)->m_arrOther.GetAt(0), meas, 1), 1);
+    ASSERT_EQ(meas->GetMsgNum(), 1);
+    EXPECT_EQ(meas->GetMsg(0)->m_nX, 22);
+    EXPECT_EQ(meas->GetMsg(0)->m_nY, 0);  // data y 2: the top line
+}
+
 INSTANTIATE_TEST_SUITE_P(ByteOrders, EncMarksTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? std::string("Big") : std::string("Little"); });
 
