@@ -94,6 +94,13 @@ struct DocSnapshot {
     CFontDatas fonts;
     int nSystems = 0;
     int nPages = 0;
+    short nCur[5] = {};
+    CQNPage* pPage = nullptr;
+    CQNBlock* pBlock = nullptr;
+    CQNSystem* pSystem = nullptr;
+    CQNStaff* pStaff = nullptr;
+    CQNMeas* pMeas = nullptr;
+    LONG bModified = 0;
 };
 
 }  // namespace
@@ -149,6 +156,14 @@ int CQNDoc::FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRig
     snap->fonts = m_FontDatas;
     snap->nSystems = m_arrSystem.GetSize();
     snap->nPages = m_arrPage.GetSize();
+    const short* cur[5] = {&m_nCurPage, &m_nCurBlock, &m_nCurSystem, &m_nCurStaff, &m_nCurMeas};
+    for (int i = 0; i < 5; ++i) snap->nCur[i] = *cur[i];
+    snap->pPage = m_pCurPage;
+    snap->pBlock = m_pCurBlock;
+    snap->pSystem = m_pCurSystem;
+    snap->pStaff = m_pCurStaff;
+    snap->pMeas = m_pCurMeas;
+    snap->bModified = m_bModified;
     const int r = FirstConvertEncToQncSteps(pProgress, pEnc, nStaves, nMeasures, maxRight, maxBottom);
     if (r == 1) return 1;
     while (m_arrPage.GetSize() > snap->nPages) {
@@ -161,11 +176,14 @@ int CQNDoc::FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRig
     }
     m_FontDatas = snap->fonts;
     m_CtrlTool = snap->ctrl;
-    m_pCurPage = nullptr;
-    m_pCurBlock = nullptr;
-    m_pCurSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
-    m_pCurStaff = nullptr;
-    m_pCurMeas = nullptr;
+    short* curOut[5] = {&m_nCurPage, &m_nCurBlock, &m_nCurSystem, &m_nCurStaff, &m_nCurMeas};
+    for (int i = 0; i < 5; ++i) *curOut[i] = snap->nCur[i];
+    m_pCurPage = snap->pPage;
+    m_pCurBlock = snap->pBlock;
+    m_pCurSystem = snap->pSystem;
+    m_pCurStaff = snap->pStaff;
+    m_pCurMeas = snap->pMeas;
+    m_bModified = snap->bModified;
     maxRight = maxBottom = 0;
     return 0;
 }
