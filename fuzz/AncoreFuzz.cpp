@@ -1,8 +1,12 @@
 // Reading an "Ancore" score file (CEncDoc::Read) from any bytes: the read gives 1 or
 // 0; a file it took holds only symbols of existing staves, its note lists in x order,
-// and every record of it dumps.
+// and every record of it dumps. A file taken is then converted into a fresh document's
+// structure: 1 with a system of every staff, or 0 with no system and no page left.
 #include "AncoreRead.h"
 #include "FuzzCheck.h"
+#include "model/QNDoc.h"
+#include "model/QNSystem.h"
+#include "model/Switches.h"
 
 namespace {
 
@@ -69,5 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckSymbols(doc, meas->m_arrOther, false);
         }
         doc.Test();
+
+        CQNDoc score;
+        score.SetScoreFontSize(7);
+        long right = 0, bottom = 0;
+        const int built = score.FirstConvertEncToQnc(nullptr, &doc, right, bottom);
+        g_bImportPlacement = 0;
+        Expect(built == 0 || built == 1, "the structure pass gave neither 1 nor 0");
+        if (built == 0) {
+            Expect(score.m_arrSystem.IsEmpty() && score.GetPageNum() == 0, "a refused structure left a half-built score");
+            return;
+        }
+        Expect(score.m_arrSystem.GetSize() == 1 && score.m_arrSystem.GetAt(0)->GetStaffNum() == doc.GetStaffCount(),
+               "the score's staves are not the file's");
     });
 }

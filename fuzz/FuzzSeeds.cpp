@@ -495,7 +495,8 @@ void DragSeeds() {
 }
 
 // "Ancore" files from the test generator, in both byte orders: the small file with
-// every record and chunk, and the least file the reader takes.
+// every record and chunk, the least file the reader takes, and a score the structure
+// pass converts whole.
 void AncoreSeeds() {
     ancore::File least;
     least.tracks = {ancore::Track(1)};
@@ -504,6 +505,7 @@ void AncoreSeeds() {
         const std::string order = big ? "-big.bin" : "-little.bin";
         Put("ancore", "small" + order, ancore::Build(ancore::SmallFile(), big));
         Put("ancore", "least" + order, ancore::Build(least, big));
+        Put("ancore", "score" + order, ancore::Build(ancore::ScoreFile({2, 1}, 3, 2), big));
     }
 }
 

@@ -22,6 +22,12 @@ class CQNBlock;
 class CQNStaff;
 class CQNMeas;
 class CEncDoc;
+class CEncSymbol;
+class CEncMeas;
+struct ENC_SUBTITTLE;
+struct ENC_COPYRIGHT;
+class CEncSystem;
+class CDialog;
 struct tagSelRect;
 struct tagSelRectSaved;
 
@@ -640,6 +646,66 @@ public:
     // The first normal line, in page order, whose range holds the measure; null.
     CQNBlock* GetBlockByMeas(CQNMeas* pMeas);
 
+    // ---- "Ancore" import: structure (import/EncStructure.cpp) ---------------------------
+    // The first conversion pass into this fresh document: settings, the one system of
+    // every track's staves, the file's pages and lines with their geometry, staff and
+    // measure attributes and key signatures. 1 when built; 0 for a file whose records
+    // disagree (line staff records against the staves, line ranges past the measure
+    // list, more measures than the list or the score's limit), a file without pages,
+    // or a failure, and then the document is as it was before the call. maxRight and
+    // maxBottom get the largest right and bottom edge of the lines made.
+    int FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRight, long& maxBottom);
+    // The settings the file carries (measure-head gaps, measure numbers, playback
+    // levels, the empty-measure rest flag).
+    void EncToQNC_Settings(CEncDoc* pEnc);
+
+    // ---- "Ancore" import: titles and page texts (import/EncTitles.cpp) -----------------
+    // Rich-text bytes of nCount consecutive records into pOut (room for 29 + 64 bytes a
+    // sub-title, 29 + 128 a copyright record): the bytes written, 0 when every text is
+    // empty; both outs become 0.
+    int EncToQNC_MakeText(CEncDoc* pEnc, ENC_SUBTITTLE* pFirst, int nCount, char* pOut, int* pWidth, int* pHeight);
+    int EncToQNC_MakeText(CEncDoc* pEnc, ENC_COPYRIGHT* pFirst, int nCount, char* pOut, int* pWidth, int* pHeight);
+    // The title, left and right texts on the first page.
+    void EncToQNC_Title(CDialog* pProgress, CEncDoc* pEnc);
+    // The head blocks of the document's header and footer messages.
+    void EncToQNC_Header(CDialog* pProgress, CEncDoc* pEnc);
+    void EncToQNC_Footer(CDialog* pProgress, CEncDoc* pEnc);
+    // The copyright text on every page from its first page by its step.
+    void EncToQNC_Copyright(CDialog* pProgress, CEncDoc* pEnc);
+
+    // ---- "Ancore" import: notes and rests (import/EncNotes.cpp) -------------------------
+    // A note or rest symbol of the file's measure record into the target measure, in
+    // voice byVoice (0-based; above 7 skipped). 1 when done or skipped (a note the
+    // measure refuses is dropped), 0 when a mark or a multi-measure rest was refused.
+    int EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Rest(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+
+    // Ties continued into a later measure (type-3 symbols whose data carry their
+    // measure number), after every measure is converted: a tie from the note found at
+    // the tie's start, else a free slur on into the next measure; a start with no note
+    // at all makes nothing. 1, 0 when a free slur was refused.
+    int EncToQNC_NoneProcTie(CEncDoc* pEnc, CPtrArray& arrTies, BYTE);
+
+    // ---- "Ancore" import: single marks (import/EncMarks.cpp) ---------------------------
+    // Each turns one type-5 symbol into one message of the measure: 1, or 0 when the
+    // document refused it.
+    int EncToQNC_Dynamic1(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Dynamic2(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Cesura(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Breath(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Pedal(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Flower(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Slide1(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Slide2(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Slide3(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Slide4(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_MarkUp(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_MarkDown(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_MarkBigDown(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_Segno(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_DalSegno(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    int EncToQNC_RepeatMeas(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+
     // ---- adding and deleting symbols (editing/SymbolAddDelete.cpp) ---------------------
     // A copy of the prototype under a measure, staff or symbol (a CChordSymbol for kind
     // 69); the prototype gets the target's system and the target as parent, and the
@@ -807,6 +873,18 @@ public:
     DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
 
 private:
+    // import/EncTitles.cpp: the header or footer block from records first and first + 1.
+    void EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg);
+    // import/EncStructure.cpp: the pass's steps once the file is found sound; the
+    // staves and measures; a line's hidden staves; a first-staff measure's endings and
+    // navigation text.
+    int FirstConvertEncToQncSteps(CDialog* pProgress, CEncDoc* pEnc, int nStaves, LONG nMeasures, long& maxRight,
+                                  long& maxBottom);
+    int EncToQNC_Staves(CDialog* pProgress, CEncDoc* pEnc, CQNSystem* pSystem);
+    void EncToQNC_HideStaves(const CEncSystem* pLine, int nPage, short nBlock, CQNBlock* pBlock);
+    int EncToQNC_MeasHeadMarks(const BYTE* pRecord, CQNMeas* pMeas, short nLineSpace, short nHalf);
+    // import/EncMarks.cpp: one single mark by its table row.
+    int EncToQNC_SingleMark(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
     // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;
     // null after the out-of-memory message.

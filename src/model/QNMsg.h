@@ -492,6 +492,13 @@ public:
     // Widens top and bottom by the vertical extent of a note, beam or chord.
     void GetTopBottom(int& nTop, int& nBottom, int bSkipBeamEnds);
 
+    // ---- marks of an imported note (import/EncNotes.cpp) -----------------------------
+    // The mark above (UpMark) or below (DownMark) of the file's 18-byte note data, as a
+    // child of this inserted note: 1, 0 when the note reaches no document or the mark
+    // was refused. A code neither special nor in the mark table adds nothing.
+    int EncNoteUpToQncNoteUp(void* pNoteData);
+    int EncNoteDownToQncNoteDown(void* pNoteData);
+
     // ---- start time (editing/RedrawQueries.cpp) -----------------------------------------
     void SetStartTime(short nTicks);
 

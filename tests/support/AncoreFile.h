@@ -370,4 +370,46 @@ inline File SmallFile() {
     return f;
 }
 
+// A file a conversion can take whole: tracks of the given staff counts, `lines` lines
+// of `perLine` measures on pages of `linesPerPage` lines, every staff shown, every
+// measure 4/4, 100 wide with a 20-pixel head. Staff records stand 80 apart, lines 300.
+inline File ScoreFile(std::vector<int> trackStaves, int lines, int perLine, int linesPerPage = 2) {
+    File f;
+    int staves = 0;
+    for (size_t t = 0; t < trackStaves.size(); ++t) {
+        f.tracks.push_back(Track(trackStaves[t], "Part " + std::to_string(t + 1)));
+        f.tracks.back().Set("byReserved4", 0);
+        staves += trackStaves[t];
+    }
+    const int pages = (lines + linesPerPage - 1) / linesPerPage;
+    for (int p = 0; p < pages; ++p) {
+        Page page;
+        page.record.Set("wStartLineNo", static_cast<DWORD>(p * linesPerPage));
+        f.pages.push_back(page);
+    }
+    for (int l = 0; l < lines; ++l) {
+        Line line;
+        line.record.Set("wPageNo", static_cast<DWORD>(l / linesPerPage)).Set("wX", 60);
+        line.record.Set("wStartMeasNo", static_cast<DWORD>(l * perLine)).Set("wMeasNumb", static_cast<DWORD>(perLine));
+        int s = 0;
+        for (size_t t = 0; t < trackStaves.size(); ++t)
+            for (int k = 0; k < trackStaves[t]; ++k, ++s) {
+                Record staff = LineStaff(static_cast<BYTE>(s), static_cast<BYTE>(t));
+                staff.Set("byState", 1).Set("wY", static_cast<DWORD>(200 + 300 * (l % linesPerPage) + 80 * s));
+                line.staves.push_back(staff);
+            }
+        f.lines.push_back(line);
+    }
+    (void)staves;
+    for (int m = 0; m < lines * perLine; ++m) {
+        Meas meas;
+        meas.record.Set("wTempo", 120).Set("byPak1", 4).Set("byPak2", 4).Set("wMeasDistance", 100);
+        meas.record.Set("byPakArea", 20).Set("byRightBar", 1);
+        f.measures.push_back(meas);
+    }
+    f.title = Bytes(EncTitle::kSize, 0);
+    f.colour = Bytes(EncColour::kSize, 0);
+    return f;
+}
+
 }  // namespace ancore

@@ -2,13 +2,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "AncoreFile.h"
 #include "File.h"
+#include "PagePicture.h"
 #include "Written.h"
 #include "import/EncDoc.h"
 #include "import/EncSymbol.h"
 #include "model/ByteOrder.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/Switches.h"
 
 namespace {
 
@@ -67,6 +74,86 @@ void PrintBlocks(const CEncDoc& doc) {
     std::printf("), palette entry 1 red %u\n", doc.m_byColour[EncColour::kPaletteAt + EncColour::kEntrySize + 1]);
 }
 
+// A two-staff piece: a melody over a bass line, a title, rests, a dynamic, a
+// breath mark, marks on notes, and a first and second ending.
+ancore::File MinuetFile() {
+    using namespace ancore;
+    File f = ScoreFile({1, 1}, 2, 3, 2);
+    f.tracks[0].SetText("szName", "Flute");
+    f.tracks[1].SetText("szName", "Cello").SetByte("byClef", 0, 1);
+    for (int l = 0; l < 2; ++l) {
+        f.lines[l].staves[0].Set("wY", static_cast<DWORD>(260 + 260 * l)).Set("byEnha", 8);  // one sharp
+        f.lines[l].staves[1].Set("wY", static_cast<DWORD>(350 + 260 * l)).Set("byEnha", 8);
+    }
+    for (int m = 0; m < 6; ++m) {
+        const bool first = m % 3 == 0;
+        f.measures[m].record.Set("wMeasDistance", first ? 190 : 150).Set("byPakArea", first ? 50 : 10);
+        f.measures[m].record.Set("byPak1", 3).Set("byPak2", 4);
+    }
+    f.measures[3].record.Set("byRightBar", 5);
+    f.measures[4].record.Set("byBoldaSymbol", 0x80 | 0x40).Set("byBoldaValue", 0x01).Set("byReserved1", 6);
+    f.measures[4].record.Set("byReserved2", 2).Set("byRightBar", 5);
+    f.measures[5].record.Set("byBoldaSymbol", 0x80 | 0x40).Set("byBoldaValue", 0x02).Set("byReserved1", 6);
+    f.measures[5].record.Set("byReserved2", 2).Set("byRightBar", 4);
+    // Melody: half spacings up from the staff's second line; three quarters a measure.
+    const signed char melody[6][3] = {{-3, -2, -1}, {0, 1, 2}, {1, -1, 99}, {-2, 0, 2}, {3, 2, 1}, {0, -3, 99}};
+    const signed char bass[6][3] = {{-6, -5, -4}, {-3, -5, -7}, {-6, 99, -4}, {-5, -3, -1}, {-2, -4, -6}, {-7, 99, 99}};
+    for (int m = 0; m < 6; ++m) {
+        for (int t = 0; t < 2; ++t) {
+            const signed char(&ys)[6][3] = t == 0 ? melody : bass;
+            for (int n = 0; n < 3; ++n) {
+                const short x = static_cast<short>(15 + 45 * n);
+                if (ys[m][n] == 99) {
+                    // Two silent beats make one half rest.
+                    const bool half = n == 1 && ys[m][2] == 99;
+                    Symbol rest = Simple(ENC_REST, half ? 2 : 3, static_cast<BYTE>(t), 0, 8);
+                    rest.voice = 0;
+                    rest.data.assign(8, 0);
+                    rest.Word(0, static_cast<WORD>(x)).Byte(2, 6).Word(6, 480);  // on the middle line
+                    f.measures[m].symbols.push_back(rest);
+                    if (half) break;
+                    continue;
+                }
+                // The file counts half spacings up from the staff's bottom space.
+                Symbol note = Note(static_cast<BYTE>(t), 0, 0, x, static_cast<signed char>(ys[m][n] + 8));
+                note.kind = 3;  // quarter
+                if (ys[m][n] + 8 >= 6) note.Byte(EncNote::byStmHt, 0x80);  // from the middle line up: stem down
+                if (t == 0 && m == 1 && n == 2) {
+                    note.Byte(EncNote::byDot, EncNote::kUpMarkFlag).Byte(EncNote::UpMark, 26).Byte(EncNote::UpMarkPos, 6);
+                }
+                if (t == 0 && m == 3) note.Byte(EncNote::byDot, EncNote::kDownMarkFlag).Byte(EncNote::DownMark, 69);
+                f.measures[m].symbols.push_back(note);
+            }
+        }
+    }
+    Symbol dyn = Simple(ENC_OTHER, 132, 0, 0, 6);  // mf under the first note
+    dyn.Word(0, 70).Word(2, static_cast<WORD>(-4)).Word(4, 0);
+    f.measures[0].symbols.push_back(dyn);
+    Symbol breath = Simple(ENC_OTHER, 168, 0, 0, 6);
+    breath.Word(0, 140).Word(2, 4).Word(4, 0);
+    f.measures[2].symbols.push_back(breath);
+    PutWord(*f.title, EncTitle::wHeight, 24);
+    const char kTitle[] = "Minuet in G";
+    std::memcpy(f.title->data() + EncTitle::szText, kTitle, sizeof kTitle);
+    const char kLeft[] = "Flute and Cello";
+    PutWord(*f.title, 3 * EncTitle::kSubtitleSize + EncTitle::wHeight, 11);
+    std::memcpy(f.title->data() + 3 * EncTitle::kSubtitleSize + EncTitle::szText, kLeft, sizeof kLeft);
+    const char kRight[] = "from an Ancore file";
+    PutWord(*f.title, 6 * EncTitle::kSubtitleSize + EncTitle::wHeight, 11);
+    std::memcpy(f.title->data() + 6 * EncTitle::kSubtitleSize + EncTitle::szText, kRight, sizeof kRight);
+    const char kFonts[] = "Times New Roman";
+    f.fonts = Bytes(kFonts, kFonts + sizeof kFonts);
+    return f;
+}
+
+// The single marks the demo file uses, by kind.
+int ConvertMark(CQNDoc& doc, CEncDoc& enc, CEncSymbol* s, CQNMeas* target) {
+    const BYTE voice = static_cast<BYTE>(s->WhatIsVoice() + 1);
+    if (s->Kind() >= 128 && s->Kind() <= 138) return doc.EncToQNC_Dynamic1(&enc, s, target, voice);
+    if (s->Kind() == 168) return doc.EncToQNC_Breath(&enc, s, target, voice);
+    return 1;
+}
+
 }  // namespace
 
 void ReportAncoreDemo(const std::string& outDir) {
@@ -85,4 +172,54 @@ void ReportAncoreDemo(const std::string& outDir) {
         Wrote(path, big ? "the same Ancore score file, big-endian (SCO5)"
                         : "an Ancore score file, little-endian (SCOW): 2 tracks, 2 pages, 3 measures, every chunk");
     }
+}
+
+void WriteAncoreImportPicture(const std::string& outDir) {
+    const std::string path = outDir + "/import-ancore.png";
+    // The host starts from an empty document with its page setup and music font.
+    auto doc = std::make_unique<CQNDoc>();
+    const CQNCtrlTool& settings = doc->m_CtrlTool;
+    doc->SetScoreFontSize(9);
+    doc->SetSymbolSize();
+    doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
+                                     200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    const ancore::Bytes bytes = ancore::Build(MinuetFile(), false);
+    CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    CEncDoc enc;
+    if (!enc.Read(nullptr, file)) {
+        std::printf("  Ancore import: the file could not be read\n");
+        return;
+    }
+    for (int i = 0; i < enc.m_arrFontName.GetSize(); ++i)
+        enc.m_arrFontMap.Add(static_cast<WORD>(doc->m_FontDatas.GetFontNumber(enc.m_arrFontName.GetAt(i))));
+    long right = 0, bottom = 0;
+    if (!doc->FirstConvertEncToQnc(nullptr, &enc, right, bottom)) {
+        std::printf("  Ancore import: the structure was refused\n");
+        return;
+    }
+    CQNSystem* score = doc->m_arrSystem.GetAt(0);
+    for (int m = 0; m < enc.m_arrMeas.GetSize(); ++m) {
+        CEncMeas* rec = enc.m_arrMeas.GetAt(m);
+        for (int i = 0; i < rec->m_arrNote.GetSize(); ++i) {
+            CEncSymbol* s = rec->m_arrNote.GetAt(i);
+            CQNMeas* target = score->GetMeas(static_cast<short>(s->GetStaffIndex()), static_cast<short>(m));
+            if (!target) continue;
+            if (s->WhatIsSymbol() == ENC_NOTE)
+                doc->EncToQNC_Note(&enc, rec, s, target, s->WhatIsVoice());
+            else
+                doc->EncToQNC_Rest(&enc, rec, s, target, s->WhatIsVoice());
+        }
+        for (int i = 0; i < rec->m_arrOther.GetSize(); ++i) {
+            CEncSymbol* s = rec->m_arrOther.GetAt(i);
+            CQNMeas* target = score->GetMeas(static_cast<short>(s->GetStaffIndex()), static_cast<short>(m));
+            if (target) ConvertMark(*doc, enc, s, target);
+        }
+    }
+    doc->EncToQNC_Title(nullptr, &enc);
+    g_bImportPlacement = 0;
+    std::printf("  Ancore import: %d staves, %ld measures, %d pages; lines reach x %ld, y %ld\n",
+                score->GetStaffNum(), static_cast<long>(score->GetStaff(0)->GetMeasNum()), doc->GetPageNum(), right,
+                bottom);
+    if (WriteFirstPagePicture(*doc, path, 100, "Ancore import"))
+        Wrote(path, "an Ancore file imported: two staves, a title, notes, rests, marks and endings");
 }

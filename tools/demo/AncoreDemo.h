@@ -9,3 +9,7 @@
 // lines, measures and their symbol lists, and the chunks. Call between
 // KestruneInitialize and KestruneShutdown.
 void ReportAncoreDemo(const std::string& outDir);
+
+// Imports a generated two-staff "Ancore" file (title, notes, rests, marks, endings)
+// into a new document and writes its first page to "import-ancore.png".
+void WriteAncoreImportPicture(const std::string& outDir);

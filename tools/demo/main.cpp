@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
     ReportClipboard();
     ReportChordNames(outDir);
     ReportAncoreDemo(outDir);
+    WriteAncoreImportPicture(outDir);
     WriteEditDemo(outDir);
     WriteDragDemo(outDir);
     WriteChordsPicture(outDir);
