@@ -500,6 +500,22 @@ public:
     // 1 when the current line is an ossia line or the current page has a selected one.
     int IsOssiaSelected();
 
+    // ---- view attributes (commands/ViewAttributes.cpp) ---------------------------------
+    // Staff addresses: a negative index names the first staff of the selected ossia
+    // line, any other staff nStaff of the score system. Flags carry, per element k
+    // (clef, key, time, left line), the value bit 1 << k and the mark bit 0x10 << k.
+    void SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned char byFlags);
+    // 0 for a staff address or measure that is not there.
+    unsigned char GetMeasViewAttr(short nStaff, short nMeas);
+    void SetStaffViewAttr(short nStaff, unsigned char byFlags, unsigned long, int nSizePercent);
+    // The staff's view byte (0 for no staff); an ossia staff also gives its size percent.
+    unsigned char GetStaffViewAttr(short nStaff, int& nSizePercent);
+
+    // ---- column moves (commands/ColumnMoves.cpp) ---------------------------------------
+    // Moves a note or rest to newX (1/256 of the measure) and re-spaces its measure
+    // column on every staff of the current line's system (of the line, for an ossia).
+    void ChangeXByTime(CQNMsg* pMsg, short nNewX, int bByTime);
+
     // ---- tempo marks (commands/Tempo.cpp) ----------------------------------------------
     // Fills a metronome mark in the newer layout: first note value (and dot) from the
     // note-value type t1, the tempo as microseconds per quarter for bpm, second note
@@ -753,6 +769,8 @@ public:
     DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
 
 private:
+    // The staff a view-attribute command addresses, null when there is none.
+    CQNStaff* GetViewAttrStaff(short nStaff);
     // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;
     // null after the out-of-memory message.

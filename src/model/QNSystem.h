@@ -121,6 +121,9 @@ public:
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG lUnused);
     // Visits the map and changes nothing.
     void TestTieSlur();
+    // Drops from every beam and chord of every staff and ossia staff the children they may
+    // not hold (commands/ViewAttributes.cpp).
+    void TestSystemStruct();
 
 private:
     // model/QNSystem.cpp
