@@ -174,6 +174,13 @@ public:
     // Rescales every stored position from one resolution to another and recomputes the
     // staff metrics at the new one.
     void UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi);
+    // Rescales to a new staff height in device units (a multiple of 8, at least 8; any
+    // other height is refused) and re-spaces every line; nothing for the present height.
+    void UpdatePosYA(int nHeight);
+    // A new page setup (paper, margins, first-line top and indent in 0.1 mm, converted at
+    // dpi): pages, lines and page-level symbols follow; the modified flag only when
+    // something changed (commands/PageSetup.cpp).
+    void ChangePageInfo(POINT ptPaper, RECT rcMargin, short nFirstTop, short nIndent, POINT ptDpi);
     // Stores the gap between lines (in line spacings) and re-spaces the lines of every
     // page below the first.
     void UpdateBlockSpace(short nGap);
@@ -499,6 +506,23 @@ public:
     // ---- ossia lines (commands/Ossia.cpp) ----------------------------------------------
     // 1 when the current line is an ossia line or the current page has a selected one.
     int IsOssiaSelected();
+    // Copies measures first..last (1-based) of a staff into a new ossia staff of size
+    // nSizePercent and shows it in a new ossia line at pt on the current page, the caret
+    // in it: 1, 0 without a current page or when the staff or line cannot be made.
+    int InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast, unsigned char byViewAttr,
+                    unsigned long, int nSizePercent);
+    // The selected ossia staff's view byte becomes bits 24-31: 1, 0 without a selected ossia.
+    int SetSelOssiaAttr(unsigned long dwAttr);
+    // n measures before (flags bit 0: after) measure index of the selected ossia: 1, 0.
+    int InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags);
+    // Removes measures a..b (either order) of the selected ossia; its line goes when no
+    // measure is left (the staff stays): 1, 0 without a selected ossia.
+    int DeleteMeasuresInOssia(short a, int b);
+    // Deletes every selected ossia line of the current page and its staves.
+    void DeleteOssia();
+    // The staff whose left edge (20 units wide) is under pt on the current page, lines
+    // first, then ossia lines; the line it is in goes to pLine. Null (and null) for none.
+    CQNStaff* GetSelStaff(POINT pt, CQNBlock*& pLine);
 
     // ---- view attributes (commands/ViewAttributes.cpp) ---------------------------------
     // Staff addresses: a negative index names the first staff of the selected ossia
@@ -771,6 +795,10 @@ public:
 private:
     // The staff a view-attribute command addresses, null when there is none.
     CQNStaff* GetViewAttrStaff(short nStaff);
+    // The first staff of the selected ossia line of the current page, null for none.
+    CQNStaff* SelectedOssiaStaff();
+    // Drops every reference of the document to a line about to be deleted.
+    void ForgetLine(CQNBlock* pBlock);
     // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;
     // null after the out-of-memory message.
