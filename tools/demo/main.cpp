@@ -22,6 +22,7 @@
 #include "HandlesDemo.h"
 #include "NotesDemo.h"
 #include "OpsDemo.h"
+#include "OssiaDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
     WriteStructureDemo(outDir);
     WriteRhythmPicture(outDir);
     WriteReflowDemo(outDir);
+    WriteOssiaDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
