@@ -248,8 +248,14 @@ int CQNDoc::DeleteMeasuresInOssia(short a, int b) {
     if (nFrom < 0) return 0;
     // A pending undo step may name the measures or the line about to go.
     ResetBackup();
-    for (short s = 0; s < pBlock->GetStaffNum(); ++s)
-        if (CQNStaff* pStaff = pBlock->GetStaff(s)) pStaff->RemoveMeas(nFrom, nCount);
+    for (short s = 0; s < pBlock->GetStaffNum(); ++s) {
+        CQNStaff* pStaff = pBlock->GetStaff(s);
+        if (!pStaff) continue;
+        // The caret must not keep a measure that goes.
+        for (int i = nFrom; i < nFrom + nCount; ++i)
+            if (m_pCurMeas && pStaff->GetMeas(i) == m_pCurMeas) m_pCurMeas = nullptr;
+        pStaff->RemoveMeas(nFrom, nCount);
+    }
     if (pBlock->GetStaff(0)->GetMeasNum() == 0) {
         // The line goes; its staff stays in the system's ossia list.
         for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i)
@@ -292,6 +298,10 @@ void CQNDoc::DeleteOssia() {
             if (!pSystem) continue;
             for (int i = 0; i < pSystem->m_arrOssiaStaff.GetSize(); ++i)
                 if (pSystem->m_arrOssiaStaff.GetAt(i) == pStaff) {
+                    if (m_pCurStaff == pStaff || (m_pCurMeas && m_pCurMeas->m_pParent == pStaff)) {
+                        m_pCurStaff = nullptr;
+                        m_pCurMeas = nullptr;
+                    }
                     pSystem->m_arrOssiaStaff.RemoveAt(i);
                     delete pStaff;
                     break;

@@ -3,6 +3,7 @@
 #include "DocFixture.h"
 #include "SymbolBuilders.h"
 #include "UndoFixture.h"
+#include "File.h"
 #include "model/SelRect.h"
 
 class OssiaTest : public DocTest {
@@ -128,6 +129,7 @@ TEST_F(OssiaTest, MeasuresOfTheOssiaAndItsViewBytes) {
     EXPECT_EQ(Page(0)->m_arrOssiaBlock.GetSize(), 0);
     EXPECT_EQ(Score()->m_arrOssiaStaff.GetSize(), 1);
     EXPECT_EQ(doc->m_pCurBlock, nullptr);
+    EXPECT_EQ(doc->m_pCurMeas, nullptr);  // it was the ossia's first measure
     EXPECT_EQ(doc->IsOssiaSelected(), 0);
 }
 
@@ -158,6 +160,11 @@ TEST_F(OssiaTest, DeleteOssiaRemovesLineAndStaff) {
     EXPECT_EQ(Score()->m_arrOssiaStaff.GetSize(), 0);
     EXPECT_NE(doc->m_pCurBlock, nullptr);  // the caret went back to the page's lines
     EXPECT_EQ(doc->m_pCurBlock->m_byBlockKind, QNBLOCK_NORMAL);
+    // The caret is on a staff of the score, never on the deleted ossia.
+    if (doc->m_pCurMeas) {
+        EXPECT_GE(doc->m_pCurMeas->GetParentStaff()->GetIndexInSystem(), 0);
+    }
+    EXPECT_TRUE(!doc->m_pCurStaff || doc->m_pCurStaff->GetIndexInSystem() >= 0);
     EXPECT_EQ(doc->m_arrSelRect.GetSize(), 0);
 }
 
@@ -171,4 +178,25 @@ TEST_F(OssiaTest, PickingAStaffByItsLeftEdge) {
     EXPECT_EQ(doc->GetSelStaff(POINT{x0 - 20, y1}, picked), Score()->GetStaff(1));
     EXPECT_EQ(picked, line);
     EXPECT_EQ(doc->GetSelStaff(POINT{x0 + 1, y1}, picked), nullptr);
+}
+
+TEST_F(OssiaTest, AnOssiaIsStoredAndReadBack) {
+    AddSymbol(Meas(0, 2), QNMSG_NOTE, 100);
+    ASSERT_EQ(doc->InsertOssia(POINT{30, 900}, 0, 0, 3, 5, 0x0B, 0, 70), 1);
+    CMemFile file;
+    ASSERT_EQ(doc->Save(&file), 1);
+    file.SeekToBegin();
+    CQNDoc back;
+    ASSERT_EQ(back.Load(&file, 0), 1);
+    CQNSystem* system = back.m_arrSystem.GetAt(0);
+    ASSERT_EQ(system->m_arrOssiaStaff.GetSize(), 1);
+    CQNStaff* ossia = system->m_arrOssiaStaff.GetAt(0);
+    EXPECT_EQ(ossia->GetMeasNum(), 3);
+    EXPECT_EQ(ossia->m_byVisible, 0x0B);
+    ASSERT_EQ(back.GetPage(0)->m_arrOssiaBlock.GetSize(), 1);
+    CQNBlock* line = back.GetPage(0)->m_arrOssiaBlock.GetAt(0);
+    EXPECT_EQ(line->m_byBlockKind, QNBLOCK_OSSIA);
+    ASSERT_EQ(line->GetStaffNum(), 1);
+    EXPECT_EQ(line->GetStaff(0), ossia);
+    EXPECT_EQ(Xs(line), Xs(OssiaLine()));
 }
