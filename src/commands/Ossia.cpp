@@ -1,9 +1,16 @@
-// Whether an ossia line is selected: the commands that act on "the selected staves"
-// act on an ossia line's staves instead when one is.
+// Ossia staves: copies of a passage of one staff, shown by lines placed freely on a page.
+// The commands that act on "the selected staves" act on an ossia line's staves instead
+// when one is selected.
+#include "model/CopyIdMap.h"
+#include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
+#include "model/QNMeas.h"
 #include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "notation/DrumKit.h"
 
 namespace {
 
@@ -49,4 +56,298 @@ int CQNDoc::IsOssiaSelected() {
     if (m_pCurBlock && m_pCurBlock->m_byBlockKind == QNBLOCK_OSSIA) return 1;
     CQNPage* pPage = GetPage(m_nCurPage);
     return pPage && pPage->IsOssiaSelected() ? 1 : 0;
+}
+
+// ---- making an ossia ---------------------------------------------------------------------
+
+CQNStaff* CQNSystem::InsertOssia(int nStaff, int nFirst, int nLast, unsigned char byViewAttr, unsigned long) {
+    CQNStaff* pSource = nStaff >= 0 && nStaff < GetStaffNum() ? m_arrStaff.GetAt(nStaff) : nullptr;
+    // A range the source staff does not hold gives no ossia (the copy would be empty).
+    if (!pSource || nFirst < 0 || nLast < nFirst || nLast >= pSource->GetMeasNum()) return nullptr;
+    auto* pOssia = new (std::nothrow) CQNStaff;
+    if (!pOssia) {
+        ShowErrorMessage(1);
+        return nullptr;
+    }
+    RemoveAllCopyIdMap();
+    pOssia->Initialize(this, QNOBJ_OSSIA);
+    m_arrOssiaStaff.Add(pOssia);
+    pOssia->m_byClef = pSource->m_byClef;
+    pOssia->m_byLines = pSource->m_byLines;
+    pOssia->m_byLineType = pSource->m_byLineType;
+    if (pSource->m_byLineType >= 2 && pSource->m_byLineType <= 4) {
+        BYTE* pHead = nullptr;
+        if (pSource->GetHead(pHead) == DrumKitHead::kSize && pHead) pOssia->SetHead(DrumKitHead::kSize, pHead);
+    }
+    pOssia->m_byVisible = byViewAttr;
+    // The copies get keys of their own; links inside the range are re-pointed at them.
+    bKeepCopyId = 0;
+    const int ok = pOssia->CopyMeasFrom(pSource, nFirst, nLast);
+    bKeepCopyId = 1;
+    if (!ok) return nullptr;
+    return pOssia;
+}
+
+int CQNBlock::Create(CQNPage* pPage, POINT pt, int nStaff, int nFirst, int nLast, CQNStaff* pOssia) {
+    m_byBlockKind = QNBLOCK_OSSIA;
+    m_nIndent = 0;
+    m_pPage = pPage;
+    m_pSystem = pOssia->m_pSystem;
+    m_nFirstMeas = 0;
+    m_rcBlock = RECT{pt.x, pt.y, pt.x, pt.y};
+    CQNStaff* pSource = m_pSystem && nStaff >= 0 && nStaff < m_pSystem->GetStaffNum() ? m_pSystem->m_arrStaff.GetAt(nStaff)
+                                                                                        : nullptr;
+    // The measures are as wide as the source's are laid out.
+    auto widthOf = [](const CQNMeas* p) { return p->m_rcMeas.right - p->m_rcMeas.left; };
+    LONG nTotal = 0;
+    for (int i = nFirst; pSource && i <= nLast; ++i)
+        if (CQNMeas* p = pSource->GetMeas(i)) nTotal += widthOf(p);
+    const LONG nPageWidth = pPage ? pPage->m_rcPage.right - pPage->m_rcPage.left : nTotal;
+    m_arrMeasX.RemoveAll();
+    LONG x = 0;
+    for (int i = nFirst; pSource && i <= nLast; ++i) {
+        CQNMeas* p = pSource->GetMeas(i);
+        if (!p) break;
+        LONG w = widthOf(p);
+        if (nPageWidth < nTotal) w = MulDiv(w, nPageWidth, nTotal);
+        m_arrMeasX.Add(static_cast<WORD>(x));
+        x += w;
+        m_rcBlock.right += w;
+    }
+    m_arrMeasX.Add(static_cast<WORD>(m_rcBlock.right - m_rcBlock.left));
+
+    CQNDoc* pDoc = GetDoc();
+    const int ls = pDoc ? pDoc->m_nLineSpace : g_nLineSpacing;
+    m_arrStaffY.RemoveAll();
+    m_arrStaffY.Add(static_cast<WORD>(2 * ls * (pOssia->m_byLines - 1)));
+    m_arrStaff.RemoveAll();
+    m_arrStaff.Add(pOssia);
+    auto* pPos = new (std::nothrow) tagCHORDPOS{20, pOssia};
+    if (!pPos) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    m_arrChordPos.Add(pPos);
+    m_nMeasCount = static_cast<short>(pOssia->GetMeasNum());
+    m_nPlanMeasCount = m_nMeasCount;
+    UpdateMeasXY(1, 0, 1);
+    return 1;
+}
+
+int CQNPage::InsertOssia(POINT pt, int nStaff, int nFirst, int nLast, CQNStaff* pOssia) {
+    if (!pOssia) return 0;
+    auto* pBlock = new (std::nothrow) CQNBlock;
+    if (!pBlock) {
+        ShowErrorMessage(1);
+        return 0;
+    }
+    if (!pBlock->Create(this, pt, nStaff, nFirst, nLast, pOssia)) {
+        delete pBlock;
+        return 0;
+    }
+    m_arrOssiaBlock.Add(pBlock);
+    return 1;
+}
+
+int CQNDoc::InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast, unsigned char byViewAttr,
+                        unsigned long dwUnused, int nSizePercent) {
+    CQNPage* pPage = GetPage(m_nCurPage);
+    CQNSystem* pSystem = nSystem >= 0 && nSystem < m_arrSystem.GetSize() ? m_arrSystem.GetAt(nSystem) : nullptr;
+    if (!pPage || !pSystem) return 0;
+    m_bModified = 1;
+    CQNStaff* pOssia = pSystem->InsertOssia(nStaff, nFirst - 1, nLast - 1, byViewAttr, dwUnused);
+    if (!pOssia) return 0;
+    pOssia->m_nValue = static_cast<short>(nSizePercent);
+    const int nResult = pPage->InsertOssia(pt, nStaff, nFirst - 1, nLast - 1, pOssia);
+    if (nResult) {
+        // The caret goes into the new line.
+        CQNBlock* pBlock = pPage->m_arrOssiaBlock.GetAt(pPage->m_arrOssiaBlock.GetSize() - 1);
+        m_pCurBlock = pBlock;
+        m_pCurStaff = pOssia;
+        m_pCurMeas = pOssia->GetMeas(0);
+        m_pCurSystem = m_pCurMeas ? m_pCurMeas->m_pSystem : pSystem;
+        m_nCurBlock = m_nCurStaff = m_nCurMeas = 0;
+        m_nCaretMeasNo = static_cast<short>(pBlock->m_nFirstMeas + 1);
+    }
+    return nResult;
+}
+
+int CQNDoc::SetSelOssiaAttr(unsigned long dwAttr) {
+    CQNStaff* pOssia = SelectedOssiaStaff();
+    if (!pOssia) return 0;
+    pOssia->m_byVisible = static_cast<BYTE>(dwAttr >> 24);
+    return 1;
+}
+
+CQNStaff* CQNDoc::SelectedOssiaStaff() {
+    CQNPage* pPage = GetPage(m_nCurPage);
+    CQNBlock* pBlock = pPage ? pPage->IsOssiaSelected() : nullptr;
+    return pBlock && pBlock->GetStaffNum() > 0 ? pBlock->GetStaff(0) : nullptr;
+}
+
+// ---- measures of an ossia ----------------------------------------------------------------
+
+short CQNBlock::AddMeasInOssia(int nIndex, unsigned long dwFlags, short nCount, unsigned short wWidth) {
+    const int nSize = m_arrMeasX.GetSize();
+    if (nIndex < 0 || nIndex >= nSize || nCount <= 0) return static_cast<short>(nSize);
+    m_nMeasCount = static_cast<short>(m_nMeasCount + nCount);
+    m_rcBlock.right += nCount * wWidth;
+    const WORD x0 = m_arrMeasX[nIndex];
+    // Shifting the later entries first or inserting first gives the same list.
+    (void)dwFlags;
+    for (int i = nIndex + 1; i < nSize; ++i) m_arrMeasX[i] = static_cast<WORD>(m_arrMeasX[i] + nCount * wWidth);
+    for (short k = 0; k < nCount; ++k) m_arrMeasX.InsertAt(nIndex + 1 + k, static_cast<WORD>(x0 + (k + 1) * wWidth));
+    return static_cast<short>(m_arrMeasX.GetSize());
+}
+
+int CQNDoc::InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags) {
+    CQNPage* pPage = GetPage(m_nCurPage);
+    CQNBlock* pBlock = pPage ? pPage->IsOssiaSelected() : nullptr;
+    if (!pBlock || pBlock->GetStaffNum() == 0) return 0;
+    // The measure the new ones go next to must be there.
+    CQNMeas* pAt = pBlock->GetStaff(0) ? pBlock->GetStaff(0)->GetMeas(nIndex) : nullptr;
+    if (!pAt || nCount <= 0) return 0;
+    const unsigned short w = static_cast<unsigned short>(pAt->m_rcMeas.right - pAt->m_rcMeas.left);
+    const bool bAfter = dwFlags & 1;
+    for (short s = 0; s < pBlock->GetStaffNum(); ++s) {
+        CQNStaff* pStaff = pBlock->GetStaff(s);
+        if (!pStaff) continue;
+        if (!bAfter)
+            pStaff->InsertMeas(nIndex, nCount, 0);
+        else if (nIndex + 1 >= pStaff->GetMeasNum())
+            pStaff->AddMeas(nCount, nullptr, 255);
+        else
+            pStaff->InsertMeas(nIndex + 1, nCount, 0);
+        if (CQNMeas* pLast = pStaff->GetMeas(pStaff->GetMeasNum() - 1)) pLast->m_byEndBar = 1;
+    }
+    pBlock->AddMeasInOssia(nIndex, dwFlags, static_cast<short>(nCount), w);
+    pBlock->UpdateMeasXY(1, 0, 1);
+    m_bModified = 1;
+    return 1;
+}
+
+short CQNBlock::DeleteMeasInOssia(int nIndex, short nCount) {
+    const int nSize = m_arrMeasX.GetSize();
+    // Clamp to the entries there are: the last entry (the line's width) stays.
+    if (nIndex < 0 || nIndex >= nSize - 1 || nCount <= 0) return static_cast<short>(nSize);
+    if (nIndex + nCount > nSize - 1) nCount = static_cast<short>(nSize - 1 - nIndex);
+    const int d = m_arrMeasX[nIndex + nCount] - m_arrMeasX[nIndex];
+    m_nMeasCount = static_cast<short>(m_nMeasCount - nCount);
+    m_rcBlock.right -= d;
+    m_arrMeasX.RemoveAt(nIndex, nCount);
+    for (int i = nIndex; i < m_arrMeasX.GetSize(); ++i) m_arrMeasX[i] = static_cast<WORD>(m_arrMeasX[i] - d);
+    return static_cast<short>(m_arrMeasX.GetSize());
+}
+
+int CQNDoc::DeleteMeasuresInOssia(short a, int b) {
+    CQNPage* pPage = GetPage(m_nCurPage);
+    CQNBlock* pBlock = pPage ? pPage->IsOssiaSelected() : nullptr;
+    if (!pBlock || pBlock->GetStaffNum() == 0 || !pBlock->GetStaff(0)) return 0;
+    const int nFrom = a < b ? a : b;
+    const int nCount = (a > b ? a - b : b - a) + 1;
+    if (nFrom < 0) return 0;
+    // A pending undo step may name the measures or the line about to go.
+    ResetBackup();
+    for (short s = 0; s < pBlock->GetStaffNum(); ++s) {
+        CQNStaff* pStaff = pBlock->GetStaff(s);
+        if (!pStaff) continue;
+        // The caret must not keep a measure that goes.
+        for (int i = nFrom; i < nFrom + nCount; ++i)
+            if (m_pCurMeas && pStaff->GetMeas(i) == m_pCurMeas) m_pCurMeas = nullptr;
+        pStaff->RemoveMeas(nFrom, nCount);
+    }
+    if (pBlock->GetStaff(0)->GetMeasNum() == 0) {
+        // The line goes; its staff stays in the system's ossia list.
+        for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i)
+            if (pPage->m_arrOssiaBlock.GetAt(i) == pBlock) {
+                pPage->m_arrOssiaBlock.RemoveAt(i);
+                break;
+            }
+        ForgetLine(pBlock);
+        delete pBlock;
+        return 1;
+    }
+    pBlock->DeleteMeasInOssia(nFrom, static_cast<short>(nCount));
+    pBlock->UpdateMeasXY(1, 0, 1);
+    m_bModified = 1;
+    return 1;
+}
+
+void CQNDoc::ForgetLine(CQNBlock* pBlock) {
+    if (m_pCurBlock == pBlock) m_pCurBlock = nullptr;
+    for (int e = m_arrSelRect.GetSize() - 1; e >= 0; --e) {
+        tagSelRect* pSel = m_arrSelRect.GetAt(e);
+        if (pSel && pSel->m_pBlock == pBlock) {
+            delete pSel;
+            m_arrSelRect.RemoveAt(e);
+        }
+    }
+}
+
+void CQNDoc::DeleteOssia() {
+    CQNPage* pPage = GetPage(m_nCurPage);
+    if (!pPage) return;
+    POINT corner{0, 0};
+    while (CQNBlock* pBlock = pPage->IsOssiaSelected()) {
+        // A pending undo step may name the staves or the line about to go.
+        ResetBackup();
+        m_bModified = 1;
+        for (short s = 0; s < pBlock->GetStaffNum(); ++s) {
+            CQNStaff* pStaff = pBlock->GetStaff(s);
+            CQNSystem* pSystem = pStaff ? pStaff->m_pSystem : nullptr;
+            if (!pSystem) continue;
+            for (int i = 0; i < pSystem->m_arrOssiaStaff.GetSize(); ++i)
+                if (pSystem->m_arrOssiaStaff.GetAt(i) == pStaff) {
+                    if (m_pCurStaff == pStaff || (m_pCurMeas && m_pCurMeas->m_pParent == pStaff)) {
+                        m_pCurStaff = nullptr;
+                        m_pCurMeas = nullptr;
+                    }
+                    pSystem->m_arrOssiaStaff.RemoveAt(i);
+                    delete pStaff;
+                    break;
+                }
+        }
+        for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i)
+            if (pPage->m_arrOssiaBlock.GetAt(i) == pBlock) {
+                pPage->m_arrOssiaBlock.RemoveAt(i);
+                break;
+            }
+        corner = POINT{pBlock->m_rcBlock.left, pBlock->m_rcBlock.top};
+        ForgetLine(pBlock);
+        delete pBlock;
+    }
+    RemoveAllSelRect(1, 0);
+    if (!m_pCurBlock) SetEditStatus(corner);
+}
+
+// ---- picking a staff by its left edge ---------------------------------------------------
+
+CQNStaff* CQNBlock::GetSelStaff(int x, int y) {
+    if (m_arrMeasX.GetSize() == 0) return nullptr;
+    const int x0 = MeasX(0);
+    if (x < x0 - 20 || x > x0) return nullptr;
+    CQNDoc* pDoc = GetDoc();
+    const int ls = pDoc ? pDoc->m_nLineSpace : g_nLineSpacing;
+    for (short i = 0; i < GetStaffNum() && i < m_arrStaffY.GetSize(); ++i) {
+        const int y0 = StaffY(i);
+        if (y >= y0 - 4 * ls && y <= y0) return GetStaff(i);
+    }
+    return nullptr;
+}
+
+CQNStaff* CQNDoc::GetSelStaff(POINT pt, CQNBlock*& pLine) {
+    pLine = nullptr;
+    CQNPage* pPage = GetPage(m_nCurPage);
+    if (!pPage) return nullptr;
+    auto tryLine = [&](CQNBlock* pBlock) -> CQNStaff* {
+        if (!pBlock) return nullptr;
+        CQNStaff* pStaff = pBlock->GetSelStaff(pt.x - pBlock->m_rcBlock.left, pt.y - pBlock->m_rcBlock.top);
+        if (pStaff) pLine = pBlock;
+        return pStaff;
+    };
+    for (short b = 0; b < pPage->GetBlockNum(); ++b)
+        if (CQNStaff* p = tryLine(pPage->GetBlock(b))) return p;
+    for (int b = 0; b < pPage->m_arrOssiaBlock.GetSize(); ++b)
+        if (CQNStaff* p = tryLine(pPage->m_arrOssiaBlock.GetAt(b))) return p;
+    return nullptr;
 }

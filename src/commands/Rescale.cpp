@@ -251,8 +251,12 @@ void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {
         CQNPage* pPage = m_arrPage.GetAt(p);
         if (!pPage) continue;
-        for (short i = 0; i < pPage->GetMsgNum(); ++i)
-            if (CQNMsg* pMsg = pPage->GetMsg(i)) ScalePageSymbol(*pMsg, r);
+        for (short i = 0; i < pPage->GetMsgNum(); ++i) {
+            CQNMsg* pMsg = pPage->GetMsg(i);
+            // A page-level symbol the map holds was rescaled with the map already.
+            if (!pMsg || (pSystem && pMsg->m_dwKey && pSystem->GetMsgFromMap(pMsg->m_dwKey) == pMsg)) continue;
+            ScalePageSymbol(*pMsg, r);
+        }
     }
     m_TitleMsg.m_nX = r.X(m_TitleMsg.m_nX);
     m_TitleMsg.m_nCx = r.X(m_TitleMsg.m_nCx);
@@ -311,4 +315,97 @@ void CQNBlock::UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY) {
         }
     }
     UpdateMeasXY(0, 0, 0);
+}
+
+// ---- a new staff height -------------------------------------------------------------------
+
+namespace {
+
+// A symbol of the score system's map for a new staff height (only the H factors and
+// half steps of the rescaler are set).
+void ScaleMapSymbolToHeight(CQNMsg& m, const Rescaler& r) {
+    switch (m.m_byKind) {
+        case QNMSG_NOTE:
+        case QNMSG_REST:
+        case QNMSG_BEAM:
+        case QNMSG_CHORD: {
+            const bool bOnStaff = m.m_byKind == QNMSG_NOTE || m.m_byKind == QNMSG_REST;
+            m.m_nY = bOnStaff ? r.Half(m.m_nY) : r.H(m.m_nY);
+            m.m_nCy = bOnStaff ? r.Half(m.m_nCy) : r.H(m.m_nCy);
+            m.m_nStemDraw = r.H(m.m_nStemDraw);
+            m.m_nMarkGap = r.H(m.m_nMarkGap);
+            m.m_nAcciGap = r.H(m.m_nAcciGap);
+            m.m_nDotGap = r.H(m.m_nDotGap);
+            m.m_lNoteHeight = r.H32(m.m_lNoteHeight);
+            return;
+        }
+        case QNMSG_TUPLET:
+            return;
+        case QNMSG_OLDFRET:
+        case QNMSG_OLDCHORD:
+        case QNMSG_CHORDSYMBOL:
+            m.m_nY = r.H(m.m_nY);
+            return;
+        default:
+            if (m.m_byParentType == QNOBJ_MEAS) m.m_nY = r.H(m.m_nY);
+            return;
+    }
+}
+
+}  // namespace
+
+void CQNDoc::UpdatePosYA(int nHeight) {
+    if (nHeight == m_nStaffHeight) return;
+    // Heights are whole multiples of 8, so that half a line spacing is never 0.
+    if (nHeight < 8 || nHeight % 8 != 0 || nHeight > 0x7FF8) return;
+    Rescaler r{};
+    r.newX = r.oldX = r.newY = r.oldY = 1;
+    r.oldH = m_nStaffHeight;
+    r.newH = nHeight;
+    const short nOldSpace = m_nLineSpace;
+    r.oldHalf = nOldSpace / 2;
+    m_nLineSpace = static_cast<short>(nHeight >> 2);
+    r.newHalf = m_nLineSpace / 2;
+    m_nFontSize = static_cast<short>(MulDiv(28, nHeight, 32));
+    g_nLineSpacing = m_nLineSpace;
+
+    if (CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr) {
+        for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k)
+            if (CQNMsg* pMsg = pSystem->GetMsgFromMap(static_cast<DWORD>(k))) ScaleMapSymbolToHeight(*pMsg, r);
+    }
+    m_nStaffHeight = static_cast<short>(nHeight);
+    for (int p = 0; p < m_arrPage.GetSize(); ++p)
+        if (CQNPage* pPage = m_arrPage.GetAt(p)) pPage->UpdateFontSize(nOldSpace, m_nLineSpace);
+    m_bModified = 1;
+}
+
+void CQNPage::UpdateFontSize(int nOldSpacing, int nNewSpacing) {
+    LONG nShift = 0;
+    for (int i = 0; i < m_arrBlock.GetSize(); ++i) {
+        CQNBlock* pBlock = m_arrBlock.GetAt(i);
+        if (!pBlock) continue;
+        OffsetRect(&pBlock->m_rcBlock, 0, nShift);
+        const LONG nBottom = pBlock->m_rcBlock.bottom;
+        pBlock->UpdateFontSize(nOldSpacing, nNewSpacing);
+        nShift += pBlock->m_rcBlock.bottom - nBottom;
+    }
+    for (int i = 0; i < m_arrOssiaBlock.GetSize(); ++i)
+        if (CQNBlock* pBlock = m_arrOssiaBlock.GetAt(i)) pBlock->UpdateFontSize(nOldSpacing, nNewSpacing);
+}
+
+void CQNBlock::UpdateFontSize(int nOldSpacing, int nNewSpacing) {
+    const int a = nOldSpacing / 2;
+    const int b = nNewSpacing / 2;
+    if (a <= 0 || nOldSpacing <= 0) return;
+    CWordArray old;
+    old.Copy(m_arrStaffY);
+    const int nLines = GetStaffNum() > 0 && GetStaff(0) ? GetStaff(0)->m_byLines : 5;
+    for (int i = 0; i < m_arrStaffY.GetSize(); ++i) {
+        const int y = i == 0 ? (nLines - 1) * nNewSpacing
+                             : StaffY(i - 1) + (static_cast<short>(old[i]) - static_cast<short>(old[i - 1])) / a * b;
+        m_arrStaffY[i] = static_cast<WORD>(y);
+    }
+    for (int i = 0; i < m_arrChordPos.GetSize(); ++i)
+        if (tagCHORDPOS* p = m_arrChordPos.GetAt(i)) p->nChordPos = Cut16(MulDiv(p->nChordPos, nNewSpacing, nOldSpacing));
+    UpdateMeasXY(1, 1, 1);
 }

@@ -180,9 +180,14 @@ int CQNStaff::CreateFrom(CQNStaff* pSource) {
     PutStaffSettings(settings, *pSource, RecordForm::Stream);
     GetStaffSettings(settings, *this, RecordForm::Stream);
 
+    return CopyMeasFrom(pSource, 0, pSource->GetMeasNum() - 1);
+}
+
+int CQNStaff::CopyMeasFrom(CQNStaff* pSource, LONG nFirst, LONG nLast) {
+    if (!pSource || pSource == this) return 0;
     RemoveAllPendingLinks();
     mapStaffCopyId.RemoveAll();
-    for (LONG i = 0; i < pSource->GetMeasNum(); ++i) {
+    for (LONG i = nFirst; i <= nLast; ++i) {
         CQNMeas* pFrom = pSource->GetMeas(i);
         if (!pFrom) break;
         auto* pMeas = new (std::nothrow) CQNMeas;

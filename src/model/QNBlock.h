@@ -56,6 +56,17 @@ public:
     // A line of all the system's staves at pt, measures first .. first + count - 1;
     // 1, 0 when a staff is refused.
     int Create(CQNPage* pPage, POINT pt, CQNSystem* pSystem, LONG nFirst, short nCount);
+
+    // ---- ossia lines (commands/Ossia.cpp) -------------------------------------------------
+    // An ossia line at pt showing the ossia staff, its measures as wide as source measures
+    // first..last of staff nStaff (narrowed to the page's width): 1, 0.
+    int Create(CQNPage* pPage, POINT pt, int nStaff, int nFirst, int nLast, CQNStaff* pOssia);
+    // n measures of width w after x position nIndex: the number of x positions.
+    short AddMeasInOssia(int nIndex, unsigned long dwFlags, short nCount, unsigned short wWidth);
+    // Removes n measures from nIndex (clamped to the line): the number of x positions.
+    short DeleteMeasInOssia(int nIndex, short nCount);
+    // The staff whose left edge band holds (x, y) (relative to the line), null for none.
+    CQNStaff* GetSelStaff(int x, int y);
     void SetRect() {}
     // The document of the line's page, null without one.
     CQNDoc* GetDoc() const;
@@ -123,6 +134,12 @@ public:
     void SetMeasWidth(short nPos, short nWidth);
     // Rescales the line's geometry from one resolution to another (commands/Rescale.cpp).
     void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
+    // Staff offsets for a new line spacing, in whole half spacings; the first staff's
+    // offset becomes (its line count - 1) x the new spacing.
+    void UpdateFontSize(int nOldSpacing, int nNewSpacing);
+    // Rescales the line to a new printable width (doX) and height (doY)
+    // (commands/PageSetup.cpp).
+    void ChangePageInfo(int nNewWidth, int nNewHeight, int nOldWidth, int nOldHeight, int bDoX, int bDoY);
 
     void GetMemorySize(DWORD& n);
 

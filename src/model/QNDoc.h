@@ -180,6 +180,13 @@ public:
     // Rescales every stored position from one resolution to another and recomputes the
     // staff metrics at the new one.
     void UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi);
+    // Rescales to a new staff height in device units (a multiple of 8, at least 8; any
+    // other height is refused) and re-spaces every line; nothing for the present height.
+    void UpdatePosYA(int nHeight);
+    // A new page setup (paper, margins, first-line top and indent in 0.1 mm, converted at
+    // dpi): pages, lines and page-level symbols follow; the modified flag only when
+    // something changed (commands/PageSetup.cpp).
+    void ChangePageInfo(POINT ptPaper, RECT rcMargin, short nFirstTop, short nIndent, POINT ptDpi);
     // Stores the gap between lines (in line spacings) and re-spaces the lines of every
     // page below the first.
     void UpdateBlockSpace(short nGap);
@@ -505,6 +512,39 @@ public:
     // ---- ossia lines (commands/Ossia.cpp) ----------------------------------------------
     // 1 when the current line is an ossia line or the current page has a selected one.
     int IsOssiaSelected();
+    // Copies measures first..last (1-based) of a staff into a new ossia staff of size
+    // nSizePercent and shows it in a new ossia line at pt on the current page, the caret
+    // in it: 1, 0 without a current page or when the staff or line cannot be made.
+    int InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast, unsigned char byViewAttr,
+                    unsigned long, int nSizePercent);
+    // The selected ossia staff's view byte becomes bits 24-31: 1, 0 without a selected ossia.
+    int SetSelOssiaAttr(unsigned long dwAttr);
+    // n measures before (flags bit 0: after) measure index of the selected ossia: 1, 0.
+    int InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags);
+    // Removes measures a..b (either order) of the selected ossia; its line goes when no
+    // measure is left (the staff stays): 1, 0 without a selected ossia.
+    int DeleteMeasuresInOssia(short a, int b);
+    // Deletes every selected ossia line of the current page and its staves.
+    void DeleteOssia();
+    // The staff whose left edge (20 units wide) is under pt on the current page, lines
+    // first, then ossia lines; the line it is in goes to pLine. Null (and null) for none.
+    CQNStaff* GetSelStaff(POINT pt, CQNBlock*& pLine);
+
+    // ---- view attributes (commands/ViewAttributes.cpp) ---------------------------------
+    // Staff addresses: a negative index names the first staff of the selected ossia
+    // line, any other staff nStaff of the score system. Flags carry, per element k
+    // (clef, key, time, left line), the value bit 1 << k and the mark bit 0x10 << k.
+    void SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned char byFlags);
+    // 0 for a staff address or measure that is not there.
+    unsigned char GetMeasViewAttr(short nStaff, short nMeas);
+    void SetStaffViewAttr(short nStaff, unsigned char byFlags, unsigned long, int nSizePercent);
+    // The staff's view byte (0 for no staff); an ossia staff also gives its size percent.
+    unsigned char GetStaffViewAttr(short nStaff, int& nSizePercent);
+
+    // ---- column moves (commands/ColumnMoves.cpp) ---------------------------------------
+    // Moves a note or rest to newX (1/256 of the measure) and re-spaces its measure
+    // column on every staff of the current line's system (of the line, for an ossia).
+    void ChangeXByTime(CQNMsg* pMsg, short nNewX, int bByTime);
 
     // ---- tempo marks (commands/Tempo.cpp) ----------------------------------------------
     // Fills a metronome mark in the newer layout: first note value (and dot) from the
@@ -885,6 +925,12 @@ private:
     int EncToQNC_MeasHeadMarks(const BYTE* pRecord, CQNMeas* pMeas, short nLineSpace, short nHalf);
     // import/EncMarks.cpp: one single mark by its table row.
     int EncToQNC_SingleMark(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
+    // The staff a view-attribute command addresses, null when there is none.
+    CQNStaff* GetViewAttrStaff(short nStaff);
+    // The first staff of the selected ossia line of the current page, null for none.
+    CQNStaff* SelectedOssiaStaff();
+    // Drops every reference of the document to a line about to be deleted.
+    void ForgetLine(CQNBlock* pBlock);
     // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;
     // null after the out-of-memory message.

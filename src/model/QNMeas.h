@@ -117,6 +117,10 @@ public:
     // Settings, geometry and the object part of the source; its notes re-parented here.
     int CreateFrom(CQNMeas* pSource);
 
+    // ---- column moves (commands/ColumnMoves.cpp) -------------------------------------------
+    // Moves every note, rest, beam and chord of the measure for a column drag.
+    void ChangeX(short nOldX, short nNewX, int bByTime, short nTime);
+
     // ---- undo backups (model/ObjectBackup.cpp) -------------------------------------------
     // Takes the measure's undo backup, widened to its staff when a tie or slur leaves
     // the measure and to the whole column when it holds cross-staff notes. 0 only when

@@ -225,6 +225,14 @@ public:
     // A note's head handle at the head's standard place, moved right by dx.
     void NoteCtrlOffset(short dx);
 
+    // ---- structure check and column moves (commands/ViewAttributes.cpp,
+    //      commands/ColumnMoves.cpp) -----------------------------------------------------------
+    // A beam or chord keeps only notes, rests and chords as children (checked in turn).
+    void TestMsgStruct();
+    // Moves a note or rest for a column drag from oldX to newX at start time nTime; a
+    // beam or chord moves its members and spans from the first to the last.
+    void ChangeX(short nOldX, short nNewX, int bByTime, short nTime);
+
     // ---- place in the measure (model/QNMeas.cpp) ------------------------------------------
     // Re-expresses a symbol placed left of its measure's content start for a new
     // content start and width, so that it keeps its device position.

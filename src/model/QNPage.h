@@ -58,6 +58,12 @@ public:
     // Rescales the page rectangle, its lines and its ossia lines from one resolution to
     // another.
     void UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY);
+    // Re-spaces the lines for a new line spacing, moving each line by what the lines
+    // above it grew; ossia lines keep their place.
+    void UpdateFontSize(int nOldSpacing, int nNewSpacing);
+    // Page rectangle from the page setup, then lines, ossia lines and page-level symbols
+    // for a new printable width (doX) and height (doY) (commands/PageSetup.cpp).
+    void ChangePageInfo(int nNewWidth, int nNewHeight, int nOldWidth, int nOldHeight, int bDoX, int bDoY);
 
     // Page-level symbols.
     short AddMsg(CQNMsg* pMsg);
@@ -125,6 +131,9 @@ public:
     // The page's first ossia line with a selected staff, else the document's current
     // line when it is an ossia line, else null.
     CQNBlock* IsOssiaSelected();
+    // Appends an ossia line at pt for the ossia staff copied from measures first..last
+    // (0-based) of staff nStaff: 1, 0 for a null staff or when memory runs out.
+    int InsertOssia(POINT pt, int nStaff, int nFirst, int nLast, CQNStaff* pOssia);
 
     // ---- staff-name handles (commands/StaffNamePoints.cpp) -----------------------------------
     // The first line when one of its name handles holds the point (the staff's position

@@ -99,6 +99,10 @@ public:
     // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
     // The staff's settings and a copy of every measure, links re-pointed to the copies.
     int CreateFrom(CQNStaff* pSource);
+    // Appends copies of the source's measures nFirst..nLast (stopping at a missing one);
+    // links among the copies name the copies, links leaving the range keep their keys.
+    // 1, or 0 when memory runs out.
+    int CopyMeasFrom(CQNStaff* pSource, LONG nFirst, LONG nLast);
 
     // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
     // Takes the staff's undo backup and those of the neighbours' measures that show

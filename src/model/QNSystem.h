@@ -121,6 +121,13 @@ public:
     int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG lUnused);
     // Visits the map and changes nothing.
     void TestTieSlur();
+    // Drops from every beam and chord of every staff and ossia staff the children they may
+    // not hold (commands/ViewAttributes.cpp).
+    void TestSystemStruct();
+    // A new ossia staff (commands/Ossia.cpp) holding copies of measures first..last
+    // (0-based) of staff nStaff, with the view byte given; null when the range is not there
+    // or memory runs out.
+    CQNStaff* InsertOssia(int nStaff, int nFirst, int nLast, unsigned char byViewAttr, unsigned long);
 
 private:
     // model/QNSystem.cpp

@@ -204,3 +204,173 @@ TEST_F(RescaleTest, APrintPassIsUndoneByTheNextScreenPass) {
 }
 
 }  // namespace
+
+TEST_F(RescaleTest, ANewStaffHeightRespacesEveryLineInHalfSteps) {
+    CQNMeas* meas = system->GetMeas(0, 0);
+    CQNMsg* note = AddTo(meas, QNMSG_NOTE, 64, -8);  // two line spacings below the top
+    CQNMsg* tuplet = AddTo(meas, QNMSG_TUPLET, 10, 7);
+    ASSERT_TRUE(note && tuplet);
+    note->m_lNoteHeight = -28;
+    CQNPage* page = doc->GetPage(0);
+    doc->m_bModified = 0;
+
+    // The present height, and heights that are not whole multiples of 8: nothing.
+    for (int h : {16, 0, 4, 12, -8}) {
+        SCOPED_TRACE(h);
+        const std::vector<BYTE> before = Saved();
+        doc->UpdatePosYA(h);
+        EXPECT_EQ(Saved(), before);
+        EXPECT_EQ(doc->m_bModified, 0);
+        EXPECT_EQ(doc->m_nLineSpace, 4);
+    }
+
+    const short staffY1 = static_cast<short>(page->GetBlock(0)->m_arrStaffY[1]);
+    doc->UpdatePosYA(24);
+    EXPECT_EQ(doc->m_nStaffHeight, 24);
+    EXPECT_EQ(doc->m_nLineSpace, 6);
+    EXPECT_EQ(doc->m_nFontSize, 21);
+    EXPECT_EQ(g_nLineSpacing, 6);
+    EXPECT_EQ(doc->m_bModified, 1);
+    EXPECT_EQ(note->m_nY, -12);  // still two spacings below the top
+    EXPECT_EQ(note->m_lNoteHeight, -42);
+    EXPECT_EQ(tuplet->m_nY, 7);
+    for (short i = 0; i < page->GetBlockNum(); ++i) {
+        const CQNBlock* b = page->GetBlock(i);
+        EXPECT_EQ(static_cast<short>(b->m_arrStaffY[0]), 4 * 6);
+        EXPECT_EQ(static_cast<short>(b->m_arrStaffY[1]), 24 + (staffY1 - 16) / 2 * 3);
+        if (i > 0) {
+            EXPECT_GE(b->m_rcBlock.top, page->GetBlock(static_cast<short>(i - 1))->m_rcBlock.bottom);
+        }
+    }
+}
+
+TEST_F(RescaleTest, APageSetupStretchesLinesAndMovesFirstLines) {
+    // The present setup in 0.1 mm at 254 dpi (one device unit a 0.1 mm).
+    CQNFileInfo& fi = doc->m_FileInfo;
+    fi.m_nLeftMargin = 50;
+    fi.m_nTopMargin = 60;
+    fi.m_nRightMargin = 50;
+    fi.m_nBottomMargin = 40;
+    fi.m_nLeftIndent = 0;
+    const POINT dpi{254, 254};
+    const POINT paper{50 + 601 + 50, 60 + 1000 + 40};
+    const RECT margins{50, 60, 50, 40};
+    doc->m_bModified = 0;
+    const std::vector<BYTE> before = Saved();
+    doc->ChangePageInfo(paper, margins, 100, 0, dpi);
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(doc->m_bModified, 0);
+
+    // Twice the printable width: every line and bar line stretches with it.
+    CQNBlock* second = doc->GetPage(0)->GetBlock(1);
+    const RECT r = second->m_rcBlock;
+    const short x1 = second->MeasX(1);
+    doc->ChangePageInfo(POINT{paper.x + 601, paper.y}, margins, 100, 0, dpi);
+    EXPECT_EQ(fi.m_lPrintWidth, 1202);
+    EXPECT_EQ(doc->GetPage(0)->m_rcPage.right, 50 + 1202);
+    EXPECT_EQ(second->m_rcBlock.right, MulDiv(r.right, 1202, 601));
+    EXPECT_EQ(second->MeasX(1), MulDiv(x1, 1202, 601));
+    EXPECT_EQ(doc->m_bModified, 1);
+
+    // A new first-line top moves each page's first line there.
+    doc->ChangePageInfo(POINT{paper.x + 601, paper.y}, margins, 150, 0, dpi);
+    EXPECT_EQ(doc->GetPage(0)->GetBlock(0)->m_rcBlock.top, 150);
+}
+
+// Each row of the per-kind rescaling, page-level variants included. x 2 (96 -> 192),
+// y x 2.25 (96 -> 216), staff height 16 -> 32 (H x 2, half spacing 2 -> 4).
+TEST_F(RescaleTest, EveryKindIsRescaledOnceByItsRow) {
+    enum Where { InMeasure, UnderSymbol, PageLevel };
+    struct Row {
+        BYTE kind;
+        Where where;
+        short x, x2, y, y2, e1, e2, e3, e4;
+        LONG l;
+        short objValue;
+        LONG objValue32;
+    };
+    // Start values: x 40, x2 30, y -13, y2 21, e1..e4 12, 13, 11, 10, 32-bit 100,
+    // object values 50 and 60. X: 80 60; Y: -29 47; H: -26 42; half: -24 40.
+    const Row rows[] = {
+        {QNMSG_NOTE, InMeasure, 40, 30, -24, 40, 12, 13, 22, 20, 200, 50, 60},
+        {QNMSG_REST, InMeasure, 40, 30, -24, 40, 12, 13, 22, 20, 200, 50, 60},
+        {QNMSG_BEAM, InMeasure, 40, 30, -26, 42, 12, 13, 22, 20, 200, 50, 60},
+        {QNMSG_CHORD, InMeasure, 40, 30, -26, 42, 12, 13, 22, 20, 200, 50, 60},
+        {QNMSG_RICHTEXT, InMeasure, 40, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_RICHTEXT, PageLevel, 80, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_OCTAVE, PageLevel, 80, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_TIE, InMeasure, 40, 30, -13, 21, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_SLUR, InMeasure, 40, 30, -13, 21, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_TUPLET, InMeasure, 80, 60, -29, 47, 27, 29, 11, 20, 100, 50, 60},
+        {QNMSG_HAIRPIN, InMeasure, 40, 60, -24, 40, 12, 13, 11, 10, 100, 100, 135},
+        {QNMSG_HAIRPIN, UnderSymbol, 80, 30, -29, 47, 12, 13, 11, 10, 100, 100, 135},
+        {QNMSG_HAIRPIN, PageLevel, 80, 30, -29, 47, 12, 13, 11, 10, 100, 100, 135},
+        {QNMSG_OLDFRET, InMeasure, 40, 30, -29, 21, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_OLDCHORD, InMeasure, 40, 30, -29, 21, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_LYRIC, InMeasure, 80, 30, -13, 21, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_MLINE, InMeasure, 40, 60, -29, 42, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_MLINE, PageLevel, 80, 60, -29, 42, 12, 13, 11, 10, 100, 113, 60},
+        {QNMSG_LONGREST, InMeasure, 40, 30, -29, 47, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_FREESLUR, InMeasure, 40, 60, -29, 47, 12, 13, 11, 10, 100, 100, 135},
+        {QNMSG_FREESLUR, PageLevel, 80, 60, -29, 47, 12, 13, 11, 10, 100, 100, 135},
+        {QNMSG_DYNAMIC, InMeasure, 40, 60, -24, 40, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_DYNAMIC, UnderSymbol, 80, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_DYNAMIC, PageLevel, 80, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
+    };
+    doc->m_nStaffPoint = 10;
+    CQNPage* page = doc->GetPage(0);
+    std::vector<CQNMsg*> made;
+    for (const Row& row : rows) {
+        CQNMsg* m = nullptr;
+        if (row.where == PageLevel) {
+            // Held by the page and by the map: two walks reach it.
+            m = new CQNMsg;
+            m->m_byKind = row.kind;
+            m->m_byVoice = 1;
+            m->m_pPage = page;
+            m->m_byParentType = QNOBJ_PAGE;
+            ASSERT_NE(system->AddMsgToMap(m), 0u);
+            page->AddMsg(m);
+        } else {
+            m = new CQNMsg;
+            m->m_byKind = row.kind;
+            m->m_byVoice = 1;
+            m->m_nX = static_cast<short>(made.size());
+            // A few symbols a measure, as a score has them.
+            CQNMeas* holder = system->GetMeas(0, static_cast<short>(made.size() % 8));
+            ASSERT_EQ(holder->AddMsg(m, 1), 1) << int(row.kind);
+            if (row.where == UnderSymbol) m->m_byParentType = QNOBJ_MSG;
+        }
+        m->m_nX = 40;
+        m->m_nCx = 30;
+        m->m_nY = -13;
+        m->m_nCy = 21;
+        m->m_nStemDraw = 12;
+        m->m_nMarkGap = 13;
+        m->m_nDotGap = 11;
+        m->m_nAcciGap = 10;
+        m->m_lNoteHeight = 100;
+        m->m_nValue = 50;
+        m->m_lValue = 60;
+        made.push_back(m);
+    }
+    doc->UpdatePosLogicDot(POINT{96, 96}, POINT{192, 216});
+    ASSERT_EQ(doc->m_nStaffHeight, 32);
+    for (size_t i = 0; i < made.size(); ++i) {
+        const Row& row = rows[i];
+        const CQNMsg* m = made[i];
+        SCOPED_TRACE(testing::Message() << "kind " << int(row.kind) << " where " << row.where);
+        EXPECT_EQ(m->m_byKind, row.kind);  // the visit mark is gone
+        EXPECT_EQ(m->m_nX, row.x);
+        EXPECT_EQ(m->m_nCx, row.x2);
+        EXPECT_EQ(m->m_nY, row.y);
+        EXPECT_EQ(m->m_nCy, row.y2);
+        EXPECT_EQ(m->m_nStemDraw, row.e1);
+        EXPECT_EQ(m->m_nMarkGap, row.e2);
+        EXPECT_EQ(m->m_nDotGap, row.e3);
+        EXPECT_EQ(m->m_nAcciGap, row.e4);
+        EXPECT_EQ(m->m_lNoteHeight, row.l);
+        EXPECT_EQ(m->m_nValue, row.objValue);
+        EXPECT_EQ(m->m_lValue, row.objValue32);
+    }
+}

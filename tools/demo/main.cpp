@@ -24,6 +24,7 @@
 #include "HandlesDemo.h"
 #include "NotesDemo.h"
 #include "OpsDemo.h"
+#include "OssiaDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     WriteReflowDemo(outDir);
     WriteCustomPicture(outDir);
     WriteSelectionDemo(outDir);
+    WriteOssiaDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
