@@ -7,7 +7,8 @@
 #include "../platform/Geometry.h"
 #include "../platform/Object.h"
 
-class CQNCtrlPoint : public CObject {
+// Nothing derives from a handle: deleting one by the hundred thousand needs no virtual call.
+class CQNCtrlPoint final : public CObject {
     DECLARE_DYNAMIC(CQNCtrlPoint)
 
 public:

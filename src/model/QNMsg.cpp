@@ -79,12 +79,12 @@ CQNMsg::CQNMsg()
       m_nStartTime(0),
       m_wFlags(0),
       m_lNoteHeight(0),
+      m_dwHostData(0),
       m_byMark1(0),
       m_byMark2(0),
       m_byAccidental(0),
       m_byDots(0),
-      m_byParen(0),
-      m_dwHostData(0) {
+      m_byParen(0) {
     m_lValue = 0;
     m_nValue = 0;
     if (!MsgPool().IsInUse(this)) LiveMsgs().Insert(this);

@@ -536,12 +536,12 @@ public:
     short m_nStartTime;
     WORD m_wFlags;
     LONG m_lNoteHeight;
+    DWORD m_dwHostData;
     BYTE m_byMark1;
     BYTE m_byMark2;
     BYTE m_byAccidental;
     BYTE m_byDots;
     BYTE m_byParen;
-    DWORD m_dwHostData;
 
 protected:
     // model/QNMsg.cpp
@@ -565,6 +565,6 @@ private:
     // symbol placed there, so a slot left behind by a symbol deleted elsewhere never
     // resolves to a later symbol that happens to get the same address.
     friend class CQNSystem;
-    CQNSystem* m_pSlotSystem = nullptr;
     DWORD m_dwSlot = 0;
+    CQNSystem* m_pSlotSystem = nullptr;
 };

@@ -152,10 +152,12 @@ public:
     BYTE m_byParentType;
     BYTE m_byCurCtrlPoint;
     BYTE m_byCtrlPointNum;
+    // Fields are ordered so that none leaves a gap (a score holds its symbols by the
+    // hundred thousand).
+    DWORD m_dwKey;
     CQNObject* m_pParent;
     CQNSystem* m_pSystem;
     CQNPage* m_pPage;
-    DWORD m_dwKey;
     LONG m_lValue;
     short m_nValue;
     WORD m_wHeadLen;

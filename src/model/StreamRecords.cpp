@@ -110,10 +110,19 @@ int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead,
     if (!nesting.Ok()) return 0;
     CQNSystem* pSystem = LiveSystem(object);
     auto& entries = object.m_arrMsgEntry;
-    // Owned entries whose symbol is gone are dropped: there is no record to write.
+    // Owned entries whose symbol is gone are dropped: there is no record to write. The
+    // owned children found here are the ones written below (the count is one byte, so
+    // a record with more entries is refused before any is looked up twice).
+    CQNMsg* children[kMaxMsgEntries];
+    int kept = 0;
     for (int i = 0; i < entries.GetSize(); ++i) {
         tagMSGENTRY* e = entries.GetAt(i);
-        if (e && (!e->byOwned || (pSystem && pSystem->GetMsgFromMap(e->dwKey)))) continue;
+        CQNMsg* pChild = nullptr;
+        if (e && (!e->byOwned || (pSystem && (pChild = pSystem->GetMsgFromMap(e->dwKey))))) {
+            if (kept < kMaxMsgEntries) children[kept] = pChild;
+            ++kept;
+            continue;
+        }
         entries.RemoveAt(i);
         delete e;
         --i;
@@ -140,7 +149,7 @@ int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead,
         PutEntry(raw, *e, RecordForm::Stream);
         if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, raw, sizeof raw)) return 0;
         if (!e->byOwned) continue;
-        CQNMsg* pChild = pSystem->GetMsgFromMap(e->dwKey);
+        CQNMsg* pChild = children[i];
         if (!pChild || !pChild->Write(pBuffer, pUsed, pCapacity, 0)) return 0;
         if (pChild->m_byKind == QNMSG_CHORDSYMBOL && !WriteChordRecord(pChild, pBuffer, pUsed, pCapacity)) return 0;
     }

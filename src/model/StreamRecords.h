@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "RecordLayout.h"
 #include "../platform/wintypes.h"
@@ -128,7 +129,9 @@ void DropStrayReferences(CQNObject& object, CQNSystem& system, bool bKeepUnresol
 // Symbols of the map that no entry owns any more are deleted. A damaged record can
 // nest symbols where the time-order walk unlinks them (a note inside a note, a beam
 // inside a beam); the map does not own its symbols, so nothing else would free them.
-void DeleteUnownedSymbols(CQNSystem& system);
+// pOwned: the marks of what the map's symbols own, when the caller made them (see
+// SystemRecord.cpp); null walks the map for them.
+void DeleteUnownedSymbols(CQNSystem& system, std::vector<bool>* pOwned = nullptr);
 
 // Progress of a read: the document's load position becomes pos + 1 and its percentage
 // of the load size goes to the host.

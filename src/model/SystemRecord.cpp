@@ -27,9 +27,15 @@ void MarkOwned(const CQNObject& object, std::vector<bool>& owned) {
 
 }  // namespace
 
-void DeleteUnownedSymbols(CQNSystem& system) {
+// Deletes the symbols of the map that no owned entry holds. pOwned, when given, already
+// marks what the symbols of the map own (a caller that walked the map for its own work
+// marked them on the way), so that only the system, staves and measures are walked here.
+void DeleteUnownedSymbols(CQNSystem& system, std::vector<bool>* pOwned) {
     const int slots = system.m_arrMsgMap.GetSize();
-    std::vector<bool> owned(static_cast<size_t>(slots), false);
+    std::vector<bool> local;
+    std::vector<bool>& owned = pOwned ? *pOwned : local;
+    // Slots added after the caller's marks are empty: there is nothing to delete there.
+    owned.resize(static_cast<size_t>(slots), false);
     MarkOwned(system, owned);
     for (const auto* pList : {&system.m_arrStaff, &system.m_arrOssiaStaff}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
@@ -38,8 +44,9 @@ void DeleteUnownedSymbols(CQNSystem& system) {
             for (LONG m = 0; m < pStaff->GetMeasNum(); ++m) MarkOwned(*pStaff->GetMeas(m), owned);
         }
     }
-    for (int i = 1; i < slots; ++i)
-        if (const CQNMsg* pMsg = system.GetMsgFromMap(static_cast<DWORD>(i))) MarkOwned(*pMsg, owned);
+    if (!pOwned)
+        for (int i = 1; i < slots; ++i)
+            if (const CQNMsg* pMsg = system.GetMsgFromMap(static_cast<DWORD>(i))) MarkOwned(*pMsg, owned);
     for (int i = 1; i < slots; ++i)
         if (!owned[static_cast<size_t>(i)]) system.RemoveMsgFromMap(static_cast<DWORD>(i));
 }
@@ -130,10 +137,15 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
         const auto it = m_mapFarKeys.find(static_cast<DWORD>(stream));
         return it != m_mapFarKeys.end() ? static_cast<LONG>(it->second) : 0;
     };
+    // One walk of the map links, drops stray references and marks what each symbol owns
+    // (dropping touches only entries that do not own, so the marks are those a later walk
+    // would make).
     const int slots = m_arrMsgMap.GetSize();
+    std::vector<bool> owned(static_cast<size_t>(slots), false);
     for (int i = 1; i < slots; ++i) {
         CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i));
         if (!pMsg) continue;
+        MarkOwned(*pMsg, owned);
         if (IsLinkKind(pMsg->m_byKind)) {
             for (LONG* pLink : {&pMsg->m_lValue, &pMsg->m_lNoteHeight}) *pLink = linked(*pLink);
         }
@@ -146,7 +158,7 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff})
         for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this, false);
 
-    DeleteUnownedSymbols(*this);
+    DeleteUnownedSymbols(*this, &owned);
     ReleaseKey();
     ReportLoadProgress(DocOfSystem(this), *pPos);
     return 1;
