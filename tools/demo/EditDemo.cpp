@@ -71,21 +71,6 @@ POINT PointOf(CQNBlock& line, int staff, int col, CQNMsg& msg, int dx, int dy) {
                  line.m_rcBlock.top + line.StaffY(staff) + msg.ConvertYbyZoom(msg.m_nY) + dy};
 }
 
-// The document's first page drawn in a screen pass into a new raster of the given size;
-// null when no surface could be made.
-HDC DrawFirstPage(CQNDoc& doc, int width, int height) {
-    HDC raster = platform::CreateRasterDC(width, height, kDpi);
-    if (!raster) return nullptr;
-    CDC dc;
-    dc.Attach(raster);
-    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
-        doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(*doc.GetPage(0), CRect(0, 0, width, height), 0);
-        doc.m_View.QNClose();
-    }
-    dc.Detach();
-    return raster;
-}
 
 }  // namespace
 
@@ -124,7 +109,7 @@ void WriteEditDemo(const std::string& outDir) {
     }
     const int width = static_cast<int>(right + page->m_rcPage.left + 40);
     const int height = static_cast<int>(bottom + page->m_rcPage.top + 40);
-    HDC before = DrawFirstPage(*doc, width, height);
+    HDC before = DrawPageRaster(*doc, *doc->GetPage(0), width, height);
 
     std::printf("editing: clicks into the drawn score, as page points of page 1 (origin %ld, %ld)\n",
                 static_cast<long>(page->m_rcPage.left), static_cast<long>(page->m_rcPage.top));
@@ -219,7 +204,7 @@ void WriteEditDemo(const std::string& outDir) {
                 error == -1 ? "too short" : error == -2 ? "too long" : "none", staff + 1, meas + 1);
 
     EmptyScreenPass(*doc);
-    HDC after = DrawFirstPage(*doc, width, height);
+    HDC after = DrawPageRaster(*doc, *doc->GetPage(0), width, height);
     HDC both = platform::CreateRasterDC(2 * width + kGap, height, kDpi);
     const std::string path = outDir + "/edit.png";
     if (before && after && both) {

@@ -47,20 +47,9 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
     return doc;
 }
 
-HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel) {
-    EmptyScreenPass(doc);
-    LONG bottom = 0, right = 0;
-    for (short b = 0; b < page.GetBlockNum(); ++b) {
-        bottom = std::max<LONG>(bottom, page.GetBlock(b)->m_rcBlock.bottom);
-        right = std::max<LONG>(right, page.GetBlock(b)->m_rcBlock.right);
-    }
-    const LONG width = MulDiv(right + page.m_rcPage.left + 60, nZoomPercent, 100);
-    const LONG height = MulDiv(bottom + page.m_rcPage.top + 60, nZoomPercent, 100);
+HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomPercent) {
     HDC raster = platform::CreateRasterDC(width, height, kDpi);
-    if (!raster) {
-        std::printf("%s: no %ld x %ld px surface\n", pszLabel, static_cast<long>(width), static_cast<long>(height));
-        return nullptr;
-    }
+    if (!raster) return nullptr;
     CDC dc;
     dc.Attach(raster);
     if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
@@ -70,6 +59,21 @@ HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char
         doc.m_View.QNClose();
     }
     dc.Detach();
+    return raster;
+}
+
+HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel) {
+    EmptyScreenPass(doc);
+    LONG bottom = 0, right = 0;
+    for (short b = 0; b < page.GetBlockNum(); ++b) {
+        bottom = std::max<LONG>(bottom, page.GetBlock(b)->m_rcBlock.bottom);
+        right = std::max<LONG>(right, page.GetBlock(b)->m_rcBlock.right);
+    }
+    const LONG width = MulDiv(right + page.m_rcPage.left + 60, nZoomPercent, 100);
+    const LONG height = MulDiv(bottom + page.m_rcPage.top + 60, nZoomPercent, 100);
+    HDC raster = DrawPageRaster(doc, page, width, height, nZoomPercent);
+    if (!raster)
+        std::printf("%s: no %ld x %ld px surface\n", pszLabel, static_cast<long>(width), static_cast<long>(height));
     return raster;
 }
 

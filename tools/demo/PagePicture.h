@@ -16,6 +16,10 @@ class CQNPage;
 std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine = 4,
                                          int nLinesPerPage = 2, bool bGrandStaff = false);
 
+// A page drawn in a 96 dpi screen pass at a zoom percent into a new raster of the given
+// size; null when no surface could be made. The caller deletes it.
+HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomPercent = 100);
+
 // A page drawn in a 96 dpi screen pass into a new raster reaching a little below its
 // last line, at a zoom percent; null (after a line under the label) when no surface
 // could be made. The caller deletes it.

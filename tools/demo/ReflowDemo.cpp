@@ -30,17 +30,11 @@ constexpr WORD kHalf = 2;
 
 // Page 1 at the zoom, the printable area outlined; null without a surface.
 HDC DrawPage(CQNDoc& doc, SIZE panel) {
-    HDC raster = platform::CreateRasterDC(panel.cx, panel.cy, kDpi);
+    EmptyScreenPass(doc);
+    HDC raster = DrawPageRaster(doc, *doc.GetPage(0), panel.cx, panel.cy, kZoom);
     if (!raster) return nullptr;
     CDC dc;
     dc.Attach(raster);
-    EmptyScreenPass(doc);
-    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
-        doc.m_View.QNSetExpandTimes(kZoom, kZoom);
-        doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(*doc.GetPage(0), CRect(0, 0, panel.cx, panel.cy), 0);
-        doc.m_View.QNClose();
-    }
     const RECT& area = doc.GetPage(0)->m_rcPage;
     CPen pen(PS_SOLID, 1, RGB(120, 160, 220));
     CPen* old = dc.SelectObject(&pen);

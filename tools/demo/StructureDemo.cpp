@@ -63,20 +63,6 @@ void PrintStructure(CQNDoc& doc, const char* step, int result) {
     std::printf("\n");
 }
 
-// The first page drawn in a screen pass into a new raster; null without a surface.
-HDC DrawFirstPage(CQNDoc& doc, int width, int height) {
-    HDC raster = platform::CreateRasterDC(width, height, kDpi);
-    if (!raster) return nullptr;
-    CDC dc;
-    dc.Attach(raster);
-    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
-        doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(*doc.GetPage(0), CRect(0, 0, width, height), 0);
-        doc.m_View.QNClose();
-    }
-    dc.Detach();
-    return raster;
-}
 
 SIZE FirstPageExtent(CQNDoc& doc) {
     CQNPage* page = doc.GetPage(0);
@@ -104,7 +90,7 @@ void WriteStructureDemo(const std::string& outDir) {
     }
     EmptyScreenPass(*doc);
     const SIZE before = FirstPageExtent(*doc);
-    HDC first = DrawFirstPage(*doc, before.cx, before.cy);
+    HDC first = DrawPageRaster(*doc, *doc->GetPage(0), before.cx, before.cy);
 
     std::printf("structure: the score after each command (lines as measure numbers, page by page)\n");
     PrintStructure(*doc, "start", 1);
@@ -137,7 +123,7 @@ void WriteStructureDemo(const std::string& outDir) {
     EmptyScreenPass(*doc);
     const SIZE after = FirstPageExtent(*doc);
     const int height = static_cast<int>(std::max(before.cy, after.cy));
-    HDC second = DrawFirstPage(*doc, after.cx, height);
+    HDC second = DrawPageRaster(*doc, *doc->GetPage(0), after.cx, height);
     HDC both = platform::CreateRasterDC(before.cx + kGap + after.cx, height, kDpi);
     const std::string path = outDir + "/structure.png";
     if (first && second && both) {
