@@ -97,15 +97,19 @@ void ParseChordName(const char* typed, CChordSymbol& chord) {
     chord.CorrectSufixInfo();
 }
 
+void AddSuffixes(CChordSurfixProc& list, const char* const (*rows)[2], std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        auto* suffix = new CChordSurfix;
+        suffix->SetRealName(rows[i][0]);
+        suffix->InfoFromString(rows[i][1]);
+        list.AddSurfix(suffix);
+    }
+}
+
 void ReportChordNames(const std::string& outDir) {
     std::printf("\nchord names:\n");
     CChordSurfixProc installed;
-    for (const auto& entry : kCatalogue) {
-        auto* suffix = new CChordSurfix;
-        suffix->SetRealName(entry[0]);
-        suffix->InfoFromString(entry[1]);
-        installed.AddSurfix(suffix);
-    }
+    AddSuffixes(installed, kCatalogue);
     const CString folder = CString(outDir.c_str()) + "\\chords";
     if (!installed.WriteSurfixInfos(folder, "suffixes.txt")) {
         std::printf("  the suffix file could not be written\n");

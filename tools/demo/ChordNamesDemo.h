@@ -1,9 +1,19 @@
 // The chord-name report of the demo host.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
+class CChordSurfixProc;
 class CChordSymbol;
+
+// Fills a suffix list from rows of {name, intervals as base-36 characters}, as a host
+// fills its catalogue.
+void AddSuffixes(CChordSurfixProc& list, const char* const (*rows)[2], std::size_t count);
+template <std::size_t N>
+void AddSuffixes(CChordSurfixProc& list, const char* const (&rows)[N][2]) {
+    AddSuffixes(list, rows, N);
+}
 
 // Writes a suffix catalogue into a folder under outDir, reads it back as the chord
 // symbols' catalogue, and prints what a table of typed chord names becomes: root, suffix

@@ -119,12 +119,7 @@ std::string InstallChordData(const std::string& outDir) {
     strings[IDS_CONV_FILE] = "chordconv.ini";
 
     procChordSurfix.DeleteAllSurfixes();
-    for (const auto& entry : kCatalogue) {
-        auto* suffix = new CChordSurfix;
-        suffix->SetRealName(entry[0]);
-        suffix->InfoFromString(entry[1]);
-        procChordSurfix.AddSurfix(suffix);
-    }
+    AddSuffixes(procChordSurfix, kCatalogue);
     // The patterns go through the engine's profile writer, keyed by root, bass and
     // suffix as the chords will look them up.
     const CString profile = GetChordConvFilePath(IDS_CONV_FRET_PROFILE);

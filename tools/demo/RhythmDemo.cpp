@@ -198,12 +198,7 @@ void WriteRhythmPicture(const std::string& outDir) {
     strings[IDS_RTM_GROUP_EXT] = "rtg";
     strings[IDS_RTM_NAME_FACE] = "DejaVu Sans";
     procChordSurfix.DeleteAllSurfixes();
-    for (const auto& entry : kCatalogue) {
-        auto* suffix = new CChordSurfix;
-        suffix->SetRealName(entry[0]);
-        suffix->InfoFromString(entry[1]);
-        procChordSurfix.AddSurfix(suffix);
-    }
+    AddSuffixes(procChordSurfix, kCatalogue);
 
     const std::string patternPath = data + "/patterns/" + kPatternFile;
     if (!WritePattern(patternPath)) {
