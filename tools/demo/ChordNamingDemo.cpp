@@ -4,11 +4,17 @@
 // and the chord symbols the host's run of the namer wrote into the score.
 #include "ChordNamingDemo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "Afxgdi.h"
+#include "Gdi.h"
+#include "HostEntry.h"
 #include "PagePicture.h"
+#include "Written.h"
 #include "chordnaming/AutoCodeName.h"
 #include "chordnaming/AutoStaff.h"
 #include "chords/ChordRootBass.h"
@@ -181,12 +187,18 @@ std::string WrittenChords(CQNDoc& doc) {
     return text;
 }
 
-void NameMelody(const Melody& melody) {
+// Names the melody's chords; the first page drawn with them, null when it could not be.
+HDC NameMelody(const Melody& melody) {
     auto doc = std::make_unique<CQNDoc>();
+    const CQNCtrlTool& settings = doc->m_CtrlTool;
     doc->SetScoreFontSize(7);
+    doc->SetSymbolSize();
+    doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
+                                     200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    doc->m_FileInfo.m_nMeasPerBlock = 4;
     if (!doc->CreateDocument(1, 8, 1, 4, 4)) {
         std::printf("%s: no document\n", kLabel);
-        return;
+        return nullptr;
     }
     if (melody.keyCount)
         doc->GetStaff(0, 0)->ChangeKeySignature(0, doc->GetMeasCount(-1, 0) - 1, melody.keyKind, melody.keyCount, 0);
@@ -216,7 +228,7 @@ void NameMelody(const Melody& melody) {
     Analysis analysis;
     if (!analysis.Run(doc.get())) {
         std::printf("  (the analysis did not run)\n");
-        return;
+        return nullptr;
     }
     PrintModel(analysis.Model());
 
@@ -232,11 +244,44 @@ void NameMelody(const Melody& melody) {
     // A second run replaces them with the same chords.
     namer.Process(0);
     std::printf("  a second run wrote %s\n", WrittenChords(*doc) == first ? "the same symbols" : "OTHER symbols");
-    std::printf("  (not drawn: the page renderer does not draw chord symbols yet)\n");
+    host::LayOut(*doc);
+    return DrawFirstPageRaster(*doc, *doc->GetPage(0), 100, kLabel);
 }
 
 }  // namespace
 
-void ReportChordNaming() {
-    for (const Melody& melody : kMelodies) NameMelody(melody);
+void ReportChordNaming(const std::string& outDir) {
+    // Each melody's page with the chords written above its staff, one under the other.
+    std::vector<HDC> pages;
+    int width = 0, height = 0;
+    for (const Melody& melody : kMelodies) {
+        HDC page = NameMelody(melody);
+        if (!page) continue;
+        pages.push_back(page);
+        width = std::max(width, GetDeviceCaps(page, HORZRES));
+        height += GetDeviceCaps(page, VERTRES);
+    }
+    const std::string path = outDir + "/autochords.png";
+    HDC all = pages.empty() ? nullptr : platform::CreateRasterDC(width, height, 96);
+    if (all) {
+        CDC dc;
+        dc.Attach(all);
+        dc.FillSolidRect(0, 0, width, height, RGB(255, 255, 255));
+        dc.Detach();
+        int y = 0;
+        for (HDC page : pages) {
+            const int h = GetDeviceCaps(page, VERTRES);
+            BitBlt(all, 0, y, GetDeviceCaps(page, HORZRES), h, page, 0, 0, SRCCOPY);
+            y += h;
+        }
+        if (platform::WritePng(all, path))
+            Wrote(path, "a melody in C major and one in a flat minor key with the chord symbols the chord namer "
+                        "wrote above the staff (guessed chords in blue)");
+        else
+            std::printf("%s: cannot write %s\n", kLabel, path.c_str());
+        ::DeleteDC(all);
+    } else {
+        std::printf("%s: no picture\n", kLabel);
+    }
+    for (HDC page : pages) ::DeleteDC(page);
 }

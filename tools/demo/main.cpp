@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     WriteEditDemo(outDir);
     WriteDragDemo(outDir);
     WriteChordsPicture(outDir);
-    ReportChordNaming();
+    ReportChordNaming(outDir);
     WriteStructureDemo(outDir);
     WriteRhythmPicture(outDir);
     WriteReflowDemo(outDir);
