@@ -70,6 +70,10 @@ TEST_F(RestCompressionTest, RunsEndAtNotesAndAtAChangeOfTimeSignature) {
     EXPECT_EQ(back.lfWeight, 700);
     EXPECT_EQ(std::string(back.lfFaceName), "Serif");
     EXPECT_EQ(doc->GetMeasCount(0, 1), 10);  // the score still lasts ten measures
+    // A note inside a beam counts as much as one alone.
+    EXPECT_EQ(Score()->IsRestMeas(3), 1);
+    AddSymbol(AddSymbol(Meas(1, 3), QNMSG_BEAM, 40), QNMSG_NOTE, 40, 0, 4);
+    EXPECT_EQ(Score()->IsRestMeas(3), 0);
 }
 
 TEST_F(RestCompressionTest, ARunTakesInTheRestsItMeetsAndALoneEmptyMeasureStays) {

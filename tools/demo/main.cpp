@@ -19,6 +19,7 @@
 #include "DocumentDemo.h"
 #include "DragDemo.h"
 #include "EditDemo.h"
+#include "EndingsDemo.h"
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     WriteCustomPicture(outDir);
     WriteSelectionDemo(outDir);
     WriteOssiaDemo(outDir);
+    WriteEndingsDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
