@@ -267,14 +267,14 @@ int CTempMsg::EditedPercent() const {
     return CurrentPercent();
 }
 
-CPoint CTempMsg::EditedViewPos() const {
-    const CQNMsg& s = *m_pEditMsg;
+CPoint CTempMsg::ViewPosOf(const CQNMsg& s) const {
+    const bool bInMeas = s.m_byParentType == QNOBJ_MEAS && s.m_pParent;
     const CQNPage* pPage = m_pPage;
     LONG x = pPage ? pPage->m_rcPage.left : 0;
-    LONG y = (pPage ? pPage->m_rcPage.top : 0) + MulDiv(s.m_nY, EditedPercent(), 100);
+    LONG y = (pPage ? pPage->m_rcPage.top : 0) + MulDiv(s.m_nY, bInMeas ? CurrentPercent() : 100, 100);
     const CQNBlock* pBlock = m_pDoc ? m_pDoc->m_pCurBlock : nullptr;
     const CQNMeas* pCur = m_pDoc ? m_pDoc->m_pCurMeas : nullptr;
-    if (s.m_byParentType == QNOBJ_MEAS && s.m_pParent) {
+    if (bInMeas) {
         const auto* pOwn = static_cast<const CQNMeas*>(s.m_pParent);
         x += static_cast<short>(pOwn->MeasXToAbsX(s.m_nX));
         if (pBlock && pCur) {
