@@ -211,7 +211,8 @@ short CTempMsg::EndDrag(CPoint point) {
     CQNMsg* pAdded = nullptr;
     if (bNew) {
         work.m_dwColor = SettingsColour();
-        work.SetHead(0, nullptr);
+        // A custom symbol's head block is its picture: it stays with the new symbol.
+        if (work.m_byKind != QNMSG_CUSTOM) work.SetHead(0, nullptr);
         work.m_wSize = 16;
         work.m_byParen = 0;
         work.m_byVoice = static_cast<BYTE>(m_pCtrlTool->m_wCurVoice & 0xFF);
