@@ -100,12 +100,14 @@ void CTempCustomSymbolMsg::DrawDraging(CDC* pDC) {
 // ---- placing -------------------------------------------------------------------------------------
 
 CQNMsg* CTempCustomSymbolMsg::MakeMsg(CPoint point, CQNMeas*&) {
-    const CQNPage* pPage = CTempMsg::m_pPage;
-    m_nX = static_cast<short>(point.x - (pPage ? pPage->m_rcPage.left : 0));
-    m_nY = static_cast<short>(point.y - (pPage ? pPage->m_rcPage.top : 0));
+    // Always a symbol of the page, whatever lies under the point.
+    CPoint pt = point;
+    StorePoints(&pt, 1, false);
+    m_nX = static_cast<short>(pt.x);
+    m_nY = static_cast<short>(pt.y);
     if (m_pDoc) {
         m_pSystem = m_pDoc->m_pCurSystem;
-        // A symbol of the page: the page is kept as its page, not as its parent.
+        // The page is kept as its page, not as its parent.
         CQNObject::m_pPage = m_pDoc->GetCurrentPage();
     }
     m_pParent = nullptr;
@@ -115,7 +117,6 @@ CQNMsg* CTempCustomSymbolMsg::MakeMsg(CPoint point, CQNMeas*&) {
 
 void CTempCustomSymbolMsg::MakeMsg(CPoint point, CQNMsg* pMsg, CQNMeas*& pMeas) {
     *pMsg = *MakeMsg(point, pMeas);
-    MarkMade();
 }
 
 short CTempCustomSymbolMsg::AddCustomSymbolMsg(CPoint point, CRect rect) {

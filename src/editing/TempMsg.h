@@ -83,25 +83,25 @@ protected:
     // The percent at which the edited symbol is shown: its staff's for a symbol of a
     // measure, 100 for a page-level one, whose pixels are not scaled.
     int EditedPercent() const;
-    // Where a symbol's first point lies in view coordinates: the page origin plus its
-    // place in its measure (at the current staff's size) or on the page. The current
-    // page, line and measure are those the handle hit test made current.
+    // Where a symbol's first point lies in view coordinates (its anchor); the current
+    // page, line and measure are those the handle hit test made current. A symbol of a
+    // measure is placed by its own measure's content, or the current one's when it has
+    // no measure yet (a message part the host filled).
     CPoint ViewPosOf(const CQNMsg& s) const;
     CPoint EditedViewPos() const { return ViewPosOf(*m_pEditMsg); }
     // A vertical offset of the edited symbol as shown.
     LONG EditedDy(LONG dy) const { return MulDiv(dy, EditedPercent(), 100); }
     // Turns view points into the frame of the measure nearest to the first (which
     // becomes current) and returns it, or into page pixels and returns null on a page
-    // without lines. Marks the gesture as having made a symbol.
-    CQNMeas* StorePoints(CPoint* pts, int nCount);
+    // without lines or when bToMeasure is false. Marks the gesture as having made a
+    // symbol.
+    CQNMeas* StorePoints(CPoint* pts, int nCount, bool bToMeasure = true);
     // A stored x and a stored vertical value in that frame.
     static short StoredX(const CQNMeas* pMeas, LONG x);
     static short StoredY(const CQNMeas* pMeas, LONG y);
     // A whole move: the points go by the mouse's step from the last mouse point, which
     // follows the mouse.
     static void WholeMove(CPoint point, CPoint& last, std::initializer_list<CPoint*> pts);
-    // For a MakeMsg that places its symbol without StorePoints: the gesture made one.
-    void MarkMade() { m_bMade = true; }
 
     // The preview stands at the current points on the view (a moved symbol counts as
     // its own preview): only then does a step erase before it draws.
