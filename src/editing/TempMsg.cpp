@@ -210,8 +210,9 @@ short CTempMsg::EndDrag(CPoint point) {
     work.MakeMsgCtrlPoint();
     CQNMsg* pAdded = nullptr;
     if (bNew) {
+        // The working symbol starts without head bytes; what MakeMsg put there (the
+        // text of a new text box) is the symbol's own and stays.
         work.m_dwColor = SettingsColour();
-        work.SetHead(0, nullptr);
         work.m_wSize = 16;
         work.m_byParen = 0;
         work.m_byVoice = static_cast<BYTE>(m_pCtrlTool->m_wCurVoice & 0xFF);
@@ -267,15 +268,17 @@ int CTempMsg::EditedPercent() const {
     return CurrentPercent();
 }
 
-CPoint CTempMsg::EditedViewPos() const {
-    const CQNMsg& s = *m_pEditMsg;
+CPoint CTempMsg::ViewPosOf(const CQNMsg& s) const {
     const CQNPage* pPage = m_pPage;
-    LONG x = pPage ? pPage->m_rcPage.left : 0;
-    LONG y = (pPage ? pPage->m_rcPage.top : 0) + MulDiv(s.m_nY, EditedPercent(), 100);
+    const bool bMeas = s.m_byParentType == QNOBJ_MEAS;
     const CQNBlock* pBlock = m_pDoc ? m_pDoc->m_pCurBlock : nullptr;
     const CQNMeas* pCur = m_pDoc ? m_pDoc->m_pCurMeas : nullptr;
-    if (s.m_byParentType == QNOBJ_MEAS && s.m_pParent) {
-        const auto* pOwn = static_cast<const CQNMeas*>(s.m_pParent);
+    LONG x = pPage ? pPage->m_rcPage.left : 0;
+    LONG y = (pPage ? pPage->m_rcPage.top : 0) + MulDiv(s.m_nY, bMeas ? CurrentPercent() : 100, 100);
+    const CQNMeas* pOwn = bMeas && s.m_pParent && s.m_pParent->m_byObjectType == QNOBJ_MEAS
+                              ? static_cast<const CQNMeas*>(s.m_pParent)
+                              : pCur;
+    if (bMeas && pOwn) {
         x += static_cast<short>(pOwn->MeasXToAbsX(s.m_nX));
         if (pBlock && pCur) {
             x += pBlock->m_rcBlock.left + pCur->m_rcMeas.left;
@@ -287,11 +290,12 @@ CPoint CTempMsg::EditedViewPos() const {
     return CPoint(x, y);
 }
 
-CQNMeas* CTempMsg::StorePoints(CPoint* pts, int nCount) {
+CQNMeas* CTempMsg::StorePoints(CPoint* pts, int nCount, bool bToMeasure) {
     m_bMade = true;
     if (m_pPage) {
         for (int i = 0; i < nCount; ++i) pts[i].Offset(-m_pPage->m_rcPage.left, -m_pPage->m_rcPage.top);
     }
+    if (!bToMeasure) return nullptr;
     POINT rel{0, 0};
     CQNMeas* pMeas = m_pDoc ? m_pDoc->GetPointedMeas(pts[0], &rel, 1, nullptr) : nullptr;
     if (pMeas && m_pDoc->m_pCurBlock) {

@@ -83,15 +83,19 @@ protected:
     // The percent at which the edited symbol is shown: its staff's for a symbol of a
     // measure, 100 for a page-level one, whose pixels are not scaled.
     int EditedPercent() const;
-    // Where the edited symbol's first point lies in view coordinates; the current page,
-    // line and measure are those the handle hit test made current.
-    CPoint EditedViewPos() const;
+    // Where a symbol's first point lies in view coordinates (its anchor); the current
+    // page, line and measure are those the handle hit test made current. A symbol of a
+    // measure is placed by its own measure's content, or the current one's when it has
+    // no measure yet (a message part the host filled).
+    CPoint ViewPosOf(const CQNMsg& s) const;
+    CPoint EditedViewPos() const { return ViewPosOf(*m_pEditMsg); }
     // A vertical offset of the edited symbol as shown.
     LONG EditedDy(LONG dy) const { return MulDiv(dy, EditedPercent(), 100); }
     // Turns view points into the frame of the measure nearest to the first (which
     // becomes current) and returns it, or into page pixels and returns null on a page
-    // without lines. Marks the gesture as having made a symbol.
-    CQNMeas* StorePoints(CPoint* pts, int nCount);
+    // without lines or when bToMeasure is false. Marks the gesture as having made a
+    // symbol.
+    CQNMeas* StorePoints(CPoint* pts, int nCount, bool bToMeasure = true);
     // A stored x and a stored vertical value in that frame.
     static short StoredX(const CQNMeas* pMeas, LONG x);
     static short StoredY(const CQNMeas* pMeas, LONG y);

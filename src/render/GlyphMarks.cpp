@@ -20,13 +20,6 @@
 
 namespace {
 
-// Entry i of a glyph table, 0 (no glyph) for an index the table does not have: the
-// indices come from stored scores.
-template <size_t N>
-BYTE TableGlyph(const unsigned char (&table)[N], unsigned nIndex) {
-    return nIndex < N ? table[nIndex] : 0;
-}
-
 // The glyph of a single-glyph symbol kind; 0 for none.
 BYTE SingleGlyph(const CQNMsg& msg) {
     switch (msg.m_byKind) {

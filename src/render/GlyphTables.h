@@ -6,6 +6,8 @@
 // entry as none (index 0 of the flag, accidental, coda, dynamics, clef and mark tables).
 #pragma once
 
+#include <cstddef>
+
 #include "../platform/wintypes.h"
 
 // One entry of the clef and mark tables: a glyph and an optional second glyph drawn with
@@ -90,3 +92,10 @@ extern const STMARK MarkTB[52];
 extern const short nKeyPos[2][8][7];
 // For the host; the engine does not read it.
 extern const short nTuplRest[10];
+
+// Entry i of a glyph table, 0 (no glyph) for an index the table does not have: indices
+// come from stored scores and from the host.
+template <std::size_t N>
+BYTE TableGlyph(const unsigned char (&table)[N], long nIndex) {
+    return nIndex >= 0 && static_cast<unsigned long>(nIndex) < N ? table[nIndex] : 0;
+}

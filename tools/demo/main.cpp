@@ -13,6 +13,7 @@
 #include "BeamsDemo.h"
 #include "ChordNamesDemo.h"
 #include "ChordsDemo.h"
+#include "ChordsDragDemo.h"
 #include "ChordNamingDemo.h"
 #include "ClipDemo.h"
 #include "CustomDemo.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     WriteRhythmPicture(outDir);
     WriteReflowDemo(outDir);
     WriteCustomPicture(outDir);
+    WriteChordsDragDemo(outDir);
     WriteSelectionDemo(outDir);
     WriteOssiaDemo(outDir);
     WriteEndingsDemo(outDir);

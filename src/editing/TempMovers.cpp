@@ -1,0 +1,110 @@
+// Moving a lyric sideways and dragging a staff name: the sprite of the text follows the
+// mouse; the lyric's new offset is written back, the staff name's travel is handed to
+// the caller.
+#include "editing/TempMovers.h"
+
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+
+namespace {
+
+// The measure that holds a lyric's note: the note is the lyric's parent, the measure
+// the note's (members of chords and beams keep the measure as their parent).
+CQNMeas* LyricMeasure(const CQNMsg& lyric) {
+    const CQNObject* pNote = lyric.m_pParent;
+    if (!pNote || lyric.m_byParentType != QNOBJ_MSG) return nullptr;
+    CQNObject* pMeas = pNote->m_pParent;
+    return pMeas && pMeas->m_byObjectType == QNOBJ_MEAS ? static_cast<CQNMeas*>(pMeas) : nullptr;
+}
+
+}  // namespace
+
+// ---- lyric ---------------------------------------------------------------------------------------
+
+CTempLyricMsg& CTempLyricMsg::operator=(const CTempLyricMsg& other) {
+    CQNLyricMsg::operator=(other);
+    CTempMsg::operator=(other);
+    return *this;
+}
+
+short CTempLyricMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart) {
+    // Without a document there is nothing to back up into.
+    if (CTempMsg::BeginDrag(point, pDoc, nZoom, pEdited, nPart) < 0) return -1;
+    CQNMeas* pMeas = LyricMeasure(*this);
+    if (!pMeas && pEdited) pMeas = LyricMeasure(*pEdited);
+    if (pMeas) pMeas->ObjectBackup();
+    m_byCopyMode = 0;
+    return 1;
+}
+
+void CTempLyricMsg::InitDragingParameter(CPoint point) {
+    m_ptP = CPoint(m_nX, m_nY);
+    m_ptR = CPoint(point.x - m_ptP.x, point.y - m_ptP.y);
+    m_bSpriteValid = 0;
+    // The box the lyric's last drawing left around its drawing point, a little taller.
+    m_rcBound = CRect(m_nAcciGap, m_nStemDraw, m_nDotGap, m_nMarkGap + 2);
+}
+
+void CTempLyricMsg::UpdateDragingParameter(CPoint point) {
+    // A lyric only moves sideways.
+    const LONG dx = point.x - m_ptP.x - m_ptR.x;
+    m_ptP.x += dx;
+    m_nX = static_cast<short>(m_nX + dx);
+}
+
+void CTempLyricMsg::DrawDraging(CDC* pDC) {
+    CRect rc(m_ptP, m_ptQ);
+    CQNLyricMsg::DrawMsg(pDC, &rc, m_pCtrlTool, m_pFontDatas, 100, 0);
+}
+
+short CTempLyricMsg::EndDrag(CPoint) {
+    if (!m_pEditMsg) return 1;
+    if (m_pEditMsg->m_nX != m_nX) {
+        m_pEditMsg->m_nX = m_nX;
+        if (m_pDoc) m_pDoc->m_bModified = 1;
+    }
+    return 1;
+}
+
+// ---- staff name ------------------------------------------------------------------------------------
+
+CTempStaffNameMsg& CTempStaffNameMsg::operator=(const CTempStaffNameMsg& other) {
+    CQNStaffNameMsg::operator=(other);
+    CTempMsg::operator=(other);
+    return *this;
+}
+
+short CTempStaffNameMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart) {
+    if (CTempMsg::BeginDrag(point, pDoc, nZoom, pEdited, nPart) < 0) return -1;
+    if (CTempMsg::m_pPage) CTempMsg::m_pPage->Backup();
+    m_byCopyMode = 0;
+    return 1;
+}
+
+void CTempStaffNameMsg::InitDragingParameter(CPoint point) {
+    m_ptP = CPoint(m_nX, m_nY);
+    m_ptR = CPoint(point.x - m_ptP.x, point.y - m_ptP.y);
+    m_bSpriteValid = 0;
+    m_nCx = 0;
+    m_nCy = 0;
+}
+
+void CTempStaffNameMsg::UpdateDragingParameter(CPoint point) {
+    const LONG dx = point.x - m_ptP.x - m_ptR.x, dy = point.y - m_ptP.y - m_ptR.y;
+    m_ptP.Offset(dx, dy);
+    m_nCx = static_cast<short>(m_nCx + dx);
+    m_nCy = static_cast<short>(m_nCy + dy);
+}
+
+void CTempStaffNameMsg::DrawDraging(CDC* pDC) {
+    CRect rc(m_ptP, m_ptQ);
+    const CSize size = CQNStaffNameMsg::DrawMsg(pDC, &rc, m_pCtrlTool, m_pFontDatas, 100, 1);
+    if (m_bSpriteValid) return;
+    // The name lies left of the point, centred on it vertically.
+    m_rcBound = CRect(-size.cx, -(size.cy / 2), 0, size.cy / 2);
+    m_bSpriteValid = 1;
+    CQNStaffNameMsg::DrawMsg(pDC, &rc, m_pCtrlTool, m_pFontDatas, 100, 1);
+}
+
+short CTempStaffNameMsg::EndDrag(CPoint) { return 1; }
