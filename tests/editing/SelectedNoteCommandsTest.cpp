@@ -30,16 +30,6 @@ protected:
             ShowAll(p);
         });
     }
-    void SelectMeasure(int staff, int meas) {
-        auto* sel = new tagSelRect;
-        sel->m_nKind = SELRECT_MEAS;
-        sel->m_pMeas = Meas(staff, meas);
-        sel->m_pStaff = Score()->GetStaff(static_cast<short>(staff));
-        sel->m_pBlock = Line(0, 0);
-        sel->m_pPage = Page(0);
-        doc->m_arrSelRect.Add(sel);
-        doc->m_bHasSelection = 1;
-    }
     // The first symbol of a kind the measure holds directly.
     CQNMsg* First(CQNObject* holder, BYTE kind) {
         return FindMsg(holder, [kind](const CQNMsg* p) { return p->m_byKind == kind; });
