@@ -1,5 +1,6 @@
 // The commands on the selected notes, on the editing host's score (line spacing 10,
 // treble clef: E4 (64) on y 0, G4 (67) on -10). Notes are entered as note entry does.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -277,6 +278,22 @@ TEST_F(SelectedNoteCommandsTest, ANoteBecomesARestAndComesBackAtItsPlace) {
     EXPECT_EQ(chordRest->m_nCy, firstY);
 }
 
+TEST_F(SelectedNoteCommandsTest, ARestOnADrumStaffTakesTheDrumHead) {
+    Score()->GetStaff(2)->m_byLineType = 2;
+    CQNMsg* rest = Enter(2, 1, QNMSG_REST, 20, 0);
+    rest->m_nCy = -10;
+    ShowAll(Meas(2, 1));
+    SelectMeasure(2, 1);
+    const DWORD key = rest->m_dwKey;
+    doc->ChangeSelNoteToRest(0);
+    CQNMsg* note = Score()->GetMsgFromMap(key);
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->m_byKind, QNMSG_NOTE);
+    int y = -10;
+    EXPECT_EQ(note->m_nHeadType, Meas(2, 1)->GetDrumHeadAndPosByMidi(1, note->GetMidiKey(), y));
+    EXPECT_EQ(note->m_nY, y);
+}
+
 TEST_F(SelectedNoteCommandsTest, PitchByYChangesTheLeftmostOrMakesANoteOfAChord) {
     Fixture();
     SelectMeasure(0, 1);
@@ -323,6 +340,29 @@ TEST_F(SelectedNoteCommandsTest, ABeamChangesVoiceWithItsNotes) {
             EXPECT_EQ(n->m_dwColor, doc->m_CtrlTool.m_crVoice[allPages ? 1 : 2]);
         }
     }
+}
+
+TEST_F(SelectedNoteCommandsTest, AVoiceChangeReTimesBothVoices) {
+    Fixture();
+    SelectMeasure(0, 0);
+    doc->ChangeVoice(1, 2);
+    // Voice 2 now runs on from its quarter through the four eighths, without a gap.
+    std::vector<CQNMsg*> voice2;
+    ForEachMsg(Meas(0, 0), [&](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_BEAM)
+            for (CQNMsg* n : Members(p)) voice2.push_back(n);
+        else if (p->m_byKind == QNMSG_NOTE)
+            voice2.push_back(p);
+    });
+    ASSERT_EQ(voice2.size(), 5u);
+    std::sort(voice2.begin(), voice2.end(), [](CQNMsg* a, CQNMsg* b) { return a->m_nStartTime < b->m_nStartTime; });
+    int t = 0;
+    for (CQNMsg* n : voice2) {
+        EXPECT_EQ(n->m_byVoice, 2);
+        EXPECT_EQ(n->m_nStartTime, t);
+        t += n->m_nPlayTime;
+    }
+    EXPECT_EQ(t, 240 + 4 * 120);
 }
 
 TEST_F(SelectedNoteCommandsTest, ThePlainFormDissolvesTheBeam) {
