@@ -74,6 +74,10 @@ TEST_F(SelectedNoteCommandsTest, EveryCommandUndoesToTheSameBytesAndChangesNothi
         {"quarters", false, [](CQNDoc& d) { d.ChangeDurationSelNote(0, 3, 1, 0, 100, 0); }},
         {"dotted sixteenths", false, [](CQNDoc& d) { d.ChangeDurationSelNote(1, 5, 1, 1, 90, 0); }},
         {"MIDI durations", false, [](CQNDoc& d) { d.ChangeDurationSelNote(0, -1, 0, 0, 80, 0); }},
+        // Without a walk of their own these read the key list, which then holds the
+        // whole score; the whole document is their backup.
+        {"sixteenths, every page", true, [](CQNDoc& d) { d.ChangeDurationSelNote(0, 5, 1, 0, 100, 0); }},
+        {"note size, every page", true, [](CQNDoc& d) { d.SetNoteSize(2, 12); }},
         {"voice 1 to 3", false, [](CQNDoc& d) { d.ChangeVoice(1, 3); }},
         {"voice, every page", true, [](CQNDoc& d) { d.ChangeVoice(0, 4); }},
         {"stems down", false, [](CQNDoc& d) { d.ChangeNoteDirection(0, 2); }},
