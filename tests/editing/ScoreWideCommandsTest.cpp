@@ -179,6 +179,11 @@ TEST_F(ScoreWideTest, NotesMoveToTheStaffAboveAndBelowAndBack) {
     EXPECT_EQ(other->m_wFlags & (above | below), 0);
     EXPECT_EQ(doc->m_arrBackup.GetSize(), 1);
     doc->ResetBackup();
+    {
+        const MemoryShortage shortMemory;
+        doc->ViewNoteByWhichStaff(0, 1);
+    }
+    EXPECT_EQ(note->m_wFlags & (above | below), 0);
 }
 
 TEST_F(ScoreWideTest, ReSpacingMovesTheWholeColumn) {
@@ -197,6 +202,8 @@ TEST_F(ScoreWideTest, ReSpacingMovesTheWholeColumn) {
     doc->SetPakPosByNote(1, ossia, 60, 0);  // an ossia staff alone
     EXPECT_EQ(ossia->m_nX, 60);
     EXPECT_EQ(own->m_nX, 140);
+    doc->SetPakPosByNote(1, own, 900, 0);  // no further than the measure's end
+    EXPECT_EQ(own->m_nX, 256);
     doc->ResetBackup();
 }
 
