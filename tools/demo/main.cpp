@@ -16,6 +16,7 @@
 #include "ChordsDragDemo.h"
 #include "ChordNamingDemo.h"
 #include "ClipDemo.h"
+#include "CommandsDemo.h"
 #include "CustomDemo.h"
 #include "DocumentDemo.h"
 #include "DragDemo.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
     WriteSelectionDemo(outDir);
     WriteOssiaDemo(outDir);
     WriteEndingsDemo(outDir);
+    WriteCommandsDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
