@@ -445,8 +445,6 @@ public:
                      char* pszText, char*, int bShown, int bPickUp, int bRetime);
     // Tempo, length and time signature as given, into measure nMeas of every staff,
     // with nothing recomputed. 1; 0 without a score.
-    // The numeric form (display kind 0), shown bit as bShown.
-    int SetPakToMeas(LONG nMeas, BYTE byNumerator, BYTE byDenominator, int bShown, int bPickUp, int bRetime);
     int SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
                      unsigned char byDenominator, char* pszText, char*);
 

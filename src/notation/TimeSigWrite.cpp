@@ -49,23 +49,6 @@ void Retime(CQNMeas& m) {
 
 }  // namespace
 
-int CQNDoc::SetPakToMeas(LONG nMeas, BYTE byNumerator, BYTE byDenominator, int bShown, int, int bRetime) {
-    if (!IsEnoughMemory(1000000)) return 0;
-    if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;
-    bool bOssia = false;
-    for (CQNMeas* m : TargetColumn(*this, nMeas, bOssia)) {
-        if (bOssia) m->ObjectBackup();
-        m->m_byTimeSigKind = 0;
-        m->m_nNumerator = byNumerator;
-        m->m_nDenominator = byDenominator;
-        m->m_byViewAttr = static_cast<BYTE>(bShown ? (m->m_byViewAttr | 0x04) : (m->m_byViewAttr & ~0x04));
-        m->CalcWholeCount();
-        if (bRetime) Retime(*m);
-    }
-    m_bModified = 1;
-    return 1;
-}
-
 int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumerator, unsigned char byDenominator,
                          char* pszText, char*, int bShown, int bPickUp, int bRetime) {
     if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;

@@ -129,7 +129,9 @@ TEST_F(RestExpansionTest, ACompressedRestBecomesItsMeasures) {
             const CQNMeas* m = Meas(s, i);
             EXPECT_EQ(m->GetMsgNum(), 0);
             EXPECT_EQ(m->m_byEndBar, 16);
-            if (i > 3) EXPECT_EQ(m->m_byStartBar, 16);
+            if (i > 3) {
+                EXPECT_EQ(m->m_byStartBar, 16);
+            }
             EXPECT_EQ(m->m_byTimeSigKind, 3);
             EXPECT_STREQ(m->TimeSigText, "2+1");
             EXPECT_EQ(std::vector<int>({m->m_nNumerator, m->m_nDenominator}), std::vector<int>({3, 4}));
