@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "EncConvert.h"
 #include "EncDoc.h"
 #include "../model/ByteOrder.h"
 #include "../model/QNDoc.h"
@@ -31,8 +32,7 @@ size_t TextLength(const BYTE* rec, size_t room) {
 
 // The document font of a record's font value; a value past the map gives font 0.
 WORD FontOf(const CEncDoc* pEnc, const BYTE* rec) {
-    const WORD f = GetLE16(rec + EncTitle::wFont);
-    return f < pEnc->m_arrFontMap.GetSize() ? pEnc->m_arrFontMap.GetAt(f) : 0;
+    return EncFontNumber(pEnc, GetLE16(rec + EncTitle::wFont));
 }
 
 int MakeText(const CEncDoc* pEnc, const BYTE* first, int count, size_t stride, size_t room, char* out, int* pWidth,
