@@ -2,11 +2,13 @@
 // which run from their start mark to their end mark and are split where a laid-out
 // line ends, and the names of tracks of several staves, centred on their staves.
 #include <algorithm>
+#include <new>
 
 #include "EncConvert.h"
 #include "EncDoc.h"
 #include "EncRecords.h"
 #include "EncSymbol.h"
+#include "../model/ErrorHandling.h"
 #include "../model/QNBlock.h"
 #include "../model/QNDoc.h"
 #include "../model/QNMeas.h"
@@ -44,10 +46,23 @@ void CQNDoc::EncToQNC_8vab(CDialog* pProgress, CEncDoc* pEnc) {
     const short N = pSystem->GetStaffNum();
     OpenLine open;
     open.msg.m_byKind = QNMSG_OCTAVE;
+    // The measure owns the line at its full width (the document's AddMsg would shorten
+    // it by its glyph, which the file's width already leaves room for).
     auto finish = [&](LONG width) {
-        open.msg.m_nCx = static_cast<short>(width);
-        AddMsg(open.pMeas, &open.msg, 1, 0);
         open.bOpen = false;
+        open.msg.m_nCx = static_cast<short>(width);
+        auto* pLine = new (std::nothrow) CQNMsg;
+        if (!pLine) {
+            ShowErrorMessage(1);
+            return;
+        }
+        *pLine = open.msg;
+        pLine->Initialize(open.pMeas->m_pSystem, QNOBJ_MSG);
+        if (open.pMeas->AddMsg(pLine, 1) != 1) {
+            delete pLine;
+            return;
+        }
+        pLine->MakeMsgCtrlPoint();
     };
     for (short i = 0; i < N; ++i) {
         if (pProgress) EncProgress(pProgress, MulDiv(90, i, N) + 10, nullptr);
