@@ -43,5 +43,25 @@ protected:
         const std::vector<CQNMsg*> all = OfKind(parent, kind);
         return all.size() == 1 ? all[0] : nullptr;
     }
+    // Messages of a kind anywhere below an object.
+    static int CountKind(CQNObject* parent, int kind) {
+        int n = 0;
+        for (short i = 0; i < parent->GetMsgNum(); ++i) {
+            CQNMsg* p = parent->GetMsg(i);
+            if (!p) continue;
+            if (p->m_byKind == kind) ++n;
+            n += CountKind(p, kind);
+        }
+        return n;
+    }
+    static CQNMsg* FindKind(CQNObject* parent, int kind) {
+        for (short i = 0; i < parent->GetMsgNum(); ++i) {
+            CQNMsg* p = parent->GetMsg(i);
+            if (!p) continue;
+            if (p->m_byKind == kind) return p;
+            if (CQNMsg* q = FindKind(p, kind)) return q;
+        }
+        return nullptr;
+    }
     std::unique_ptr<CEncDoc> enc;
 };
