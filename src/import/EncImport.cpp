@@ -61,6 +61,17 @@ void MakeFontTable(CQNDoc& doc, CEncDoc& enc) {
     }
 }
 
+// A layout pass measures on a context of the main window, whose resolution the
+// document takes on; the file's symbols still count in the import's units, so the
+// document goes back to them before the symbols are converted.
+void KeepImportResolution(CQNDoc& doc) {
+    CQNCtrlTool& c = doc.m_CtrlTool;
+    if (c.m_lDpiX == kImportDpi && c.m_lDpiY == kImportDpi) return;
+    const POINT old{c.m_lDpiX, c.m_lDpiY};
+    c.m_lDpiX = c.m_lDpiY = kImportDpi;
+    doc.UpdatePosLogicDot(old, POINT{kImportDpi, kImportDpi});
+}
+
 // Lays out every line once and gives the last measure of a line whose laid-out
 // measures end short of the line's end the rest of the line.
 void LayOutLines(CQNDoc& doc, CScoreView& view) {
@@ -71,6 +82,7 @@ void LayOutLines(CQNDoc& doc, CScoreView& view) {
         for (short b = 0; b < pPage->GetBlockNum(); ++b) {
             CQNBlock* pBlock = pPage->GetBlock(b);
             view.VirtualDrawBlock(*pBlock, &doc.m_FontDatas, kImportDpi);
+            KeepImportResolution(doc);
             const short count = pBlock->m_nMeasCount;
             const LONG last = pBlock->m_nFirstMeas + count - 1;
             CQNMeas* pLast = pBlock->GetStaffNum() > 0 && count > 0 ? pBlock->GetStaff(0)->GetMeas(last) : nullptr;
@@ -97,9 +109,11 @@ void PlaceStaffNames(CQNDoc& doc, CScoreView& view, CDC* pDC) {
         pPage->Create(&doc.m_FileInfo);
         for (short b = 0; b < pPage->GetBlockNum(); ++b) {
             CQNBlock* pBlock = pPage->GetBlock(b);
-            view.QNOpen(pDC, &doc, 0);
-            const short w = view.GetDispXByBrace(*pBlock);
-            view.QNClose();
+            short w = 0;
+            if (view.QNOpen(pDC, &doc, 0) == 1) {
+                w = view.GetDispXByBrace(*pBlock);
+                view.QNClose();
+            }
             for (int k = 0; k < pBlock->m_arrStaffNamePt.GetSize(); ++k) {
                 POINT* pt = pBlock->m_arrStaffNamePt.GetAt(k);
                 if (pt) pt->x += w;

@@ -301,6 +301,35 @@ inline Bytes Build(const File& f, bool big) {
     return out;
 }
 
+// The offsets at which Build(f, big) ends one record or chunk and begins the next (the
+// file's length last): where a file cut short loses whole records.
+inline std::vector<size_t> Boundaries(const File& f, bool big) {
+    std::vector<size_t> at;
+    size_t pos = EncHeader::kSize;
+    at.push_back(pos);
+    for (size_t i = 0; i < f.tracks.size(); ++i) at.push_back(pos += EncTrack::kSize);
+    for (const Page& p : f.pages) at.push_back(pos += EncPage::kSize + p.extra.size());
+    for (const Line& l : f.lines)
+        at.push_back(pos += EncLine::kSize + EncLineStaff::kSize * l.staves.size() + l.extra.size());
+    for (const Meas& m : f.measures) {
+        pos += m.junkBefore.size() + EncMeas::kSize;
+        at.push_back(pos);  // the head, before its symbols
+        for (const Symbol& s : m.symbols) at.push_back(pos += s.Emit(big).size());
+        at.push_back(pos += m.extraArea.size());
+    }
+    auto chunk = [&](size_t len) {
+        at.push_back(pos += 8);
+        at.push_back(pos += len);
+    };
+    if (f.printer) chunk(f.printer->size());
+    if (f.title) chunk(f.title->size());
+    if (f.texts) chunk(TextChunk(*f.texts, big).size());
+    if (f.fonts) chunk(f.fonts->size());
+    if (f.colour) chunk(f.colour->size());
+    if (f.drum) chunk(f.drum->size());
+    return at;
+}
+
 // A small file that uses every record and chunk: two tracks of 2 and 3 staves, two
 // pages with a line each, three measures with notes, rests, a group, a tie, an octave
 // line, a measure text, a lyric and a chord symbol, and every chunk.
