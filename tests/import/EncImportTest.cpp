@@ -163,4 +163,36 @@ TEST_F(EncImportTest, RefusedFilesLeaveTheDocumentAsItWas) {
     ASSERT_EQ(Import(Build(f, false)), 1);
 }
 
+// Bytes changed at random, in a fixed sequence, in files the import takes whole:
+// every import ends with 1 or 0, the switches cleared, and a refused one leaves no
+// score behind (the sanitizers watch every access).
+TEST_F(EncImportTest, MutatedFilesImportSafely) {
+    std::mt19937 random(55);
+    for (const File& seedFile : {SongFile(), ScoreFile({2, 1}, 3, 2)}) {
+        for (bool big : {false, true}) {
+            const Bytes seed = Build(seedFile, big);
+            for (int round = 0; round < 150; ++round) {
+                Bytes bytes = seed;
+                const int changes = 1 + static_cast<int>(random() % 6);
+                for (int k = 0; k < changes; ++k) {
+                    const size_t at = random() % bytes.size();
+                    switch (random() % 3) {
+                        case 0: bytes[at] = static_cast<BYTE>(random()); break;
+                        case 1: bytes[at] = 0xFF; break;
+                        default: bytes[at] = 0; break;
+                    }
+                }
+                doc = std::make_unique<CQNDoc>();
+                const int result = Import(bytes);
+                ASSERT_TRUE(result == 0 || result == 1);
+                ASSERT_EQ(g_bImportPlacement, 0);
+                ASSERT_EQ(g_bTupletDelete, 1);
+                if (result == 0) {
+                    ASSERT_TRUE(doc->m_arrSystem.IsEmpty() && doc->GetPageNum() == 0);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
