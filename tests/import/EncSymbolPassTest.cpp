@@ -78,6 +78,26 @@ TEST_F(EncSymbolPassTest, TiesCarryTheirCurveAndFallBackToFreeSlurs) {
     EXPECT_EQ(slur->m_wLengthCode, 1);
 }
 
+// A tie that continues into the next measure is bound once every measure stands.
+TEST_F(EncSymbolPassTest, ContinuedTieBindsToTheNextMeasuresFirstNote) {
+    File f = ScoreFile({1}, 1, 3);
+    Symbol a = NoteOf(3, 70), b = NoteOf(3, 10);
+    a.param1 = 0x01;
+    Symbol tie = Tie(-2, 70, 10);
+    tie.param1 = 1;  // continued
+    f.measures[1].symbols = {NoteOf(2, 10), a, tie};
+    f.measures[2].symbols = {b, NoteOf(2, 40)};
+    ASSERT_EQ(Both(f), 1);
+    EXPECT_EQ(enc->m_arrMeas.GetAt(1)->m_arrTie.GetAt(0)->DataWord(6), 1);  // its measure, kept
+    const CQNMsg* tied = FindKind(Meas(0, 1), 9);
+    ASSERT_NE(tied, nullptr);
+    const std::vector<CQNMsg*> next = OfKind(Meas(0, 2), 1);
+    ASSERT_FALSE(next.empty());
+    EXPECT_EQ(static_cast<DWORD>(tied->m_lNoteHeight), next[0]->m_dwKey);
+    EXPECT_EQ(tied->m_nY, 8);  // curve 2: arched up
+    EXPECT_EQ(CountKind(Meas(0, 1), 46) + CountKind(Meas(0, 2), 46), 0);
+}
+
 TEST_F(EncSymbolPassTest, BeamsSegmentsAndTuplets) {
     File f = ScoreFile({1, 2}, 1, 4);
     // Three sixteenths beamed, a hook (tail up) on the first, numbers of style 1.
