@@ -68,6 +68,14 @@ int GroupEntries(const CEncSymbol* pSymbol) {
     return std::min<int>(pSymbol->Kind(), static_cast<int>(room / EncGroup::kEntrySize));
 }
 
+// A failed pass leaves no process-wide switch in the import's manner: every later
+// edit of any document would follow the import's rules.
+int Refused() {
+    g_bImportPlacement = 0;
+    g_bTupletDelete = 1;
+    return 0;
+}
+
 bool StartsTie(CQNMsg* pNote) {
     for (short k = 0; k < pNote->GetMsgNum(); ++k) {
         const CQNMsg* p = pNote->GetMsg(k);
@@ -92,10 +100,10 @@ int CQNDoc::SecondConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc) {
             const int first = Word(pLine->m_byRecord, EncLine::wStartMeasNo);
             const int count = Word(pLine->m_byRecord, EncLine::wMeasNumb);
             for (int m = first; m < first + count && m < pEnc->m_arrMeas.GetSize(); ++m)
-                if (!EncToQNC_Measure(pEnc, pLine, m, ties)) return 0;
+                if (!EncToQNC_Measure(pEnc, pLine, m, ties)) return Refused();
         }
     }
-    if (!EncToQNC_NoneProcTie(pEnc, ties, 0)) return 0;
+    if (!EncToQNC_NoneProcTie(pEnc, ties, 0)) return Refused();
     EncToQNC_8vab(pProgress, pEnc);
     EncToQNC_LyricLines();
     EncToQNC_StaffNamePos_Correction(pEnc);
@@ -222,14 +230,15 @@ int CQNDoc::EncToQNC_Beams(CEncDoc* pEnc, CEncMeas* pRecord, int m) {
             if (!(flag & 0x80)) continue;
             const int count = pBeam->GetMsgNum();
             const int firstNote = s->DataByte(entry(k, 10)), lastNote = s->DataByte(entry(k, 11));
+            auto child = [&](int index) { return pBeam->GetMsg(static_cast<short>(index)); };
             if (firstNote == lastNote && xs == xe) {
                 // A hook on one note.
-                if (firstNote <= count - 2) {
-                    pBeam->GetMsg(static_cast<short>(firstNote))->SetTail((flag & 0x40) ? 1 : 0);
-                    pBeam->GetMsg(static_cast<short>(firstNote + 1))->m_wFlags |= 0x100;
+                if (firstNote <= count - 2 && child(firstNote) && child(firstNote + 1)) {
+                    child(firstNote)->SetTail((flag & 0x40) ? 1 : 0);
+                    child(firstNote + 1)->m_wFlags |= 0x100;
                 }
-            } else if (lastNote < count - 2) {
-                pBeam->GetMsg(static_cast<short>(lastNote + 1))->m_wFlags |= 0x100;
+            } else if (lastNote < count - 2 && child(lastNote + 1)) {
+                child(lastNote + 1)->m_wFlags |= 0x100;
             }
         }
         if (s->DataByte(entry(n - 1, 9)) > 0) {

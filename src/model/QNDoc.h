@@ -751,7 +751,7 @@ public:
     // line: staff connections, then per measure clefs, notes and rests, beams with
     // their secondary segments and tuplets, ties and slurs, every other symbol, single
     // tuplets; then continued ties, octave lines, lyric lines and staff names. Clears
-    // g_bImportPlacement and returns 1, or 0 as soon as a symbol was refused.
+    // g_bImportPlacement and returns 1, or 0 (switch cleared) once a symbol is refused.
     int SecondConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc);
 
     // ---- "Ancore" import: lines and shapes (import/EncLines.cpp) -----------------------
