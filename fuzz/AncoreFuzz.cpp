@@ -1,9 +1,11 @@
 // Reading an "Ancore" score file (CEncDoc::Read) from any bytes: the read gives 1 or
 // 0; a file it took holds only symbols of existing staves, its note lists in x order,
-// and every record of it dumps. A file taken is then converted into a fresh document's
-// structure: 1 with a system of every staff, or 0 with no system and no page left.
+// and every record of it dumps. Any input is then imported whole into a fresh
+// document: 1 with a system of every staff, not modified, undo on; or 0 with no system,
+// page or font left. Either way the import switch ends cleared.
 #include "AncoreRead.h"
 #include "FuzzCheck.h"
+#include "import/EncImport.h"
 #include "model/QNDoc.h"
 #include "model/QNSystem.h"
 #include "model/Switches.h"
@@ -75,16 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         doc.Test();
 
         CQNDoc score;
-        score.SetScoreFontSize(7);
-        long right = 0, bottom = 0;
-        const int built = score.FirstConvertEncToQnc(nullptr, &doc, right, bottom);
+        const LONG fontsBefore = score.m_FontDatas.GetBufferSize();
+        CEncDoc file;
+        CMemFile bytes(const_cast<BYTE*>(data), static_cast<UINT>(size));
+        const int imported = ImportAncoreFile(bytes, &file, &score, nullptr, nullptr, nullptr);
+        Expect(imported == 0 || imported == 1, "the import gave neither 1 nor 0");
+        Expect(g_bImportPlacement == 0 && g_bTupletDelete == 1, "the import left its switches set");
         g_bImportPlacement = 0;
-        Expect(built == 0 || built == 1, "the structure pass gave neither 1 nor 0");
-        if (built == 0) {
-            Expect(score.m_arrSystem.IsEmpty() && score.GetPageNum() == 0, "a refused structure left a half-built score");
+        g_bTupletDelete = 1;
+        if (imported == 0) {
+            Expect(score.m_arrSystem.IsEmpty() && score.GetPageNum() == 0 &&
+                       score.m_FontDatas.GetBufferSize() == fontsBefore,
+                   "a refused import left a half-built score");
             return;
         }
         Expect(score.m_arrSystem.GetSize() == 1 && score.m_arrSystem.GetAt(0)->GetStaffNum() == doc.GetStaffCount(),
                "the score's staves are not the file's");
+        Expect(score.m_bModified == 0 && score.m_bUndoEnabled == 1, "an imported score is modified or without undo");
     });
 }

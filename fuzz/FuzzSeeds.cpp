@@ -494,7 +494,8 @@ void DragSeeds() {
     drag("area.bin", SELRECT_AREA, &all, nullptr, nullptr, 0);
 }
 
-// "Ancore" files from the test generator, in both byte orders: the small file with
+// "Ancore" files from the test generator, in both byte orders (the song uses every kind
+// of symbol the import converts): the small file with
 // every record and chunk, the least file the reader takes, and a score the structure
 // pass converts whole.
 void AncoreSeeds() {
@@ -506,6 +507,7 @@ void AncoreSeeds() {
         Put("ancore", "small" + order, ancore::Build(ancore::SmallFile(), big));
         Put("ancore", "least" + order, ancore::Build(least, big));
         Put("ancore", "score" + order, ancore::Build(ancore::ScoreFile({2, 1}, 3, 2), big));
+        Put("ancore", "song" + order, ancore::Build(ancore::SongFile(), big));
     }
 }
 

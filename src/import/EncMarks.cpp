@@ -71,7 +71,7 @@ int CQNDoc::EncToQNC_SingleMark(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTa
     }
     msg.m_nX = pTarget->AbsXToMeasX(static_cast<short>(x));
     msg.m_nY = static_cast<short>(ls - static_cast<short>(pSymbol->DataWord(2)) * (ls / 2));
-    msg.m_dwColor = EncPaletteColour(pEnc, GetLE16(pSymbol->m_byHead + EncSymbolHead::wColor));
+    msg.m_dwColor = EncSymbolColour(pEnc, pSymbol);
     return AddMsg(pTarget, &msg, 1, 0) ? 1 : 0;
 }
 

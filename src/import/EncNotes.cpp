@@ -47,13 +47,6 @@ BYTE SpecialMarkKind(BYTE code) {
     }
 }
 
-// The MarkTB index of a code, 0 when the table has none.
-BYTE MarkIndex(BYTE code) {
-    for (const auto& pair : kMarkPairs)
-        if (pair[0] == code) return pair[1];
-    return 0;
-}
-
 // The note data of a symbol, zero past what the record holds.
 void NoteData(const CEncSymbol* pSymbol, BYTE out[kNoteDataSize]) {
     for (int i = 0; i < kNoteDataSize; ++i) out[i] = pSymbol->DataByte(i);
@@ -66,7 +59,7 @@ void PrepareNoteOrRest(CQNDoc& doc, CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol
     const short x = static_cast<short>(pSymbol->DataWord(EncNote::wX) + pRecord->m_byRecord[EncMeas::byPakArea]);
     msg.m_nX = pTarget->AbsXToMeasX(x);
     msg.m_nY = static_cast<short>(ls - static_cast<signed char>(pSymbol->DataByte(EncNote::byY)) * (ls / 2));
-    msg.m_dwColor = EncPaletteColour(pEnc, GetLE16(pSymbol->m_byHead + EncSymbolHead::wColor));
+    msg.m_dwColor = EncSymbolColour(pEnc, pSymbol);
     msg.m_byVoice = static_cast<BYTE>(byVoice + 1);
     msg.m_wSize = 16;
     msg.m_lValue = 0x40000;
@@ -81,6 +74,12 @@ void PrepareNoteOrRest(CQNDoc& doc, CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol
 }
 
 }  // namespace
+
+BYTE EncMarkIndex(BYTE byCode) {
+    for (const auto& pair : kMarkPairs)
+        if (pair[0] == byCode) return pair[1];
+    return 0;
+}
 
 int CQNDoc::EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice) {
     if (byVoice > 7) return 1;
@@ -226,7 +225,7 @@ int CQNMsg::EncNoteUpToQncNoteUp(void* pNoteData) {
         mark.m_nX = value < 0 ? half : 0;
         mark.m_nY = static_cast<short>(-(pos * half) - half);
     } else {
-        const BYTE index = MarkIndex(code);
+        const BYTE index = EncMarkIndex(code);
         if (!index) return 1;
         mark.m_byKind = 8;
         mark.m_nHeadType = index;
@@ -255,7 +254,7 @@ int CQNMsg::EncNoteDownToQncNoteDown(void* pNoteData) {
         mark.m_nX = value < 0 ? half : 0;
         mark.m_nY = static_cast<short>(pos * half + half);
     } else {
-        const BYTE index = MarkIndex(code);
+        const BYTE index = EncMarkIndex(code);
         if (!index) return 1;
         mark.m_byKind = 8;
         mark.m_nHeadType = index;
@@ -316,7 +315,7 @@ int CQNDoc::EncToQNC_NoneProcTie(CEncDoc* pEnc, CPtrArray& arrTies, BYTE) {
         slur.m_nCy = 0;
         slur.m_nValue = static_cast<short>(width >> 1);
         slur.m_lValue = MulDiv(ls, c, 4);
-        slur.m_dwColor = EncPaletteColour(pEnc, GetLE16(pTie->m_byHead + EncSymbolHead::wColor));
+        slur.m_dwColor = EncSymbolColour(pEnc, pTie);
         if (!AddMsg(pTarget, &slur, 1, 0)) return 0;
     }
     return 1;

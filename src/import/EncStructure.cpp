@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EncConvert.h"
+#include "EncDocState.h"
 #include "EncDoc.h"
 #include "EncRecords.h"
 #include "EncSymbol.h"
@@ -37,17 +38,43 @@ COLORREF EncPaletteColour(const CEncDoc* pEnc, WORD wColor) {
                            static_cast<short>(GetLE16(p + 4)));
 }
 
+COLORREF EncSymbolColour(const CEncDoc* pEnc, const CEncSymbol* pSymbol) {
+    return EncPaletteColour(pEnc, GetLE16(pSymbol->m_byHead + EncSymbolHead::wColor));
+}
+
+void EncProgress(CDialog* pWnd, int nPercent, const char* pszText) {
+    if (pWnd)
+        SendMessageA(pWnd->GetSafeHwnd(), kEncProgressMessage, static_cast<WPARAM>(nPercent),
+                     reinterpret_cast<LPARAM>(pszText));
+}
+
+WORD EncFontNumber(const CEncDoc* pEnc, WORD wEntry) {
+    return pEnc && wEntry < pEnc->m_arrFontMap.GetSize() ? pEnc->m_arrFontMap.GetAt(wEntry) : 0;
+}
+
+LONG EncMeasWidth(const CEncDoc* pEnc, int m) {
+    if (!pEnc || m < 0 || m >= pEnc->m_arrMeas.GetSize()) return 0;
+    return GetLE16(pEnc->m_arrMeas.GetAt(m)->m_byRecord + EncMeas::wMeasDistance);
+}
+
+LONG EncSpan(const CEncDoc* pEnc, int m, LONG s, LONG e, WORD n, bool bSigned) {
+    const LONG count = bSigned ? static_cast<short>(n) : n;
+    if (count <= 0) return e - s;
+    // A span reaching past the file's measures has no widths there to add: the walk
+    // stops at the last MEAS record.
+    LONG width = EncMeasWidth(pEnc, m) - s + e;
+    const LONG last = pEnc ? std::min<LONG>(m + count - 1, pEnc->m_arrMeas.GetSize() - 1) : m;
+    for (LONG k = m + 1; k <= last; ++k) width += EncMeasWidth(pEnc, static_cast<int>(k));
+    return width;
+}
+
 namespace {
 
 constexpr LONG kMaxImportMeasures = 32000;
 
 WORD Word(const BYTE* rec, WORD at) { return GetLE16(rec + at); }
 
-void Progress(CDialog* pWnd, int percent, const char* text) {
-    if (pWnd)
-        SendMessageA(pWnd->GetSafeHwnd(), kEncProgressMessage, static_cast<WPARAM>(percent),
-                     reinterpret_cast<LPARAM>(text));
-}
+void Progress(CDialog* pWnd, int percent, const char* text) { EncProgress(pWnd, percent, text); }
 
 // Sends a host string with a percentage; the text stays alive for the call.
 void ProgressText(CDialog* pWnd, UINT id, int percent = 0) {
@@ -87,21 +114,6 @@ bool EncStructureIsSound(const CEncDoc& enc, int nStaves, LONG nMeasures) {
     }
     return true;
 }
-
-// What the pass changes outside the objects it adds, to be put back when it fails.
-struct DocSnapshot {
-    CQNCtrlTool ctrl;
-    CFontDatas fonts;
-    int nSystems = 0;
-    int nPages = 0;
-    short nCur[5] = {};
-    CQNPage* pPage = nullptr;
-    CQNBlock* pBlock = nullptr;
-    CQNSystem* pSystem = nullptr;
-    CQNStaff* pStaff = nullptr;
-    CQNMeas* pMeas = nullptr;
-    LONG bModified = 0;
-};
 
 }  // namespace
 
@@ -147,43 +159,10 @@ int CQNDoc::FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRig
     if (!EncStructureIsSound(*pEnc, nStaves, nMeasures)) return 0;
 
     // A refused import leaves the document as it was: no system, page or font kept.
-    std::unique_ptr<DocSnapshot> snap(new (std::nothrow) DocSnapshot);
-    if (!snap) {
-        ShowErrorMessage(1);
-        return 0;
-    }
-    snap->ctrl = m_CtrlTool;
-    snap->fonts = m_FontDatas;
-    snap->nSystems = m_arrSystem.GetSize();
-    snap->nPages = m_arrPage.GetSize();
-    const short* cur[5] = {&m_nCurPage, &m_nCurBlock, &m_nCurSystem, &m_nCurStaff, &m_nCurMeas};
-    for (int i = 0; i < 5; ++i) snap->nCur[i] = *cur[i];
-    snap->pPage = m_pCurPage;
-    snap->pBlock = m_pCurBlock;
-    snap->pSystem = m_pCurSystem;
-    snap->pStaff = m_pCurStaff;
-    snap->pMeas = m_pCurMeas;
-    snap->bModified = m_bModified;
-    const int r = FirstConvertEncToQncSteps(pProgress, pEnc, nStaves, nMeasures, maxRight, maxBottom);
-    if (r == 1) return 1;
-    while (m_arrPage.GetSize() > snap->nPages) {
-        delete m_arrPage.GetAt(m_arrPage.GetSize() - 1);
-        m_arrPage.RemoveAt(m_arrPage.GetSize() - 1);
-    }
-    while (m_arrSystem.GetSize() > snap->nSystems) {
-        delete m_arrSystem.GetAt(m_arrSystem.GetSize() - 1);
-        m_arrSystem.RemoveAt(m_arrSystem.GetSize() - 1);
-    }
-    m_FontDatas = snap->fonts;
-    m_CtrlTool = snap->ctrl;
-    short* curOut[5] = {&m_nCurPage, &m_nCurBlock, &m_nCurSystem, &m_nCurStaff, &m_nCurMeas};
-    for (int i = 0; i < 5; ++i) *curOut[i] = snap->nCur[i];
-    m_pCurPage = snap->pPage;
-    m_pCurBlock = snap->pBlock;
-    m_pCurSystem = snap->pSystem;
-    m_pCurStaff = snap->pStaff;
-    m_pCurMeas = snap->pMeas;
-    m_bModified = snap->bModified;
+    const CEncDocState state(*this);
+    if (FirstConvertEncToQncSteps(pProgress, pEnc, nStaves, nMeasures, maxRight, maxBottom) == 1) return 1;
+    state.Restore(*this);
+    g_bImportPlacement = 0;
     maxRight = maxBottom = 0;
     return 0;
 }

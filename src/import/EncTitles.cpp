@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "EncConvert.h"
 #include "EncDoc.h"
 #include "../model/ByteOrder.h"
 #include "../model/QNDoc.h"
@@ -31,12 +32,15 @@ size_t TextLength(const BYTE* rec, size_t room) {
 
 // The document font of a record's font value; a value past the map gives font 0.
 WORD FontOf(const CEncDoc* pEnc, const BYTE* rec) {
-    const WORD f = GetLE16(rec + EncTitle::wFont);
-    return f < pEnc->m_arrFontMap.GetSize() ? pEnc->m_arrFontMap.GetAt(f) : 0;
+    return EncFontNumber(pEnc, GetLE16(rec + EncTitle::wFont));
 }
 
+// Rich-text alignments: a text placed at a page edge is aligned to that edge, so that
+// it stands on the page whole rather than centred on the edge.
+constexpr WORD kTextLeft = static_cast<WORD>(-2), kTextCentre = 1, kTextRight = static_cast<WORD>(-1);
+
 int MakeText(const CEncDoc* pEnc, const BYTE* first, int count, size_t stride, size_t room, char* out, int* pWidth,
-             int* pHeight) {
+             int* pHeight, WORD align = kTextCentre) {
     if (pWidth) *pWidth = 0;
     if (pHeight) *pHeight = 0;
     BYTE* p = reinterpret_cast<BYTE*>(out);
@@ -55,7 +59,7 @@ int MakeText(const CEncDoc* pEnc, const BYTE* first, int count, size_t stride, s
             PutLE32(p + n, v);
             n += 4;
         };
-        tag16(1, 1);
+        tag16(1, align);
         tag16(2, FontOf(pEnc, rec));
         p[n++] = 3;
         p[n++] = rec[EncTitle::wStyle];
@@ -104,11 +108,13 @@ void CQNDoc::EncToQNC_Title(CDialog*, CEncDoc* pEnc) {
         int first, count;
     };
     static constexpr Group kGroups[3] = {{0, 3}, {3, 3}, {6, 4}};
+    static constexpr WORD kAlign[3] = {kTextCentre, kTextLeft, kTextRight};
     char buf[4 * (29 + EncTitle::kSubtitleTextSize)];
     int y = 0;
     for (int g = 0; g < 3; ++g) {
         int cx = 0, cy = 0;
-        const int n = EncToQNC_MakeText(pEnc, EncSubtitle(pEnc, kGroups[g].first), kGroups[g].count, buf, &cx, &cy);
+        const int n = MakeText(pEnc, EncSubtitle(pEnc, kGroups[g].first)->bytes, kGroups[g].count, EncTitle::kSubtitleSize,
+                               EncTitle::kSubtitleTextSize, buf, &cx, &cy, kAlign[g]);
         if (g == 1) y = cy + 2 * m_nLineSpace;
         if (n == 0) continue;
         msg.SetHead(static_cast<short>(n), reinterpret_cast<const BYTE*>(buf));
@@ -171,11 +177,13 @@ void CQNDoc::EncToQNC_Copyright(CDialog*, CEncDoc* pEnc) {
     msg.MakeMsgCtrlPoint();
     char buf[EncTitle::kCopyrightCount * (29 + EncTitle::kCopyrightTextSize)];
     int cx = 0, cy = 0;
-    const int n = EncToQNC_MakeText(pEnc, EncCopyright(pEnc, 0), EncTitle::kCopyrightCount, buf, &cx, &cy);
-    if (n == 0) return;
-    msg.SetHead(static_cast<short>(n), reinterpret_cast<const BYTE*>(buf));
     const BYTE* rec = EncCopyright(pEnc, 0)->bytes;
     const short align = static_cast<short>(GetLE16(rec + EncTitle::nAlign));
+    const WORD textAlign = align == -1 ? kTextLeft : (align == 1 ? kTextRight : kTextCentre);
+    const int n = MakeText(pEnc, rec, EncTitle::kCopyrightCount, EncTitle::kCopyrightSize, EncTitle::kCopyrightTextSize,
+                           buf, &cx, &cy, textAlign);
+    if (n == 0) return;
+    msg.SetHead(static_cast<short>(n), reinterpret_cast<const BYTE*>(buf));
     // A step read as unsigned: 0xFFFF steps 65536 pages, never 0, so the walk ends.
     const LONG step = static_cast<LONG>(GetLE16(rec + EncTitle::wPageStep)) + 1;
     short x = 0;

@@ -894,6 +894,58 @@ public:
     int EncToQNC_DalSegno(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
     int EncToQNC_RepeatMeas(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
 
+    // ---- "Ancore" import: the symbol pass (import/EncSymbols.cpp) -----------------------
+    // The second conversion pass, after the structure pass and the layout of every
+    // line: staff connections, then per measure clefs, notes and rests, beams with
+    // their secondary segments and tuplets, ties and slurs, every other symbol, single
+    // tuplets; then continued ties, octave lines, lyric lines and staff names. Clears
+    // g_bImportPlacement and returns 1, or 0 (switch cleared) once a symbol is refused.
+    int SecondConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc);
+
+    // ---- "Ancore" import: lines and shapes (import/EncLines.cpp) -----------------------
+    // Each turns one type-5 symbol into its messages of the measure: 1 done or skipped,
+    // 0 when a message was refused. m is the symbol's measure number.
+    int EncToQNC_TwoLines(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice,
+                          int m);
+    int EncToQNC_PageSlur(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                          CQNMeas* pTarget, BYTE byVoice, int m);
+    int EncToQNC_MidiMsg(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                         CQNMeas* pTarget, BYTE byVoice, int m);
+    int EncToQNC_Crescendo(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                           CQNMeas* pTarget, BYTE byVoice, int m);
+    int EncToQNC_InversN(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                         CQNMeas* pTarget, BYTE byVoice, int m);
+    int EncToQNC_InversM(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                         CQNMeas* pTarget, BYTE byVoice, int m);
+    int EncToQNC_Alpegio(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                         CQNMeas* pTarget, BYTE byVoice, int m);
+    int EncToQNC_Trill(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget,
+                       BYTE byVoice, int m);
+    int EncToQNC_PolyLine(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                          CQNMeas* pTarget, BYTE byVoice, int m);
+    int EncToQNC_Graphic(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                         CQNMeas* pTarget, BYTE byVoice, int m);
+
+    // ---- "Ancore" import: texts, tempo marks, lyrics, chords (import/EncTexts.cpp) -----
+    // 1 done or skipped, 0 when memory ran out or a message was refused.
+    int EncToQNC_MeasText(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                          CQNMeas* pTarget, BYTE byVoice, int m);
+    int EncToQNC_Metronome(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                           CQNMeas* pTarget, BYTE byVoice, int m);
+    // A syllable becomes a child of the nearest note; its verse is the voice nibble.
+    int EncToQNC_Lyric(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget,
+                       BYTE byVoice);
+    int EncToQNC_ChordSymbol(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
+                             CQNMeas* pTarget, BYTE byVoice);
+
+    // ---- "Ancore" import: octave lines and staff names (import/EncOctave.cpp) ----------
+    // The octave-line marks of every staff as kind-16 messages, a line running over the
+    // end of a laid-out line split into one message per line.
+    void EncToQNC_8vab(CDialog* pProgress, CEncDoc* pEnc);
+    // The staff name of every track of several staves, centred between its first and
+    // last staff on the first line of the score.
+    void EncToQNC_StaffNamePos_Correction(CEncDoc* pEnc);
+
     // ---- adding and deleting symbols (editing/SymbolAddDelete.cpp) ---------------------
     // A copy of the prototype under a measure, staff or symbol (a CChordSymbol for kind
     // 69); the prototype gets the target's system and the target as parent, and the
@@ -1071,6 +1123,15 @@ private:
     int EncToQNC_Staves(CDialog* pProgress, CEncDoc* pEnc, CQNSystem* pSystem);
     void EncToQNC_HideStaves(const CEncSystem* pLine, int nPage, short nBlock, CQNBlock* pBlock);
     int EncToQNC_MeasHeadMarks(const BYTE* pRecord, CQNMeas* pMeas, short nLineSpace, short nHalf);
+    // import/EncSymbols.cpp: the staff connection bytes from the tracks; one measure
+    // column of a line; one symbol of a measure's other list.
+    void EncToQNC_StaffConnections(CEncDoc* pEnc);
+    int EncToQNC_Measure(CEncDoc* pEnc, CEncSystem* pLine, int m, CPtrArray& arrTies);
+    int EncToQNC_Beams(CEncDoc* pEnc, CEncMeas* pRecord, int m);
+    int EncToQNC_Ties(CEncDoc* pEnc, CEncMeas* pRecord, int m, CPtrArray& arrTies);
+    int EncToQNC_Other(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget,
+                       int m);
+    void EncToQNC_LyricLines();
     // import/EncMarks.cpp: one single mark by its table row.
     int EncToQNC_SingleMark(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
     // The staff a view-attribute command addresses, null when there is none.

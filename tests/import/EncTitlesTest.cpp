@@ -87,6 +87,9 @@ TEST_P(EncTitlesTest, TitleGroupsOnTheFirstPage) {
     EXPECT_EQ(left->m_nY, 20);
     EXPECT_EQ(right->m_nX, w);
     EXPECT_EQ(right->m_nY, 20);
+    // Standing at the page's edges, they are aligned to them: left (-2) and right (-1).
+    EXPECT_EQ(static_cast<short>(GetLE16(left->m_pHead + 1)), -2);
+    EXPECT_EQ(static_cast<short>(GetLE16(right->m_pHead + 1)), -1);
     EXPECT_EQ(Page(1)->GetMsgNum(), 0);
 }
 
@@ -158,6 +161,7 @@ TEST_P(EncTitlesTest, CopyrightOnPagesByItsStep) {
             EXPECT_EQ(m->m_nX, page->m_rcPage.right - page->m_rcPage.left);
             EXPECT_EQ(m->m_nY, page->m_rcPage.bottom - page->m_rcPage.top);
             EXPECT_EQ(m->m_wHeadLen, 29 + 8 + 29 + 10);
+            EXPECT_EQ(static_cast<short>(GetLE16(m->m_pHead + 1)), -1);  // right-aligned at the right edge
         }
         TearDown();
     }

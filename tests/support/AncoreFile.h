@@ -59,8 +59,10 @@ public:
         m_set.push_back(f.at);
         return *this;
     }
+    // The text, the rest of the field zero.
     Record& SetText(const char* name, const std::string& s) {
         const EncField& f = Field(name);
+        std::memset(m_bytes.data() + f.at, 0, f.size);
         std::memcpy(m_bytes.data() + f.at, s.data(), s.size() < f.size ? s.size() : f.size);
         m_set.push_back(f.at);
         return *this;
@@ -301,6 +303,35 @@ inline Bytes Build(const File& f, bool big) {
     return out;
 }
 
+// The offsets at which Build(f, big) ends one record or chunk and begins the next (the
+// file's length last): where a file cut short loses whole records.
+inline std::vector<size_t> Boundaries(const File& f, bool big) {
+    std::vector<size_t> at;
+    size_t pos = EncHeader::kSize;
+    at.push_back(pos);
+    for (size_t i = 0; i < f.tracks.size(); ++i) at.push_back(pos += EncTrack::kSize);
+    for (const Page& p : f.pages) at.push_back(pos += EncPage::kSize + p.extra.size());
+    for (const Line& l : f.lines)
+        at.push_back(pos += EncLine::kSize + EncLineStaff::kSize * l.staves.size() + l.extra.size());
+    for (const Meas& m : f.measures) {
+        pos += m.junkBefore.size() + EncMeas::kSize;
+        at.push_back(pos);  // the head, before its symbols
+        for (const Symbol& s : m.symbols) at.push_back(pos += s.Emit(big).size());
+        at.push_back(pos += m.extraArea.size());
+    }
+    auto chunk = [&](size_t len) {
+        at.push_back(pos += 8);
+        at.push_back(pos += len);
+    };
+    if (f.printer) chunk(f.printer->size());
+    if (f.title) chunk(f.title->size());
+    if (f.texts) chunk(TextChunk(*f.texts, big).size());
+    if (f.fonts) chunk(f.fonts->size());
+    if (f.colour) chunk(f.colour->size());
+    if (f.drum) chunk(f.drum->size());
+    return at;
+}
+
 // A small file that uses every record and chunk: two tracks of 2 and 3 staves, two
 // pages with a line each, three measures with notes, rests, a group, a tie, an octave
 // line, a measure text, a lyric and a chord symbol, and every chunk.
@@ -409,6 +440,127 @@ inline File ScoreFile(std::vector<int> trackStaves, int lines, int perLine, int 
     }
     f.title = Bytes(EncTitle::kSize, 0);
     f.colour = Bytes(EncColour::kSize, 0);
+    return f;
+}
+
+// A song for voice and piano in G, 3/4, six measures on two lines of one page, laid
+// out for 72 dpi: melody with lyrics and chord names, a slur, a crescendo and a
+// closing hairpin, a metronome mark, a measure text, and an octave line over the
+// right hand from the end of the first line into the second. The piano's staves are
+// joined by a brace and their bar lines.
+inline File SongFile() {
+    File f = ScoreFile({1, 2}, 2, 3, 2);
+    f.tracks[0].SetText("szName", "Voice").Set("byBreakBarLine", 1);
+    f.tracks[1].SetText("szName", "Piano").Set("byBreakBarLine", 1).SetByte("byClef", 1, 1);
+    f.tracks[1].SetByte("byBracket", 0, 0x02 | (2 << 2)).SetByte("byBracket", 1, 0x02 | (1 << 2));
+    const DWORD staffY[3] = {150, 235, 290};
+    for (int l = 0; l < 2; ++l) {
+        f.lines[l].record.Set("wX", 20);
+        for (int s = 0; s < 3; ++s) {
+            f.lines[l].staves[s].Set("wY", staffY[s] + 250u * l).Set("byEnha", 8);  // one sharp
+            f.lines[l].staves[s].Set("byChordLabel", 12).SetByte("Song Pos", 0, static_cast<BYTE>(-8));
+        }
+    }
+    for (int m = 0; m < 6; ++m) {
+        const bool first = m % 3 == 0;
+        f.measures[m].record.Set("wMeasDistance", first ? 140 : 110).Set("byPakArea", first ? 40 : 8);
+        f.measures[m].record.Set("byPak1", 3).Set("byPak2", 4).Set("wTempo", 96);
+    }
+    // Half spacings up from one space below the bottom line; 99 ends the measure.
+    struct Beat {
+        signed char y;
+        BYTE kind;  // 3 quarter, 2 half
+        BYTE dots;
+        const char* syllable;
+    };
+    const std::vector<std::vector<Beat>> melody = {
+        {{8, 3, 0, "Eve-"}, {6, 3, 0, "ning"}, {4, 3, 0, "falls"}},
+        {{5, 3, 0, "on"}, {6, 3, 0, "the"}, {7, 3, 0, "hill,"}},
+        {{8, 2, 0, "qui-"}, {6, 3, 0, "et"}},
+        {{7, 3, 0, "a-"}, {5, 3, 0, "bove"}, {3, 3, 0, "the"}},
+        {{4, 3, 0, "sleep-"}, {5, 3, 0, "ing"}, {6, 3, 0, "town,"}},
+        {{4, 2, 1, "home."}},
+    };
+    const signed char right[6] = {6, 5, 6, 7, 6, 6};
+    const signed char left[6] = {2, 6, 2, 5, 6, 2};
+    const BYTE chordRoot[6] = {4, 1, 4, 0, 1, 4};  // G D G C D G
+    const BYTE chordKind[6] = {0, 24, 0, 0, 24, 0};
+    const short beatX[3] = {12, 45, 78};
+    for (int m = 0; m < 6; ++m) {
+        std::vector<Symbol>& out = f.measures[m].symbols;
+        int beat = 0;
+        for (const Beat& b : melody[static_cast<size_t>(m)]) {
+            const short x = beatX[beat];
+            Symbol n = Note(0, 0, 0, x, b.y);
+            n.kind = b.kind;
+            n.Byte(EncNote::byDot, b.dots);
+            if (b.y >= 6) n.Byte(EncNote::byStmHt, 0x80);
+            out.push_back(n);
+            Symbol lyric = Simple(ENC_LYRIC, 0, 0, 0, 10);
+            lyric.voice = 0;
+            lyric.data.assign(10, 0);
+            lyric.Word(0, static_cast<WORD>(x)).Word(2, 0).Word(4, 10);
+            for (const char* c = b.syllable; *c; ++c) lyric.data.push_back(static_cast<BYTE>(*c));
+            lyric.data.push_back(0);
+            out.push_back(lyric);
+            beat += b.kind == 2 ? 2 : 1;
+        }
+        for (int t = 0; t < 2; ++t) {
+            Symbol n = Note(1, static_cast<BYTE>(t), 0, 12, t == 0 ? right[m] : left[m]);
+            n.kind = 2;  // dotted half
+            n.Byte(EncNote::byDot, 1);
+            if ((t == 0 ? right[m] : left[m]) >= 6) n.Byte(EncNote::byStmHt, 0x80);
+            out.push_back(n);
+        }
+        Symbol chord = Simple(ENC_CHORD, chordKind[m], 0, 0, 6);
+        chord.data.assign(6, 0);
+        chord.Word(0, 12).Byte(2, chordRoot[m]);
+        out.push_back(chord);
+    }
+    // A slur over the first phrase, from "Eve-" to "hill,".
+    Symbol slur = Simple(ENC_OTHER, 33, 0, 0, 18);
+    slur.data.assign(18, 0);
+    slur.Word(0, 55).Word(2, 11).Word(4, 120).Word(6, 15).Word(8, 1).Word(10, 90).Word(12, 10).Word(14, 0);
+    f.measures[0].symbols.push_back(slur);
+    // A crescendo between the piano's staves in measure 4, a closing one in measure 5.
+    for (int k = 0; k < 2; ++k) {
+        Symbol pin = Simple(ENC_OTHER, 29, 1, 0, 18);
+        pin.data.assign(18, 0);
+        pin.Word(0, 14).Word(4, 14).Word(6, 2).Word(8, 0).Word(10, 100).Word(12, 12).Byte(16, static_cast<BYTE>(k));
+        f.measures[3 + k].symbols.push_back(pin);
+    }
+    // Quarter = 96 above the first measure.
+    Symbol tempo = Simple(ENC_OTHER, 50, 0, 0, 28);
+    tempo.data.assign(28, 0);
+    tempo.Word(0, 40).Word(2, 22).Byte(18, 2).Word(20, 96).Word(22, 0).Word(24, 10).Byte(26, 1);
+    f.measures[0].symbols.push_back(tempo);
+    // "dolce" under the right hand.
+    Symbol text = Simple(ENC_OTHER, 30, 1, 0, 24);
+    text.data.assign(24, 0);
+    text.Word(4, 48).Word(6, 10).Word(8, 0).Word(10, 120).Word(12, 22).Word(22, 0);
+    f.measures[0].symbols.push_back(text);
+    f.texts = std::vector<TextEntry>{{{{0, 0}}, {{0, 10, 2}}, "dolce"}};
+    // An octave line over the right hand, measure 3 to measure 5.
+    Symbol start = Simple(ENC_OTHER, 16, 1, 0, 6);
+    start.data.assign(6, 0);
+    start.Word(0, 20).Word(2, 12);
+    f.measures[2].symbols.push_back(start);
+    Symbol end = Simple(ENC_OTHER, 17, 1, 0, 6);
+    end.data.assign(6, 0);
+    end.Word(0, 100).Word(2, 12);
+    f.measures[4].symbols.push_back(end);
+
+    auto title = [&](int record, WORD height, const char* text) {
+        const size_t at = static_cast<size_t>(record) * EncTitle::kSubtitleSize;
+        PutWord(*f.title, at + EncTitle::wFont, 0);
+        PutWord(*f.title, at + EncTitle::wHeight, height);
+        std::memcpy(f.title->data() + at + EncTitle::szText, text, std::strlen(text) + 1);
+    };
+    title(0, 20, "Evening Song");
+    title(3, 10, "Words and music: traditional");
+    title(6, 10, "for voice and piano");
+    const char kFonts[] = "Times New Roman";
+    f.fonts = Bytes(kFonts, kFonts + sizeof kFonts);
     return f;
 }
 

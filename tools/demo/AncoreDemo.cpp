@@ -2,17 +2,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "AncoreFile.h"
 #include "File.h"
+#include "Gdi.h"
 #include "PagePicture.h"
 #include "Written.h"
 #include "import/EncDoc.h"
+#include "import/EncImport.h"
 #include "import/EncSymbol.h"
 #include "model/ByteOrder.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
+#include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/Switches.h"
@@ -222,4 +226,43 @@ void WriteAncoreImportPicture(const std::string& outDir) {
                 bottom);
     if (WriteFirstPagePicture(*doc, path, 100, "Ancore import"))
         Wrote(path, "an Ancore file imported: two staves, a title, notes, rests, marks and endings");
+}
+
+void WriteAncoreFullImportPicture(const std::string& outDir) {
+    const std::string path = outDir + "/import-ancore-full.png";
+    const ancore::Bytes bytes = ancore::Build(ancore::SongFile(), false);
+    // As a host does: a fresh document, the file, its screen context and the view.
+    auto doc = std::make_unique<CQNDoc>();
+    CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    CEncDoc enc;
+    HDC screen = platform::CreateRasterDC(1, 1, 96);
+    CDC dc;
+    if (screen) dc.Attach(screen);
+    const int imported = ImportAncoreFile(file, &enc, doc.get(), screen ? &dc : nullptr, &doc->m_View, nullptr);
+    if (screen) {
+        dc.Detach();
+        ::DeleteDC(screen);
+    }
+    if (!imported) {
+        std::printf("  Ancore import (whole): the file was refused\n");
+        return;
+    }
+    CQNSystem* score = doc->m_arrSystem.GetAt(0);
+    int counts[128] = {};
+    std::function<void(CQNObject*)> count = [&](CQNObject* o) {
+        for (short i = 0; i < o->GetMsgNum(); ++i)
+            if (CQNMsg* p = o->GetMsg(i)) {
+                if (p->m_byKind < 128) ++counts[p->m_byKind];
+                count(p);
+            }
+    };
+    for (short s = 0; s < score->GetStaffNum(); ++s)
+        for (LONG m = 0; m < score->GetStaff(s)->GetMeasNum(); ++m) count(score->GetStaff(s)->GetMeas(m));
+    std::printf("  Ancore import (whole): %d staves, %d pages; %d notes, %d lyrics, %d chord names, %d slurs, "
+                "%d hairpins, %d octave lines, %d metronome marks, %d texts\n",
+                score->GetStaffNum(), doc->GetPageNum(), counts[1], counts[25], counts[69], counts[46], counts[19],
+                counts[16], counts[5], counts[6]);
+    if (WriteFirstPagePicture(*doc, path, 150, "Ancore import (whole)"))
+        Wrote(path, "an Ancore song imported whole: lyrics, chord names, a slur, hairpins, a metronome mark, a text "
+                    "and an octave line over two lines");
 }

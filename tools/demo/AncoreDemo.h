@@ -13,3 +13,5 @@ void ReportAncoreDemo(const std::string& outDir);
 // Imports a generated two-staff "Ancore" file (title, notes, rests, marks, endings)
 // into a new document and writes its first page to "import-ancore.png".
 void WriteAncoreImportPicture(const std::string& outDir);
+// The whole import of a generated song (out/import-ancore-full.png).
+void WriteAncoreFullImportPicture(const std::string& outDir);

@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
     ReportChordNames(outDir);
     ReportAncoreDemo(outDir);
     WriteAncoreImportPicture(outDir);
+    WriteAncoreFullImportPicture(outDir);
     WriteEditDemo(outDir);
     WriteDragDemo(outDir);
     WriteChordsPicture(outDir);

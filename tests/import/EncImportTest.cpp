@@ -1,0 +1,198 @@
+// The whole "Ancore" import: fonts and settings from the file, the document's final
+// state, and files that are refused or damaged, which leave the document as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "AncoreRead.h"
+#include "PlatformFixture.h"
+#include "import/EncImport.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNSystem.h"
+#include "model/Switches.h"
+
+namespace {
+
+using namespace ancore;
+
+class EncImportTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        doc = std::make_unique<CQNDoc>();
+    }
+    void TearDown() override {
+        doc.reset();
+        g_bImportPlacement = 0;
+        g_bTupletDelete = 1;
+        PlatformTest::TearDown();
+    }
+    int Import(const Bytes& bytes) {
+        enc = std::make_unique<CEncDoc>();
+        CMemFile file(bytes.empty() ? nullptr : const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+        return ImportAncoreFile(file, enc.get(), doc.get(), nullptr, nullptr, nullptr);
+    }
+    // A font setting of the title block: face entry, height, style.
+    static void FontSetting(File& f, int i, WORD face, WORD height, WORD style) {
+        const size_t at = EncTitle::kFontSettingsAt + EncTitle::kFontSettingSize * i;
+        PutWord(*f.title, at, face);
+        PutWord(*f.title, at + 2, height);
+        PutWord(*f.title, at + 4, style);
+    }
+    std::unique_ptr<CQNDoc> doc;
+    std::unique_ptr<CEncDoc> enc;
+};
+
+TEST_F(EncImportTest, FontTableAndDefaultFontsFromTheFile) {
+    File f = ScoreFile({1}, 1, 2);
+    const std::string longName(40, 'L');
+    Bytes fonts = {'a', 0, 0, 'b', 0};
+    fonts.insert(fonts.end(), longName.begin(), longName.end());
+    fonts.push_back(0);
+    f.fonts = fonts;
+    FontSetting(f, 2, 1, 20, 0x07);  // the empty entry: the face stays
+    FontSetting(f, 3, 2, 11, 0x00);
+    FontSetting(f, 4, 9, 12, 0x01);  // past the FONT chunk: the face stays
+    FontSetting(f, 6, 3, 13, 0x02);  // longer than a face name holds
+    const CQNCtrlTool before = doc->m_CtrlTool;
+    ASSERT_EQ(Import(Build(f, false)), 1);
+    ASSERT_EQ(enc->m_arrFontMap.GetSize(), 4);
+    EXPECT_EQ(enc->m_arrFontMap[0], 0);
+    EXPECT_EQ(enc->m_arrFontMap[1], 0);
+    EXPECT_EQ(enc->m_arrFontMap[2], 1);
+    EXPECT_EQ(enc->m_arrFontMap[3], 2);
+    char face[256];
+    EXPECT_EQ(doc->m_FontDatas.GetFontName(0, face), 1);
+    EXPECT_EQ(doc->m_FontDatas.GetFontName(2, face), 1);
+    EXPECT_EQ(doc->m_FontDatas.GetFontName(3, face), 0);
+
+    const CQNCtrlTool& c = doc->m_CtrlTool;
+    EXPECT_STREQ(c.m_lfFont4.lfFaceName, before.m_lfFont4.lfFaceName);
+    EXPECT_EQ(c.m_lfFont4.lfWeight, 700);
+    EXPECT_EQ(c.m_lfFont4.lfItalic, 1);
+    EXPECT_EQ(c.m_lfFont4.lfUnderline, 1);
+    EXPECT_EQ(c.m_lfFont4.lfHeight, 20);
+    EXPECT_STREQ(c.m_lfFont5.lfFaceName, "b");
+    EXPECT_EQ(c.m_lfFont5.lfWeight, 300);
+    EXPECT_EQ(c.m_lfFont5.lfHeight, 11);
+    EXPECT_STREQ(c.m_lfFont6.lfFaceName, before.m_lfFont6.lfFaceName);
+    EXPECT_EQ(c.m_lfFont6.lfWeight, 700);
+    EXPECT_EQ(std::string(c.m_lfFont9.lfFaceName), longName.substr(0, 31));
+    EXPECT_EQ(c.m_lfFont9.lfItalic, 1);
+    EXPECT_EQ(c.m_lfFont3.lfHeight, 14);
+    EXPECT_EQ(c.m_lfFont7.lfHeight, 14);
+    EXPECT_STREQ(c.m_lfFont1.lfFaceName, before.m_lfFont1.lfFaceName);
+    EXPECT_EQ(c.m_lfFont1.lfHeight, before.m_lfFont1.lfHeight);
+}
+
+TEST_F(EncImportTest, ImportedScoreIsUnmodifiedWithUndoOn) {
+    File f = ScoreFile({1, 2}, 3, 2, 2);
+    f.measures[0].symbols.push_back(Note(0, 0, 0, 30, 4));
+    doc->m_bModified = 1;
+    doc->m_bUndoEnabled = 1;
+    ASSERT_EQ(Import(Build(f, true)), 1);
+    EXPECT_EQ(doc->m_bModified, 0);
+    EXPECT_EQ(doc->m_bUndoEnabled, 1);
+    EXPECT_EQ(g_bImportPlacement, 0);
+    EXPECT_EQ(g_bTupletDelete, 1);
+    EXPECT_EQ(doc->m_CtrlTool.m_bySetting45, 1);
+    EXPECT_EQ(doc->m_CtrlTool.m_lDpiX, 72);
+    EXPECT_EQ(doc->m_CtrlTool.m_wSetting34, 8);
+    ASSERT_EQ(doc->m_arrSystem.GetSize(), 1);
+    EXPECT_EQ(doc->m_arrSystem.GetAt(0)->GetStaffNum(), 3);
+    EXPECT_EQ(doc->GetPageNum(), 2);
+    // Every page's rectangle is the printable area of the page setup.
+    const CQNFileInfo& fi = doc->m_FileInfo;
+    const RECT& rc = doc->GetPage(1)->m_rcPage;
+    EXPECT_EQ(rc.left, fi.m_nLeftMargin);
+    EXPECT_EQ(rc.top, fi.m_nTopMargin);
+    EXPECT_EQ(rc.right - rc.left, fi.m_lPrintWidth);
+    EXPECT_EQ(rc.bottom - rc.top, fi.m_lPrintHeight);
+    // The layout pass measures on the main window's context; the symbols are still
+    // converted in the file's units: staff size 8 at 72 dpi, spacing 6.
+    EXPECT_EQ(doc->m_nLineSpace, 6);
+    CQNMeas* first = doc->m_arrSystem.GetAt(0)->GetMeas(0, 0);
+    ASSERT_EQ(first->GetMsgNum(), 1);
+    EXPECT_EQ(first->GetMsg(0)->m_byKind, 1);
+    EXPECT_EQ(first->GetMsg(0)->m_nY, 6 - 4 * 3);
+}
+
+// What the document looked like, to compare after a refused import.
+struct DocLook {
+    explicit DocLook(const CQNDoc& d)
+        : systems(d.m_arrSystem.GetSize()), pages(d.m_arrPage.GetSize()), line(d.m_nLineSpace),
+          dpi(d.m_CtrlTool.m_lDpiX), undo(d.m_bUndoEnabled), modified(d.m_bModified),
+          face0(d.m_CtrlTool.m_lfFont4.lfFaceName), fonts(const_cast<CFontDatas&>(d.m_FontDatas).GetBufferSize()) {}
+    bool operator==(const DocLook&) const = default;
+    int systems, pages;
+    short line;
+    LONG dpi, undo, modified;
+    std::string face0;
+    LONG fonts;
+};
+
+// A file cut at any record boundary is refused whole; so is one whose structure cannot
+// be converted.
+TEST_F(EncImportTest, RefusedFilesLeaveTheDocumentAsItWas) {
+    File f = ScoreFile({1, 2}, 2, 2, 1);
+    f.fonts = Bytes{'Z', 0};
+    f.measures[1].symbols.push_back(Note(0, 0, 0, 30, 4));
+    f.measures[2].symbols.push_back(Simple(ENC_OTHER, 132, 1, 1, 6));
+    doc->m_bModified = 1;
+    const DocLook before(*doc);
+    for (bool big : {false, true}) {
+        const Bytes whole = Build(f, big);
+        const std::vector<size_t> cuts = Boundaries(f, big);
+        ASSERT_EQ(cuts.back(), whole.size());
+        for (size_t cut : cuts) {
+            if (cut == whole.size()) continue;
+            EXPECT_EQ(Import(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut))), 0) << cut;
+            EXPECT_EQ(g_bImportPlacement, 0) << cut;
+            EXPECT_TRUE(DocLook(*doc) == before) << cut;
+        }
+    }
+    File lines = f;
+    lines.lines[1].staves.pop_back();  // a line without a record of every staff
+    EXPECT_EQ(Import(Build(lines, false)), 0);
+    EXPECT_EQ(g_bImportPlacement, 0);
+    EXPECT_TRUE(DocLook(*doc) == before);
+    ASSERT_EQ(Import(Build(f, false)), 1);
+}
+
+// Bytes changed at random, in a fixed sequence, in files the import takes whole:
+// every import ends with 1 or 0, the switches cleared, and a refused one leaves no
+// score behind (the sanitizers watch every access).
+TEST_F(EncImportTest, MutatedFilesImportSafely) {
+    std::mt19937 random(55);
+    for (const File& seedFile : {SongFile(), ScoreFile({2, 1}, 3, 2)}) {
+        for (bool big : {false, true}) {
+            const Bytes seed = Build(seedFile, big);
+            for (int round = 0; round < 150; ++round) {
+                Bytes bytes = seed;
+                const int changes = 1 + static_cast<int>(random() % 6);
+                for (int k = 0; k < changes; ++k) {
+                    const size_t at = random() % bytes.size();
+                    switch (random() % 3) {
+                        case 0: bytes[at] = static_cast<BYTE>(random()); break;
+                        case 1: bytes[at] = 0xFF; break;
+                        default: bytes[at] = 0; break;
+                    }
+                }
+                doc = std::make_unique<CQNDoc>();
+                const int result = Import(bytes);
+                ASSERT_TRUE(result == 0 || result == 1);
+                ASSERT_EQ(g_bImportPlacement, 0);
+                ASSERT_EQ(g_bTupletDelete, 1);
+                if (result == 0) {
+                    ASSERT_TRUE(doc->m_arrSystem.IsEmpty() && doc->GetPageNum() == 0);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
