@@ -17,6 +17,7 @@
 #include "ClipDemo.h"
 #include "CustomDemo.h"
 #include "DocumentDemo.h"
+#include "CursorsDemo.h"
 #include "DragDemo.h"
 #include "EditDemo.h"
 #include "EntryDemo.h"
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     WriteAncoreImportPicture(outDir);
     WriteEditDemo(outDir);
     WriteDragDemo(outDir);
+    WriteCursorsPicture(outDir);
     WriteChordsPicture(outDir);
     ReportChordNaming(outDir);
     WriteStructureDemo(outDir);
