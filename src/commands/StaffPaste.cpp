@@ -50,6 +50,54 @@ CQNMeas* TakeCrossStaff(CQNMeas& dest, CQNMsg& copy) {
     return pOther;
 }
 
+// The copy borrows the source measure: it gives the source's symbols the pasted voice
+// and moves them by x, and gives the measure the destination's geometry, so that
+// positions convert alike. The source may be a staff of the score (another part), so
+// all of it is put back when the copy is done.
+class BorrowedSource {
+public:
+    explicit BorrowedSource(CQNMeas& meas)
+        : m_meas(meas), m_rc(meas.m_rcMeas), m_nWidth(meas.m_nWidth), m_nContentX(meas.m_nContentX) {
+        Keep(meas, 0);
+    }
+    ~BorrowedSource() {
+        for (const Kept& k : m_kept) {
+            if (!CQNMsg::IsValidMsg(k.pMsg, m_meas.m_pSystem)) continue;
+            k.pMsg->m_byVoice = k.byVoice;
+            k.pMsg->m_dwColor = k.dwColor;
+            k.pMsg->m_nX = k.nX;
+            k.pMsg->m_nCx = k.nCx;
+            k.pMsg->m_nPlayTime = k.nPlayTime;
+        }
+        m_meas.m_rcMeas = m_rc;
+        m_meas.m_nWidth = m_nWidth;
+        m_meas.m_nContentX = m_nContentX;
+    }
+    BorrowedSource(const BorrowedSource&) = delete;
+    BorrowedSource& operator=(const BorrowedSource&) = delete;
+
+private:
+    struct Kept {
+        CQNMsg* pMsg;
+        BYTE byVoice;
+        DWORD dwColor;
+        short nX, nCx, nPlayTime;
+    };
+    // Symbols nest a few levels (a mark under a note under a chord).
+    static constexpr int kMaxDepth = 16;
+    void Keep(CQNObject& owner, int nDepth) {
+        if (nDepth > kMaxDepth) return;
+        ForEachMsg(&owner, [&](CQNMsg* p) {
+            m_kept.push_back({p, p->m_byVoice, p->m_dwColor, p->m_nX, p->m_nCx, p->m_nPlayTime});
+            Keep(*p, nDepth + 1);
+        });
+    }
+    CQNMeas& m_meas;
+    RECT m_rc;
+    short m_nWidth, m_nContentX;
+    std::vector<Kept> m_kept;
+};
+
 void ReparentRhythmic(CQNMeas& meas) {
     ForEachMsg(&meas, [&meas](CQNMsg* p) {
         if (IsRhythmicKind(p->m_byKind)) p->ChangeParent(&meas);
@@ -104,7 +152,8 @@ short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int
 }
 
 CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam) {
-    if (!pSource || IsRestCompMeas(nullptr)) return nullptr;
+    if (!pSource || pSource == this || IsRestCompMeas(nullptr)) return nullptr;
+    const BorrowedSource borrowed(*pSource);
     // 1. Head block: the source's non-zero values over this one's.
     if (pSource->m_pHead && pSource->m_wHeadLen > 0) {
         if (m_pHead && m_wHeadLen > 0) {
@@ -126,7 +175,7 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
         for (BYTE v = 1; v <= kVoices; ++v)
             if (FindMsg(pSource, [v](CQNMsg* p) { return p->m_byVoice == v; })) DisAssembleBeam(v, x, 256, 0);
     }
-    // 3. The source converts x as this measure does.
+    // 3. The source converts x as this measure does (until the copy is done).
     pSource->m_rcMeas = m_rcMeas;
     pSource->m_nWidth = m_nWidth;
     pSource->m_nContentX = m_nContentX;

@@ -1,6 +1,14 @@
-// Metronome marks filled from a note value and a tempo in beats per minute.
+// Tempo: the tempo of measures set over a range (set, ramp, scale, add), and metronome
+// marks filled from a note value and a tempo in beats per minute.
+#include <algorithm>
+#include <utility>
+
+#include "model/ErrorHandling.h"
 #include "model/QNDoc.h"
+#include "model/QNMeas.h"
 #include "model/QNMsg.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
 
 namespace {
 
@@ -28,7 +36,55 @@ constexpr unsigned long kShowGlyphs = 2, kParentheses = 4, kNumber = 8;
 // The number in place of the second note.
 constexpr WORD kNoSecondGlyph = 0xFFFF;
 
+// A measure's tempo: a negative one is not set and reads as this; changes keep it in
+// 0..kMaxTempo.
+constexpr int kUnsetTempo = 120;
+constexpr int kMaxTempo = 400;
+constexpr int kBound = 1 << 20;
+
 }  // namespace
+
+void CQNDoc::SetTempo(int nFirst, int nLast, int nValue, int nEndValue, int nMode) {
+    if (!IsEnoughMemory(1000000)) return;
+    if (nLast < nFirst) std::swap(nFirst, nLast);
+    // No score has this many measures nor a tempo this large; held here, the ramp's
+    // differences cannot overflow.
+    for (int* p : {&nFirst, &nLast, &nValue, &nEndValue}) *p = std::clamp(*p, -kBound, kBound);
+    CQNSystem* pSystem = MainSystem();
+    CQNStaff* pFirstStaff = pSystem && pSystem->GetStaffNum() > 0 ? pSystem->GetStaff(0) : nullptr;
+    if (!pFirstStaff) return;
+    // The walk ends with the first staff's measures; the ramp still runs over the range
+    // as given.
+    const int nEnd = std::min<LONG>(nLast, pFirstStaff->GetMeasNum() - 1);
+    for (int i = std::max(nFirst, 0); i <= nEnd; ++i) {
+        for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
+            CQNMeas* pMeas = GetMeasure(i, s, 0);
+            if (!pMeas) break;
+            pMeas->ObjectBackup();
+            // Worked out in full width, so that no step wraps around 16 bits.
+            LONG tempo = pMeas->m_nTempo < 0 ? kUnsetTempo : pMeas->m_nTempo;
+            switch (nMode) {
+                case 0:
+                    tempo = nValue;
+                    break;
+                case 1:
+                    tempo = nFirst != nLast ? nValue + MulDiv(i - nFirst, nEndValue - nValue, nLast - nFirst) : nValue;
+                    break;
+                case 2:
+                    tempo = MulDiv(tempo, nValue, 100);
+                    break;
+                case 3:
+                    tempo = std::clamp<LONG>(tempo + nValue, 0, kMaxTempo);
+                    break;
+                default:
+                    break;
+            }
+            if (tempo < 0) tempo = kUnsetTempo;
+            pMeas->m_nTempo = static_cast<short>(std::min<LONG>(tempo, kMaxTempo));
+        }
+    }
+    m_bModified = 1;
+}
 
 int CQNDoc::SetTempoSign(CQNMsg* pMark, int nType1, int nBpm, int nType2, unsigned char* pBytes, int nLength,
                          unsigned long dwFlags) {

@@ -447,6 +447,49 @@ public:
     int SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
                      unsigned char byDenominator, char* pszText, char*);
 
+    // ---- measure columns (commands/MeasureColumn.cpp) -----------------------------------
+    // A copy of the symbol into measure nMeas of staff nStaff of the score, with the
+    // rules of the general AddMsg; no undo step. 1, or 0 for a staff or measure that is
+    // not there or a refused insertion.
+    int AddMsg(short nStaff, LONG nMeas, CQNMsg* pMsg);
+    // numerator/denominator into measure nMeas of every staff of the score, or, with an
+    // ossia line selected, of its staves only (each measure backed up); display kind 0,
+    // shown or marked hidden, the pick-up mark, with bRetime voices 1 to 8 re-timed.
+    // Shown on the score's staves, the signature is shown again on the next measure.
+    // Staves stop at the first that lacks the measure. 1; 0 when memory is short, there
+    // is no score or the signature has no length (nothing changed).
+    int SetPakToMeas(LONG nMeas, unsigned char byNumerator, unsigned char byDenominator, int bShow, int bPickUp,
+                     int bRetime);
+    // The clef byte of one measure of the score, nothing else; 1, 0 for a bad address.
+    int SetClefToMeas(short nStaff, LONG nMeas, unsigned char byClef);
+
+    // ---- endings and bar types (commands/Endings.cpp) -----------------------------------
+    // An ending over measures first..last of the selected ossia line's first staff, else
+    // of the current staff, each backed up (the walk stops at a missing measure): flag
+    // byte = low byte of the flags, place 1 first, 3 middle, 2 last (4 alone), value
+    // byte = low byte of the value, the text's first 15 characters. Flags bit 0x4000
+    // removes the ending instead. An ending the run cuts into keeps its measures
+    // outside the run as brackets of their own. 1; 0 when memory is short or there is
+    // no staff.
+    int SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CString strText, unsigned long dwValue);
+    // The start (bStart) or end bar type of measures a..b (either order) of every staff,
+    // each backed up; missing measures are skipped. 1; 0 when memory is short.
+    int SetMeasBarTypeEx(int a, int b, int nType, int bStart, int nSystem);
+
+    // ---- multi-measure rests (commands/RestCompression.cpp) -----------------------------
+    // Compresses the runs of empty measures (one time signature and key count on the
+    // first staff) of the selection (mode 1, at least two measures) or of the whole
+    // score (mode 2): 1, else 0 with nothing changed.
+    int CompressRestMeas(int nPercent, LOGFONTA font, unsigned long dwMode);
+    // The same over measures first..last; the multi-measure rests there take the new
+    // width percent and font first.
+    void CompressRestMeas(LONG nFirst, LONG nLast, int nPercent, LOGFONTA font);
+    // Replaces measures first..first+count-1 of every staff by one measure holding a
+    // multi-measure rest of their summed count (a rest there counts its own), its bar
+    // over the width percent (held to 0..100) of the measure, centred. Nothing for a
+    // count below 2. No undo step: the replaced measures are deleted.
+    void CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font);
+
     // ---- voice colours (notation/VoiceColor.cpp) ----------------------------------------
     // Colour pColors[v] for the notes, rests, beams, chords and multi-measure rests of
     // each voice v whose pEnabled[v - 1] is 1.
@@ -546,11 +589,18 @@ public:
     // column on every staff of the current line's system (of the line, for an ossia).
     void ChangeXByTime(CQNMsg* pMsg, short nNewX, int bByTime);
 
-    // ---- tempo marks (commands/Tempo.cpp) ----------------------------------------------
+    // ---- tempo (commands/Tempo.cpp) ----------------------------------------------------
+    // The tempo of measures first..last (either order) of every staff, each backed up:
+    // mode 0 the value, 1 a straight ramp from the value at first to the end value at
+    // last, 2 the value in percent of the tempo, 3 the value added (held to 0..400). An
+    // unset tempo reads as 120 first; the result is held to 0..400, a negative one
+    // becomes 120. Nothing when memory is short.
+    void SetTempo(int nFirst, int nLast, int nValue, int nEndValue, int nMode);
     // Fills a metronome mark in the newer layout: first note value (and dot) from the
     // note-value type t1, the tempo as microseconds per quarter for bpm, second note
     // value from t2 or (flag 8) the number t2; flag 2 shows the notes, flag 4 adds
-    // parentheses; the head block becomes a copy of the bytes (the text part). 1.
+    // parentheses; the head block becomes a copy of the bytes (the text part). 1; 0 with
+    // the mark untouched for bpm 0 or below or bytes that are not there.
     int SetTempoSign(CQNMsg* pMark, int nType1, int nBpm, int nType2, unsigned char* pBytes, int nLength,
                      unsigned long dwFlags);
 

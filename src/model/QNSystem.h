@@ -77,6 +77,11 @@ public:
     // Estimates of measure n of each staff, up to the first staff without one.
     int GetSysMeasMemSize(LONG nMeas);
 
+    // ---- multi-measure rests (commands/RestCompression.cpp) ------------------------------
+    // 1 when no staff holds a note in measure nMeas (rests and other symbols do not
+    // count; the staves stop at the first that lacks the measure), else 0.
+    int IsRestMeas(LONG nMeas);
+
     // ---- staves and measures (model/SystemStructure.cpp) ---------------------------------
     // Builds the staves of a new score: 1, 0 when memory runs out or the signature
     // cannot be timed.

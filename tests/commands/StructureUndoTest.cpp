@@ -46,6 +46,28 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
              return 0;
          }, nullptr, {6, 6}},
 
+        {"ending over three measures", Expect::Undone, 1,
+         [](CQNDoc& d) { return d.SetEndingRepeat(4, 6, 1, "1.", 0); }, nullptr, {2, 2, 2}},
+        {"ending cut out of another", Expect::Undone, 1, [](CQNDoc& d) { return d.SetEndingRepeat(5, 5, 2, "2.", 0); },
+         [](StructureUndoTest& t) { ASSERT_EQ(t.doc->SetEndingRepeat(4, 6, 1, "1.", 0), 1); }, {2, 2, 2}},
+        {"bar types", Expect::Undone, 1, [](CQNDoc& d) { return d.SetMeasBarTypeEx(3, 2, 4, 0, 0); }, nullptr,
+         {2, 2, 2, 2}},
+        {"tempo ramp", Expect::Undone, 0, [](CQNDoc& d) {
+             d.SetTempo(0, 1, 60, 90, 1);
+             return 0;
+         }, nullptr, {2, 2, 2, 2}},
+        {"staff pasted with backups", Expect::Undone, 1,
+         [](CQNDoc& d) { return d.GetStaff(0, 0)->Paste(d.GetStaff(1, 0), 0, 0, 0, 1, 1, 1); }, nullptr, {2}},
+
+        {"time signature into a column", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetPakToMeas(3, 3, 4, 1, 0, 1); }},
+        {"clef byte", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetClefToMeas(1, 4, 4); }},
+        {"symbol into a measure", Expect::NoStep, 1, [](CQNDoc& d) {
+             CQNMsg dynamic;
+             dynamic.m_byKind = QNMSG_DYNAMIC;
+             return d.AddMsg(static_cast<short>(0), 2, &dynamic);
+         }},
+        {"empty measures compressed", Expect::NoStep, 1,
+         [](CQNDoc& d) { return d.CompressRestMeas(60, LOGFONTA{}, 2); }},
         {"measures per line", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetAllBlockMeasCount(4); }},
         {"measures of the caret line", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetSelBlockMeasCount(1); }},
         {"measures of an addressed line", Expect::NoStep, 1, [](CQNDoc& d) { return d.SetAnyBlockMeasCount(0, 1, 2); }},
@@ -121,6 +143,19 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
              d.StaffHide(1, 1, both);
              return 0;
          }},
+
+        {"time signature without a length", Expect::Refused, 0,
+         [](CQNDoc& d) { return d.SetPakToMeas(3, 3, 0, 1, 0, 1); }},
+        {"clef of a missing staff", Expect::Refused, 0, [](CQNDoc& d) { return d.SetClefToMeas(2, 4, 2); }},
+        {"symbol into a missing measure", Expect::Refused, 0, [](CQNDoc& d) {
+             CQNMsg dynamic;
+             dynamic.m_byKind = QNMSG_DYNAMIC;
+             return d.AddMsg(static_cast<short>(0), 10, &dynamic);
+         }},
+        {"compression without a selection", Expect::Refused, 0,
+         [](CQNDoc& d) { return d.CompressRestMeas(60, LOGFONTA{}, 1); }},
+        {"paste past the staff's end", Expect::Refused, -1,
+         [](CQNDoc& d) { return d.GetStaff(0, 0)->Paste(d.GetStaff(1, 0), 0, 0, 10, 1, 1, 1); }},
 
         {"measure at a bad address", Expect::Refused, 0, [](CQNDoc& d) {
              CQNMeas m;

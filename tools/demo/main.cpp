@@ -20,6 +20,7 @@
 #include "CursorsDemo.h"
 #include "DragDemo.h"
 #include "EditDemo.h"
+#include "EndingsDemo.h"
 #include "EntryDemo.h"
 #include "GlyphSheet.h"
 #include "HandlesDemo.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
     WriteCustomPicture(outDir);
     WriteSelectionDemo(outDir);
     WriteOssiaDemo(outDir);
+    WriteEndingsDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();

@@ -1,0 +1,88 @@
+// Endings (volta brackets) over a run of measures of one staff, and bar-line types over
+// a run of measures of every staff.
+#include <algorithm>
+#include <cstring>
+
+#include "model/ErrorHandling.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+namespace {
+
+// Flags bit of SetEndingRepeat that removes the ending.
+constexpr unsigned long kRemoveEnding = 0x4000;
+
+// A measure's place in its ending.
+constexpr BYTE kEndingNone = 0, kEndingFirst = 1, kEndingLast = 2, kEndingMiddle = 3, kEndingSingle = 4;
+
+// The measure next to a run that takes over part of an ending: the bracket is cut there,
+// so the measure before the run (bBefore) ends the old bracket and the one after it
+// starts the rest. The neighbour is backed up too, so that undo restores the whole
+// bracket.
+void CutNeighbour(CQNMeas* pMeas, bool bBefore) {
+    if (!pMeas) return;
+    const BYTE alone = bBefore ? kEndingFirst : kEndingLast;      // becomes a bracket of its own
+    const BYTE middleTo = bBefore ? kEndingLast : kEndingFirst;  // what a middle measure becomes
+    if (pMeas->m_byEndingPos != alone && pMeas->m_byEndingPos != kEndingMiddle) return;
+    pMeas->ObjectBackup();
+    pMeas->m_byEndingPos = pMeas->m_byEndingPos == alone ? kEndingSingle : middleTo;
+}
+
+}  // namespace
+
+int CQNDoc::SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CString strText, unsigned long dwValue) {
+    CQNPage* pPage = GetPage(m_nCurPage);
+    CQNBlock* pOssia = pPage ? pPage->IsOssiaSelected() : nullptr;
+    if (!IsEnoughMemory(1000000)) return 0;
+    CQNStaff* pStaff = pOssia ? (pOssia->GetStaffNum() > 0 ? pOssia->GetStaff(0) : nullptr) : m_pCurStaff;
+    if (!pStaff) return 0;
+    for (int i = nFirst; i <= nLast; ++i) {
+        CQNMeas* pMeas = pStaff->GetMeas(i);
+        if (!pMeas) break;
+        pMeas->ObjectBackup();
+        if (i == nFirst && nFirst > 0 && pMeas->m_byEndingPos != kEndingNone) CutNeighbour(pStaff->GetMeas(i - 1), true);
+        if (i == nLast && nLast + 1 < pStaff->GetMeasNum() && pMeas->m_byEndingPos != kEndingNone)
+            CutNeighbour(pStaff->GetMeas(i + 1), false);
+        if (dwFlags & kRemoveEnding) {
+            pMeas->DeleteEnding();
+            continue;
+        }
+        pMeas->m_byEndingType = static_cast<BYTE>(dwFlags & 0xFF);
+        if (nFirst == nLast)
+            pMeas->m_byEndingPos = kEndingSingle;
+        else
+            pMeas->m_byEndingPos = i == nFirst ? kEndingFirst : (i == nLast ? kEndingLast : kEndingMiddle);
+        pMeas->m_byEndingStyle = static_cast<BYTE>(dwValue & 0xFF);
+        std::memset(pMeas->m_szEndingText, 0, sizeof pMeas->m_szEndingText);
+        const int n = std::min<int>(strText.GetLength(), sizeof pMeas->m_szEndingText - 1);
+        std::memcpy(pMeas->m_szEndingText, static_cast<const char*>(strText), static_cast<size_t>(n));
+    }
+    m_bModified = 1;
+    return 1;
+}
+
+int CQNDoc::SetMeasBarTypeEx(int a, int b, int nType, int bStart, int nSystem) {
+    if (!IsEnoughMemory(1000000)) return 0;
+    const int nFirst = std::max(std::min(a, b), 0);
+    const int nLast = std::max(a, b);
+    for (int s = 0; s < GetStavesCount(0); ++s) {
+        CQNStaff* pStaff = GetStaff(s, nSystem);
+        // Measures past the staff's end are skipped; so is the rest of the range.
+        const int nEnd = pStaff ? std::min<int>(nLast, pStaff->GetMeasNum() - 1) : -1;
+        for (int i = nFirst; i <= nEnd; ++i) {
+            CQNMeas* pMeas = GetMeasure(i, s, nSystem);
+            if (!pMeas) continue;
+            pMeas->ObjectBackup();
+            if (bStart)
+                pMeas->m_byStartBar = static_cast<BYTE>(nType);
+            else
+                pMeas->m_byEndBar = static_cast<BYTE>(nType);
+        }
+    }
+    m_bModified = 1;
+    return 1;
+}
