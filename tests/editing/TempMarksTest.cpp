@@ -268,3 +268,25 @@ TEST_F(MarkCursorTest, MarkSpriteFollowsADrag) {
     EXPECT_EQ(CPoint(blits.back()->points[0]), CPoint(130 + rc.left, 90 + rc.top));
     EXPECT_EQ(cursor.EndDrag(CPoint(130, 90)), 0);  // a cursor makes nothing
 }
+
+// The along-measure font is the staff height of the score's first staff: from the line
+// spacing at the view's resolution (the context's before a view was bound) and that
+// staff's size; the symbol form rises a spacing at that size.
+TEST_F(MarkCursorTest, AlongMeasureFontFollowsTheFirstStaff) {
+    struct Case {
+        int viewDpi, percent;
+        LONG fontHeight, rise;
+    };
+    // 10 px at 96 dpi is 7.5 pt: a 30-point staff at 100 %, 15 at 50 %; at a view of 192
+    // dpi the same spacing is 3.75 pt (a 15.2-point staff).
+    for (const Case& c : {Case{0, 100, -40, 10}, Case{0, 50, -20, 5}, Case{96, 50, -20, 5}, Case{192, 100, -20, 10}}) {
+        SCOPED_TRACE(::testing::Message() << c.viewDpi << " dpi, " << c.percent << " %");
+        doc->m_View.m_nLogPixelsY = c.viewDpi;
+        Score()->GetStaff(0)->m_nValue = static_cast<short>(c.percent);
+        CRect rc;
+        const auto texts = Along(138, (4 << 8) | 4 | 0x80, &rc);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].y, kP.y - c.rise);
+        EXPECT_EQ(rec->calls[0].state.fontHeight, c.fontHeight);
+    }
+}

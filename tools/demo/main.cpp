@@ -19,6 +19,7 @@
 #include "CommandsDemo.h"
 #include "CustomDemo.h"
 #include "DocumentDemo.h"
+#include "CursorsDemo.h"
 #include "DragDemo.h"
 #include "EditDemo.h"
 #include "EndingsDemo.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     WriteAncoreFullImportPicture(outDir);
     WriteEditDemo(outDir);
     WriteDragDemo(outDir);
+    WriteCursorsPicture(outDir);
     WriteChordsPicture(outDir);
     ReportChordNaming(outDir);
     WriteStructureDemo(outDir);
