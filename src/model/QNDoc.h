@@ -618,6 +618,25 @@ public:
     // tuplets, lyrics and chord symbols.
     void SelNoteDelNoteMark(short nVoice);
 
+    // ---- beams over the selection (commands/BeamCommands.cpp) ---------------------------
+    // Per selection entry and measure, the range from the first to the last selected
+    // note or rest of the voice (exactly; 0 does nothing) is beamed as one group with
+    // the stem mode, or freed of beams once a selected beam of the voice was met in the
+    // entry. No undo step; sets the modified flag.
+    void BindByBeamGroup(int nVoice, int nStemMode);
+    // The same re-beamed by beats (the range from the first selected note to the last)
+    // with the entry's tuplets rebuilt, or freed of beams.
+    void BindByBeamBeat(int nVoice, int nStemMode, int);
+    // The same ranges freed of beams.
+    void DisAssembleBeam(int nVoice);
+    // Breaks the secondary beams before and after the selected run inside each beam of
+    // the voice (0: voices 1 to 8) that an area of the current page meets; one undo
+    // step of the selected measures.
+    void MakeSubBeam(short nVoice);
+    // A beam whose notes and chords mix grace and ordinary ones (or that is marked
+    // grace over ordinary members) loses the grace mark on every part of it.
+    void UpdateBeamOfGraceNote();
+
     // ---- ties and slurs (notation/TiesSlurs.cpp) ---------------------------------------
     // 1 when a and b may be tied: one voice and place, the same key (one semitone apart
     // with bAllowKeyDiff, an existing tie's end notes then take a's key), and no other

@@ -1,0 +1,169 @@
+// Beams over the selection and the orientation of a beam, on the editing host's score
+// (line spacing 10, treble clef).
+#include <vector>
+
+#include "EditFixture.h"
+#include "PitchNotes.h"
+#include "model/SelRect.h"
+
+namespace {
+
+class BeamCommandsTest : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        doc->m_bUndoEnabled = 0;
+    }
+    void TearDown() override {
+        doc->ResetBackup();
+        EditTest::TearDown();
+    }
+    void Select(short kind, CQNStaff* staff, RECT r = RECT{0, 0, 0, 0}) {
+        auto* sel = new tagSelRect;
+        sel->m_nKind = kind;
+        sel->m_pStaff = staff;
+        sel->m_pPage = kind == SELRECT_AREA ? Page(0) : nullptr;
+        sel->m_rect = r;
+        doc->m_arrSelRect.Add(sel);
+    }
+    void SelectStaff(int s) { Select(SELRECT_STAFF, Score()->GetStaff(static_cast<short>(s))); }
+    void Unselect() { doc->RemoveAllSelRect(1, 0); }
+    // An area of line 0, staff 0, column col around the notes from x a to x b (1/256).
+    void SelectArea(int col, short a, short b) {
+        const POINT p = At(Line(0, 0), 0, col, a, 0);
+        const POINT q = At(Line(0, 0), 0, col, b, 0);
+        Select(SELRECT_AREA, nullptr, RECT{p.x - 1, p.y - 30, q.x + 1, q.y + 30});
+    }
+    // Eighths (length code 4) of a voice at the given x, on G4.
+    static std::vector<CQNMsg*> Eighths(CQNMeas* m, std::vector<short> xs, BYTE voice = 1, WORD code = 4) {
+        std::vector<CQNMsg*> out;
+        for (short x : xs) {
+            CQNMsg* n = Put(m, QNMSG_NOTE, x, -10, code, voice);
+            GiveKey(n, 67);
+            out.push_back(n);
+        }
+        return out;
+    }
+    // Kinds of a measure's top-level symbols, a beam as 20 + its member count.
+    static std::vector<int> Shape(CQNMeas* m) {
+        std::vector<int> v;
+        ForEachMsg(m, [&v](CQNMsg* p) { v.push_back(p->m_byKind == QNMSG_BEAM ? 20 + p->GetMsgNum() : p->m_byKind); });
+        return v;
+    }
+};
+
+TEST_F(BeamCommandsTest, AGroupPerMeasureAndASelectedBeamDissolvesEveryRange) {
+    for (int col : {0, 1}) Eighths(Meas(0, col), {20, 100, 180});
+    Eighths(Meas(0, 0), {60}, 2);
+    SelectStaff(0);
+    doc->BindByBeamGroup(0, 0);  // voice 0 matches nothing
+    EXPECT_EQ(Shape(Meas(0, 0)), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(doc->m_bModified, 1);
+
+    doc->BindByBeamGroup(1, 0);
+    for (int col : {0, 1}) {
+        SCOPED_TRACE(col);
+        std::vector<int> shape = Shape(Meas(0, col));
+        EXPECT_EQ(shape, col == 0 ? (std::vector<int>{23, 1}) : (std::vector<int>{23}));
+    }
+    // Beams of measure 1 are in the key list now: both measures are freed.
+    doc->BindByBeamGroup(1, 0);
+    EXPECT_EQ(Shape(Meas(0, 0)), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(Shape(Meas(0, 1)), (std::vector<int>{1, 1, 1}));
+
+    // The beat form beams eight eighths beat by beat and dissolves the same way.
+    std::vector<short> xs;
+    for (short i = 0; i < 8; ++i) xs.push_back(static_cast<short>(i * 32));
+    Eighths(Meas(0, 2), xs);
+    Meas(0, 2)->UpdateStartTime(1, 1, 0, 0);
+    doc->BindByBeamBeat(1, 0, 0);
+    const std::vector<int> beats = Shape(Meas(0, 2));
+    EXPECT_GE(beats.size(), 2u);
+    for (int k : beats) EXPECT_GT(k, 21);  // beams only, each of at least two
+    doc->BindByBeamBeat(1, 0, 0);
+    EXPECT_EQ(Shape(Meas(0, 2)), std::vector<int>(8, 1));
+}
+
+TEST_F(BeamCommandsTest, DissolvingLeavesOtherVoicesAndUnselectedMeasures) {
+    Eighths(Meas(0, 0), {20, 100});
+    Eighths(Meas(0, 0), {60, 140}, 2);
+    Eighths(Meas(1, 0), {20, 100});
+    for (auto [staff, voice] : {std::pair{0, 1}, {0, 2}, {1, 1}})
+        ASSERT_NE(Meas(staff, 0)->BindGroupByBeam(static_cast<unsigned char>(voice), 0, 255, 0), nullptr);
+    SelectStaff(0);
+    doc->DisAssembleBeam(1);
+    EXPECT_EQ(Shape(Meas(0, 0)), (std::vector<int>{1, 22, 1}));
+    EXPECT_EQ(Shape(Meas(1, 0)), (std::vector<int>{22}));
+}
+
+TEST_F(BeamCommandsTest, ARunInsideABeamBreaksTheSecondaryBeamsAroundIt) {
+    struct Case {
+        const char* name;
+        std::vector<BYTE> kinds;   // members in order (1 note, 3 rest)
+        int dotted;                // member with a dot, -1 none
+        short first, last;         // selected members
+        std::vector<bool> breaks;  // the break flag of each member afterwards
+        std::vector<bool> tails;   // the tail flag of each member afterwards
+    };
+    const Case cases[] = {
+        {"second and third of four", {1, 1, 1, 1}, -1, 1, 2, {false, true, false, true}, {false, false, false, false}},
+        {"a rest after the run joins it", {1, 1, 3, 1}, -1, 1, 1, {false, true, false, true}, {false, false, false, false}},
+        {"after a dotted first", {1, 1, 1, 1}, 0, 1, 1, {false, true, true, false}, {false, true, false, false}},
+        {"two after a dotted note", {1, 1, 1, 1}, 0, 2, 3, {false, false, true, false}, {false, true, false, false}},
+        {"the first member", {1, 1, 1, 1}, -1, 0, 0, {false, true, false, false}, {false, false, false, false}},
+    };
+    const short xs[4] = {20, 80, 140, 200};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQNMeas* m = Meas(0, 0);
+        m->RemoveAllMsg();
+        Unselect();
+        for (int i = 0; i < 4; ++i) {
+            CQNMsg* p = Put(m, c.kinds[i], xs[i], -10, 6);
+            if (i == c.dotted) p->m_byDots = 1;
+        }
+        CQNMsg* beam = m->BindGroupByBeam(1, 0, 255, 0);
+        ASSERT_NE(beam, nullptr);
+        ASSERT_EQ(beam->GetMsgNum(), 4);
+        if (c.last > c.first) beam->GetMsg(c.last)->MakeSubBeam(1);  // a stale break inside the run goes
+        SelectArea(0, xs[c.first], xs[c.last]);
+        doc->MakeSubBeam(0);
+        for (short i = 0; i < 4; ++i) {
+            EXPECT_EQ((beam->GetMsg(i)->m_wFlags & QNFLAG_SUBBEAM_BREAK) != 0, c.breaks[i]) << i;
+            EXPECT_EQ((beam->GetMsg(i)->m_wFlags & QNFLAG_TAIL) != 0, c.tails[i]) << i;
+        }
+    }
+    // Another voice than the beam's is left alone.
+    CQNMsg* beam = Meas(0, 0)->GetMsg(0);
+    beam->GetMsg(2)->MakeSubBeam(0);
+    Unselect();
+    SelectArea(0, xs[0], xs[1]);
+    doc->MakeSubBeam(2);
+    EXPECT_FALSE(beam->GetMsg(2)->m_wFlags & QNFLAG_SUBBEAM_BREAK);
+}
+
+TEST_F(BeamCommandsTest, GraceMarksOfABeamAreMadeToAgree) {
+    auto beamOf = [this](int col, std::vector<bool> grace, bool beamGrace) {
+        std::vector<CQNMsg*> notes = Eighths(Meas(0, col), {20, 100, 180});
+        CQNMsg* beam = Meas(0, col)->BindGroupByBeam(1, 0, 255, 0);
+        EXPECT_NE(beam, nullptr);
+        for (size_t i = 0; i < notes.size(); ++i)
+            if (grace[i]) notes[i]->m_wFlags |= QNFLAG_GRACE;
+        if (beamGrace) beam->m_wFlags |= QNFLAG_GRACE;
+        return beam;
+    };
+    CQNMsg* mixed = beamOf(0, {true, false, true}, true);
+    CQNMsg* grace = beamOf(1, {true, true, true}, false);
+    CQNMsg* marked = beamOf(2, {false, false, false}, true);
+    doc->UpdateBeamOfGraceNote();
+    auto flags = [](CQNMsg* beam) {
+        std::vector<bool> v{(beam->m_wFlags & QNFLAG_GRACE) != 0};
+        ForEachMsg(beam, [&v](CQNMsg* p) { v.push_back((p->m_wFlags & QNFLAG_GRACE) != 0); });
+        return v;
+    };
+    EXPECT_EQ(flags(mixed), (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(flags(grace), (std::vector<bool>{false, true, true, true}));
+    EXPECT_EQ(flags(marked), (std::vector<bool>{false, false, false, false}));
+}
+
+}  // namespace
