@@ -637,6 +637,15 @@ public:
     // grace over ordinary members) loses the grace mark on every part of it.
     void UpdateBeamOfGraceNote();
 
+    // ---- deleting at the caret (commands/CaretDelete.cpp) -------------------------------
+    // Deletes the first note, rest or chord of the voice (exactly; 0 matches nothing)
+    // within half a line spacing of the caret x in the current measure, also from a beam
+    // (edge rests then leave the beam, a beam of one gives its member back), as one undo
+    // step of the measure; re-times and re-places the voice and sets the repaint
+    // rectangle around the measure. 1 deleted, 0 nothing there or no current measure,
+    // -1 when memory is short.
+    int DeleteMsgOnCaret(short nVoice, short, int, int);
+
     // ---- ties and slurs (notation/TiesSlurs.cpp) ---------------------------------------
     // 1 when a and b may be tied: one voice and place, the same key (one semitone apart
     // with bAllowKeyDiff, an existing tie's end notes then take a's key), and no other

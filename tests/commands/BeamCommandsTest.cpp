@@ -1,8 +1,10 @@
 // Beams over the selection and the orientation of a beam, on the editing host's score
 // (line spacing 10, treble clef).
+#include <algorithm>
 #include <vector>
 
 #include "EditFixture.h"
+#include "MeasureShape.h"
 #include "PitchNotes.h"
 #include "model/SelRect.h"
 
@@ -44,12 +46,7 @@ protected:
         }
         return out;
     }
-    // Kinds of a measure's top-level symbols, a beam as 20 + its member count.
-    static std::vector<int> Shape(CQNMeas* m) {
-        std::vector<int> v;
-        ForEachMsg(m, [&v](CQNMsg* p) { v.push_back(p->m_byKind == QNMSG_BEAM ? 20 + p->GetMsgNum() : p->m_byKind); });
-        return v;
-    }
+    static std::vector<int> Shape(CQNMeas* m) { return MeasureShape(m); }
 };
 
 TEST_F(BeamCommandsTest, AGroupPerMeasureAndASelectedBeamDissolvesEveryRange) {
@@ -164,6 +161,63 @@ TEST_F(BeamCommandsTest, GraceMarksOfABeamAreMadeToAgree) {
     EXPECT_EQ(flags(mixed), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(flags(grace), (std::vector<bool>{false, true, true, true}));
     EXPECT_EQ(flags(marked), (std::vector<bool>{false, false, false, false}));
+}
+
+}  // namespace
+
+namespace {
+
+// Rising eighths with stems down: the beam lies at the lowest stem end and its end is
+// raised half a line spacing toward the notes; a thirty-second moves it one line
+// spacing further away, a sixty-fourth (code 8) two.
+TEST_F(BeamCommandsTest, ABeamLiesAtItsFarthestStemEndAndSlopesByHalfASpace) {
+    struct Case {
+        WORD middleCode;
+        int away;  // line spacings beyond the stem end
+    };
+    const Case cases[] = {{4, 0}, {6, 1}, {8, 2}};
+    int col = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.middleCode);
+        CQNMeas* m = Meas(0, col++);
+        std::vector<CQNMsg*> notes = Eighths(m, {20, 100, 180});
+        const short ys[3] = {0, -10, -20};
+        for (int i = 0; i < 3; ++i) notes[i]->m_nY = ys[i];
+        notes[1]->m_wLengthCode = c.middleCode;
+        CQNMsg* beam = m->BindGroupByBeam(1, 0, 255, 0);
+        ASSERT_NE(beam, nullptr);
+        beam->BeamDirection(0, 1, 0, 1);
+        LONG lowest = -10000;
+        for (CQNMsg* n : notes) {
+            EXPECT_GT(n->m_lNoteHeight, 0);  // stems down
+            lowest = std::max<LONG>(lowest, n->m_nY + n->m_lNoteHeight);
+        }
+        EXPECT_EQ(beam->m_lNoteHeight, 21);
+        EXPECT_EQ(beam->m_nY, lowest + 10 * c.away);
+        EXPECT_EQ(beam->m_nCy, lowest + 10 * c.away - 5);
+        EXPECT_EQ(beam->m_nX, 20);
+        EXPECT_EQ(beam->m_nCx, 180);
+
+        // Stems up over the same notes: the highest stem end, the start lowered by half
+        // a space toward the notes.
+        beam->BeamDirection(0, 1, 0, 0);
+        LONG highest = 10000;
+        for (CQNMsg* n : notes) highest = std::min<LONG>(highest, n->m_nY + n->m_lNoteHeight);
+        EXPECT_EQ(beam->m_lNoteHeight, -21);
+        EXPECT_EQ(beam->m_nCy, highest - 10 * c.away);
+        EXPECT_EQ(beam->m_nY, highest - 10 * c.away + 5);
+    }
+    // A flat beam keeps both ends at one height; without the heights flag they stay.
+    CQNMeas* m = Meas(1, 0);
+    Eighths(m, {20, 100});
+    CQNMsg* flat = m->BindGroupByBeam(1, 0, 255, 0);
+    ASSERT_NE(flat, nullptr);
+    flat->BeamDirection(0, 1, 0, 1);
+    EXPECT_EQ(flat->m_nY, flat->m_nCy);
+    flat->m_nY = 99;
+    flat->BeamDirection(0, 0, 0, 0);
+    EXPECT_EQ(flat->m_nY, 99);
+    EXPECT_LT(flat->GetMsg(0)->m_lNoteHeight, 0);
 }
 
 }  // namespace
