@@ -637,6 +637,22 @@ public:
     // grace over ordinary members) loses the grace mark on every part of it.
     void UpdateBeamOfGraceNote();
 
+    // ---- layout passes (commands/LayoutPasses.cpp) ---------------------------------------
+    // Re-times the voice (0: all) and places its symbols by time in every measure the
+    // selection covers (each backed up into the pending undo step), or without a
+    // selection in the current measure's column on every staff (only the current
+    // measure on an ossia line); every measure walked re-applies its clef. Nothing when
+    // memory is short.
+    void NoteSpaceOrder(unsigned char byVoice);
+    // New accidental and dot distances (quarter line spacings) for every note and rest,
+    // and the process-wide dot distance and accidental column width; chords re-place
+    // their dots and accidentals.
+    void UpdateNoteMarkPos(int nAccidental, int nDot);
+    // The stem mode pModes[voice - 1] (low 4 bits; voices 1 to 8) for every note, beam
+    // and chord of the voice on every staff and ossia staff; their tuplets are laid out
+    // again. Nothing for another voice or a null table.
+    void UpdateNoteDirection(int nVoice, unsigned char* pModes);
+
     // ---- deleting at the caret (commands/CaretDelete.cpp) -------------------------------
     // Deletes the first note, rest or chord of the voice (exactly; 0 matches nothing)
     // within half a line spacing of the caret x in the current measure, also from a beam
@@ -1008,6 +1024,10 @@ extern short g_nPrevLineSpacing;
 // The gap right of a note head for note marks, in quarter line spacings, for the whole
 // process; SetNoteMarkRightPos stores it and returns it.
 extern short g_nNoteMarkRightPos;
+
+// The distance of a note's dots right of its head in device units for the whole
+// process, set with the accidental column width by CQNDoc::UpdateNoteMarkPos.
+extern short g_nDotDistance;
 short SetNoteMarkRightPos(int nValue);
 
 // The page point snapped to the nearest measure of the document's current line: x from
