@@ -221,3 +221,58 @@ TEST_F(BeamCommandsTest, ABeamLiesAtItsFarthestStemEndAndSlopesByHalfASpace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stem ends: a note's stem end (a grace note's stem counts half), a rest's own place, a
+// container's farthest member; other kinds give none.
+TEST_F(BeamCommandsTest, StemEndsOfNotesRestsAndContainers) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* note = Put(m, QNMSG_NOTE, 20, -10);
+    note->m_lNoteHeight = -30;
+    CQNMsg* grace = Put(m, QNMSG_NOTE, 40, -10);
+    grace->m_lNoteHeight = 30;
+    grace->m_wFlags |= QNFLAG_GRACE;
+    CQNMsg* rest = Put(m, QNMSG_REST, 60, -20);
+    CQNMsg* chord = Put(m, QNMSG_CHORD, 80);
+    for (short y : {0, -30, -15}) Put(chord, QNMSG_NOTE, 80, y)->m_lNoteHeight = 30;
+    CQNMsg* clef = Put(m, QNMSG_CLEF, 90);
+    struct Case {
+        CQNMsg* msg;
+        int up, upX, upY, down, downX, downY;
+    };
+    const Case cases[] = {
+        {note, 1, 20, -40, 1, 20, 20},
+        {grace, 1, 40, -25, 1, 40, 5},
+        {rest, 1, 60, -20, 1, 60, -20},
+        {chord, 1, 80, -60, 1, 80, 30},
+        {clef, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.msg->m_byKind);
+        tagPOINT up{}, down{};
+        EXPECT_EQ(c.msg->GetNoteSteamUpMaxPoint(up), c.up);
+        EXPECT_EQ(c.msg->GetNoteSteamDownMaxPoint(down), c.down);
+        if (!c.up) continue;
+        EXPECT_EQ(up.x, c.upX);
+        EXPECT_EQ(up.y, c.upY);
+        EXPECT_EQ(down.x, c.downX);
+        EXPECT_EQ(down.y, c.downY);
+    }
+}
+
+// A note's head handle: the head box of its length code at its size, moved right by the
+// offset (glyph sizes are one line spacing, 10, here).
+TEST_F(BeamCommandsTest, TheHeadHandleIsTheHeadBox) {
+    CQNMsg* note = Put(Meas(0, 0), QNMSG_NOTE, 20, -10);
+    note->NoteCtrlOffset(0);
+    EXPECT_EQ(R(note->m_arrCtrlPoint.GetAt(0)->m_rect), (std::vector<LONG>{0, -5, 10, 5}));
+    note->m_wSize = 8;
+    note->NoteCtrlOffset(3);
+    EXPECT_EQ(R(note->m_arrCtrlPoint.GetAt(0)->m_rect), (std::vector<LONG>{3, -2, 8, 2}));
+    note->m_wSize = 1;  // never thinner than a pixel each way
+    note->NoteCtrlOffset(0);
+    EXPECT_EQ(R(note->m_arrCtrlPoint.GetAt(0)->m_rect), (std::vector<LONG>{0, -1, 1, 1}));
+}
+
+}  // namespace
