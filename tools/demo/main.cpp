@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "BeamEditDemo.h"
 #include "AncoreDemo.h"
 #include "BeamsDemo.h"
 #include "ChordNamesDemo.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     WriteCustomPicture(outDir);
     WriteSelectionDemo(outDir);
     WriteOssiaDemo(outDir);
+    WriteBeamEditDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
