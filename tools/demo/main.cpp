@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "BeamEditDemo.h"
 #include "AncoreDemo.h"
+#include "BeamEditDemo.h"
 #include "BeamsDemo.h"
 #include "ChordNamesDemo.h"
 #include "ChordsDemo.h"
@@ -157,8 +157,8 @@ int main(int argc, char** argv) {
     WriteReflowDemo(outDir);
     WriteCustomPicture(outDir);
     WriteSelectionDemo(outDir);
-    WriteOssiaDemo(outDir);
     WriteBeamEditDemo(outDir);
+    WriteOssiaDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
