@@ -100,9 +100,16 @@ TEST_F(CaretDeleteTest, TheVoiceIsReplacedAndTheMeasureRepainted) {
     InflateRect(&expect, 20, 4);
     EXPECT_EQ(R(doc->m_rcInvalid), R(expect));
 
-    // Without a current measure nothing happens.
+    // Short of memory nothing is deleted; without a current measure nothing happens.
+    doc->m_nCaretX = 32;
+    {
+        MemoryShortage shortage;
+        EXPECT_EQ(doc->DeleteMsgOnCaret(1, 0, 0, 0), -1);
+    }
+    EXPECT_TRUE(Alive(row[2]));
     doc->m_pCurMeas = nullptr;
     EXPECT_EQ(doc->DeleteMsgOnCaret(1, 0, 0, 0), 0);
+    EXPECT_TRUE(Alive(row[2]));
 }
 
 }  // namespace

@@ -80,10 +80,14 @@ TEST_F(LayoutPassesTest, OnAnOssiaLineOnlyTheCurrentMeasure) {
     EXPECT_EQ(ossiaNote->m_nX, 64);
     EXPECT_EQ(staffNote->m_nX, 120);
 
-    // Without a current measure nothing is placed.
+    // Short of memory, or without a current measure, nothing is placed.
     ossiaNote->m_nX = 120;
-    doc->m_pCurMeas = nullptr;
     doc->m_bModified = 0;
+    {
+        MemoryShortage shortage;
+        doc->NoteSpaceOrder(1);
+    }
+    doc->m_pCurMeas = nullptr;
     doc->NoteSpaceOrder(1);
     EXPECT_EQ(ossiaNote->m_nX, 120);
     EXPECT_EQ(doc->m_bModified, 0);
