@@ -87,14 +87,15 @@ void CQNMsg::BeamDirection(int bRespace, int bSetHeights, int bAutomatic, int bD
     const CQNMsg* a = endNote(pFirst);
     const CQNMsg* b = endNote(pLast);
     const int slope = a->m_nY == b->m_nY ? 1 : a->m_nY > b->m_nY ? (down ? 2 : 3) : (down ? 3 : 2);
-    m_nX = pFirst->m_nX;
-    m_nCx = pLast->m_nX;
+    m_nX = a->m_nX;
+    m_nCx = b->m_nX;
     bool bShort = false;
     bool bShortest = false;
     ForEachMsg(this, [&](CQNMsg* p) {
         p->ChangeNoteDirection(down ? 2 : 1, 0);
-        if (p->m_wLengthCode >= 6) bShort = true;
-        if (p->m_wLengthCode == 8) bShortest = true;
+        const int code = p->m_wLengthCode & 0xFF;
+        if (code >= 6) bShort = true;
+        if (code == 8) bShortest = true;
     });
     if (!bSetHeights) return;
     tagPOINT pt{};

@@ -211,29 +211,11 @@ void CQNDoc::ChangeToGrace(int nVoice) {
 
 void CQNDoc::MakeChord(int nVoice) {
     if (!SelMeasBackup(1)) return;
-    for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
-        const int n = GetSelMsgCount(static_cast<short>(e));
-        CQNMeas* pMeas = nullptr;
-        short x1 = 0;
-        short x2 = 0;
-        auto flush = [&]() {
-            if (pMeas) pMeas->MakeChord(static_cast<unsigned char>(nVoice), x1, x2);
-        };
-        for (int i = 0; i < n; ++i) {
-            CQNMsg* p = GetSelNote(i, 0);
-            if (!p || p->m_byKind != QNMSG_NOTE || p->m_byVoice != nVoice) continue;
-            CQNMeas* pOwn = pitch::ParentMeas(*p);
-            if (pOwn != pMeas) {
-                flush();
-                pMeas = pOwn;
-                x1 = x2 = p->m_nX;
-                continue;
-            }
-            x1 = std::min(x1, p->m_nX);
-            x2 = std::max(x2, p->m_nX);
-        }
-        flush();
-    }
+    const auto notes = [](BYTE kind) { return kind == QNMSG_NOTE; };
+    for (int e = 0; e < m_arrSelRect.GetSize(); ++e)
+        ForEachSelectedRange(*this, e, nVoice, notes, true, nullptr, [nVoice](CQNMeas& m, short x1, short x2, bool) {
+            m.MakeChord(static_cast<unsigned char>(nVoice), x1, x2);
+        });
     m_bModified = 1;
 }
 

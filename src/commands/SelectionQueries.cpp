@@ -53,14 +53,7 @@ struct Collector {
 
     // The left edge and vertical middle of the symbol's first handle, in page frame.
     static bool HitPoint(CQNMsg* pMsg, const CQNMeas* pMeas, const CQNBlock* pBlock, int nCol, int nStaff, POINT& pt) {
-        if (pMsg->m_arrCtrlPoint.GetSize() == 0 || !pMsg->m_arrCtrlPoint.GetAt(0)) return false;
-        const LONG x = static_cast<short>(pBlock->m_arrMeasX[nCol]) + pMeas->GetRealPosX(pMsg);
-        const LONG y = static_cast<short>(pBlock->m_arrStaffY[nStaff]) + pMsg->ConvertYbyZoom(pMsg->m_nY);
-        CRect rc;
-        pMsg->ConvertRectByZoom(CRect(pMsg->m_arrCtrlPoint.GetAt(0)->m_rect), rc, 0);
-        rc.OffsetRect(pBlock->m_rcBlock.left + x, pBlock->m_rcBlock.top + y);
-        pt = POINT{rc.left, rc.top + rc.Height() / 2};
-        return true;
+        return SelectionHitPoint(pMsg, pMeas, pBlock, nCol, nStaff, pt);
     }
 
     static bool In(const RECT& area, POINT pt) {
@@ -249,3 +242,43 @@ std::vector<CQNMsg*> SelectedSymbols(CQNDoc& doc) {
 }
 
 int BackupSelection(CQNDoc& doc) { return doc.m_bSelectAllPages ? doc.Backup(1) : doc.SelMeasBackup(1); }
+
+bool SelectionHitPoint(CQNMsg* pMsg, const CQNMeas* pMeas, const CQNBlock* pBlock, int nCol, int nStaff, POINT& pt) {
+    if (pMsg->m_arrCtrlPoint.GetSize() == 0 || !pMsg->m_arrCtrlPoint.GetAt(0)) return false;
+    const LONG x = static_cast<short>(pBlock->m_arrMeasX[nCol]) + pMeas->GetRealPosX(pMsg);
+    const LONG y = static_cast<short>(pBlock->m_arrStaffY[nStaff]) + pMsg->ConvertYbyZoom(pMsg->m_nY);
+    CRect rc;
+    pMsg->ConvertRectByZoom(CRect(pMsg->m_arrCtrlPoint.GetAt(0)->m_rect), rc, 0);
+    rc.OffsetRect(pBlock->m_rcBlock.left + x, pBlock->m_rcBlock.top + y);
+    pt = POINT{rc.left, rc.top + rc.Height() / 2};
+    return true;
+}
+
+void ForEachSelectedRange(CQNDoc& doc, int nEntry, int nVoice, bool (*opens)(BYTE kind), bool bWidenLeft,
+                          const std::function<void(CQNMsg&)>& other,
+                          const std::function<void(CQNMeas&, short x1, short x2, bool bLast)>& flush) {
+    const int n = doc.GetSelMsgCount(static_cast<short>(nEntry));
+    CQNMeas* pMeas = nullptr;
+    short x1 = 0;
+    short x2 = 0;
+    for (int i = 0; i < n; ++i) {
+        CQNMsg* p = doc.GetSelNote(i, 0);
+        if (!p || nVoice == 0 || p->m_byVoice != nVoice) continue;
+        if (!opens(p->m_byKind)) {
+            if (other) other(*p);
+            continue;
+        }
+        CQNMeas* pOwn = p->m_pParent && p->m_pParent->m_byObjectType == QNOBJ_MEAS ? static_cast<CQNMeas*>(p->m_pParent)
+                                                                                   : nullptr;
+        if (!pOwn) continue;
+        if (pOwn != pMeas) {
+            if (pMeas) flush(*pMeas, x1, x2, false);
+            pMeas = pOwn;
+            x1 = x2 = p->m_nX;
+            continue;
+        }
+        if (bWidenLeft && p->m_nX < x1) x1 = p->m_nX;
+        if (p->m_nX > x2) x2 = p->m_nX;
+    }
+    if (pMeas) flush(*pMeas, x1, x2, true);
+}

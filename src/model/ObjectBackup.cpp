@@ -294,10 +294,6 @@ void CQNBlock::ObjectFeedback() {
 
 // ---- the selection -----------------------------------------------------------------------------
 
-namespace {
-
-// Whether a selection entry covers a measure its page shows: an area its rectangle
-// meets, its measure, its staff in its line, or its whole staff.
 bool SelectionCovers(const tagSelRect& sel, const tagSHOWNMEAS& s) {
     switch (sel.m_nKind) {
         case SELRECT_AREA: {
@@ -312,8 +308,6 @@ bool SelectionCovers(const tagSelRect& sel, const tagSHOWNMEAS& s) {
         default: return false;
     }
 }
-
-}  // namespace
 
 int CQNDoc::SelMeasBackup(int bFlag) {
     if (bFlag) SetRectEmpty(&m_rcInvalid);

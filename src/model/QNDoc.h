@@ -766,6 +766,50 @@ public:
     // after).
     void SetPakPosByNote(short nMode, CQNMsg* pMsg, short nNewX, int);
 
+    // ---- beams over the selection (commands/BeamCommands.cpp) ---------------------------
+    // Per selection entry and measure, the range from the first to the last selected
+    // note or rest of the voice (exactly; 0 does nothing) is beamed as one group with
+    // the stem mode, or freed of beams once a selected beam of the voice was met in the
+    // entry. No undo step; sets the modified flag.
+    void BindByBeamGroup(int nVoice, int nStemMode);
+    // The same re-beamed by beats (the range from the first selected note to the last)
+    // with the entry's tuplets rebuilt, or freed of beams.
+    void BindByBeamBeat(int nVoice, int nStemMode, int);
+    // The same ranges freed of beams.
+    void DisAssembleBeam(int nVoice);
+    // Breaks the secondary beams before and after the selected run inside each beam of
+    // the voice (0: voices 1 to 8) that an area of the current page meets; one undo
+    // step of the selected measures.
+    void MakeSubBeam(short nVoice);
+    // A beam whose notes and chords mix grace and ordinary ones (or that is marked
+    // grace over ordinary members) loses the grace mark on every part of it.
+    void UpdateBeamOfGraceNote();
+
+    // ---- layout passes (commands/LayoutPasses.cpp) ---------------------------------------
+    // Re-times the voice (0: all) and places its symbols by time in every measure the
+    // selection covers (each backed up into the pending undo step), or without a
+    // selection in the current measure's column on every staff (only the current
+    // measure on an ossia line); every measure walked re-applies its clef. Nothing when
+    // memory is short.
+    void NoteSpaceOrder(unsigned char byVoice);
+    // New accidental and dot distances (quarter line spacings) for every note and rest,
+    // and the process-wide dot distance and accidental column width; chords re-place
+    // their dots and accidentals.
+    void UpdateNoteMarkPos(int nAccidental, int nDot);
+    // The stem mode pModes[voice - 1] (low 4 bits; voices 1 to 8) for every note, beam
+    // and chord of the voice on every staff and ossia staff; their tuplets are laid out
+    // again. Nothing for another voice or a null table.
+    void UpdateNoteDirection(int nVoice, unsigned char* pModes);
+
+    // ---- deleting at the caret (commands/CaretDelete.cpp) -------------------------------
+    // Deletes the first note, rest or chord of the voice (exactly; 0 matches nothing)
+    // within half a line spacing of the caret x in the current measure, also from a beam
+    // (edge rests then leave the beam, a beam of one gives its member back), as one undo
+    // step of the measure; re-times and re-places the voice and sets the repaint
+    // rectangle around the measure. 1 deleted, 0 nothing there or no current measure,
+    // -1 when memory is short.
+    int DeleteMsgOnCaret(short nVoice, short, int, int);
+
     // ---- ties and slurs (notation/TiesSlurs.cpp) ---------------------------------------
     // 1 when a and b may be tied: one voice and place, the same key (one semitone apart
     // with bAllowKeyDiff, an existing tie's end notes then take a's key), and no other
@@ -1192,6 +1236,10 @@ extern short g_nPrevLineSpacing;
 // The gap right of a note head for note marks, in quarter line spacings, for the whole
 // process; SetNoteMarkRightPos stores it and returns it.
 extern short g_nNoteMarkRightPos;
+
+// The distance of a note's dots right of its head in device units for the whole
+// process, set with the accidental column width by CQNDoc::UpdateNoteMarkPos.
+extern short g_nDotDistance;
 short SetNoteMarkRightPos(int nValue);
 
 // The page point snapped to the nearest measure of the document's current line: x from

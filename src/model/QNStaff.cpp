@@ -449,6 +449,16 @@ CQNStaff& CQNStaff::operator=(const CQNStaff& other) {
     return *this;
 }
 
+void CQNStaff::Copy(CQNStaff& other) {
+    if (this == &other) return;
+    m_byClef = other.m_byClef;
+    m_byLineType = other.m_byLineType;
+    m_byLines = other.m_byLines;
+    std::memcpy(m_byBracket, other.m_byBracket, sizeof m_byBracket);
+    std::memcpy(m_szName, other.m_szName, sizeof m_szName);
+    CQNObject::Copy(other);
+}
+
 // ---- old file record -------------------------------------------------------------------------------------
 
 short CQNStaff::Save(CFile* pFile) {

@@ -80,6 +80,9 @@ public:
 
     void GetMemorySize(DWORD& n);
     CQNStaff& operator=(const CQNStaff& other);
+    // The settings of another staff (clef, line type and count, group bytes, name) with
+    // its object part; the measures stay.
+    void Copy(CQNStaff& other);
 
     // The old file record, kept for the host.
     short Save(CFile* pFile);

@@ -52,6 +52,15 @@ CQNSystem::~CQNSystem() {
     if (g_pCurSystem == this) g_pCurSystem = nullptr;
 }
 
+void CQNSystem::Copy(CQNSystem& other) {
+    if (this == &other) return;
+    TimeBase = other.TimeBase;
+    CQNObject::Copy(other);
+    // A system is its own system: the other's self-reference would make this one look
+    // up its own symbols in the other's map.
+    m_pSystem = this;
+}
+
 CQNStaff* CQNSystem::GetStaff(short nIndex) const {
     if (nIndex < 0 || nIndex >= m_arrStaff.GetSize()) return nullptr;
     return m_arrStaff.GetAt(nIndex);

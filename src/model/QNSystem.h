@@ -23,6 +23,10 @@ public:
     CQNSystem();
     ~CQNSystem() override;
 
+    // The ticks per quarter of another system with its object part; the staves and the
+    // map stay, and the system remains its own.
+    void Copy(CQNSystem& other);
+
     CQNStaff* GetStaff(short nIndex) const;
     short GetStaffNum() const { return static_cast<short>(m_arrStaff.GetSize()); }
     CQNMeas* GetMeas(short nStaff, short nMeas) const;

@@ -9,6 +9,7 @@ class CQNPage;
 class CQNBlock;
 class CQNStaff;
 class CQNMeas;
+struct tagSHOWNMEAS;
 
 enum SelRectKind : short {
     SELRECT_AREA = 1,        // an area of a page
@@ -25,6 +26,11 @@ struct tagSelRect {
     CQNMeas* m_pMeas = nullptr;    // kind 2
     RECT m_rect{0, 0, 0, 0};       // kinds 1 to 3, page coordinates; empty for kind 4
 };
+
+// Whether a selection entry covers a measure a page shows: an area that its grown
+// measure rectangle (in the line's frame, moved by the line's origin) meets, its
+// measure, its staff in its line, or its whole staff (model/ObjectBackup.cpp).
+bool SelectionCovers(const tagSelRect& sel, const tagSHOWNMEAS& s);
 
 // A selection entry as the undo step keeps it: objects by 1-based position, 0 for none,
 // so that restoring a step that replaced pages, lines, staves or measures never leaves

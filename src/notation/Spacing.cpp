@@ -41,17 +41,15 @@ void CQNMsg::NoteSpaceOrder() {
     const bool bGrace = (m_wFlags & QNFLAG_GRACE) != 0;
     if ((m_byKind == QNMSG_NOTE || m_byKind == QNMSG_CHORD) && bGrace) return;
     CQNMeas* pMeas = ParentMeas(*this);
-    // A measure without length gives no place; the symbol keeps its x.
-    if (pMeas && pMeas->WholeCount > 0) {
-        const short nByTime = static_cast<short>(MulDiv(m_nStartTime, 256, pMeas->WholeCount));
-        if (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_CHORD) {
-            m_nX = nByTime;
-        } else if (m_byKind == QNMSG_REST) {
-            if ((m_wLengthCode & 0xFF) == kWholeRestCode)
-                m_nX = pMeas->AbsXToMeasX(static_cast<short>(pMeas->MeasXToAbsX(128) - LineSpaceOf(*this)));
-            else
-                m_nX = nByTime;
-        }
+    const bool bWholeRest = m_byKind == QNMSG_REST && (m_wLengthCode & 0xFF) == kWholeRestCode;
+    if (pMeas && bWholeRest) {
+        // One line spacing left of the middle; a measure without width has no middle.
+        if (pMeas->m_nWidth > 0)
+            m_nX = pMeas->AbsXToMeasX(static_cast<short>(pMeas->MeasXToAbsX(128) - LineSpaceOf(*this)));
+    } else if (pMeas && pMeas->WholeCount > 0 &&
+               (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_CHORD || m_byKind == QNMSG_REST)) {
+        // A measure without length gives no place; the symbol keeps its x.
+        m_nX = static_cast<short>(MulDiv(m_nStartTime, 256, pMeas->WholeCount));
     }
     CQNMsg* pFirst = nullptr;
     CQNMsg* pLast = nullptr;

@@ -1,4 +1,8 @@
+#include <cstring>
+
 #include "ScoreFixture.h"
+#include "model/QNCtrlPoint.h"
+#include "model/QNSystem.h"
 
 class MessageTreeTest : public ScoreTest {
 protected:
@@ -105,4 +109,58 @@ TEST_F(MessageTreeTest, TheGrownMeasureRectangle) {
     beam->m_nCy = 20;
     EXPECT_EQ(meas->GetRealMeasRect(0).bottom, 60 + 120);
     EXPECT_EQ(meas->GetRealMeasRect(1), CRect(-50, -48, 175, 144));
+}
+
+TEST_F(MessageTreeTest, SettingsCopiesLeaveTheContent) {
+    // A measure: settings and handles come over, its own notes, ending and view bits stay.
+    CQNMeas* source = Meas(0, 1);
+    source->m_nNumerator = 3;
+    source->m_nDenominator = 4;
+    source->m_byEndBar = 2;
+    source->m_byKeyKind = 1;
+    source->m_byKeyCount = 3;
+    source->m_byEndingType = 1;
+    source->m_byViewAttr = 0x4F;
+    source->m_arrCtrlPoint.Add(new CQNCtrlPoint);
+    source->m_arrCtrlPoint.GetAt(0)->m_rect = RECT{1, 2, 3, 4};
+    AddSymbol(source, QNMSG_NOTE, 30);
+    CQNMsg* own = AddSymbol(meas, QNMSG_NOTE, 10);
+    meas->m_byViewAttr = 0x0F;
+    meas->Copy(*source);
+    EXPECT_EQ(meas->WholeCount, 720);  // recomputed from 3/4
+    EXPECT_EQ(meas->m_byEndBar, 2);
+    EXPECT_EQ(meas->m_byKeyCount, 3);
+    EXPECT_EQ(meas->m_byEndingType, 0);
+    EXPECT_EQ(meas->m_byViewAttr, 0x0F);
+    ASSERT_EQ(meas->GetMsgNum(), 1);
+    EXPECT_EQ(meas->GetMsg(0), own);
+    ASSERT_EQ(meas->m_arrCtrlPoint.GetSize(), 1);
+    EXPECT_NE(meas->m_arrCtrlPoint.GetAt(0), source->m_arrCtrlPoint.GetAt(0));
+    EXPECT_EQ(meas->m_arrCtrlPoint.GetAt(0)->m_rect.right, 3);
+
+    // A staff: clef, lines, group bytes and name; its measures stay.
+    CQNStaff other;
+    other.m_byClef = 2;
+    other.m_byLineType = 4;
+    other.m_byLines = 1;
+    other.m_byBracket[1] = 4;
+    std::strcpy(other.m_szName, "Cello");
+    CQNStaff* staff = Staff(0);
+    const LONG measures = staff->GetMeasNum();
+    staff->Copy(other);
+    EXPECT_EQ(staff->m_byClef, 2);
+    EXPECT_EQ(staff->m_byLineType, 4);
+    EXPECT_EQ(staff->m_byLines, 1);
+    EXPECT_EQ(staff->m_byBracket[1], 4);
+    EXPECT_STREQ(staff->m_szName, "Cello");
+    EXPECT_EQ(staff->GetMeasNum(), measures);
+
+    // A system: its ticks per quarter; it stays its own system with its staves.
+    CQNSystem copy;
+    copy.Initialize(&copy, QNOBJ_SYSTEM);
+    system.TimeBase = 480;
+    copy.Copy(system);
+    EXPECT_EQ(copy.TimeBase, 480);
+    EXPECT_EQ(copy.m_pSystem, &copy);
+    EXPECT_EQ(copy.GetStaffNum(), 0);
 }

@@ -4,11 +4,46 @@
 #include <cstring>
 #include <functional>
 
+#include "PitchNotes.h"
 #include "UndoFixture.h"
 
 namespace {
 
-class StructureUndoTest : public UndoTest {};
+class StructureUndoTest : public UndoTest {
+public:
+    // Eighths at x 0, 64, 128 and 192 of measure 0 of staff 0.
+    void Eighths() {
+        for (short x : {0, 64, 128, 192}) AddSymbol(Meas(0, 0), QNMSG_NOTE, x, -10, 4);
+    }
+    // Four sixteenths there, beamed.
+    CQNMsg* BeamedSixteenths() {
+        for (short x : {0, 32, 64, 96}) AddSymbol(Meas(0, 0), QNMSG_NOTE, x, -10, 5);
+        CQNMsg* beam = Meas(0, 0)->BindGroupByBeam(1, 0, 255, 0);
+        EXPECT_NE(beam, nullptr);
+        return beam;
+    }
+};
+
+// The selection the commands on the selected notes act on: staff 0 of the score, or the
+// area of page 0's first line.
+void SelectStaff0(CQNDoc& d) {
+    auto* e = new tagSelRect;
+    e->m_nKind = SELRECT_STAFF;
+    e->m_pStaff = d.MainSystem()->GetStaff(0);
+    d.m_arrSelRect.Add(e);
+}
+// An area of page 0's first line around the second and third of the sixteenths.
+void SelectLineArea(CQNDoc& d) {
+    auto* e = new tagSelRect;
+    e->m_nKind = SELRECT_AREA;
+    e->m_pPage = d.GetPage(0);
+    const CQNBlock* line = d.GetPage(0)->GetBlock(0);
+    const CQNMeas* m = d.MainSystem()->GetMeas(0, 0);
+    const LONG x0 = line->m_rcBlock.left + line->MeasX(0);
+    const LONG y = line->m_rcBlock.top + line->StaffY(0);
+    e->m_rect = RECT{x0 + m->MeasXToAbsX(32) - 1, y - 40, x0 + m->MeasXToAbsX(64) + 1, y + 20};
+    d.m_arrSelRect.Add(e);
+}
 
 enum class Expect { Undone, NoStep, Refused };
 
@@ -110,6 +145,62 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
              return 0;
          }},
 
+        {"secondary beams broken around a run", Expect::Undone, 0, [](CQNDoc& d) {
+             // The measure's content width and the handles, as drawing leaves them.
+             d.MainSystem()->GetMeas(0, 0)->m_nWidth = 160;
+             d.UpdateMsgCtrlRect();
+             SelectLineArea(d);
+             d.MakeSubBeam(1);
+             return 0;
+         }, [](StructureUndoTest& t) { t.BeamedSixteenths(); }, {2}},
+        {"caret column placed by time", Expect::Undone, 0, [](CQNDoc& d) {
+             d.NoteSpaceOrder(0);
+             return 0;
+         }, [](StructureUndoTest& t) {
+             // Re-applying the clefs re-places the notes of the measures after the
+             // column too: the score's other note stands as that leaves it.
+             GiveKey(AddSymbol(t.Meas(0, 0), QNMSG_NOTE, 100), 64);
+             GiveKey(t.Meas(1, 5)->GetMsg(0), 64);
+             t.Meas(1, 5)->SetParamFromMidiKey();
+             t.Meas(1, 5)->UpdatePos(0, 3, 0, 0);
+         }, {2, 2}},
+        {"note deleted at the caret", Expect::Undone, 1, [](CQNDoc& d) {
+             d.m_nCaretX = 0;
+             return d.DeleteMsgOnCaret(1, 0, 0, 0);
+         }, [](StructureUndoTest& t) { AddSymbol(t.Meas(0, 0), QNMSG_NOTE, 0); }, {2}},
+        {"beamed as a group", Expect::NoStep, 0, [](CQNDoc& d) {
+             SelectStaff0(d);
+             d.BindByBeamGroup(1, 0);
+             return 0;
+         }, [](StructureUndoTest& t) { t.Eighths(); }},
+        {"beamed by beats", Expect::NoStep, 0, [](CQNDoc& d) {
+             SelectStaff0(d);
+             d.BindByBeamBeat(1, 0, 0);
+             return 0;
+         }, [](StructureUndoTest& t) { t.Eighths(); }},
+        {"beams dissolved", Expect::NoStep, 0, [](CQNDoc& d) {
+             SelectStaff0(d);
+             d.DisAssembleBeam(1);
+             return 0;
+         }, [](StructureUndoTest& t) { t.BeamedSixteenths(); }},
+        {"note-mark distances", Expect::NoStep, 0, [](CQNDoc& d) {
+             d.UpdateNoteMarkPos(3, 5);
+             return 0;
+         }},
+        {"stem modes by voice", Expect::NoStep, 0, [](CQNDoc& d) {
+             unsigned char modes[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+             d.UpdateNoteDirection(1, modes);
+             return 0;
+         }},
+        {"grace marks of a beam", Expect::NoStep, 0, [](CQNDoc& d) {
+             d.UpdateBeamOfGraceNote();
+             return 0;
+         }, [](StructureUndoTest& t) { t.BeamedSixteenths()->GetMsg(1)->m_wFlags |= QNFLAG_GRACE; }},
+        {"nothing at the caret", Expect::Refused, 0, [](CQNDoc& d) {
+             d.m_nCaretX = 200;
+             return d.DeleteMsgOnCaret(1, 0, 0, 0);
+         }},
+
         {"measure flags for too few staves", Expect::Refused, 0,
          [](CQNDoc& d) { return d.InsertMeasures(0, 2, 0, 1, both, 1); }},
         {"no measures to insert", Expect::Refused, 0, [](CQNDoc& d) { return d.InsertMeasures(0, 0, 0, 2, both, 1); }},
@@ -195,7 +286,7 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
                 EXPECT_NE(after, before);
                 EXPECT_EQ(Types(), c.types);
                 EXPECT_EQ(doc->Feedback(), 1);
-                EXPECT_EQ(ExpectSaved(*doc), before);
+                EXPECT_EQ(Canonical(), before);  // a measure put back holds copies under other keys
                 break;
             case Expect::NoStep:
                 EXPECT_NE(after, before);

@@ -30,6 +30,20 @@ TEST_F(SpacingTest, SymbolsSitWhereTheirStartTimeSays) {
     CQNMsg* whole = Timed(QNMSG_REST, 1, 0, 7);
     whole->NoteSpaceOrder();
     EXPECT_EQ(whole->m_nX, 128 - 16);
+
+    // A measure without length gives no place: the symbols keep theirs (the whole rest
+    // needs only the width); one without width has no middle either.
+    meas->WholeCount = 0;
+    quarter->m_nX = 5;
+    whole->m_nX = 7;
+    quarter->NoteSpaceOrder();
+    whole->NoteSpaceOrder();
+    EXPECT_EQ(quarter->m_nX, 5);
+    EXPECT_EQ(whole->m_nX, 128 - 16);
+    meas->m_nWidth = 0;
+    whole->m_nX = 7;
+    whole->NoteSpaceOrder();
+    EXPECT_EQ(whole->m_nX, 7);
 }
 
 TEST_F(SpacingTest, GraceChordsStayAndBeamsSpanTheirMembers) {

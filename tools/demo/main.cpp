@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AncoreDemo.h"
+#include "BeamEditDemo.h"
 #include "BeamsDemo.h"
 #include "ChordNamesDemo.h"
 #include "ChordsDemo.h"
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
     WriteCustomPicture(outDir);
     WriteChordsDragDemo(outDir);
     WriteSelectionDemo(outDir);
+    WriteBeamEditDemo(outDir);
     WriteOssiaDemo(outDir);
     WriteEndingsDemo(outDir);
     WriteCommandsDemo(outDir);

@@ -1,0 +1,106 @@
+// Layout passes over the score after edits and settings changes: placing the selected
+// measures' notes by time, new note-mark distances, and stem directions by voice.
+#include "model/ErrorHandling.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/SelRect.h"
+#include "notation/ChordLayout.h"
+
+short g_nDotDistance = 0;
+
+void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
+    if (!IsEnoughMemory(1000000)) return;
+    auto place = [byVoice](CQNMeas* pMeas) {
+        pMeas->ObjectBackup();
+        pMeas->NoteSpaceOrder(byVoice, 1, 0);
+    };
+    auto reclef = [this](CQNMeas* pMeas) { UpdateClefType(pMeas, pMeas->m_byClef, 0); };
+    if (m_arrSelRect.GetSize() > 0) {
+        for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
+            const tagSelRect sel = *m_arrSelRect.GetAt(e);
+            for (int p = 0; p < m_arrPage.GetSize(); ++p) {
+                const CQNPage* pPage = m_arrPage.GetAt(p);
+                if (!pPage || (sel.m_pPage && sel.m_pPage != pPage)) continue;
+                ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
+                    if (SelectionCovers(sel, s)) place(s.pMeas);
+                    reclef(s.pMeas);
+                    return false;
+                });
+            }
+        }
+    } else {
+        CQNMeas* pCur = m_pCurMeas;
+        if (!pCur) return;
+        if (m_pCurBlock && m_pCurBlock->m_byBlockKind == QNBLOCK_OSSIA) {
+            place(pCur);
+            reclef(pCur);
+        } else {
+            // The current measure's column on every staff of the score.
+            const CQNStaff* pOwn = pCur->GetParentStaff();
+            const LONG nIndex = pOwn ? pOwn->GetMeasIndex(pCur) : -1;
+            CQNSystem* pSystem = MainSystem();
+            for (short s = 0; pSystem && nIndex >= 0 && s < pSystem->m_arrStaff.GetSize(); ++s) {
+                CQNStaff* pStaff = pSystem->GetStaff(s);
+                CQNMeas* pMeas = pStaff ? pStaff->GetMeas(nIndex) : nullptr;
+                if (!pMeas) break;
+                place(pMeas);
+                reclef(pMeas);
+            }
+        }
+    }
+    m_bModified = 1;
+}
+
+void CQNDoc::UpdateNoteMarkPos(int nAccidental, int nDot) {
+    const int q = m_nLineSpace >> 2;
+    g_nDotDistance = static_cast<short>(nDot * q);
+    g_nAccidentalWidth = static_cast<short>(nAccidental * q);
+    CQNSystem* pSystem = MainSystem();
+    if (pSystem) {
+        // The map answers only live symbols and forgets a slot that fails the check.
+        for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
+            CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
+            if (!p || (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_REST)) continue;
+            p->m_nAcciGap = static_cast<short>(nAccidental * q);
+            p->m_nDotGap = static_cast<short>(nDot * q);
+            p->MakeNoteMarkCtrl();
+        }
+        for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
+            CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
+            if (!p || p->m_byKind != QNMSG_CHORD) continue;
+            p->ChordDotOrder();
+            p->ChordKeyOrder();
+            p->MakeNoteMarkCtrl();
+        }
+    }
+    m_bModified = 1;
+}
+
+void CQNDoc::UpdateNoteDirection(int nVoice, unsigned char* pModes) {
+    // The table holds voices 1 to 8; anything else has no mode to read.
+    if (!pModes || nVoice < 1 || nVoice > 8) return;
+    const int mode = pModes[nVoice - 1] & 0x0F;
+    CQNSystem* pSystem = MainSystem();
+    if (!pSystem) return;
+    auto measure = [&](CQNMeas* pMeas) {
+        ForEachMsg(pMeas, [&](CQNMsg* p) {
+            if (p->m_byVoice != nVoice) return;
+            if (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD)
+                p->ChangeNoteDirection(mode, 0);
+        });
+        ForEachMsg(pMeas, [&](CQNMsg* p) {
+            if (p->m_byVoice == nVoice && IsRhythmicKind(p->m_byKind)) p->TupletPosOrderOfNote();
+        });
+    };
+    for (auto* pList : {&pSystem->m_arrStaff, &pSystem->m_arrOssiaStaff})
+        for (int s = 0; s < pList->GetSize(); ++s)
+            if (CQNStaff* pStaff = pList->GetAt(s))
+                for (LONG j = 0; j < pStaff->GetMeasNum(); ++j)
+                    if (CQNMeas* pMeas = pStaff->GetMeas(j)) measure(pMeas);
+    m_bModified = 1;
+}
