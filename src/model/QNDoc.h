@@ -669,9 +669,6 @@ public:
     // The selected notes lose their marks: everything they hold but ties, slurs,
     // tuplets, lyrics and chord symbols.
     void SelNoteDelNoteMark(short nVoice);
-    // Breaks the beams of the voice over the selected notes and rests, per selection
-    // entry and measure; sets the modified flag.
-    void DisAssembleBeam(int nVoice);
 
     // ---- commands on the selected notes (editing/SelectedNoteCommands.cpp) -------------
     // Each is one undo step (the measures the selection touches, or the whole document
