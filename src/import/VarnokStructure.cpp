@@ -16,6 +16,7 @@
 #include "../model/QNPage.h"
 #include "../model/QNStaff.h"
 #include "../model/QNSystem.h"
+#include "../render/ScoreView.h"
 
 namespace {
 
@@ -289,6 +290,11 @@ int CQNDoc::FirstConvertVarnokToQnc(CDialog*, const BYTE* pBuffer, DWORD dwLengt
         for (short j = static_cast<short>(i + 1); j < pQNPage->GetBlockNum(); ++j) --pQNPage->GetBlock(j)->m_nFirstMeas;
         pBlock->UpdateMeasXY(1, 0, 0);
     }
+
+    // The lines laid out once, as a drawing would, without output: each measure gets
+    // its header (clef, key, time) and the content width the second pass converts its
+    // symbols' x into; a clef at a line's start then falls in the header.
+    for (short i = 0; i < pQNPage->GetBlockNum(); ++i) m_View.VirtualDrawBlock(*pQNPage->GetBlock(i), &m_FontDatas, 0);
 
     // 9. The caret on the first line.
     Open();
