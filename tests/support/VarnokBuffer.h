@@ -291,4 +291,55 @@ inline void PlaceAt(Line& line, const std::vector<short>& xs) {
     }
 }
 
+// ---- a page of music ----------------------------------------------------------------
+
+// A note of one or more pitches (staff positions) of a length code, stems up, with a
+// syllable of verse 1 when given.
+inline Bytes Melody(std::vector<signed char> positions, BYTE duration, const char* syllable = nullptr,
+                    short beam = 0, BYTE dots = 0, BYTE slide = 0) {
+    Note n;
+    n.pitches.clear();
+    for (signed char p : positions) n.pitches.push_back(Pitch{p, dots, 0, 0});
+    n.attrs[0].duration = duration;
+    n.attrs[0].beamed = beam != 0;
+    n.attrs[0].beamNumber = beam;
+    n.attrs[0].stem = positions.front() <= -4 ? 1 : 0;
+    n.slide = slide;
+    if (syllable) n.syllables = {Syllable{0, syllable, 0, 14}};
+    return NoteRecord(n);
+}
+
+inline Bytes RestOf(BYTE duration, signed char position = -4) {
+    Note n;
+    n.pitches = {Pitch{position}};
+    n.attrs[0].note = false;
+    n.attrs[0].duration = duration;
+    return NoteRecord(n);
+}
+
+// A tune in G major and 4/4 over two staff lines: a chord, beamed eighths, a rest, a
+// dotted half, a slide and a verse of lyrics (positions: -8 E4, -6 G4, -4 B4, -2 D5).
+inline Page TunePage() {
+    Page p;
+    p.width = 600;
+    p.height = 400;
+    Line first;
+    first.top = 30;
+    first.symbols = {Clef('!'), Key('J', 1), Time(151),
+                     Melody({-6}, 3, "Sing"), Melody({-5}, 3, "a"), Melody({-6, -4, -2}, 2, "song,"), Bar('l'),
+                     Melody({-4}, 4, "sing", 1), Melody({-3}, 4, "it", 1), Melody({-2}, 4, "on", 1),
+                     Melody({-4}, 4, "and", 1), Melody({-5}, 2, "on", 0, 0, 1), Bar('l'),
+                     RestOf(3), Melody({-6}, 3, "all"), Melody({-5}, 4, "the", 2), Melody({-4}, 4, "day", 2),
+                     Melody({-3}, 3, "long,"), Bar('l')};
+    PlaceAt(first, {24, 44, 62, 92, 128, 164, 208, 232, 262, 292, 322, 358, 402, 426, 458, 494, 528, 564, 596});
+    Line second;
+    second.top = 170;
+    second.symbols = {Clef('!'), Key('J', 1), Melody({-2}, 2, "Sing", 0, 1), Melody({-3}, 3, "a"), Bar('l'),
+                      Melody({-4}, 4, "song", 1), Melody({-5}, 4, "for", 1), Melody({-6}, 4, "the", 1),
+                      Melody({-5}, 4, "sing", 1), Melody({-6, -4, -2}, 2, "ing."), Bar('q')};
+    PlaceAt(second, {24, 44, 90, 230, 300, 330, 365, 400, 435, 490, 596});
+    p.lines = {first, second};
+    return p;
+}
+
 }  // namespace varnok

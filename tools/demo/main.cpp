@@ -38,6 +38,7 @@
 #include "TestSheet.h"
 #include "TextDemo.h"
 #include "TieDemo.h"
+#include "VarnokDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     ReportChordNames(outDir);
     ReportAncoreDemo(outDir);
     WriteAncoreImportPicture(outDir);
+    WriteVarnokImportPicture(outDir);
     WriteEditDemo(outDir);
     WriteDragDemo(outDir);
     WriteChordsPicture(outDir);
