@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "DocFixture.h"
 #include "VarnokBuffer.h"
@@ -148,7 +149,9 @@ TEST_F(VarnokImportTest, KeysBarsAndTimeSignaturesByMeasure) {
     for (LONG m = 0; m < 10; ++m) {
         const CQNMeas* pm = Staff()->GetMeas(m);
         EXPECT_EQ(pm->m_byKeyCount, keyCount[m]) << m;
-        if (keyCount[m]) EXPECT_EQ(pm->m_byKeyKind, 2) << m;
+        if (keyCount[m]) {
+            EXPECT_EQ(pm->m_byKeyKind, 2) << m;
+        }
         EXPECT_EQ(pm->m_nNumerator, numerator[m]) << m;
         EXPECT_EQ(pm->m_nDenominator, denominator[m]) << m;
         EXPECT_EQ(pm->m_byEndBar, ends[m]) << m;
@@ -353,6 +356,43 @@ TEST_F(VarnokImportTest, SyllablesShiftTheirVerseLineOnce) {
     EXPECT_EQ(m->m_nLyricY[0], 0);
     EXPECT_EQ(m->m_nLyricY[1], kLyricYUnset);
     EXPECT_EQ(Children(notes[1], QNMSG_LYRIC).size(), 1u);
+}
+
+// Pages damaged at random (a fixed seed): each is taken or refused whole, its bytes
+// never change, and what is taken converts.
+TEST(VarnokMutations, DamagedPagesAreTakenOrRefusedWhole) {
+    const Bytes tune = Build(TunePage());
+    std::mt19937 rng(56);
+    const DWORD extremes[] = {0, 1, 7, 8, 0x7FFF, 0x8000, 0xFFFF, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF};
+    int taken = 0;
+    for (int round = 0; round < 150; ++round) {
+        Bytes b = tune;
+        const int changes = 1 + static_cast<int>(rng() % 4);
+        for (int c = 0; c < changes && !b.empty(); ++c) {
+            const size_t at = rng() % b.size();
+            switch (rng() % 4) {
+                case 0: b[at] = static_cast<BYTE>(rng()); break;
+                case 1: if (at + 4 <= b.size()) PutBE32(b, at, extremes[rng() % std::size(extremes)]); break;
+                case 2: if (at + 2 <= b.size()) PutBE16(b, at, static_cast<WORD>(extremes[rng() % std::size(extremes)])); break;
+                default: b.resize(at); break;
+            }
+        }
+        CQNDoc doc;
+        doc.SetScoreFontSize(7);
+        CUPage page;
+        const Bytes before = b;
+        const int r = doc.FirstConvertVarnokToQnc(nullptr, b.data(), static_cast<DWORD>(b.size()), &page);
+        ASSERT_TRUE(r == 0 || r == 1) << round;
+        if (r == 1) {
+            ++taken;
+            EXPECT_EQ(doc.SecondConvertVarnokToQnc(nullptr, &page), 1) << round;
+        } else {
+            EXPECT_EQ(doc.m_arrSystem.GetSize(), 0) << round;
+            EXPECT_EQ(doc.GetPageNum(), 0) << round;
+        }
+        ASSERT_EQ(b, before) << round;
+    }
+    EXPECT_GT(taken, 0);
 }
 
 }  // namespace

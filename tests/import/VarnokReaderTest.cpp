@@ -57,7 +57,9 @@ TEST(VarnokStaffLine, StaffPositionsRoundTripAndBands) {
         EXPECT_EQ(line.StaffPosToY(-8), 130 + 4 * spacing);
         for (short p = -320; p <= 318; p += 2) ASSERT_EQ(line.YToStaffPos(line.StaffPosToY(p)), p) << spacing;
         // Half a spacing below a line is the space under it (beyond the tolerance).
-        if (spacing >= 4) EXPECT_EQ(line.YToStaffPos(static_cast<short>(line.StaffPosToY(0) + spacing / 2)), -1);
+        if (spacing >= 4) {
+            EXPECT_EQ(line.YToStaffPos(static_cast<short>(line.StaffPosToY(0) + spacing / 2)), -1);
+        }
     }
     CUStaff line;
     line.m_nSpaceAbove = 20;
