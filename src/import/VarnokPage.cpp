@@ -53,16 +53,16 @@ int CUStaff::Parse(const BYTE* p, DWORD length, short, short nVersion) {
         at += 4;
         return true;
     };
-    DWORD n = 0;
     m_pSymbols = new (std::nothrow) CUSymbolList;
+    m_pAttachments = new (std::nothrow) CUAttachList;
+    m_pGraphics = new (std::nothrow) CUGraphicList;
+    DWORD n = 0;
     if (m_pSymbols && section(n)) {
         m_pSymbols->Parse(p + at, n, -1, 0, nVersion);
         at += n;
-        m_pAttachments = new (std::nothrow) CUAttachList;
         if (m_pAttachments && section(n)) {
             m_pAttachments->Parse(p + at, n, 0, nVersion);
             at += n;
-            m_pGraphics = new (std::nothrow) CUGraphicList;
             if (m_pGraphics && section(n)) m_pGraphics->Parse(p + at, n, 0, VarnokRecord::kVersion);
         }
     }

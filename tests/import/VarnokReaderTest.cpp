@@ -188,6 +188,33 @@ TEST(VarnokSections, SkipOtherKindsAndEndAtARecordThatDoesNotFit) {
     }
 }
 
+TEST(VarnokSections, ALineSectionPastItsRecordEndsTheLineThere) {
+    Line l;
+    l.symbols = {Bar('l'), Bar('q')};
+    l.attachments = {Record(0, 40)};
+    l.graphics = {Graphic(1)};
+    Bytes rec = LineRecord(l);
+    const size_t attachAt = VarnokStaffLine::kSections + 4 + l.symbols[0].size() + l.symbols[1].size();
+    PutBE32(rec, attachAt, 0xFFFFFF00);
+    Bytes d = PageData(Page{});
+    d.resize(d.size() - 4);  // the empty staff-line section, replaced by one of this line
+    Append(d, Section({rec}));
+    CUPage page;
+    ASSERT_EQ(page.SetNewInfos(d.data(), static_cast<DWORD>(d.size()), VarnokRecord::kVersion), 1);
+    ASSERT_EQ(page.m_pStaves->GetCount(), 1);
+    CUStaff* line = LineOf(page, 0);
+    EXPECT_EQ(line->m_pSymbols->GetCount(), 2);  // read, and laid out
+    EXPECT_GT(SymbolOf(*line, 1)->m_nX, SymbolOf(*line, 0)->m_nX);
+    EXPECT_EQ(line->m_pAttachments->GetCount(), 0);
+    EXPECT_EQ(line->m_pGraphics->GetCount(), 0);
+    // A record too short for a line's header ends the staff-line section.
+    Bytes tiny = Record(0, VarnokStaffLine::kSections);
+    d.resize(d.size() - 4 - rec.size());
+    Append(d, Section({tiny, rec}));
+    ASSERT_EQ(page.SetNewInfos(d.data(), static_cast<DWORD>(d.size()), VarnokRecord::kVersion), 1);
+    EXPECT_EQ(page.m_pStaves->GetCount(), 0);
+}
+
 TEST(VarnokNotes, TablesTextsAndEmptyNotes) {
     Note n;
     n.pitches = {Pitch{-6, 1, 0x15, 9}, Pitch{-2, 0, 0x02, 0}, Pitch{3, 2, 0x00, 12}};
