@@ -32,8 +32,10 @@ inline Fixed ToFixed(int n) { return static_cast<Fixed>(static_cast<DWORD>(n) <<
 inline Bytes Section(const std::vector<Bytes>& records) {
     Bytes body;
     for (const Bytes& r : records) Append(body, r);
+    const auto n = static_cast<DWORD>(body.size());
     Bytes out;
-    PutBE32(out, 0, static_cast<DWORD>(body.size()));
+    out.reserve(4 + body.size());
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<BYTE>(n >> shift));
     Append(out, body);
     return out;
 }
