@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AncoreFile.h"
+#include "VarnokBuffer.h"
 #include "RecordChecks.h"
 #include "model/QNSystem.h"
 #include "model/QNMeas.h"
@@ -511,6 +512,30 @@ void AncoreSeeds() {
     }
 }
 
+// Varnok pages from the test generator: the tune of the demo, a page of every record
+// kind its sections hold, and the least page the import takes.
+void VarnokSeeds() {
+    Put("varnok", "tune.bin", varnok::Build(varnok::TunePage()));
+    varnok::Line every;
+    varnok::Note full;
+    full.pitches = {varnok::Pitch{-6, 1, 0x15, 9}, varnok::Pitch{-2, 0, 0x03, 12}};
+    full.attrs[0].grace = true;
+    full.extras = 1;
+    full.slide = 3;
+    full.syllables = {varnok::Syllable{1, "la", 2, 16, 1, 0xFF00, 0, 0}};
+    every.symbols = {varnok::Clef('"', -2), varnok::Key('K', 3), varnok::Time(0, 12, 8), varnok::NoteRecord(full),
+                     varnok::Bar('t'), varnok::Record(6, 16), varnok::Bar('q')};
+    every.attachments = {varnok::Record(0, 40), varnok::Record(1, 101), varnok::Record(2, 92)};
+    every.graphics = {varnok::Graphic(6), varnok::Graphic(12)};
+    varnok::Page kinds;
+    kinds.graphics = {varnok::Graphic(2), varnok::Graphic(9)};
+    kinds.lines = {every};
+    Put("varnok", "every-kind.bin", varnok::Build(kinds));
+    varnok::Page least;
+    least.lines = {varnok::Line{}};
+    Put("varnok", "least.bin", varnok::Build(least));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -550,6 +575,7 @@ int main(int argc, char** argv) {
     ClipSeeds(*created);
     DragSeeds();
     AncoreSeeds();
+    VarnokSeeds();
     if (!g_ok) std::fprintf(stderr, "could not write every seed into %s\n", g_root.c_str());
     return g_ok ? 0 : 1;
 }

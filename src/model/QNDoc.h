@@ -27,6 +27,8 @@ class CEncMeas;
 struct ENC_SUBTITTLE;
 struct ENC_COPYRIGHT;
 class CEncSystem;
+class CUPage;
+class CUNote;
 class CDialog;
 struct tagSelRect;
 struct tagSelRectSaved;
@@ -304,6 +306,10 @@ public:
     // spacing for a symbol that is not a note (and for null).
     int GetHeadWidth(CQNMsg* pMsg);
     int GetHeadWidth(int nLengthCode);
+    // Places a slide (kinds 55 to 58) at the note's head, under it with bBelow: 1; 0
+    // when the note (or the chord being marked) already had a slide, which is removed
+    // instead.
+    int SetDefaultPosOfSlide(int bBelow, CQNMsg* pNote, CQNMsg* pSlide);
 
     // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
     int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
@@ -986,6 +992,28 @@ public:
     // The staff name of every track of several staves, centred between its first and
     // last staff on the first line of the score.
     void EncToQNC_StaffNamePos_Correction(CEncDoc* pEnc);
+    // ---- Varnok import: structure (import/VarnokStructure.cpp) --------------------------
+    // The first pass into this empty document (no system, no page): the page parses
+    // the buffer (left unchanged), then one system of one staff, one page, one line per
+    // staff line with its measures from its bar lines, and per measure its key, end bar,
+    // time signature and lyric-line places. 1 when built; 0 for a document that is not
+    // empty, a buffer whose frame does not fit it, a page without staff lines or with
+    // more measures than the score's limit (the document then unchanged), or no memory.
+    int FirstConvertVarnokToQnc(CDialog* pDialog, const BYTE* pBuffer, DWORD dwLength, CUPage* pPage);
+
+    // ---- Varnok import: notes, beams and lyrics (import/VarnokNotes.cpp) --------------
+    // The second pass, after the first on the same page: clefs, notes and rests, beams
+    // and lyrics into the measures of each line. 1.
+    int SecondConvertVarnokToQnc(CDialog* pDialog, CUPage* pPage);
+    // The note's chord members into the measure at x (from the measure's left) in voice
+    // index byVoice (above 7 nothing), with its slide and syllables. 1.
+    int VarnokToQNC_Note(CUNote* pNote, CQNMeas* pMeas, BYTE byVoice, short x);
+    // The beams of a measure's notes (x order) by their beam numbers; nLeft is the
+    // line's rounded left, nMeasLeft the measure's left in the line. 1.
+    int VarnokToQNC_BEAM(CQNMeas* pMeas, CPtrArray& arrNotes, short nLeft, short nMeasLeft);
+    // The note's syllables (verses 1 to 8) under the first message made for it: 1, 0
+    // when one could not be made or added.
+    int VarnokToQNC_Lyrics(CUNote* pNote, CQNMsg* pFirst);
 
     // ---- adding and deleting symbols (editing/SymbolAddDelete.cpp) ---------------------
     // A copy of the prototype under a measure, staff or symbol (a CChordSymbol for kind

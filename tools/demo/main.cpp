@@ -43,6 +43,7 @@
 #include "TestSheet.h"
 #include "TextDemo.h"
 #include "TieDemo.h"
+#include "VarnokDemo.h"
 #include "UndoDemo.h"
 #include "ViewDemo.h"
 #include "Written.h"
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     ReportAncoreDemo(outDir);
     WriteAncoreImportPicture(outDir);
     WriteAncoreFullImportPicture(outDir);
+    WriteVarnokImportPicture(outDir);
     WriteEditDemo(outDir);
     WriteDragDemo(outDir);
     WriteCursorsPicture(outDir);
