@@ -282,3 +282,32 @@ void CQNDoc::SelNoteDelNoteMark(short nVoice) {
     });
     m_bModified = 1;
 }
+
+void CQNDoc::DisAssembleBeam(int nVoice) {
+    const BYTE byVoice = static_cast<BYTE>(nVoice);
+    for (short e = 0; e < m_arrSelRect.GetSize(); ++e) {
+        // The x range the entry's notes and rests of the voice cover, per measure.
+        struct Span {
+            CQNMeas* pMeas;
+            short x1;
+            short x2;
+        };
+        std::vector<Span> spans;
+        const int n = GetSelMsgCount(e);
+        for (int i = 0; i < n; ++i) {
+            CQNMsg* p = GetSelNote(i, 0);
+            if (!p || p->m_byVoice != byVoice || (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_REST)) continue;
+            CQNMeas* pMeas = pitch::ParentMeas(*p);
+            if (!pMeas) continue;
+            auto it = std::find_if(spans.begin(), spans.end(), [pMeas](const Span& s) { return s.pMeas == pMeas; });
+            if (it == spans.end()) {
+                spans.push_back(Span{pMeas, p->m_nX, p->m_nX});
+            } else {
+                it->x1 = std::min(it->x1, p->m_nX);
+                it->x2 = std::max(it->x2, p->m_nX);
+            }
+        }
+        for (const Span& s : spans) s.pMeas->DisAssembleBeam(byVoice, s.x1, s.x2, 0);
+    }
+    m_bModified = 1;
+}

@@ -6,10 +6,9 @@
 class CQNDoc;
 class CQNMsg;
 
-// The selected symbols in key-list order, the list refilled first. In select-all mode,
-// where the key list is not refilled, every symbol of the score's staves and ossia
-// staves instead: measure by measure, each one's list in order, a beam or chord before
-// its members.
+// The selected symbols in key-list order, the list refilled first (in select-all mode
+// it holds every symbol of the score's staves and ossia staves: measure by measure,
+// each one's list in order, a beam or chord before its members).
 std::vector<CQNMsg*> SelectedSymbols(CQNDoc& doc);
 
 // The undo backup of a command on the selection: the selected measures, or the whole

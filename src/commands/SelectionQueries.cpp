@@ -18,6 +18,28 @@ namespace {
 
 constexpr LONG kEverything = 32767;
 
+void AddTree(std::vector<CQNMsg*>& out, CQNMsg* p) {
+    out.push_back(p);
+    if (p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD) ForEachMsg(p, [&out](CQNMsg* c) { AddTree(out, c); });
+}
+
+void AddStaves(std::vector<CQNMsg*>& out, const CTypedPtrArray<CPtrArray, CQNStaff*>& staves) {
+    for (int s = 0; s < staves.GetSize(); ++s) {
+        CQNStaff* pStaff = staves.GetAt(s);
+        for (LONG m = 0; pStaff && m < pStaff->GetMeasNum(); ++m)
+            if (CQNMeas* pMeas = pStaff->GetMeas(m)) ForEachMsg(pMeas, [&out](CQNMsg* p) { AddTree(out, p); });
+    }
+}
+
+// Every symbol of the score's staves and ossia staves: measure by measure, each one's
+// list in order, a beam or chord before its members.
+std::vector<CQNMsg*> ScoreSymbols(CQNSystem& system) {
+    std::vector<CQNMsg*> out;
+    AddStaves(out, system.m_arrStaff);
+    AddStaves(out, system.m_arrOssiaStaff);
+    return out;
+}
+
 struct Collector {
     CQNDoc& doc;
     const tagSelRect& sel;
@@ -137,11 +159,15 @@ struct Collector {
 }  // namespace
 
 int CQNDoc::GetSelMsgCount() {
-    if (m_bSelectAllPages) {
-        const CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
-        return pSystem ? pSystem->m_arrMsgMap.GetSize() : 0;
-    }
     m_arrSelKey.RemoveAll();
+    if (m_bSelectAllPages) {
+        // Every symbol of the score is selected: the list holds them all, so that the
+        // commands that read it act on the whole score and not on a stale selection.
+        CQNSystem* pSystem = MainSystem();
+        if (!pSystem) return 0;
+        for (CQNMsg* p : ScoreSymbols(*pSystem)) m_arrSelKey.Add(p->m_dwKey);
+        return pSystem->m_arrMsgMap.GetSize();
+    }
     int n = 0;
     for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
         const tagSelRect* pSel = m_arrSelRect.GetAt(e);
@@ -214,34 +240,10 @@ void CQNDoc::SelectCurrentPage() {
     m_bSelectAllPages = 0;
 }
 
-namespace {
-
-void AddTree(std::vector<CQNMsg*>& out, CQNMsg* p) {
-    out.push_back(p);
-    if (p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD) ForEachMsg(p, [&out](CQNMsg* c) { AddTree(out, c); });
-}
-
-void AddStaves(std::vector<CQNMsg*>& out, const CTypedPtrArray<CPtrArray, CQNStaff*>& staves) {
-    for (int s = 0; s < staves.GetSize(); ++s) {
-        CQNStaff* pStaff = staves.GetAt(s);
-        for (LONG m = 0; pStaff && m < pStaff->GetMeasNum(); ++m)
-            if (CQNMeas* pMeas = pStaff->GetMeas(m)) ForEachMsg(pMeas, [&out](CQNMsg* p) { AddTree(out, p); });
-    }
-}
-
-}  // namespace
-
 std::vector<CQNMsg*> SelectedSymbols(CQNDoc& doc) {
     std::vector<CQNMsg*> out;
     const int n = doc.GetSelMsgCount();
-    if (doc.m_bSelectAllPages) {
-        if (CQNSystem* pSystem = doc.MainSystem()) {
-            AddStaves(out, pSystem->m_arrStaff);
-            AddStaves(out, pSystem->m_arrOssiaStaff);
-        }
-        return out;
-    }
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n && i < doc.m_arrSelKey.GetSize(); ++i)
         if (CQNMsg* p = doc.GetSelNote(i, 0)) out.push_back(p);
     return out;
 }

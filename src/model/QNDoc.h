@@ -30,6 +30,7 @@ class CEncSystem;
 class CDialog;
 struct tagSelRect;
 struct tagSelRectSaved;
+struct tagLYRICSUNIT;
 
 // One record of the undo list.
 struct UndoRecord {
@@ -456,6 +457,8 @@ public:
                      char* pszText, char*, int bShown, int bPickUp, int bRetime);
     // Tempo, length and time signature as given, into measure nMeas of every staff,
     // with nothing recomputed. 1; 0 without a score.
+    // The numeric form (display kind 0), shown bit as bShown.
+    int SetPakToMeas(LONG nMeas, BYTE byNumerator, BYTE byDenominator, int bShown, int bPickUp, int bRetime);
     int SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
                      unsigned char byDenominator, char* pszText, char*);
 
@@ -567,8 +570,9 @@ public:
                      unsigned long dwFlags);
 
     // ---- the selection as symbols (commands/SelectionQueries.cpp) ----------------------
-    // Fills m_arrSelKey with the keys of the selected symbols: the count, -1 for none;
-    // in select-all mode the score map's slot count, the list untouched.
+    // Fills m_arrSelKey with the keys of the selected symbols: the count, -1 for none.
+    // In select-all mode the list holds every symbol of the score (measure by measure, a
+    // beam or chord before its members) and the result is the score map's slot count.
     int GetSelMsgCount();
     // The same for one selection entry (notes, rests, beams and chords only); 0 for a
     // bad index.
@@ -629,6 +633,102 @@ public:
     // The selected notes lose their marks: everything they hold but ties, slurs,
     // tuplets, lyrics and chord symbols.
     void SelNoteDelNoteMark(short nVoice);
+    // Breaks the beams of the voice over the selected notes and rests, per selection
+    // entry and measure; sets the modified flag.
+    void DisAssembleBeam(int nVoice);
+
+    // ---- commands on the selected notes (editing/SelectedNoteCommands.cpp) -------------
+    // Each is one undo step (the measures the selection touches, or the whole document
+    // with every page selected) and sets the modified flag, also when no symbol matched;
+    // when the backup cannot be taken nothing changes, the modified flag included. A
+    // voice filter of 0 selects every voice, any other value the voice in its low byte.
+    // Attributes by mask: 0x01 stem length (its sign kept, up for 0), 0x02 mark gap,
+    // 0x04 head style and 0x10 rest head style (both also give notes the stem-connection
+    // mode), 0x08 beam thickness, 0x40 / 0x80 tail bit on / off, 0x100 size word 0.
+    void ChangeNoteAttr(int nVoice, unsigned long dwMask, int nStem, int nGap, int nHeadType, int nThick,
+                        int nRestType, int nConnect);
+    // Length code (negative: keep length and dots), dots and the MIDI duration as a
+    // percent of the play time (negative: the play time). 1; 0 when the backup fails.
+    int ChangeDurationSelNote(int nVoice, int nLengthCode, int bSetLength, unsigned long dwDots, int nPercent, int);
+    // Moves the selected symbols of one voice (0: every voice) to another.
+    void ChangeVoice(int nOldVoice, int nNewVoice);
+    // Stem direction: 1 up, 2 down, 3 (and 0) the voice's default; grace notes too.
+    void ChangeNoteDirection(int nVoice, int nMode);
+    // Automatic stems and standard heads; selected beams are dissolved.
+    void ChangeToRaw(int nVoice);
+    // How many octaves the selected notes may move up and down (both 9 first, 10 when
+    // no note matches): 1; -1 for an empty selection. No undo step.
+    short GetEnableOctaveOnSelNote(int nVoice, short& nUp, short& nDown);
+    // Transposes the selected notes by an interval (quality, diatonic steps, octaves).
+    void ChangePitchSelNote(int nVoice, int bUp, int nQuality, int nSteps, int nOctaves);
+    // The leftmost selected note, rest or chord of the first measure met takes y and the
+    // accidental (a rest or chord becomes a note): that note; null when nothing changed.
+    CQNMsg* ChangeSelNoteOfY(int nVoice, short nY, short nAccidental);
+    // Selected notes become rests and rests notes (at the pitch they had as notes);
+    // chords become rests.
+    void ChangeSelNoteToRest(unsigned char byVoice);
+    // The size word of the selected notes (16 full size).
+    void SetNoteSize(short nVoice, short nSize);
+
+    // ---- key, tempo and bar commands (editing/KeyTempoBarCommands.cpp) -----------------
+    // The tempo of the current measure column on every staff (normal lines only); no
+    // undo step; the modified flag in every case.
+    void ChangeTempo(int nTempo, int);
+    // A key over measures first..last of a staff (of the selected ossia line instead
+    // when one is selected); system index negative: the current one. Flags: 0x01 move
+    // the notes into the key (0x20 upward), 0x04 bar lines follow key changes, 0x08
+    // only when the staff is selected, 0x10 the key hidden. No undo step. Nothing, the
+    // modified flag untouched, for a bad system or staff or an unselected staff (0x08).
+    void ChangeKeySignature(int nFirst, int nLast, int nStaff, BYTE byKind, int nCount, unsigned long dwFlags,
+                            int nSystem);
+    // A copy of the key-signature symbol into each measure of the range: 1; 0 when
+    // refused (as above) or when memory ran out on the way.
+    int ChangeCustomKeySign(int nFirst, int nLast, int nStaff, CQNMsg& keySign, unsigned long dwFlags, int nSystem);
+    // Start bar of the first and end bar of the last measure of the range (-1: leave)
+    // on every staff (of the selected ossia line instead); the measure backups join the
+    // pending undo step. 1; 0 when memory is short.
+    int SetMeasBarType(int nFirst, int nLast, int nStartBar, int nEndBar, int nSystem);
+    // Removes the user-made key signatures (kind 21) of measures first..last of a staff
+    // of the current system; the modified flag is set.
+    void ResetKeySign(int nStaff, int nFirst, int nLast, unsigned long);
+
+    // ---- velocities and multi-measure rests (editing/VelocityCommands.cpp) -------------
+    // The velocity of the selected notes, per staff: 1 set to v1, 2 a ramp from v1
+    // towards v2, 3 v1 percent, 4 plus v1; always within 0..127.
+    void SetVelocitySelNote(int nVoice, short v1, short v2, short nMode);
+    // The selected notes of the voice (0: every voice) back to velocity 100.
+    void ResetVelocity(int nVoice);
+    // 1 when a measure of the range (every measure with bAll, else the selected range)
+    // holds a compressed multi-measure rest.
+    int IsRestComp(int bAll, int);
+    // Expands the compressed rests of the selected range (mode 1) or of the whole score
+    // into as many ordinary measures; no undo step.
+    void UnCompressRestMeas(short nMode);
+
+    // ---- staff hiding and score-wide commands (editing/ScoreWideCommands.cpp) ---------
+    // Hides the selected staves (every staff with every page selected) from every line
+    // of every page, the lines below moving up; a line keeps the last staff it shows.
+    // No undo step.
+    void StaffHide();
+    // Lays the pages out again, which shows every staff.
+    void StaffVisible();
+    // 1 when a selected staff shown in a line of the current page can be hidden there.
+    int IsEnableStaffHide();
+    // Fills a metronome mark from the tempo dialog (glyph codes 0..4 plain, 5..8 dotted;
+    // options 0x1 link, 0x2 second glyph, 0x4 parentheses). 1.
+    int SetBaseTempo(CQNMsg* pMark, int nGlyph1, int nTempo, int nGlyph2, tagLYRICSUNIT unit, unsigned long dwOptions);
+    // The drum kit of every drum staff: 1 its name, 2 the notes from the table, 3 both,
+    // 4 kit 0 with both; other modes the index only.
+    void ChangeDrumTable(short nKit, int nMode);
+    // The colour of every chord symbol of the score.
+    void UpdateColorChordText(unsigned long dwColor);
+    // The selected notes of a voice (0: every voice) shown on the staff above (bUp) or
+    // below, or brought home from the other side.
+    void ViewNoteByWhichStaff(short nVoice, int bUp);
+    // Moves the items at a note's x to a new x in its measure column (an ossia staff's
+    // measure alone) and re-spaces the rest by the mode (1 both sides, 2 before, 3
+    // after).
+    void SetPakPosByNote(short nMode, CQNMsg* pMsg, short nNewX, int);
 
     // ---- ties and slurs (notation/TiesSlurs.cpp) ---------------------------------------
     // 1 when a and b may be tied: one voice and place, the same key (one semitone apart

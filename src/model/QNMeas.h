@@ -322,6 +322,10 @@ public:
     // only leaves the tree. 1 found, 0 not.
     int DeleteMsg(CQNMsg* pMsg, int bDelete);
 
+    // ---- commands on the selected notes (editing/SelectedNoteCommands.cpp) -------------
+    // Index of the symbol in the child list; -1 when the measure does not list it.
+    short GetMsgIndex(CQNMsg* pMsg);
+
     // ---- measure extent (commands/MeasureExtent.cpp) -----------------------------------
     // The measure's rectangle (line frame) grown for its symbols' extent and for
     // selection tests.

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -30,22 +31,48 @@ std::vector<CQNMeas*> ScoreColumn(CQNDoc& doc, LONG nMeas) {
     return column;
 }
 
+// The column a time signature goes into: measure nMeas of the selected ossia line's
+// staves when the current page has one selected, else of every staff of the score.
+std::vector<CQNMeas*> TargetColumn(CQNDoc& doc, LONG nMeas, bool& bOssia) {
+    CQNBlock* pOssia = doc.m_pCurPage ? doc.m_pCurPage->IsOssiaSelected() : nullptr;
+    bOssia = pOssia != nullptr;
+    if (!pOssia) return ScoreColumn(doc, nMeas);
+    std::vector<CQNMeas*> column;
+    for (short s = 0; s < pOssia->GetStaffNum(); ++s)
+        if (CQNMeas* m = pOssia->GetStaff(s) ? pOssia->GetStaff(s)->GetMeas(nMeas) : nullptr) column.push_back(m);
+    return column;
+}
+
+void Retime(CQNMeas& m) {
+    for (unsigned char v = 1; v <= 8; ++v) m.UpdateStartTime(v, 1, 1, 0);
+}
+
 }  // namespace
+
+int CQNDoc::SetPakToMeas(LONG nMeas, BYTE byNumerator, BYTE byDenominator, int bShown, int, int bRetime) {
+    if (!IsEnoughMemory(1000000)) return 0;
+    if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;
+    bool bOssia = false;
+    for (CQNMeas* m : TargetColumn(*this, nMeas, bOssia)) {
+        if (bOssia) m->ObjectBackup();
+        m->m_byTimeSigKind = 0;
+        m->m_nNumerator = byNumerator;
+        m->m_nDenominator = byDenominator;
+        m->m_byViewAttr = static_cast<BYTE>(bShown ? (m->m_byViewAttr | 0x04) : (m->m_byViewAttr & ~0x04));
+        m->CalcWholeCount();
+        if (bRetime) Retime(*m);
+    }
+    m_bModified = 1;
+    return 1;
+}
 
 int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumerator, unsigned char byDenominator,
                          char* pszText, char*, int bShown, int bPickUp, int bRetime) {
     if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;
     if (!pszText || pszText[0] == '\0') return -1;
-    std::vector<CQNMeas*> column;
     // A selected ossia line takes the signature on its own staves only.
-    CQNBlock* pOssia = m_pCurPage ? m_pCurPage->IsOssiaSelected() : nullptr;
-    if (pOssia) {
-        for (short s = 0; s < pOssia->GetStaffNum(); ++s)
-            if (CQNMeas* m = pOssia->GetStaff(s) ? pOssia->GetStaff(s)->GetMeas(nMeas) : nullptr) column.push_back(m);
-    } else {
-        column = ScoreColumn(*this, nMeas);
-    }
-    for (CQNMeas* m : column) {
+    bool bOssia = false;
+    for (CQNMeas* m : TargetColumn(*this, nMeas, bOssia)) {
         m->m_byTimeSigKind = byKind;
         m->m_nNumerator = byNumerator;
         m->m_nDenominator = byDenominator;
@@ -56,8 +83,7 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumer
         if (byKind == kTextTimeSig) PutTimeSigText(*m, pszText);
         m->CalcWholeCount();
         m->m_nValue = static_cast<short>(bPickUp ? (m->m_nValue | QNMEAS_PICKUP) : (m->m_nValue & ~QNMEAS_PICKUP));
-        if (bRetime)
-            for (unsigned char v = 1; v <= 8; ++v) m->UpdateStartTime(v, 1, 1, 0);
+        if (bRetime) Retime(*m);
     }
     m_bModified = 1;
     return 1;

@@ -108,7 +108,11 @@ TEST_F(SelectionCommandsTest, SelectAllAndTheCurrentPage) {
     doc->SelectAllPages();
     EXPECT_EQ(doc->IsSelectAllPages(), 1);
     EXPECT_EQ(doc->GetSelMsgCount(), Score()->m_arrMsgMap.GetSize());
-    EXPECT_EQ(Keys(), (std::vector<CQNMsg*>{n, Meas(0, 1)->GetMsg(0)}));  // the last list stays
+    // The list holds the whole score, so that the commands reading it see no stale
+    // selection.
+    CQNMsg* other = Put(ossiaStaff->GetMeas(0), QNMSG_NOTE, 60, 0);
+    EXPECT_EQ(doc->GetSelMsgCount(), Score()->m_arrMsgMap.GetSize());
+    EXPECT_EQ(Keys(), (std::vector<CQNMsg*>{n, Meas(0, 1)->GetMsg(0), other}));
 
     doc->SelectCurrentPage();
     EXPECT_EQ(doc->IsSelectAllPages(), 0);
@@ -429,7 +433,7 @@ TEST_F(SelectionCommandsTest, AVoiceChangeReachesEveryMemberOfABeam) {
 
 namespace {
 
-// In select-all mode the key list is not refilled; the commands act on the whole score.
+// In select-all mode the key list holds the whole score; the commands act on it all.
 TEST_F(SelectionCommandsTest, SelectAllModeActsOnTheWholeScore) {
     CQNMsg* a = Note(Meas(0, 0), 100, 10, 60);
     CQNMsg* b = Note(Meas(1, 5), 100, 10, 60);
@@ -440,7 +444,7 @@ TEST_F(SelectionCommandsTest, SelectAllModeActsOnTheWholeScore) {
     CQNMsg* found = nullptr;
     EXPECT_EQ(doc->IsNoteOnSel(0, 1, &found), 1);
     EXPECT_EQ(found, a);
-    EXPECT_EQ(doc->m_arrSelKey.GetSize(), 0);  // the list itself stays as it was
+    EXPECT_EQ(doc->m_arrSelKey.GetSize(), 3);
 }
 
 }  // namespace

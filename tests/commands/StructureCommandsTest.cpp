@@ -59,10 +59,10 @@ TEST_F(StructureCommandsTest, TheSelectionAsKeys) {
     EXPECT_EQ(doc->GetSelMsgCount(0), -1);
     (void)other;
 
-    // Select-all mode answers the map's size and leaves the list alone.
+    // Select-all mode answers the map's size and lists every symbol of the score.
     doc->m_bSelectAllPages = 1;
     EXPECT_EQ(doc->GetSelMsgCount(), Score()->m_arrMsgMap.GetSize());
-    EXPECT_EQ(doc->m_arrSelKey.GetSize(), 0);
+    EXPECT_EQ(doc->m_arrSelKey.GetSize(), 5);
 }
 
 TEST_F(StructureCommandsTest, LinesAreRedistributedOverThePages) {
