@@ -2,6 +2,7 @@
 // head and stem, and the head widths that placement and the curves read.
 #include <cstdlib>
 
+#include "editing/SelectionCommand.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
 #include "model/SelRect.h"
@@ -181,37 +182,36 @@ void CQNDoc::AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMar
     const bool bMark = nKind == QNMSG_MARK;
     // A mark index the glyph-size table has no row for is refused before anything changes.
     if (bMark && !IsMarkIndex(wMark)) return;
-    ResetBackup();
-    if (!SelMeasBackup(1)) return;
+    int nAll = 0;
+    if (!selcmd::Begin(*this, nAll)) return;
     const bool bPlaceable = bMark || IsSlideKind(nKind);
+    // Each selection entry collects its own symbols (one entry: the whole list).
     for (short e = 0; e < m_arrSelRect.GetSize(); ++e) {
         const int n = m_arrSelRect.GetSize() == 1 ? GetSelMsgCount() : GetSelMsgCount(e);
         bool bChordPending = false;
-        for (int i = 0; i < n; ++i) {
-            CQNMsg* p = GetSelNote(i, 0);
-            if (!p || (byVoice != 0 && p->m_byVoice != byVoice)) continue;
-            if (p->m_byKind == QNMSG_CHORD) {
-                m_pPointedChord = p;
+        selcmd::ForEachSelected(*this, n, byVoice, [&](CQNMsg& note) {
+            if (note.m_byKind == QNMSG_CHORD) {
+                m_pPointedChord = &note;
                 bChordPending = true;
-                continue;
+                return;
             }
-            if (p->m_byKind != QNMSG_NOTE || !bPlaceable) continue;
-            if (!(p->m_wFlags & QNFLAG_CHORD_MEMBER))
+            if (note.m_byKind != QNMSG_NOTE || !bPlaceable) return;
+            if (!(note.m_wFlags & QNFLAG_CHORD_MEMBER))
                 m_pPointedChord = nullptr;
             else if (!bChordPending)
-                continue;
+                return;
             CQNMsg symbol;
             symbol.m_byKind = static_cast<BYTE>(nKind);
-            symbol.m_byVoice = p->m_byVoice;
+            symbol.m_byVoice = note.m_byVoice;
             if (bMark) symbol.m_nHeadType = static_cast<short>(wMark);
-            const int placed = bMark ? SetDefaultPosOfNoteMark(bBelow ? 1u : 0u, p, &symbol)
-                                     : SetDefaultPosOfSlide(bBelow, p, &symbol);
+            const int placed = bMark ? SetDefaultPosOfNoteMark(bBelow ? 1u : 0u, &note, &symbol)
+                                     : SetDefaultPosOfSlide(bBelow, &note, &symbol);
             if (placed == 1) {
                 symbol.MakeMsgCtrlPoint();
-                AddMsg(p, &symbol, 1, 1);
+                AddMsg(&note, &symbol, 1, 1);
             }
             bChordPending = false;
-        }
+        });
     }
     m_bModified = 1;
 }
