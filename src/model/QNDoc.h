@@ -317,6 +317,39 @@ public:
     int SetDefaultPosOfNoteMark(unsigned int bBelow, CQNMsg* pNote, CQNMsg* pMark);
     int SetDefaultPosOfSlide(int bHeadSide, CQNMsg* pNote, CQNMsg* pSlide);
 
+    // ---- ties, slurs and symbol relations (editing/TieSlurRelations.cpp) -----------------
+    // Curve values in sixteenths: arch (curve height), inset (x adjust), rise (y adjust);
+    // side 0 automatic, 1 above, 2 below.
+    // The first and last member of every beam of the score's staves (a chord: its first
+    // note) are tied, an existing tie between them taken off instead, or else slurred;
+    // each measure is backed up before its first such beam. Nothing when memory is short.
+    void AutoTieSlur(int nArch, int nInset, int nRise, int nSide);
+    // Lays a tie or slur out again with the settings' curve values on the other side:
+    // below when its curve height is negative, else above. No undo step.
+    void ChangeTieSlurDir(CQNMsg* pMsg);
+    // A free slur (kind 46) in the start note's measure drawn as the note slur was last
+    // drawn, as one undo step; the note slur stays. The free slur, or null for anything
+    // but a slur whose notes resolve, or when it cannot be stored.
+    CQNMsg* MakeGraphSlurFromNoteSlur(CQNMsg* pSlur);
+    // Every measure of the score's staves and ossia staves hangs its chord symbols
+    // under notes (CQNMeas::BelongChordSymbolToNote). No undo step.
+    void BelongChordSymbolToNote();
+    // How many measures of its normal line an octave or trill line reaches: -1 for
+    // another kind or a line not shown in a normal line. nEndX gets the end's x (1/256
+    // of that measure, 2.5 spaces past the line's end) when it ends in the line, 255
+    // when it runs past the line's last measure.
+    short GetMeasActedBy8va(CQNMsg* pMsg, short& nEndX);
+    // Spreads the measures of every normal line evenly; the whole document is the undo
+    // step when it can be taken.
+    void UniformMeasWidth();
+    // One-shot conversions of a score read from an older version, each to be run once
+    // after loading (a second run converts again): the adjusts and curve heights of every
+    // tie and slur from pixels to sixteenths of a line spacing; text boxes (kinds 4, 6,
+    // unless their head style's high byte is 1) 7 pixels wider on every side, and mark 16
+    // 3 pixels higher. No undo step, no modified flag.
+    void ChangeTieSlurInfo();
+    void ChangeMsgInfos();
+
     // ---- title texts (editing/TitleTexts.cpp) -------------------------------------------
     // The title: the first page's rich text of the largest size, as it stands. The
     // lyricist and composer follow the credit words of those texts (code page 932 bytes
