@@ -350,6 +350,21 @@ public:
     void ChangeTieSlurInfo();
     void ChangeMsgInfos();
 
+    // ---- colour and line thickness of the selection (editing/SelectionPaint.cpp) ---------
+    // Each is one undo step over the measures under the selection (nothing changes when
+    // it cannot be taken), with the first page whose page-level symbols change backed up.
+    // A symbol is covered when its first handle, at its place on the page, meets the
+    // entry's area (any place of a measure, line staff or staff entry); page-level
+    // symbols by any handle, under area entries only.
+    // The colour of the covered symbols: notes, rests, octave lines and the members of
+    // beams and chords of the voice (0: every voice), their beam or chord with them, and
+    // what hangs on those notes (a lyric in its text record); other symbols of any voice.
+    void SetColorOfSelElement(short nVoice, DWORD dwColor);
+    // The line thickness (points) of the covered lines, hairpins, shapes and free slurs
+    // (kinds 19, 24, 38 to 41, 43, 46, 68); a free slur keeps it in its length-code
+    // field. Ossia lines test the first handle only.
+    void SetThickOfSelGraph(short, short nThick);
+
     // ---- title texts (editing/TitleTexts.cpp) -------------------------------------------
     // The title: the first page's rich text of the largest size, as it stands. The
     // lyricist and composer follow the credit words of those texts (code page 932 bytes
