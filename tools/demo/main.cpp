@@ -25,6 +25,7 @@
 #include "NotesDemo.h"
 #include "OpsDemo.h"
 #include "OssiaDemo.h"
+#include "MarksDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     WriteCustomPicture(outDir);
     WriteSelectionDemo(outDir);
     WriteOssiaDemo(outDir);
+    WriteMarksDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
