@@ -85,15 +85,26 @@ TEST_F(SelectionPaintTest, AMeasureEntryColoursItsSymbolsByVoice) {
 }
 
 TEST_F(SelectionPaintTest, ABeamTakesTheColourWithTheMemberInTheArea) {
+    // Measure 1: a beam of two notes; measure 2: a beam of a note and a chord.
     CQNMsg* beam = AddSymbol(Meas(0, 0), QNMSG_BEAM, 0, 0, 4);
     CQNMsg* in = Put(beam, QNMSG_NOTE, 0, -10, 4);
     CQNMsg* out = Put(beam, QNMSG_NOTE, 200, -10, 4);
-    const POINT p = At(Line(0, 0), 0, 0, 0, -10);
-    SelectArea(RECT{p.x - 8, p.y - 8, p.x + 12, p.y + 8});
+    CQNMsg* beam2 = AddSymbol(Meas(0, 1), QNMSG_BEAM, 0, 0, 4);
+    CQNMsg* lone = Put(beam2, QNMSG_NOTE, 0, -10, 4);
+    CQNMsg* chord = AddSymbol(beam2, QNMSG_CHORD, 200, 0, 4);
+    CQNMsg* low = Put(chord, QNMSG_NOTE, 200, 0, 4);
+    CQNMsg* high = Put(chord, QNMSG_NOTE, 200, -30, 4);
+    for (const POINT p : {At(Line(0, 0), 0, 0, 0, -10), At(Line(0, 0), 0, 1, 200, -30)})
+        SelectArea(RECT{p.x - 8, p.y - 8, p.x + 12, p.y + 8});
     doc->SetColorOfSelElement(0, kRed);
     EXPECT_EQ(beam->m_dwColor, kRed);
     EXPECT_EQ(in->m_dwColor, kRed);
     EXPECT_NE(out->m_dwColor, kRed);
+    EXPECT_EQ(beam2->m_dwColor, kRed);
+    EXPECT_EQ(chord->m_dwColor, kRed);
+    EXPECT_EQ(high->m_dwColor, kRed);
+    EXPECT_NE(low->m_dwColor, kRed);
+    EXPECT_NE(lone->m_dwColor, kRed);
 }
 
 TEST_F(SelectionPaintTest, ALyricTakesTheColourInItsTextRecord) {
@@ -109,12 +120,17 @@ TEST_F(SelectionPaintTest, ALyricTakesTheColourInItsTextRecord) {
     shortLyric->SetHead(4, four);
     shortLyric->MakeMsgCtrlPoint();
     ASSERT_GE(note->AddMsg(shortLyric, 1, 1), 0);
+    // Nor is one on a lyric line the measure has no baseline for.
+    CQNMsg* unplaced = host::Lyric(*doc, note, kLyricVerses, "lu");
+    ASSERT_NE(unplaced, nullptr);
+    unplaced->MakeMsgCtrlPoint();
     SelectMeasure(0, 0);
     doc->SetColorOfSelElement(0, kRed);
     EXPECT_EQ(LyricColour(lyric), kRed);
     EXPECT_EQ(lyric->m_dwColor, field);
     EXPECT_EQ(shortLyric->m_wHeadLen, 4);
     EXPECT_EQ(shortLyric->m_pHead[3], 4);
+    EXPECT_NE(LyricColour(unplaced), kRed);
 }
 
 TEST_F(SelectionPaintTest, OnlyTheFirstChangedPageIsBackedUp) {
