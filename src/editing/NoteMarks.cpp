@@ -185,9 +185,11 @@ void CQNDoc::AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMar
     int nAll = 0;
     if (!selcmd::Begin(*this, nAll)) return;
     const bool bPlaceable = bMark || IsSlideKind(nKind);
-    // Each selection entry collects its own symbols (one entry: the whole list).
-    for (short e = 0; e < m_arrSelRect.GetSize(); ++e) {
-        const int n = m_arrSelRect.GetSize() == 1 ? GetSelMsgCount() : GetSelMsgCount(e);
+    // Each selection entry collects its own symbols (one entry: the whole list); with
+    // every page selected the whole score is one list.
+    const short nLists = m_bSelectAllPages ? 1 : static_cast<short>(m_arrSelRect.GetSize());
+    for (short e = 0; e < nLists; ++e) {
+        const int n = m_bSelectAllPages || m_arrSelRect.GetSize() == 1 ? GetSelMsgCount() : GetSelMsgCount(e);
         bool bChordPending = false;
         selcmd::ForEachSelected(*this, n, byVoice, [&](CQNMsg& note) {
             if (note.m_byKind == QNMSG_CHORD) {

@@ -307,8 +307,8 @@ public:
     // Toggles a mark (kind 8, mark index 1..48) or a slide (kinds 55..58) on the
     // selected notes of a voice (0: any), above or below, as one undo step: a note that
     // has it loses it, the others get it at its default place; a selected chord gets one
-    // mark, on its first selected note, clear of the whole chord. A mark index outside
-    // 1..48 changes nothing.
+    // mark, on its first selected note, clear of the whole chord. With every page
+    // selected the whole score is marked. A mark index outside 1..48 changes nothing.
     void AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMark);
     // The default place of a mark (its index in its head style) or slide on a note,
     // clear of the hit chord (m_pPointedChord) when there is one: 1 placed, 0 when the

@@ -247,6 +247,15 @@ TEST_F(MarkCommandTest, EachSelectionEntryIsMarkedOnItsOwn) {
     EXPECT_EQ(Carried(b), std::vector<int>{102});
 }
 
+TEST_F(MarkCommandTest, WithEveryPageSelectedTheWholeScoreIsMarked) {
+    CQNMsg* a = Put(Meas(0, 0), QNMSG_NOTE, 0, -10);
+    CQNMsg* b = Put(Meas(2, 5), QNMSG_NOTE, 0, -10);
+    doc->SelectAllPages();
+    doc->AddNoteMarkOnSelNote(0, 1, QNMSG_MARK, 2);
+    EXPECT_EQ(Carried(a), std::vector<int>{102});
+    EXPECT_EQ(Carried(b), std::vector<int>{102});
+}
+
 TEST_F(MarkCommandTest, RefusalsChangeNothing) {
     CQNMsg* a = Put(Meas(0, 0), QNMSG_NOTE, 0, -10);
     SelectMeasure(0, 0);
