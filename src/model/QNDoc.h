@@ -368,8 +368,10 @@ public:
     // ---- title texts (editing/TitleTexts.cpp) -------------------------------------------
     // The title: the first page's rich text of the largest size, as it stands. The
     // lyricist and composer follow the credit words of those texts (code page 932 bytes
-    // 8D EC 8E 8C and 8D EC 8B C8), without spaces; one found alone stands for both.
-    // Both outs are written only when a credit is found.
+    // 8D EC 8E 8C and 8D EC 8B C8): the lyricist up to a comma or line break, without
+    // spaces (the whole rest as it stands when there is neither), the composer without
+    // spaces; one found alone stands for both. Both outs are written only when a credit
+    // is found.
     CString GetTittle(CString& strLyricist, CString& strComposer);
 
     // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
