@@ -309,7 +309,8 @@ void CQNMsg::NoteCtrlOffset(short dx) {
     const CQNDoc* pDoc = (m_pSystem && CQNSystem::IsLive(m_pSystem)) ? m_pSystem->m_pDoc : nullptr;
     LONG w = 0, h = 0;
     GlyphBox(pDoc, 6, m_wLengthCode & 0xFF, &w, &h);
-    const LONG z = m_wSize;
+    // A size word of 0 (set by the size-reset command) is drawn at full size.
+    const LONG z = m_wSize != 0 ? m_wSize : 16;
     const LONG halfH = ((h >> 1) * z) >> 4;
     RECT r{0, -halfH, (w * z) >> 4, halfH};
     if (r.top > -1) r.top = -1;

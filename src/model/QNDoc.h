@@ -1136,6 +1136,9 @@ private:
     void RepairCaret();
     // Drops the selection entries that name a page, line, staff or measure that is gone.
     void PruneSelection();
+    // editing/KeyTempoBarCommands.cpp
+    // The staff a key command works on; null when it is refused.
+    CQNStaff* KeyCommandStaff(int nStaff, unsigned long dwFlags, int nSystem);
     // editing/NoteEntry.cpp
     // The caret behind a symbol just entered; see the .cpp.
     short AdvanceCaret(CQNMsg& entered, int bLimitInside, int bMoveOn);

@@ -15,15 +15,15 @@ namespace {
 CPtrArray* g_pDrumTable = nullptr;
 short g_nDrumIndex = 0;
 
-DrumKitEntry* EntryAt(int nIndex) {
-    if (!g_pDrumTable || nIndex < 0 || nIndex >= g_pDrumTable->GetSize()) return nullptr;
-    return static_cast<DrumKitEntry*>(g_pDrumTable->GetAt(nIndex));
-}
-
 // The host's name may lack its terminator: never read past its 64 bytes.
 size_t NameLength(const char* pszName, size_t cap) { return strnlen(pszName, cap); }
 
 }  // namespace
+
+DrumKitEntry* DrumKitAt(int nIndex) {
+    if (!g_pDrumTable || nIndex < 0 || nIndex >= g_pDrumTable->GetSize()) return nullptr;
+    return static_cast<DrumKitEntry*>(g_pDrumTable->GetAt(nIndex));
+}
 
 void DrumKitHead::ToBytes(BYTE out[kSize]) const {
     PutLE16(out, static_cast<WORD>(nIndex));
@@ -61,16 +61,16 @@ DrumKitHead CurrentDrumKitHead() {
 }
 
 DrumKitEntry* GetDrumTable(CQNObject* pObject) {
-    if (!pObject) return EntryAt(g_nDrumIndex);
+    if (!pObject) return DrumKitAt(g_nDrumIndex);
     if (!pObject->m_pHead) return nullptr;
     DrumKitHead head;
     if (DrumKitHead::FromBytes(pObject->m_pHead, pObject->m_wHeadLen, head)) {
-        DrumKitEntry* pKit = EntryAt(head.nIndex);
+        DrumKitEntry* pKit = DrumKitAt(head.nIndex);
         // The head's name is terminated, so the comparison stops within the kit's 64 bytes.
         if (pKit && std::strncmp(head.szName, pKit->szKitName, sizeof pKit->szKitName) == 0) return pKit;
     }
     // The kit is gone or renamed (or the head is damaged): fall back to kit 0.
-    DrumKitEntry* pFirst = EntryAt(0);
+    DrumKitEntry* pFirst = DrumKitAt(0);
     if (!pFirst) return nullptr;
     DrumKitHead reset;
     std::memcpy(reset.szName, pFirst->szKitName, NameLength(pFirst->szKitName, sizeof reset.szName - 1));

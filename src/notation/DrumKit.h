@@ -41,6 +41,8 @@ struct DrumKitHead {
 
 // Installs the host's table (owned by the host) and returns it.
 CPtrArray* SetDrumTable(CPtrArray* pTable);
+// Entry i of the table; null without a table or for an index outside it.
+DrumKitEntry* DrumKitAt(int nIndex);
 // Sets the current kit index and returns it.
 short SetDrumIndex(short nIndex);
 // The current kit (pObject null), or the kit a staff's head names. A head that names

@@ -34,11 +34,6 @@ protected:
             ASSERT_NE(doc->InsertNewNoteMsg(staff, meas, &note, 0, 1, 0, 0, nullptr, 0), nullptr);
         }
     }
-    void SelectMeasure(short staff, LONG meas) {
-        RECT all{0, 0, 2000, 2000};
-        CQNMeas* m = Meas(staff, meas);
-        doc->AddSelRect(SELRECT_MEAS, &all, m, nullptr, doc->GetBlockByMeas(m));
-    }
     std::vector<BYTE> Blob() { return {doc->m_pDragBlob, doc->m_pDragBlob + doc->m_dwDragBlobSize}; }
     void HoldBlob(const std::vector<BYTE>& bytes) {
         doc->FreeDragBlob();

@@ -13,6 +13,7 @@
 #include "DocFixture.h"
 #include "EditHooks.h"
 #include "SymbolBuilders.h"
+#include "model/SelRect.h"
 
 // Content start and width of the measures a line shows, as drawing would set them: the
 // content starts 30 (first of the line: the head) or 10 after the bar line and ends 10
@@ -89,6 +90,13 @@ protected:
     // A note or rest put into a measure, chord or beam with its handles, as placed.
     static CQNMsg* Put(CQNObject* holder, BYTE kind, short x, short y = 0, WORD code = 3, BYTE voice = 1) {
         return AddShownSymbol(holder, kind, x, y, code, voice);
+    }
+
+    // Selects a measure of the score as a host does.
+    void SelectMeasure(int staff, int meas) {
+        RECT all{0, 0, 2000, 2000};
+        CQNMeas* m = Meas(staff, meas);
+        doc->AddSelRect(SELRECT_MEAS, &all, m, nullptr, doc->GetBlockByMeas(m));
     }
 
     CQNStaff* ossiaStaff = nullptr;

@@ -43,6 +43,21 @@ inline std::unique_ptr<CQNDoc> ExpectLoaded(const streambytes::Bytes& bytes) {
     return doc;
 }
 
+// The score as a stream read back and written again, twice: a read numbers the
+// symbols afresh, so two documents holding the same score compare equal even when an
+// undo put copies with other keys in place. (One round still carries traces of the
+// first numbering; the second is a fixed point.)
+inline streambytes::Bytes CanonicalBytes(CQNDoc& doc) {
+    streambytes::Bytes saved = ExpectSaved(doc);
+    for (int round = 0; round < 2; ++round) {
+        auto again = Loaded(saved);
+        EXPECT_TRUE(again);
+        if (!again) break;
+        saved = ExpectSaved(*again);
+    }
+    return saved;
+}
+
 class StreamTest : public PlatformTest {
 protected:
     using Bytes = streambytes::Bytes;

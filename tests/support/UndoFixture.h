@@ -35,20 +35,8 @@ public:
     using DocTest::Page;
     using DocTest::Score;
 
-    // The score as a stream read back and written again, twice: a read numbers the
-    // symbols afresh, so two documents holding the same score compare equal even when
-    // an undo put copies with other keys in place. (One round still carries traces of
-    // the first numbering; the second is a fixed point.)
-    streambytes::Bytes Canonical() {
-        streambytes::Bytes saved = ExpectSaved(*doc);
-        for (int round = 0; round < 2; ++round) {
-            auto again = Loaded(saved);
-            EXPECT_TRUE(again);
-            if (!again) break;
-            saved = ExpectSaved(*again);
-        }
-        return saved;
-    }
+    // The score in its canonical stream form (CanonicalBytes).
+    streambytes::Bytes Canonical() { return CanonicalBytes(*doc); }
     std::vector<short> Types() {
         std::vector<short> types;
         for (int i = 0; i < doc->m_arrBackup.GetSize(); ++i) types.push_back(doc->m_arrBackup.GetAt(i)->nType);

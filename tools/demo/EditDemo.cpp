@@ -27,9 +27,7 @@
 
 namespace {
 
-constexpr int kDpi = 96;
 constexpr int kMeasures = 8;
-constexpr int kGap = 24;  // between the two pictures
 
 // The name of a MIDI key 0..127, as C4 for 60.
 std::string PitchName(int key) {
@@ -205,23 +203,13 @@ void WriteEditDemo(const std::string& outDir) {
 
     EmptyScreenPass(*doc);
     HDC after = DrawPageRaster(*doc, *doc->GetPage(0), width, height);
-    HDC both = platform::CreateRasterDC(2 * width + kGap, height, kDpi);
     const std::string path = outDir + "/edit.png";
-    if (before && after && both) {
-        CDC dc;
-        dc.Attach(both);
-        dc.FillSolidRect(0, 0, 2 * width + kGap, height, RGB(200, 200, 200));
-        dc.Detach();
-        BitBlt(both, 0, 0, width, height, before, 0, 0, SRCCOPY);
-        BitBlt(both, width + kGap, 0, width, height, after, 0, 0, SRCCOPY);
-        if (platform::WritePng(both, path))
-            Wrote(path, "the page before (left) and after (right) the edits: the chord's upper note, the piano mark "
-                        "and the last quarter of measure 1 deleted; a forte, a coda and a measure-repeat sign added");
-        else
-            std::printf("edit: cannot write %s\n", path.c_str());
-    } else {
+    const SIZE size{width, height};
+    if (before && after && WriteSideBySide(before, size, after, size, path, "edit"))
+        Wrote(path, "the page before (left) and after (right) the edits: the chord's upper note, the piano mark "
+                    "and the last quarter of measure 1 deleted; a forte, a coda and a measure-repeat sign added");
+    else if (!before || !after)
         std::printf("edit: no surface for the pictures\n");
-    }
-    for (HDC h : {before, after, both})
+    for (HDC h : {before, after})
         if (h) ::DeleteDC(h);
 }

@@ -30,16 +30,6 @@ constexpr int kTremolo3 = 57;  // three strokes across the stem
 constexpr DWORD kBlue = 0xC05000;
 constexpr int kRight = -1;  // a text line's alignment
 
-// Selects one measure of a staff as a click on it would.
-void SelectMeasure(CQNDoc& doc, short staff, int meas) {
-    doc.RemoveAllSelRect(1, 0);
-    CQNMeas* m = doc.GetMeasure(meas, staff, 0);
-    CQNBlock* line = m ? doc.GetBlockByMeas(m) : nullptr;
-    if (!line) return;
-    RECT rc = m->m_rcMeas;
-    doc.AddSelRect(SELRECT_MEAS, &rc, m, line->GetStaff(staff), line);
-}
-
 // Selects the area around a note's head, as dragging a small frame around it would.
 void SelectNote(CQNDoc& doc, CQNMsg* note) {
     doc.RemoveAllSelRect(1, 0);
@@ -118,13 +108,13 @@ void WriteMarksDemo(const std::string& outDir) {
         CQNMsg* slur = CurveOf(e4, QNMSG_SLUR);
         CQNMsg* graph = d.MakeGraphSlurFromNoteSlur(slur);
         if (graph) d.DeleteMsg(slur, 0);
-        SelectMeasure(d, 0, 1);
+        SelectMeasures(d, 0, {1});
         d.SetThickOfSelGraph(0, 2);
         std::printf("  measure 2: its slur now a free slur, %d points thick\n", graph ? graph->m_wLengthCode : -1);
     }
     // Staccato under the heads of measure 2, an accent over B4, a fermata over A5, and
     // a three-stroke tremolo on the stem of C5.
-    SelectMeasure(d, 0, 1);
+    SelectMeasures(d, 0, {1});
     d.AddNoteMarkOnSelNote(1, 1, QNMSG_MARK, kStaccato);
     const std::tuple<CQNMsg*, int, WORD> marks[] = {
         {b4, QNMSG_MARK, kAccentAbove}, {a5, QNMSG_MARK, kFermataAbove}, {c5, kTremolo3, 0}};
@@ -133,7 +123,7 @@ void WriteMarksDemo(const std::string& outDir) {
         d.AddNoteMarkOnSelNote(1, 0, kind, mark);
     }
     // Measure 2 of the melody in blue, its marks with it.
-    SelectMeasure(d, 0, 1);
+    SelectMeasures(d, 0, {1});
     d.SetColorOfSelElement(0, kBlue);
     d.RemoveAllSelRect(1, 0);
 

@@ -11,10 +11,12 @@
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
+#include "model/SelRect.h"
 #include "render/ScoreView.h"
 
 namespace {
 constexpr int kDpi = 96;
+constexpr int kSideGap = 24;  // between two pictures side by side
 // Staff split: share the notes out by voice, and the bass clef.
 constexpr int kSplitByVoice = 1;
 constexpr unsigned char kClefBass = 2;
@@ -88,12 +90,55 @@ bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercen
     return written;
 }
 
+SIZE FirstPageExtent(CQNDoc& doc) {
+    CQNPage* page = doc.GetPage(0);
+    LONG bottom = 0, right = 0;
+    for (short b = 0; page && b < page->GetBlockNum(); ++b) {
+        bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);
+        right = std::max<LONG>(right, page->GetBlock(b)->m_rcBlock.right);
+    }
+    const POINT origin = page ? POINT{page->m_rcPage.left, page->m_rcPage.top} : POINT{0, 0};
+    return SIZE{right + origin.x + 40, bottom + origin.y + 60};
+}
+
+bool WriteSideBySide(HDC left, SIZE leftSize, HDC right, SIZE rightSize, const std::string& path,
+                     const char* pszLabel) {
+    const LONG width = leftSize.cx + kSideGap + rightSize.cx;
+    const LONG height = std::max(leftSize.cy, rightSize.cy);
+    HDC both = platform::CreateRasterDC(width, height, kDpi);
+    if (!both) {
+        std::printf("%s: no surface for the pictures\n", pszLabel);
+        return false;
+    }
+    CDC dc;
+    dc.Attach(both);
+    dc.FillSolidRect(0, 0, width, height, RGB(200, 200, 200));
+    dc.Detach();
+    BitBlt(both, 0, 0, leftSize.cx, leftSize.cy, left, 0, 0, SRCCOPY);
+    BitBlt(both, leftSize.cx + kSideGap, 0, rightSize.cx, rightSize.cy, right, 0, 0, SRCCOPY);
+    const bool written = platform::WritePng(both, path);
+    if (!written) std::printf("%s: cannot write %s\n", pszLabel, path.c_str());
+    ::DeleteDC(both);
+    return written;
+}
+
 bool RepaintFirstPage(CQNDoc& doc, const char* pszLabel) {
     CQNPage* page = doc.GetPage(0);
     HDC raster = page ? DrawFirstPageRaster(doc, *page, 100, pszLabel) : nullptr;
     if (!raster) return false;
     ::DeleteDC(raster);
     return true;
+}
+
+void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measures) {
+    doc.RemoveAllSelRect(1, 0);
+    CQNBlock* line = doc.GetPage(0) ? doc.GetPage(0)->GetBlock(0) : nullptr;
+    for (const int m : measures) {
+        CQNMeas* meas = doc.GetMeasure(m, staff, 0);
+        if (!line || !meas) continue;
+        RECT rc = meas->m_rcMeas;
+        doc.AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(staff), line);
+    }
 }
 
 int ReportDurationErrors(CQNDoc& doc, const char* pszLabel) {

@@ -1,6 +1,7 @@
 // A page of a demo score as a PNG picture.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -31,10 +32,22 @@ HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char
 // made or the file not written.
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
 
+// The size of a picture of the first page down to a little below its last line.
+SIZE FirstPageExtent(CQNDoc& doc);
+
+// Two pictures side by side with a grey gap between, written to path. False (after a
+// line under the label) when no surface could be made or the file not written.
+bool WriteSideBySide(HDC left, SIZE leftSize, HDC right, SIZE rightSize, const std::string& path,
+                     const char* pszLabel);
+
 // Draws the first page as a host's repaint does, into a surface that is then dropped:
 // the drawing lays the measures out and gives the symbols their handles, which hit
 // tests and entry at page points read. False when no surface could be made.
 bool RepaintFirstPage(CQNDoc& doc, const char* pszLabel);
+
+// Selects measures of the first line of page 1, one entry each, as clicks on them
+// would (the selection before is dropped).
+void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measures);
 
 // Prints a line under the label for every measure whose longest voice does not fill
 // its time signature (the engine's own check); returns how many there are.

@@ -36,17 +36,6 @@ CQNMsg* Enter(CQNDoc& doc, short staff, LONG meas, short x, int step, WORD lengt
     return doc.InsertNewNoteMsg(staff, meas, &proto, 0, 0, 1, 0, nullptr, 0);
 }
 
-// Selects measures of the first line, one entry each, as clicks on them would.
-void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measures) {
-    doc.RemoveAllSelRect(1, 0);
-    CQNBlock* line = doc.GetPage(0)->GetBlock(0);
-    for (const int m : measures) {
-        CQNMeas* meas = doc.GetMeasure(m, staff, 0);
-        RECT rc = meas->m_rcMeas;
-        doc.AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(staff), line);
-    }
-}
-
 void Report(CQNDoc& doc, const char* what) {
     std::printf("  %-58s %d symbols selected\n", what, doc.GetSelMsgCount());
 }

@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr int kDpi = 96;
-constexpr int kGap = 24;  // between the two pictures
 constexpr WORD kWhole = 1;
 
 // A whole note of voice 1 at the start of a measure, half line spacings above the
@@ -63,16 +61,6 @@ void PrintStructure(CQNDoc& doc, const char* step, int result) {
     std::printf("\n");
 }
 
-
-SIZE FirstPageExtent(CQNDoc& doc) {
-    CQNPage* page = doc.GetPage(0);
-    LONG bottom = 0, right = 0;
-    for (short b = 0; b < page->GetBlockNum(); ++b) {
-        bottom = std::max<LONG>(bottom, page->GetBlock(b)->m_rcBlock.bottom);
-        right = std::max<LONG>(right, page->GetBlock(b)->m_rcBlock.right);
-    }
-    return SIZE{right + page->m_rcPage.left + 40, bottom + page->m_rcPage.top + 60};
-}
 
 }  // namespace
 
@@ -124,23 +112,13 @@ void WriteStructureDemo(const std::string& outDir) {
     const SIZE after = FirstPageExtent(*doc);
     const int height = static_cast<int>(std::max(before.cy, after.cy));
     HDC second = DrawPageRaster(*doc, *doc->GetPage(0), after.cx, height);
-    HDC both = platform::CreateRasterDC(before.cx + kGap + after.cx, height, kDpi);
     const std::string path = outDir + "/structure.png";
-    if (first && second && both) {
-        CDC dc;
-        dc.Attach(both);
-        dc.FillSolidRect(0, 0, before.cx + kGap + after.cx, height, RGB(200, 200, 200));
-        dc.Detach();
-        BitBlt(both, 0, 0, before.cx, before.cy, first, 0, 0, SRCCOPY);
-        BitBlt(both, before.cx + kGap, 0, after.cx, height, second, 0, 0, SRCCOPY);
-        if (platform::WritePng(both, path))
-            Wrote(path, "page 1 before (left) and after (right) the structure commands: a flute staff, measures "
-                        "inserted and deleted, pages inserted and deleted, staves swapped, the score re-flowed");
-        else
-            std::printf("structure: cannot write %s\n", path.c_str());
-    } else {
+    if (first && second &&
+        WriteSideBySide(first, before, second, SIZE{after.cx, height}, path, "structure"))
+        Wrote(path, "page 1 before (left) and after (right) the structure commands: a flute staff, measures "
+                    "inserted and deleted, pages inserted and deleted, staves swapped, the score re-flowed");
+    else if (!first || !second)
         std::printf("structure: no surface for the pictures\n");
-    }
-    for (HDC h : {first, second, both})
+    for (HDC h : {first, second})
         if (h) ::DeleteDC(h);
 }

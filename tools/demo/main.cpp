@@ -15,6 +15,7 @@
 #include "ChordsDemo.h"
 #include "ChordNamingDemo.h"
 #include "ClipDemo.h"
+#include "CommandsDemo.h"
 #include "CustomDemo.h"
 #include "DocumentDemo.h"
 #include "DragDemo.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     WriteCustomPicture(outDir);
     WriteSelectionDemo(outDir);
     WriteOssiaDemo(outDir);
+    WriteCommandsDemo(outDir);
     WriteMarksDemo(outDir);
     KestruneShutdown();
 

@@ -1,0 +1,152 @@
+// The MIDI velocity of the selected notes (set, ramp, percent, shift, reset), and the
+// expansion of compressed multi-measure rests back into ordinary measures.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "editing/SelectionCommand.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "notation/PitchContext.h"
+
+namespace {
+
+constexpr int kMaxVelocity = 127;
+constexpr BYTE kDefaultVelocity = 100;
+constexpr BYTE kBarSingle = 16;
+constexpr BYTE kBarFinal = 3;
+constexpr BYTE kTextTimeSig = 3;
+constexpr BYTE kShownTimeSig = 0x04;
+constexpr int kMeasureLimit = 32000;
+
+int ClampVelocity(int v) { return std::clamp(v, 0, kMaxVelocity); }
+
+// The new velocity of note k of n of a staff.
+int NewVelocity(int v, int v1, int v2, int nMode, int k, int n) {
+    switch (nMode) {
+        case 1: return ClampVelocity(v1);
+        case 2: {
+            const int a = ClampVelocity(v1);
+            const int b = ClampVelocity(v2);
+            return a + (b - a) * k / n;
+        }
+        case 3: return ClampVelocity(v * v1 / 100);
+        case 4: return ClampVelocity(v + v1);
+        default: return v;
+    }
+}
+
+}  // namespace
+
+void CQNDoc::SetVelocitySelNote(int nVoice, short v1, short v2, short nMode) {
+    int n = 0;
+    if (!selcmd::Begin(*this, n)) return;
+    // The selected notes of the voice, once each, in selection order.
+    std::vector<CQNMsg*> notes;
+    selcmd::ForEachSelected(*this, n, nVoice, [&notes](CQNMsg& p) {
+        if (p.m_byKind == QNMSG_NOTE && std::find(notes.begin(), notes.end(), &p) == notes.end()) notes.push_back(&p);
+    });
+    CQNSystem* pScore = MainSystem();
+    for (short s = 0; pScore && s < pScore->GetStaffNum(); ++s) {
+        // Each staff ramps on its own.
+        const CQNStaff* pStaff = pScore->GetStaff(s);
+        std::vector<CQNMsg*> staffNotes;
+        for (CQNMsg* p : notes) {
+            const CQNMeas* pMeas = pitch::ParentMeas(*p);
+            if (pMeas && pMeas->GetParentStaff() == pStaff) staffNotes.push_back(p);
+        }
+        const int count = static_cast<int>(staffNotes.size());
+        for (int k = 0; k < count; ++k) {
+            CQNMsg* p = staffNotes[static_cast<size_t>(k)];
+            if (!pitch::HasMidiBlock(*p)) continue;
+            p->SetVelocity(static_cast<BYTE>(NewVelocity(p->GetVelocity(), v1, v2, nMode, k, count)));
+        }
+    }
+    m_bModified = 1;
+}
+
+void CQNDoc::ResetVelocity(int nVoice) {
+    int n = 0;
+    if (!selcmd::Begin(*this, n)) return;
+    // Voice 0 is every voice, as for every other command on the selection.
+    selcmd::ForEachSelected(*this, n, nVoice, [](CQNMsg& p) {
+        if (p.m_byKind == QNMSG_NOTE && pitch::HasMidiBlock(p)) p.SetVelocity(kDefaultVelocity);
+    });
+    m_bModified = 1;
+}
+
+int CQNDoc::IsRestComp(int bAll, int) {
+    CQNSystem* pScore = MainSystem();
+    if (!pScore) return 0;
+    int first = 0;
+    int last = GetMeasCount(0, 0) - 1;
+    if (!bAll && GetSelMeasNumRange(first, last) < 0) return 0;
+    for (short s = 0; s < pScore->GetStaffNum(); ++s) {
+        CQNStaff* pStaff = pScore->GetStaff(s);
+        for (int m = std::max(first, 0); pStaff && m <= last && m < pStaff->GetMeasNum(); ++m)
+            if (CQNMeas* pMeas = pStaff->GetMeas(m); pMeas && pMeas->IsRestCompMeas(nullptr) != 0) return 1;
+    }
+    return 0;
+}
+
+void CQNDoc::UnCompressRestMeas(short nMode) {
+    CQNSystem* pScore = MainSystem();
+    if (!pScore || pScore->GetStaffNum() == 0) return;
+    const int count = GetMeasCount(0, 0);
+    int first = 0;
+    int last = count - 1;
+    if (nMode == 1) {
+        int f = 0, l = 0;
+        if (GetSelMeasNumRange(f, l) >= 0) {
+            first = f;
+            last = l;
+        }
+    }
+    const bool bEnd = last >= count - 1;
+    const int staves = pScore->GetStaffNum();
+    std::vector<unsigned char> everyStaff(static_cast<size_t>(staves), 1);
+    // Downward, so that an expansion never moves a measure still to visit.
+    for (int m = last; m >= first && m >= 0; --m) {
+        CQNMeas* pMeas = pScore->GetStaff(0)->GetMeas(m);
+        if (!pMeas) break;
+        const int n = pMeas->IsRestCompMeas(nullptr);
+        if (n == 0) continue;
+        // A count that would take the score past its measure limit is not expanded
+        // (a damaged file can state any count).
+        if (n > kMeasureLimit || InsertMeasEnble(static_cast<short>(n)) != -1) continue;
+        const BYTE kind = pMeas->m_byTimeSigKind;
+        const BYTE numerator = static_cast<BYTE>(pMeas->m_nNumerator);
+        const BYTE denominator = static_cast<BYTE>(pMeas->m_nDenominator);
+        char text[sizeof pMeas->TimeSigText] = {};
+        std::memcpy(text, pMeas->TimeSigText, sizeof text - 1);
+        const int shown = pMeas->m_byViewAttr & kShownTimeSig;
+        // The compressed measure goes only once its measures are there.
+        if (!InsertMeasures(m, n, 1, staves, everyStaff.data(), 0)) continue;
+        DeleteMeasure(m, m, 1);
+        for (int i = m; i < m + n; ++i) {
+            if (kind == kTextTimeSig)
+                SetPakToMeas(i, kTextTimeSig, numerator, denominator, text, nullptr, shown, 0, 1);
+            else if (kind == 0)
+                SetPakToMeas(i, numerator, denominator, shown, 0, 1);
+        }
+        for (short s = 0; s < staves; ++s) {
+            CQNStaff* pStaff = pScore->GetStaff(s);
+            for (int i = m; pStaff && i < m + n; ++i) {
+                CQNMeas* pNew = pStaff->GetMeas(i);
+                if (!pNew) break;
+                pNew->m_byEndBar = kBarSingle;
+                if (i > m) pNew->m_byStartBar = kBarSingle;
+            }
+        }
+    }
+    if (bEnd) {
+        for (short s = 0; s < staves; ++s) {
+            CQNStaff* pStaff = pScore->GetStaff(s);
+            if (pStaff && pStaff->GetMeasNum() > 0) pStaff->GetMeas(pStaff->GetMeasNum() - 1)->m_byEndBar = kBarFinal;
+        }
+    }
+    m_bModified = 1;
+}
