@@ -8,7 +8,7 @@
 #include "HostEntry.h"
 #include "PitchNotes.h"
 #include "model/SelRect.h"
-#include "render/DrawAdapters.h"
+#include "model/ByteOrder.h"
 
 namespace {
 
@@ -41,7 +41,8 @@ protected:
         page->AddMsg(m);
         return m;
     }
-    static DWORD LyricColour(CQNMsg* lyric) { return tagLYRICSUNIT::FromBytes(lyric->m_pHead).dwColor; }
+    // The colour in a lyric's text record: the 32-bit value at byte 8 of its head block.
+    static DWORD LyricColour(CQNMsg* lyric) { return GetLE32(lyric->m_pHead + 8); }
     int PageBackups() {
         int n = 0;
         for (int i = 0; i < doc->m_arrBackup.GetSize(); ++i) n += doc->m_arrBackup.GetAt(i)->nType == 7;
