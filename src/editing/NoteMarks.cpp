@@ -75,6 +75,13 @@ bool RemoveChildren(CQNObject* pHolder, bool bAll, F test) {
     return bRemoved;
 }
 
+// The hit chord, when it is a live chord of the note's system: the field may still
+// name a chord deleted since the last hit test.
+CQNMsg* MarkedChord(CQNMsg* pHit, const CQNMsg& note) {
+    if (!pHit || !CQNMsg::IsValidMsg(pHit, note.m_pSystem)) return nullptr;
+    return pHit->m_byKind == QNMSG_CHORD ? pHit : nullptr;
+}
+
 bool IsWholeOrBreve(const CQNMsg& note) { return (note.m_wLengthCode & 0xFF) <= 1; }
 
 SIZE NoteMarkSize(int nMark, SIZE glyph) {
@@ -104,7 +111,7 @@ int CQNDoc::SetDefaultPosOfNoteMark(unsigned int bBelow, CQNMsg* pNote, CQNMsg* 
     if (!pNote || !pMark || !IsMarkIndex(pMark->m_nHeadType)) return 0;
     const short nMark = pMark->m_nHeadType;
     auto sameMark = [nMark](const CQNMsg& c) { return c.m_byKind == QNMSG_MARK && c.m_nHeadType == nMark; };
-    CQNMsg* pChord = m_pPointedChord;
+    CQNMsg* pChord = MarkedChord(m_pPointedChord, *pNote);
     if (pChord) {
         bool bRemoved = false;
         ForEachMsg(pChord, [&](CQNMsg* pMember) {
@@ -143,7 +150,7 @@ int CQNDoc::SetDefaultPosOfSlide(int bHeadSide, CQNMsg* pNote, CQNMsg* pSlide) {
     // The glyph-size table has rows for the four slide kinds only.
     if (!pNote || !pSlide || !IsSlideKind(pSlide->m_byKind)) return 0;
     auto isSlide = [](const CQNMsg& c) { return IsSlideKind(c.m_byKind); };
-    CQNMsg* pChord = m_pPointedChord;
+    CQNMsg* pChord = MarkedChord(m_pPointedChord, *pNote);
     bool bRemoved = false;
     if (pChord)
         ForEachMsg(pChord, [&](CQNMsg* pMember) { bRemoved |= RemoveChildren(pMember, true, isSlide); });
