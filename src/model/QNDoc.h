@@ -306,10 +306,75 @@ public:
     // spacing for a symbol that is not a note (and for null).
     int GetHeadWidth(CQNMsg* pMsg);
     int GetHeadWidth(int nLengthCode);
-    // Places a slide (kinds 55 to 58) at the note's head, under it with bBelow: 1; 0
-    // when the note (or the chord being marked) already had a slide, which is removed
-    // instead.
-    int SetDefaultPosOfSlide(int bBelow, CQNMsg* pNote, CQNMsg* pSlide);
+    // Toggles a mark (kind 8, mark index 1..48) or a slide (kinds 55..58) on the
+    // selected notes of a voice (0: any), above or below, as one undo step: a note that
+    // has it loses it, the others get it at its default place; a selected chord gets one
+    // mark, on its first selected note, clear of the whole chord. With every page
+    // selected the whole score is marked. A mark index outside 1..48 changes nothing.
+    void AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMark);
+    // The default place of a mark (its index in its head style) or slide on a note,
+    // clear of the hit chord (m_pPointedChord) when there is one: 1 placed, 0 when the
+    // note (the chord's notes) had an equal mark or any slide, which went instead, or
+    // for a mark index or slide kind the glyph-size table has no row for.
+    int SetDefaultPosOfNoteMark(unsigned int bBelow, CQNMsg* pNote, CQNMsg* pMark);
+    int SetDefaultPosOfSlide(int bHeadSide, CQNMsg* pNote, CQNMsg* pSlide);
+
+    // ---- ties, slurs and symbol relations (editing/TieSlurRelations.cpp) -----------------
+    // Curve values in sixteenths: arch (curve height), inset (x adjust), rise (y adjust);
+    // side 0 automatic, 1 above, 2 below.
+    // The first and last member of every beam of the score's staves (a chord: its first
+    // note) are tied, an existing tie between them taken off instead, or else slurred;
+    // each measure is backed up before its first such beam. Nothing when memory is short.
+    void AutoTieSlur(int nArch, int nInset, int nRise, int nSide);
+    // Lays a tie or slur out again with the settings' curve values on the other side:
+    // below when its curve height is negative, else above. No undo step.
+    void ChangeTieSlurDir(CQNMsg* pMsg);
+    // A free slur (kind 46) in the start note's measure drawn as the note slur was last
+    // drawn, as one undo step; the note slur stays. The free slur, or null for anything
+    // but a slur whose notes resolve, or when it cannot be stored.
+    CQNMsg* MakeGraphSlurFromNoteSlur(CQNMsg* pSlur);
+    // Every measure of the score's staves and ossia staves hangs its chord symbols
+    // under notes (CQNMeas::BelongChordSymbolToNote). No undo step.
+    void BelongChordSymbolToNote();
+    // How many measures of its normal line an octave or trill line reaches: -1 for
+    // another kind or a line not shown in a normal line. nEndX gets the end's x (1/256
+    // of that measure, 2.5 spaces past the line's end) when it ends in the line, 255
+    // when it runs past the line's last measure.
+    short GetMeasActedBy8va(CQNMsg* pMsg, short& nEndX);
+    // Spreads the measures of every normal line evenly; the whole document is the undo
+    // step when it can be taken.
+    void UniformMeasWidth();
+    // One-shot conversions of a score read from an older version, each to be run once
+    // after loading (a second run converts again): the adjusts and curve heights of every
+    // tie and slur from pixels to sixteenths of a line spacing; text boxes (kinds 4, 6,
+    // unless their head style's high byte is 1) 7 pixels wider on every side, and mark 16
+    // 3 pixels higher. No undo step, no modified flag.
+    void ChangeTieSlurInfo();
+    void ChangeMsgInfos();
+
+    // ---- colour and line thickness of the selection (editing/SelectionPaint.cpp) ---------
+    // Each is one undo step over the measures under the selection (nothing changes when
+    // it cannot be taken), with the first page whose page-level symbols change backed up.
+    // A symbol is covered when its first handle, at its place on the page, meets the
+    // entry's area (any place of a measure, line staff or staff entry); page-level
+    // symbols by any handle, under area entries only.
+    // The colour of the covered symbols: notes, rests, octave lines and the members of
+    // beams and chords of the voice (0: every voice), their beam or chord with them, and
+    // what hangs on those notes (a lyric in its text record); other symbols of any voice.
+    void SetColorOfSelElement(short nVoice, DWORD dwColor);
+    // The line thickness (points) of the covered lines, hairpins, shapes and free slurs
+    // (kinds 19, 24, 38 to 41, 43, 46, 68); a free slur keeps it in its length-code
+    // field. Ossia lines test the first handle only.
+    void SetThickOfSelGraph(short, short nThick);
+
+    // ---- title texts (editing/TitleTexts.cpp) -------------------------------------------
+    // The title: the first page's rich text of the largest size, as it stands. The
+    // lyricist and composer follow the credit words of those texts (code page 932 bytes
+    // 8D EC 8E 8C and 8D EC 8B C8): the lyricist up to a comma or line break, without
+    // spaces (the whole rest as it stands when there is neither), the composer without
+    // spaces; one found alone stands for both. Both outs are written only when a credit
+    // is found.
+    CString GetTittle(CString& strLyricist, CString& strComposer);
 
     // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
     int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);

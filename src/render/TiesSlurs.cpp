@@ -234,7 +234,7 @@ short CScoreView::DrawSlur(CQNMsg& link, int bInLine, int x1, int y1, int x2, in
     const bool bDotted = T <= 0;
     if (bDotted) T = 1;
     if (x1 == ax && ax == x2) return -1;
-    if (!bInLine) link.m_nDotGap = static_cast<short>(x2 - x1);  // drawn right
+    link.m_nDotGap = static_cast<short>(x2 - x1);  // drawn right: a note slur's span
 
     DrawStackedArcs(link, x1, y1, x2, y2, ax, ay, T, bDotted, true);
     if (bInLine)

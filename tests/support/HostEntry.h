@@ -146,14 +146,16 @@ struct TitleLine {
     short points;
     BYTE style;  // bit 0 bold, bit 1 italic
 };
-inline void Title(CQNDoc& doc, const char* face, std::initializer_list<TitleLine> lines) {
+// The formatted text of such lines: alignment -2 left, 1 centred, -1 right.
+inline std::vector<BYTE> TextLines(CQNDoc& doc, const char* face, std::initializer_list<TitleLine> lines,
+                                   int align = 1) {
     std::vector<BYTE> b;
     auto tag16 = [&b](BYTE tag, int v) {
         b.push_back(tag);
         b.push_back(static_cast<BYTE>(v & 0xFF));
         b.push_back(static_cast<BYTE>((v >> 8) & 0xFF));
     };
-    tag16(1, 1);  // centred
+    tag16(1, align);
     tag16(2, doc.m_FontDatas.GetFontNumber(face));
     for (const TitleLine& line : lines) {
         const int n = static_cast<int>(std::strlen(line.text));
@@ -164,8 +166,31 @@ inline void Title(CQNDoc& doc, const char* face, std::initializer_list<TitleLine
         b.insert(b.end(), line.text, line.text + n);
         b.push_back(10);  // line break
     }
+    return b;
+}
+
+inline void Title(CQNDoc& doc, const char* face, std::initializer_list<TitleLine> lines) {
+    const std::vector<BYTE> b = TextLines(doc, face, lines);
     doc.m_TitleMsg.m_byKind = QNMSG_TITLE;
     doc.m_TitleMsg.SetHead(static_cast<short>(b.size()), b.data());
+}
+
+// A text box of such lines on a page, at (x, y) of the page's printable area and of a
+// size, through the document's road for page-level symbols; a hidden box keeps its text
+// without drawing it. Null when the page cannot take it.
+inline CQNMsg* PageText(CQNDoc& doc, CQNPage& page, RECT box, const char* face,
+                        std::initializer_list<TitleLine> lines, int align = 1, bool hidden = false) {
+    const std::vector<BYTE> b = TextLines(doc, face, lines, align);
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_RICHTEXT;
+    proto.m_nX = static_cast<short>(box.left);
+    proto.m_nY = static_cast<short>(box.top);
+    proto.m_nCx = static_cast<short>(box.right - box.left);
+    proto.m_nCy = static_cast<short>(box.bottom - box.top);
+    proto.m_nValue = hidden ? 1 : 0;
+    proto.m_byParentType = QNOBJ_PAGE;
+    proto.SetHead(static_cast<short>(b.size()), b.data());
+    return doc.AddMsg(&page, &proto, 0, 0);
 }
 
 // As many lines to every page as its printable height holds: the count a host asks the

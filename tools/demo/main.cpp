@@ -30,6 +30,7 @@
 #include "NotesDemo.h"
 #include "OpsDemo.h"
 #include "OssiaDemo.h"
+#include "MarksDemo.h"
 #include "PagesDemo.h"
 #include "PianoDemo.h"
 #include "PitchDemo.h"
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     WriteOssiaDemo(outDir);
     WriteEndingsDemo(outDir);
     WriteCommandsDemo(outDir);
+    WriteMarksDemo(outDir);
     KestruneShutdown();
 
     PrintWritten();
