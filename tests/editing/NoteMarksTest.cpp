@@ -237,6 +237,75 @@ TEST_F(MarkCommandTest, AChordGetsOneMarkClearOfAllItsNotes) {
     EXPECT_TRUE(Carried(lone).empty());
 }
 
+TEST_F(MarkCommandTest, MarksAndSlidesOnAChordClearItsFirstAndLastNotes) {
+    // A chord listed low (y 0) then high (y -20): F and L are 0 and 20 from the low
+    // note, 20 and 0 from the high one. s = 10, head widths 16 (whole); mark 36 is
+    // 9 x 9, mark 41 9 x 3; slide 56 is 7 x 9.
+    CQNMsg* low = host::Note(*doc, 0, 0, 0, 3, 0);
+    CQNMsg* high = host::Note(*doc, 0, 0, 0, 3, 4);
+    ASSERT_TRUE(low && high);
+    CQNMsg* chord = Meas(0, 0)->GetMsg(0);
+    ASSERT_EQ(chord->m_byKind, QNMSG_CHORD);
+    ASSERT_EQ(chord->GetMsg(0), low);
+    ASSERT_EQ(low->m_nY, 0);
+    ASSERT_EQ(high->m_nY, -20);
+    doc->m_sizeGlyph[35] = SIZE{9, 7};
+    doc->m_sizeGlyph[40] = SIZE{9, 7};
+    doc->m_sizeGlyph[72] = SIZE{7, 9};
+    struct Case {
+        const char* what;
+        bool slide;  // else a mark
+        short mark;
+        bool onHigh;  // which note is marked
+        WORD code;
+        short tLow, tHigh;  // the notes' stems as last drawn
+        int flag;
+        short x, y;
+    } const cases[] = {
+        {"mark, whole, above: -s - L", false, 36, false, 1, 0, 0, 0, 3, -30},
+        {"mark, whole, below: s + h + F", false, 36, true, 1, 0, 0, 1, 3, 39},
+        {"mark, stem up, below: s + h + F", false, 36, true, 3, -35, -35, 1, 0, 39},
+        {"mark, stem down, above: -s - L, small digit no higher", false, 41, false, 3, 0, 0, 0, 0, -30},
+        {"mark, stem down, below: t + h + 2", false, 36, true, 3, 0, 5, 1, -4, 16},
+        {"slide, whole, clear: -((s + sh) >> 1) - L", true, 0, false, 1, 0, 0, 0, 5, -29},
+        {"slide, whole, set: s + sh + F", true, 0, true, 1, 0, 0, 1, 4, 39},
+        {"slide, stem up, clear: floor((tL + sh) / 2) - L", true, 0, false, 3, -30, -32, 0, 5, -32},
+        {"slide, stem up, set: s + sh + F", true, 0, true, 3, -30, -30, 1, 0, 39},
+        {"slide, stem down, clear: ((tF + sh) >> 1) + F", true, 0, true, 3, -6, 30, 0, -5, 21},
+        {"slide, stem down, set: -s - L", true, 0, false, 3, 30, 30, 1, 0, -30},
+    };
+    for (const Case& c : cases) {
+        for (CQNMsg* n : {low, high}) n->m_wLengthCode = c.code;
+        low->m_nStemDraw = c.tLow;
+        high->m_nStemDraw = c.tHigh;
+        doc->m_pPointedChord = chord;
+        CQNMsg* note = c.onHigh ? high : low;
+        CQNMsg symbol;
+        symbol.m_byKind = c.slide ? 56 : QNMSG_MARK;
+        symbol.m_nHeadType = c.mark;
+        const int placed = c.slide ? doc->SetDefaultPosOfSlide(c.flag, note, &symbol)
+                                   : doc->SetDefaultPosOfNoteMark(static_cast<unsigned>(c.flag), note, &symbol);
+        ASSERT_EQ(placed, 1) << c.what;
+        EXPECT_EQ(symbol.m_nX, c.x) << c.what;
+        EXPECT_EQ(symbol.m_nY, c.y) << c.what;
+    }
+    // With the chord being marked, a slide on one note takes every slide off every
+    // note of it and adds none; a mark on one note takes the equal mark off the other.
+    doc->m_pPointedChord = chord;
+    ASSERT_GE(low->AddMsg(NewSymbol(58), 1, 1), 0);
+    ASSERT_GE(low->AddMsg(NewSymbol(55), 1, 1), 0);
+    CQNMsg slide;
+    slide.m_byKind = 56;
+    EXPECT_EQ(doc->SetDefaultPosOfSlide(0, high, &slide), 0);
+    EXPECT_TRUE(Carried(low).empty());
+    CQNMsg* mark = NewSymbol(QNMSG_MARK);
+    mark->m_nHeadType = 36;
+    ASSERT_GE(high->AddMsg(mark, 1, 1), 0);
+    Mark again(36);
+    EXPECT_EQ(doc->SetDefaultPosOfNoteMark(0, low, &again), 0);
+    EXPECT_TRUE(Carried(high).empty());
+}
+
 TEST_F(MarkCommandTest, EachSelectionEntryIsMarkedOnItsOwn) {
     CQNMsg* a = Put(Meas(0, 0), QNMSG_NOTE, 0, -10);
     CQNMsg* b = Put(Meas(0, 1), QNMSG_NOTE, 0, -10);
