@@ -84,6 +84,16 @@ TEST_F(TitleTextsTest, OnlyTheFirstPagesRichTextsCount) {
     // Kind 7 is a rich text too.
     Text(kMusic + "R", 12, QNMSG_RICHTEXT2);
     EXPECT_EQ(Get().composer, "R");
+    // A larger text and other credits on the second page are not read.
+    auto* second = new CQNPage;
+    second->Create(&doc->m_FileInfo);
+    ASSERT_EQ(doc->AddPage(second), 1);
+    Text("Later", 40, QNMSG_RICHTEXT, 1);
+    Text(kLyrics + "X", 12, QNMSG_RICHTEXT, 1);
+    const Read r = Get();
+    EXPECT_EQ(r.title, kMusic + "R");
+    EXPECT_EQ(r.lyricist, "R");
+    EXPECT_EQ(r.composer, "R");
 }
 
 }  // namespace
