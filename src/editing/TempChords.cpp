@@ -17,6 +17,14 @@ CQNMeas* ParentMeasure(const CQNMsg& msg) {
     return msg.m_byParentType == QNOBJ_MEAS && msg.m_pParent ? static_cast<CQNMeas*>(msg.m_pParent) : nullptr;
 }
 
+// The measure that holds a chord: its parent, or the measure of the note it hangs on.
+CQNMeas* HoldingMeasure(const CQNMsg& msg) {
+    if (CQNMeas* pMeas = ParentMeasure(msg)) return pMeas;
+    if (msg.m_byParentType != QNOBJ_MSG || !msg.m_pParent) return nullptr;
+    CQNObject* pMeas = msg.m_pParent->m_pParent;
+    return pMeas && pMeas->m_byObjectType == QNOBJ_MEAS ? static_cast<CQNMeas*>(pMeas) : nullptr;
+}
+
 CPoint FretOffset(const CChordSymbol& chord) { return CPoint(chord.m_FretBoard.m_nX, chord.m_FretBoard.m_nY); }
 
 void SetFretOffset(CChordSymbol& chord, POINT pt) {
@@ -171,10 +179,14 @@ short CTempChordSymbol::EndDrag(CPoint point) {
     }
     auto* pEdit = dynamic_cast<CChordSymbol*>(m_pEditMsg);
     if (!pEdit) return -1;
+    // A rhythm that is not shown was not dragged: nothing changes, no undo step.
+    if (m_nPart == 2 && !RhythmShown(*pEdit)) return 1;
     if (pEdit->m_byParentType == QNOBJ_PAGE && pEdit->m_pPage) {
         pEdit->m_pPage->Backup();
     } else {
-        if (CQNMeas* pMeas = ParentMeasure(*pEdit)) pMeas->ObjectBackup();
+        // A chord on a note is backed up with the note's measure, whichever measure the
+        // hit test left current: moving it or its fret board must be undoable.
+        if (CQNMeas* pMeas = HoldingMeasure(*pEdit)) pMeas->ObjectBackup();
         if (m_pDoc->m_pCurMeas) m_pDoc->m_pCurMeas->ObjectBackup();
     }
     const CPoint d = m_ptP - m_ptQ;
@@ -185,8 +197,6 @@ short CTempChordSymbol::EndDrag(CPoint point) {
         return 1;
     }
     if (m_nPart == 2) {
-        // A rhythm that is not shown was not dragged.
-        if (!RhythmShown(*pEdit)) return 1;
         pEdit->m_pRhythm->m_nX = static_cast<short>(pEdit->m_pRhythm->m_nX + d.x);
         pEdit->m_pRhythm->m_nY = static_cast<short>(pEdit->m_pRhythm->m_nY + d.y);
         m_pDoc->m_bModified = 1;

@@ -318,4 +318,26 @@ TEST_F(ChordTempTest, FretAndRhythmPreviewsStandAtThePoint) {
     ::DeleteDC(b);
 }
 
+// Whatever measure the hit test left current, a move of a note's chord or of one of its
+// parts is one undo step that brings the old offsets back.
+TEST_F(ChordTempTest, UndoRestoresANotesChord) {
+    doc->m_CtrlTool.m_bShowRhythmDoc = 1;
+    for (int part : {0, 1, 2}) {
+        SCOPED_TRACE(part);
+        CQNMsg* note = Put(Meas(0, 1), QNMSG_NOTE, 64, -10);
+        CChordSymbol* chord = AddChord(note, 2, 0, -40);
+        doc->m_pCurMeas = Meas(0, 0);
+        ASSERT_EQ(Move(chord, part, POINT{5, 7}), 1);
+        ASSERT_EQ(doc->Feedback(), 1);
+        CQNMsg* restored = FindMsg(Meas(0, 1), [](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE; });
+        ASSERT_NE(restored, nullptr);
+        const auto chords = ChordsOf(restored);
+        ASSERT_EQ(chords.size(), 1u);
+        EXPECT_EQ(std::vector<int>({chords[0]->m_nX, chords[0]->m_nY, chords[0]->m_FretBoard.m_nX,
+                                    chords[0]->m_FretBoard.m_nY, chords[0]->m_pRhythm->m_nX, chords[0]->m_pRhythm->m_nY}),
+                  std::vector<int>({0, -40, 7, -3, 0, 12}));
+        doc->DeleteMsg(restored, 0);
+    }
+}
+
 }  // namespace
