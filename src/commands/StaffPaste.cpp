@@ -260,7 +260,7 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
             if (bFit) DeleteMsgByTime(v);
             if (bFull && bRebeam) AutoBindByBeam(v, bFit);
         }
-        UpdatePos(0, 3, 1, 0);
+        if (bFit) UpdatePos(0, 3, 1, 0);
     };
     if (bDrum) {
         ForEachMsg(this, [&](CQNMsg* p) {
@@ -332,10 +332,15 @@ void CQNMeas::OffsetX(BYTE byVoice, short nFrom, short dx) {
 }
 
 void CQNMeas::DeleteMsg(short nFrom) {
+    // In time order a beam is walked as its members, so a beam that starts left of the
+    // point loses the members right of it and keeps the rest.
+    ResetGetNextMsg(1, 1, 0);
     std::vector<CQNMsg*> doomed;
-    ForEachMsg(this, [&](CQNMsg* p) {
+    for (short cur = 0;;) {
+        CQNMsg* p = GetNextMsg(cur);
+        if (!p) break;
         if (IsRhythmicKind(p->m_byKind) && !IsGrace(*p) && p->m_nX >= nFrom) doomed.push_back(p);
-    });
+    }
     for (CQNMsg* p : doomed)
         if (CQNMsg::IsValidMsg(p, m_pSystem)) DeleteMsg(p, 1);
 }

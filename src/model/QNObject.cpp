@@ -298,6 +298,9 @@ void CQNObject::Copy(CQNObject& other) {
     m_pParent = other.m_pParent;
     m_pPage = other.m_pPage;
     m_byParentType = other.m_byParentType;
+    // The handles become the other's: kept ones would follow them in the list while the
+    // count copied above names only the other's.
+    DeleteAllCtrlPoints();
     for (int i = 0; i < other.m_arrCtrlPoint.GetSize(); ++i) {
         const CQNCtrlPoint* pSrc = other.m_arrCtrlPoint.GetAt(i);
         auto* pCopy = new (std::nothrow) CQNCtrlPoint;

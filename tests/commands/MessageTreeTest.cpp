@@ -126,6 +126,7 @@ TEST_F(MessageTreeTest, SettingsCopiesLeaveTheContent) {
     AddSymbol(source, QNMSG_NOTE, 30);
     CQNMsg* own = AddSymbol(meas, QNMSG_NOTE, 10);
     meas->m_byViewAttr = 0x0F;
+    for (int i = 0; i < 2; ++i) meas->m_arrCtrlPoint.Add(new CQNCtrlPoint);  // replaced, not kept
     meas->Copy(*source);
     EXPECT_EQ(meas->WholeCount, 720);  // recomputed from 3/4
     EXPECT_EQ(meas->m_byEndBar, 2);

@@ -84,4 +84,38 @@ TEST_F(StaffPasteTest, AVoicePastedInFrontPushesTheVoiceRightAndFittingDropsTheO
     EXPECT_EQ(Staff(1)->Paste(Staff(0), 2, 0, 4, 1, 0, 0), -1);
 }
 
+// Deleting from an x walks the measure in time order: a beam that starts left of the
+// point loses only its members right of it; grace notes and other symbols stay.
+TEST_F(StaffPasteTest, DeletingFromAnXTakesBeamMembersRightOfItOnly) {
+    CQNMeas* m = Meas(1, 0);
+    CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 20, 0, 4);
+    CQNMsg* left = AddSymbol(beam, QNMSG_NOTE, 20, -10, 4);
+    CQNMsg* mid = AddSymbol(beam, QNMSG_NOTE, 60, -10, 4);
+    CQNMsg* right = AddSymbol(beam, QNMSG_NOTE, 100, -10, 4);
+    beam->m_nCx = 100;
+    CQNMsg* chord = AddSymbol(m, QNMSG_CHORD, 150);
+    AddSymbol(chord, QNMSG_NOTE, 150, -10);
+    CQNMsg* grace = AddSymbol(m, QNMSG_NOTE, 200, -10, 4);
+    grace->m_wFlags |= QNFLAG_GRACE;
+    CQNMsg* text = AddSymbol(m, QNMSG_DYNAMIC, 220);
+    m->DeleteMsg(static_cast<short>(50));
+    auto alive = [this](CQNMsg* p) { return CQNMsg::IsValidMsg(p, Score()) != 0; };
+    EXPECT_TRUE(alive(beam));
+    EXPECT_TRUE(alive(left));
+    EXPECT_FALSE(alive(mid));
+    EXPECT_FALSE(alive(right));
+    EXPECT_FALSE(alive(chord));
+    EXPECT_TRUE(alive(grace));
+    EXPECT_TRUE(alive(text));
+    ASSERT_EQ(beam->GetMsgNum(), 1);
+    EXPECT_EQ(beam->GetMsg(0), left);
+
+    // From the measure's start everything rhythmic but the grace note goes.
+    m->DeleteMsg(static_cast<short>(0));
+    EXPECT_FALSE(alive(beam));
+    EXPECT_FALSE(alive(left));
+    EXPECT_TRUE(alive(grace));
+    EXPECT_EQ(m->GetMsgNum(), 2);
+}
+
 }  // namespace
