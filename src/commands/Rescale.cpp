@@ -95,9 +95,12 @@ void ScaleMapSymbol(CQNMsg& m, const Rescaler& r) {
         case 19:  // hairpin
             if (!bInMeasure) m.m_nX = r.X(m.m_nX);
             if (bInMeasure) {
+                // The apex stays on its line or space; the two legs' offsets from it
+                // (second y and the 32-bit value, of opposite signs) are sizes and take
+                // the same factor, so that an even opening stays even.
                 m.m_nCx = r.X(m.m_nCx);
                 m.m_nY = r.Half(m.m_nY);
-                m.m_nCy = r.Half(m.m_nCy);
+                m.m_nCy = r.Y(m.m_nCy);
             } else {
                 m.m_nY = r.Y(m.m_nY);
                 m.m_nCy = r.Y(m.m_nCy);

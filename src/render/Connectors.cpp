@@ -1,9 +1,12 @@
 // What joins the staves of a line at its left edge (braces, brackets, second brackets)
 // and the numbers of its measures.
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "model/CtrlTool.h"
@@ -25,6 +28,24 @@ constexpr short kDefaultBrace[10] = {46, 11, 17, 58, 62, 23, 19, 64, 54, 32};
 enum { kW, kX1, kX3, kX2, kX4, kY1, kY3, kY2, kY4, kO };
 
 int Percent(const CQNStaff* pStaff) { return pStaff && pStaff->m_nValue > 0 ? pStaff->m_nValue : 100; }
+
+// The brace shape in use: the settings' own, or the default when they set none.
+struct BraceShape {
+    int D = kDefaultBraceDenominator;
+    short v[10];
+    explicit BraceShape(const CQNCtrlTool* pTool) {
+        std::copy(std::begin(kDefaultBrace), std::end(kDefaultBrace), v);
+        if (pTool && pTool->m_wBrace[0] > 0) {
+            // A denominator of 0 (or below) would divide by zero: the default shape stands.
+            D = pTool->m_wBrace[0];
+            std::copy(pTool->m_wBrace + 1, pTool->m_wBrace + 11, v);
+        }
+    }
+    // num parts of the denominator of a brace H high.
+    LONG K(int num, LONG H) const { return static_cast<LONG>(static_cast<long long>(num) * H / D); }
+    // How far the tip of a brace H high lies left of its right x.
+    LONG Reach(LONG H) const { return K(v[kW], H) - K(v[kO], H); }
+};
 
 bool HasOpening(const CQNStaff* pStaff, BYTE byBit, bool bOpen) {
     if (!pStaff) return false;
@@ -82,6 +103,50 @@ static std::vector<int> BraceRooms(CQNBlock& block, const GroupRooms& rooms, int
     return out;
 }
 
+namespace {
+
+struct StaffGroup {
+    BYTE bit;
+    int first, last;
+};
+
+// The line's staff groups, each from the staff it opens at to the staff it closes at,
+// in the order the connectors are drawn.
+std::vector<StaffGroup> LineGroups(CQNBlock& block) {
+    std::vector<StaffGroup> out;
+    const BYTE order[3] = {kBraceGroup, kBracketGroup, kSecondBracketGroup};
+    int openedAt[3] = {-1, -1, -1};
+    for (short k = 0; k < block.GetStaffNum(); ++k) {
+        const CQNStaff* pStaff = block.GetStaff(k);
+        for (int g = 0; g < 3; ++g) {
+            if (HasOpening(pStaff, order[g], openedAt[g] >= 0)) openedAt[g] = openedAt[g] >= 0 ? openedAt[g] : k;
+            if (openedAt[g] >= 0 && CQNDoc::IsConnectStaffEnd(block, k, order[g])) {
+                out.push_back(StaffGroup{order[g], openedAt[g], k});
+                openedAt[g] = -1;
+            }
+        }
+    }
+    return out;
+}
+
+// The top and bottom of a group's connector, relative to the line's origin.
+std::pair<LONG, LONG> GroupSpan(const CScoreView& view, CQNBlock& block, int f, int j) {
+    const CQNStaff* pF = block.GetStaff(static_cast<short>(f));
+    const CQNStaff* pJ = block.GetStaff(static_cast<short>(j));
+    const int pf = Percent(pF), pj = Percent(pJ);
+    LONG th = MulDiv(view.m_nStaffHeight, pf, 100);
+    if (pF && pF->m_byLineType == 5) th = MulDiv(view.m_nLineSpace, pf, 100) * (pF->m_byLines - 1);
+    LONG bh = 0;
+    if (f != j) {
+        if (pF && (pF->m_byLineType == 3 || pF->m_byLineType == 4)) th = MulDiv(view.m_nStaffHeight, pf, 200);
+        if (pJ && (pJ->m_byLineType == 3 || pJ->m_byLineType == 4)) bh = MulDiv(view.m_nStaffHeight, pj, 200);
+    }
+    const auto staffY = [&](int k) { return static_cast<LONG>(static_cast<WORD>(block.StaffY(k))); };
+    return {staffY(f) - th, staffY(j) - bh};
+}
+
+}  // namespace
+
 int CScoreView::DrawConnect(CQNBlock& block) {
     const short n = block.GetStaffNum();
     if (!m_pDC || n < 1 || block.m_arrStaffY.GetSize() < n || block.m_arrMeasX.GetSize() < 1) return 1;
@@ -96,40 +161,17 @@ int CScoreView::DrawConnect(CQNBlock& block) {
     const std::vector<int> braceRooms = BraceRooms(block, rooms, m_nLineSpace);
     size_t nextBrace = 0;
     const LONG x0 = m_lOrgX + block.MeasX(0);
-    const auto staffY = [&](int k) { return static_cast<LONG>(static_cast<WORD>(block.StaffY(k))); };
-    const auto drawGroup = [&](BYTE bit, int f, int j) {
-        const CQNStaff* pF = block.GetStaff(static_cast<short>(f));
-        const CQNStaff* pJ = block.GetStaff(static_cast<short>(j));
-        const int pf = Percent(pF), pj = Percent(pJ);
-        LONG th = MulDiv(m_nStaffHeight, pf, 100);
-        if (pF && pF->m_byLineType == 5) th = MulDiv(m_nLineSpace, pf, 100) * (pF->m_byLines - 1);
-        LONG bh = 0;
-        if (f != j) {
-            if (pF && (pF->m_byLineType == 3 || pF->m_byLineType == 4)) th = MulDiv(m_nStaffHeight, pf, 200);
-            if (pJ && (pJ->m_byLineType == 3 || pJ->m_byLineType == 4)) bh = MulDiv(m_nStaffHeight, pj, 200);
-        }
-        const LONG top = m_lOrgY + staffY(f) - th;
-        const LONG bottom = m_lOrgY + staffY(j) - bh;
+    for (const StaffGroup& g : LineGroups(block)) {
+        const auto [top, bottom] = GroupSpan(*this, block, g.first, g.last);
+        const int f = g.first;
         const COLORREF cr = m_pCtrlTool && f < 64 ? static_cast<COLORREF>(m_pCtrlTool->m_lTable[f]) : 0;
-        if (bit == kBraceGroup) {
+        if (g.bit == kBraceGroup) {
             const int room = nextBrace < braceRooms.size() ? braceRooms[nextBrace++] : m_nLineSpace / 2;
-            DrawBrace(x0 - room, top, bottom, cr);
-        } else if (bit == kBracketGroup) {
-            DrawBracket(x0 - rooms.bracket, top, bottom, cr);
+            DrawBrace(x0 - room, m_lOrgY + top, m_lOrgY + bottom, cr);
+        } else if (g.bit == kBracketGroup) {
+            DrawBracket(x0 - rooms.bracket, m_lOrgY + top, m_lOrgY + bottom, cr);
         } else {
-            DrawDoubleBracket(x0 - rooms.second, top, bottom, cr);
-        }
-    };
-    const BYTE order[3] = {kBraceGroup, kBracketGroup, kSecondBracketGroup};
-    int openedAt[3] = {-1, -1, -1};
-    for (short k = 0; k < n; ++k) {
-        const CQNStaff* pStaff = block.GetStaff(k);
-        for (int g = 0; g < 3; ++g) {
-            if (HasOpening(pStaff, order[g], openedAt[g] >= 0)) openedAt[g] = openedAt[g] >= 0 ? openedAt[g] : k;
-            if (openedAt[g] >= 0 && CQNDoc::IsConnectStaffEnd(block, k, order[g])) {
-                drawGroup(order[g], openedAt[g], k);
-                openedAt[g] = -1;
-            }
+            DrawDoubleBracket(x0 - rooms.second, m_lOrgY + top, m_lOrgY + bottom, cr);
         }
     }
     return 1;
@@ -137,18 +179,12 @@ int CScoreView::DrawConnect(CQNBlock& block) {
 
 int CScoreView::DrawBrace(int x, int nTop, int nBottom, COLORREF cr) {
     if (!m_pDC) return 1;
-    int D = kDefaultBraceDenominator;
-    short v[10];
-    std::copy(std::begin(kDefaultBrace), std::end(kDefaultBrace), v);
-    if (m_pCtrlTool && m_pCtrlTool->m_wBrace[0] > 0) {
-        // A denominator of 0 (or below) would divide by zero: the default shape stands.
-        D = m_pCtrlTool->m_wBrace[0];
-        std::copy(m_pCtrlTool->m_wBrace + 1, m_pCtrlTool->m_wBrace + 11, v);
-    }
+    const BraceShape shape(m_pCtrlTool);
+    const short* v = shape.v;
     const LONG H = nBottom - nTop;
-    const auto k = [&](int num) { return static_cast<LONG>(static_cast<long long>(num) * H / D); };
+    const auto k = [&](int num) { return shape.K(num, H); };
     const LONG a = x;
-    const LONG delta = k(v[kW]) - k(v[kO]);
+    const LONG delta = shape.Reach(H);
     const LONG L = a - k(v[kO]) - delta;
     const POINT tip{a - delta, (nTop + nBottom) >> 1};
     POINT c1{L + k(v[kX1]), nTop + k(v[kY1])}, c2{L + k(v[kX2]), nTop + k(v[kY2])};
@@ -222,6 +258,17 @@ short CScoreView::GetDispXByBrace(CQNBlock& block) {
     }
     for (int r : BraceRooms(block, rooms, m_nLineSpace)) room = std::max(room, r);
     return static_cast<short>(room);
+}
+
+short CScoreView::GetBraceReach(CQNBlock& block) {
+    const BraceShape shape(m_pCtrlTool);
+    LONG reach = 0;
+    for (const StaffGroup& g : LineGroups(block)) {
+        if (g.bit != kBraceGroup) continue;
+        const auto [top, bottom] = GroupSpan(*this, block, g.first, g.last);
+        reach = std::max(reach, shape.Reach(bottom - top));
+    }
+    return static_cast<short>(std::clamp<LONG>(reach, 0, SHRT_MAX));
 }
 
 int CScoreView::DrawMeasNum(CQNBlock& block) {

@@ -240,6 +240,9 @@ public:
     int DrawDoubleBracket(int x, int nTop, int nBottom, COLORREF cr);
     // The room the line's groups take left of the staves (for staff names); 0 without.
     short GetDispXByBrace(CQNBlock& block);
+    // How far the line's widest brace reaches left of the x it is drawn at (its tip, at
+    // the height where a name centred beside it stands); 0 without a brace.
+    short GetBraceReach(CQNBlock& block);
     // Whether the staff group of that bit closes at staff nStaff of the line.
     int IsConnectStaff(CQNBlock& block, short nStaff, BYTE byBit);
     // The line's measure numbers by the settings. 0 for an ossia line, else 1.

@@ -55,7 +55,9 @@ void CScoreView::QNDrawStaffName(CQNPage& page, int nPageIndex) {
             if (!pPt) continue;
             LONG x = m_lOrgX + rb.left + pBlock->MeasX(0) + pPt->x;
             LONG y = m_lOrgY + rb.top + pBlock->StaffY(i) + pPt->y;
-            const LONG room = GetDispXByBrace(*pBlock);
+            // Clear of the brackets' room and of the tip of a brace, which points at a
+            // name centred beside it.
+            const LONG room = GetDispXByBrace(*pBlock) + GetBraceReach(*pBlock);
             const COLORREF oldColour = m_pDC->SetTextColor(m_pCtrlTool->m_crColor5);
             x = x - room - size.cx;
             y = y - (size.cy >> 1);

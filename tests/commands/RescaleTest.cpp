@@ -302,7 +302,7 @@ TEST_F(RescaleTest, EveryKindIsRescaledOnceByItsRow) {
         {QNMSG_TIE, InMeasure, 40, 30, -13, 21, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_SLUR, InMeasure, 40, 30, -13, 21, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_TUPLET, InMeasure, 80, 60, -29, 47, 27, 29, 11, 20, 100, 50, 60},
-        {QNMSG_HAIRPIN, InMeasure, 40, 60, -24, 40, 12, 13, 11, 10, 100, 100, 135},
+        {QNMSG_HAIRPIN, InMeasure, 40, 60, -24, 47, 12, 13, 11, 10, 100, 100, 135},
         {QNMSG_HAIRPIN, UnderSymbol, 80, 30, -29, 47, 12, 13, 11, 10, 100, 100, 135},
         {QNMSG_HAIRPIN, PageLevel, 80, 30, -29, 47, 12, 13, 11, 10, 100, 100, 135},
         {QNMSG_OLDFRET, InMeasure, 40, 30, -29, 21, 12, 13, 11, 10, 100, 50, 60},
@@ -373,4 +373,25 @@ TEST_F(RescaleTest, EveryKindIsRescaledOnceByItsRow) {
         EXPECT_EQ(m->m_nValue, row.objValue);
         EXPECT_EQ(m->m_lValue, row.objValue32);
     }
+}
+
+// A hairpin opening evenly about its apex, as the editor and the importer make it,
+// opens evenly at any resolution; its apex keeps its place on the staff.
+TEST_F(RescaleTest, AHairpinInAMeasureKeepsAnEvenOpening) {
+    CQNMeas* meas = system->GetMeas(0, 0);
+    CQNMsg* pin = AddTo(meas, QNMSG_HAIRPIN, 20, 13);
+    ASSERT_NE(pin, nullptr);
+    pin->m_nCy = 5;
+    pin->m_lValue = -5;
+    pin->m_nValue = 40;
+    // 72 -> 96 dpi at a 12-point staff: line spacing 4 -> 4 (half 2 -> 2), y x 4/3.
+    doc->UpdatePosLogicDot(POINT{72, 72}, POINT{96, 96});
+    const short half = static_cast<short>(doc->m_nLineSpace / 2);
+    EXPECT_EQ(pin->m_nY, 13 / 2 * half);
+    EXPECT_EQ(pin->m_nCy, 7);
+    EXPECT_EQ(pin->m_lValue, -7);
+    // And back: the opening returns to its size.
+    doc->UpdatePosLogicDot(POINT{96, 96}, POINT{72, 72});
+    EXPECT_EQ(pin->m_nCy, 5);
+    EXPECT_EQ(pin->m_lValue, -5);
 }

@@ -2,6 +2,7 @@
 // state, and files that are refused or damaged, which leave the document as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -9,8 +10,10 @@
 #include "AncoreRead.h"
 #include "PlatformFixture.h"
 #include "import/EncImport.h"
+#include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
+#include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNSystem.h"
 #include "model/Switches.h"
@@ -161,6 +164,36 @@ TEST_F(EncImportTest, RefusedFilesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(g_bImportPlacement, 0);
     EXPECT_TRUE(DocLook(*doc) == before);
     ASSERT_EQ(Import(Build(f, false)), 1);
+}
+
+// The demo song's hairpins, under the piano's upper staff in measures 4 and 5, stand
+// in the gap between the two hands clear of the upper staff's stems (which reach a
+// spacing and a half below it), and begin inside their measures' note areas rather
+// than under the line's clef.
+TEST_F(EncImportTest, TheSongsHairpinsStandInTheGapBetweenTheHands) {
+    ASSERT_EQ(Import(Build(SongFile(), false)), 1);
+    const CQNBlock* line = doc->GetPage(0) ? doc->GetPage(0)->GetBlock(1) : nullptr;
+    ASSERT_NE(line, nullptr);
+    const int s = doc->m_nLineSpace;
+    const int gap = line->StaffY(2) - line->StaffY(1) - 4 * s;  // upper bottom line to lower top line
+    CQNSystem* score = doc->m_arrSystem.GetAt(0);
+    int found = 0;
+    for (short m = 3; m <= 4; ++m) {
+        CQNMeas* meas = score->GetMeas(1, m);
+        ASSERT_NE(meas, nullptr);
+        for (short i = 0; i < meas->GetMsgNum(); ++i) {
+            const CQNMsg* pin = meas->GetMsg(i);
+            if (pin->m_byKind != QNMSG_HAIRPIN) continue;
+            ++found;
+            SCOPED_TRACE(m);
+            const LONG upper = pin->m_nY + std::min<LONG>(pin->m_nCy, pin->m_lValue);
+            const LONG lower = pin->m_nY + std::max<LONG>(pin->m_nCy, pin->m_lValue);
+            EXPECT_GT(2 * upper, 3 * s);
+            EXPECT_LT(lower, gap);
+            EXPECT_GE(pin->m_nX, 0);
+        }
+    }
+    EXPECT_EQ(found, 2);
 }
 
 // Bytes changed at random, in a fixed sequence, in files the import takes whole:

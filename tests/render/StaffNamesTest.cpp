@@ -1,6 +1,6 @@
-// Staff names: right-aligned before the brace room and centred on their points, the
-// handles written also for names too far left, the page and line they belong to, and
-// the staff-name adapter.
+// Staff names: right-aligned before the brace room and a brace's tip, centred on their
+// points, the handles written also for names too far left, the page and line they
+// belong to, and the staff-name adapter.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -35,7 +35,8 @@ protected:
     POINT Anchor(int page, int i) {
         CQNBlock* b = Line(page, 0);
         const POINT* p = b->m_arrStaffNamePt[i];
-        return POINT{100 + b->m_rcBlock.left + b->MeasX(0) + p->x - View().GetDispXByBrace(*b),
+        return POINT{100 + b->m_rcBlock.left + b->MeasX(0) + p->x - View().GetDispXByBrace(*b) -
+                         View().GetBraceReach(*b),
                      20 + b->m_rcBlock.top + b->StaffY(i) + p->y};
     }
     CRect Handle(int page, int i) { return CRect(Line(page, 0)->m_arrStaffNameCtrl[i]->m_rect); }
@@ -65,6 +66,30 @@ TEST_F(StaffNamesTest, NamesEndBeforeTheBraceRoomCentredOnTheirPoints) {
     // The handle is found again by the line's hit test.
     EXPECT_EQ(Line(0, 0)->GetStaffNameIndex(Handle(0, 0).CenterPoint()), 0);
     EXPECT_EQ(Line(0, 0)->GetStaffNameIndex(POINT{-500, -500}), -1);
+}
+
+// A name centred beside a brace, its right end where a line's own name point puts it
+// or moved right by the braces' room as an import does, ends left of the brace's tip.
+TEST_F(StaffNamesTest, ANameBesideABraceEndsLeftOfItsTip) {
+    doc->GetStaff(0, 0)->m_byBracket[0] = 4;
+    doc->GetStaff(1, 0)->m_byBracket[1] = 4;
+    CQNBlock* line = Line(0, 0);
+    POINT* point = line->m_arrStaffNamePt[0];
+    point->y = (line->StaffY(1) - line->StaffY(0)) / 2;  // at the brace's middle
+    const LONG room = View().GetDispXByBrace(*line);
+    for (const LONG shift : {LONG{0}, room}) {
+        SCOPED_TRACE(shift);
+        point->x = static_cast<LONG>(-doc->m_nLineSpace) + shift;
+        rec->Clear();
+        View().QNSetOrgXY(100 + line->m_rcBlock.left, 20 + line->m_rcBlock.top);
+        View().DrawConnect(*line);
+        const auto curves = rec->Of(RecordedOp::Bezier);
+        ASSERT_FALSE(curves.empty());
+        const LONG tip = curves[0]->points[3].x;  // the upper half's path runs out to the tip
+        View().QNSetOrgXY(100, 20);
+        Draw(0);
+        EXPECT_LT(Handle(0, 0).right, tip);
+    }
 }
 
 TEST_F(StaffNamesTest, ANameTooFarLeftIsNotWrittenButItsHandleIsSet) {

@@ -522,11 +522,16 @@ inline File SongFile() {
     slur.data.assign(18, 0);
     slur.Word(0, 55).Word(2, 11).Word(4, 120).Word(6, 15).Word(8, 1).Word(10, 90).Word(12, 10).Word(14, 0);
     f.measures[0].symbols.push_back(slur);
-    // A crescendo between the piano's staves in measure 4, a closing one in measure 5.
+    // A crescendo between the piano's staves in measure 4, a closing one in measure 5,
+    // each from under the first beat's head (line x are not shifted by the head area
+    // as notes are) to near the bar line, in the middle of the gap clear of the stems.
     for (int k = 0; k < 2; ++k) {
+        const bool first = (3 + k) % 3 == 0;  // the line's first measure, as set above
+        const WORD start = static_cast<WORD>(beatX[0] + (first ? 40 : 8) + 4);
+        const WORD end = static_cast<WORD>((first ? 140 : 110) - 10);
         Symbol pin = Simple(ENC_OTHER, 29, 1, 0, 18);
         pin.data.assign(18, 0);
-        pin.Word(0, 14).Word(4, 14).Word(6, 2).Word(8, 0).Word(10, 100).Word(12, 12).Byte(16, static_cast<BYTE>(k));
+        pin.Word(0, start).Word(4, start).Word(6, 5).Word(8, 0).Word(10, end).Word(12, 15).Byte(16, static_cast<BYTE>(k));
         f.measures[3 + k].symbols.push_back(pin);
     }
     // Quarter = 96 above the first measure.

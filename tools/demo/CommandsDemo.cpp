@@ -155,7 +155,10 @@ void WriteCommandsDemo(const std::string& outDir) {
     doc->SetNoteSpace(0, 0, 3, 1, 0, 1);
 
     EmptyScreenPass(*doc);
-    const SIZE after = FirstPageExtent(*doc);
+    // Hiding a staff shortens the lines: the page after is drawn as far down as the
+    // page before, so that it shows as a page and not as one cut off.
+    SIZE after = FirstPageExtent(*doc);
+    after.cy = std::max(before.cy, after.cy);
     HDC second = DrawPageRaster(*doc, *doc->GetPage(0), after.cx, after.cy);
     const std::string path = outDir + "/commands.png";
     if (first && second && WriteSideBySide(first, before, second, after, path, "commands"))
