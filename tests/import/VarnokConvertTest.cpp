@@ -324,6 +324,27 @@ TEST_F(VarnokImportTest, ClefsAtAndBeforeMeasuresAndNotesOnABar) {
     EXPECT_EQ(Staff()->GetMeas(2)->m_byClef, 4);
 }
 
+TEST_F(VarnokImportTest, ClefsOfEarlierMeasuresAndLinesCarryOn) {
+    varnok::Page p;
+    // Line 1: bass then treble at its start, a bass clef change inside measure 2; the
+    // later measures take the earlier clefs in their heads. Line 2 opens with a tenor
+    // clef and has four measures after it.
+    p.lines = {LineAt({Clef('#'), Clef('!'), NoteRecord(Note{}), Bar('l'), NoteRecord(Note{}), Clef('#'),
+                       NoteRecord(Note{}), Bar('l'), NoteRecord(Note{}), Bar('l'), NoteRecord(Note{}), Bar('l')},
+                      {20, 30, 100, 200, 250, 300, 350, 400, 450, 500, 550, kEnd}),
+               LineAt({Clef('"', -2), NoteRecord(Note{}), Bar('l'), Bar('l'), Bar('l'), Bar('q')},
+                      {20, 100, 200, 300, 400, kEnd})};
+    ASSERT_EQ(Import(p), 1);
+    ASSERT_EQ(Staff()->GetMeasNum(), 8);
+    EXPECT_EQ(Staff()->m_byClef, 1);
+    const BYTE clefs[] = {1, 1, 2, 2, 4, 4, 4, 4};
+    for (LONG m = 0; m < 8; ++m) EXPECT_EQ(Staff()->GetMeas(m)->m_byClef, clefs[m]) << m;
+    const std::vector<CQNMsg*> change = Children(Staff()->GetMeas(1), QNMSG_CLEF);
+    ASSERT_EQ(change.size(), 1u);
+    EXPECT_EQ(change[0]->m_wLengthCode & 0xFF, 2);
+    for (LONG m : {0, 2, 3, 4, 5}) EXPECT_TRUE(Children(Staff()->GetMeas(m), QNMSG_CLEF).empty()) << m;
+}
+
 TEST_F(VarnokImportTest, SyllablesShiftTheirVerseLineOnce) {
     Note a;
     a.syllables = {Syllable{0, "Ah", 3, 32, 1, 0xFF00, 0, 0x8000}, Syllable{2, "far-too-long-a-syllable", 5, 16}};
