@@ -291,11 +291,17 @@ TEST_F(VarnokImportTest, SlidesBeamsAndDirections) {
     EXPECT_EQ(down[0]->m_nCy, (-8 + 6) * 5 + 33);
     EXPECT_EQ(Children(m2, QNMSG_NOTE).size(), 2u);
 
-    // The second number on the third note alone leaves every note in the measure.
+    // Numbers 1, 1, 2, 1 make two beams in number order: 1 from the first note to the
+    // fourth, then 2 on the third note alone. Beaming a range first takes its notes out
+    // of other beams, and a beam of one note is none: beam 1 keeps its first two notes
+    // and the third and fourth stand alone.
     CQNMeas* m3 = Staff()->GetMeas(2);
-    int notes = static_cast<int>(Children(m3, QNMSG_NOTE).size());
-    for (CQNMsg* b : Children(m3, QNMSG_BEAM)) notes += b->GetMsgNum();
-    EXPECT_EQ(notes, 4);
+    const std::vector<CQNMsg*> kept = Children(m3, QNMSG_BEAM);
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept[0]->GetMsgNum(), 2);
+    EXPECT_EQ(kept[0]->GetMsg(0)->m_nY, (-8 + 4) * 5);
+    EXPECT_EQ(kept[0]->GetMsg(1)->m_nY, (-8 + 2) * 5);
+    EXPECT_EQ(Children(m3, QNMSG_NOTE).size(), 2u);
 
     const std::vector<CQNMsg*> slid = Children(Staff()->GetMeas(3), QNMSG_NOTE);
     ASSERT_EQ(slid.size(), 2u);
