@@ -1,7 +1,9 @@
 // The second conversion pass of a Varnok import: clefs, notes and rests (chords,
 // accidentals, dots, heads, grace notes, slides), beams and lyric syllables into the
 // measures the first pass made.
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "EncConvert.h"
 #include "VarnokPage.h"
@@ -49,6 +51,42 @@ CQNMeas* MeasOf(CQNMsg* pMsg) {
 
 short RelX(const void* s, short nLeft) { return static_cast<short>(static_cast<const CUSymbol*>(s)->m_nX - nLeft); }
 
+// Inserts into a measure every clef of its line (sorted by x) whose x relative to the
+// line lies below the measure's right end: those of earlier measures and of its head
+// set its start clef, one inside its content is a clef change there.
+//
+// A clef that lands in the head (x before the content start) rewrites the clef of this
+// measure and of every later one up to the next clef symbol. While a pass fills the
+// measures in order, the measures from this one on hold no clef symbols yet and share
+// one clef, so a run of such clefs leaves them all with the last clef of the run, and a
+// last clef that is the one they already have changes nothing. Inserting every one of
+// them, in every measure of the line, would rewrite the rest of the staff once per
+// earlier clef and measure, minutes for a page of some thousand measures. So the run is reduced to its last
+// clef, and that one is left out when it changes nothing. The staff's first measure also
+// sets the staff's own clef and drum channels at each insertion and takes every one.
+void InsertLineClefs(CQNDoc& doc, CQNMeas& meas, bool bStaffStart, const std::vector<const CUClef*>& clefs,
+                     const std::vector<short>& reach, short nLineLeft, int left, int right) {
+    // The clefs taken are those before the first whose relative x reaches the limit;
+    // the running maximum of their x finds it by halving, also where 16-bit x values
+    // wrapped out of order.
+    const auto below = [&](int limit) {
+        return static_cast<size_t>(std::partition_point(reach.begin(), reach.end(), [&](short x) { return x < limit; }) -
+                                   reach.begin());
+    };
+    const size_t end = below(right);
+    size_t at = 0;
+    if (!bStaffStart) {
+        const size_t head = below(std::min(right, left + meas.m_nContentX));
+        if (head > 0) {
+            const CUClef* pLast = clefs[head - 1];
+            if (pLast->GetClefType() != meas.m_byClef)
+                doc.InsertNewClefMsg(&meas, pLast->GetClefType(), RelX(pLast, nLineLeft) - left);
+            at = head;
+        }
+    }
+    for (; at < end; ++at) doc.InsertNewClefMsg(&meas, clefs[at]->GetClefType(), RelX(clefs[at], nLineLeft) - left);
+}
+
 }  // namespace
 
 int CQNDoc::SecondConvertVarnokToQnc(CDialog*, CUPage* pPage) {
@@ -64,21 +102,22 @@ int CQNDoc::SecondConvertVarnokToQnc(CDialog*, CUPage* pPage) {
         const auto& line = *static_cast<const CUStaff*>(p);
         CQNStaff* pStaff = pBlock->GetStaff(0);
         const short left0 = line.m_nLeft;
-        CPtrArray arrClef, arrNote;
-        line.GetSortedSymbols2(arrClef, arrNote);
+        CPtrArray arrSorted, arrNote;
+        line.GetSortedSymbols2(arrSorted, arrNote);
+        // Clefs whose glyph names no clef are skipped.
+        std::vector<const CUClef*> clefs;
+        for (int c = 0; c < arrSorted.GetSize(); ++c)
+            if (static_cast<const CUClef*>(arrSorted[c])->GetClefType()) clefs.push_back(static_cast<const CUClef*>(arrSorted[c]));
+        // reach[i]: the largest x relative to the line among clefs 0 to i.
+        std::vector<short> reach;
+        for (const CUClef* c : clefs) reach.push_back(reach.empty() ? RelX(c, left0) : std::max(reach.back(), RelX(c, left0)));
         const LONG first = static_cast<WORD>(pBlock->m_nFirstMeas);
         for (short j = 0; j < pBlock->m_nMeasCount && j + 1 < pBlock->m_arrMeasX.GetSize(); ++j) {
             CQNMeas* pMeas = pStaff->GetMeas(first + j);
             if (!pMeas) break;
             const int left = pBlock->m_arrMeasX[j];
             const int right = pBlock->m_arrMeasX[j + 1];
-            // Clefs of earlier measures arrive left of this one's content: they set its
-            // start clef; a clef inside it is a clef change there.
-            for (int c = 0; c < arrClef.GetSize() && RelX(arrClef[c], left0) < right; ++c) {
-                const auto* pClef = static_cast<const CUClef*>(arrClef[c]);
-                const short type = pClef->GetClefType();
-                if (type) InsertNewClefMsg(pMeas, type, RelX(pClef, left0) - left);
-            }
+            InsertLineClefs(*this, *pMeas, first + j == 0, clefs, reach, left0, left, right);
             CPtrArray arrInMeas;
             for (int n = 0; n < arrNote.GetSize(); ++n) {
                 const short x = RelX(arrNote[n], left0);

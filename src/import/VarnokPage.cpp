@@ -221,6 +221,10 @@ void CUPage::AlterMacCPageData(const BYTE* pHeader) {
     using namespace VarnokPageData;
     m_pPrev = m_pNext = nullptr;
     m_lTag = 0;
+    // The page owns its lists: letting go of them without deleting them would lose
+    // them for good when the host calls this alone.
+    delete m_pStaves;
+    delete m_pGraphics;
     m_pStaves = nullptr;
     m_pGraphics = nullptr;
     m_nValue1 = static_cast<short>(GetBE16(pHeader + kValue1));

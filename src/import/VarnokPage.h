@@ -92,7 +92,7 @@ public:
     // the data.
     virtual int SetNewInfos(const BYTE* pData, DWORD length, short nVersion);
     // Reads the header's page values (the header is the page data plus 4); clears the
-    // links, the tag and the list pointers without deleting the lists.
+    // links and the tag, and deletes the two lists (the pointers left null).
     virtual void AlterMacCPageData(const BYTE* pHeader);
 
     LONG m_lTag = 0;

@@ -291,11 +291,17 @@ TEST_F(VarnokImportTest, SlidesBeamsAndDirections) {
     EXPECT_EQ(down[0]->m_nCy, (-8 + 6) * 5 + 33);
     EXPECT_EQ(Children(m2, QNMSG_NOTE).size(), 2u);
 
-    // The second number on the third note alone leaves every note in the measure.
+    // Numbers 1, 1, 2, 1 make two beams in number order: 1 from the first note to the
+    // fourth, then 2 on the third note alone. Beaming a range first takes its notes out
+    // of other beams, and a beam of one note is none: beam 1 keeps its first two notes
+    // and the third and fourth stand alone.
     CQNMeas* m3 = Staff()->GetMeas(2);
-    int notes = static_cast<int>(Children(m3, QNMSG_NOTE).size());
-    for (CQNMsg* b : Children(m3, QNMSG_BEAM)) notes += b->GetMsgNum();
-    EXPECT_EQ(notes, 4);
+    const std::vector<CQNMsg*> kept = Children(m3, QNMSG_BEAM);
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(kept[0]->GetMsgNum(), 2);
+    EXPECT_EQ(kept[0]->GetMsg(0)->m_nY, (-8 + 4) * 5);
+    EXPECT_EQ(kept[0]->GetMsg(1)->m_nY, (-8 + 2) * 5);
+    EXPECT_EQ(Children(m3, QNMSG_NOTE).size(), 2u);
 
     const std::vector<CQNMsg*> slid = Children(Staff()->GetMeas(3), QNMSG_NOTE);
     ASSERT_EQ(slid.size(), 2u);
@@ -322,6 +328,27 @@ TEST_F(VarnokImportTest, ClefsAtAndBeforeMeasuresAndNotesOnABar) {
     ASSERT_EQ(clefs.size(), 1u);
     EXPECT_EQ(clefs[0]->m_wLengthCode & 0xFF, 4);
     EXPECT_EQ(Staff()->GetMeas(2)->m_byClef, 4);
+}
+
+TEST_F(VarnokImportTest, ClefsOfEarlierMeasuresAndLinesCarryOn) {
+    varnok::Page p;
+    // Line 1: bass then treble at its start, a bass clef change inside measure 2; the
+    // later measures take the earlier clefs in their heads. Line 2 opens with a tenor
+    // clef and has four measures after it.
+    p.lines = {LineAt({Clef('#'), Clef('!'), NoteRecord(Note{}), Bar('l'), NoteRecord(Note{}), Clef('#'),
+                       NoteRecord(Note{}), Bar('l'), NoteRecord(Note{}), Bar('l'), NoteRecord(Note{}), Bar('l')},
+                      {20, 30, 100, 200, 250, 300, 350, 400, 450, 500, 550, kEnd}),
+               LineAt({Clef('"', -2), NoteRecord(Note{}), Bar('l'), Bar('l'), Bar('l'), Bar('q')},
+                      {20, 100, 200, 300, 400, kEnd})};
+    ASSERT_EQ(Import(p), 1);
+    ASSERT_EQ(Staff()->GetMeasNum(), 8);
+    EXPECT_EQ(Staff()->m_byClef, 1);
+    const BYTE clefs[] = {1, 1, 2, 2, 4, 4, 4, 4};
+    for (LONG m = 0; m < 8; ++m) EXPECT_EQ(Staff()->GetMeas(m)->m_byClef, clefs[m]) << m;
+    const std::vector<CQNMsg*> change = Children(Staff()->GetMeas(1), QNMSG_CLEF);
+    ASSERT_EQ(change.size(), 1u);
+    EXPECT_EQ(change[0]->m_wLengthCode & 0xFF, 2);
+    for (LONG m : {0, 2, 3, 4, 5}) EXPECT_TRUE(Children(Staff()->GetMeas(m), QNMSG_CLEF).empty()) << m;
 }
 
 TEST_F(VarnokImportTest, SyllablesShiftTheirVerseLineOnce) {

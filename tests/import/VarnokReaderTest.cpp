@@ -354,6 +354,17 @@ TEST(VarnokPage, HeaderSectionsAndFramesThatDoNotFit) {
     EXPECT_EQ(good, before);
     EXPECT_EQ(p.m_pStaves->GetCount(), 2);
     EXPECT_EQ(LineOf(p, 1)->m_nLineSpacing, 6);
+
+    // Called alone, the header reader clears the tag and drops the page's lists without
+    // losing them (the leak checker sees any node left behind).
+    p.m_lTag = 9;
+    p.AlterMacCPageData(good.data() + kHeader);
+    EXPECT_EQ(p.m_lTag, 0);
+    EXPECT_EQ(p.m_pStaves, nullptr);
+    EXPECT_EQ(p.m_pGraphics, nullptr);
+    EXPECT_EQ(p.m_nValue1, 60);
+    ASSERT_EQ(p.SetNewInfos(good.data(), static_cast<DWORD>(good.size()), VarnokRecord::kVersion), 1);
+    EXPECT_EQ(p.m_pStaves->GetCount(), 2);
 }
 
 }  // namespace
