@@ -164,4 +164,24 @@ TEST_F(RestExpansionTest, ARestTooLongForTheScoreStaysAsItIs) {
     EXPECT_EQ(Meas(0, 3)->IsRestCompMeas(nullptr), 31995);
 }
 
+TEST_F(RestExpansionTest, MeasuresThatCannotAllBeMadeLeaveTheCompressedRest) {
+    // Memory runs out after k of the eight new measures (four on each staff): either
+    // every staff takes all four, or nothing changes and the compressed rest stays.
+    for (long k = 0; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        doc.reset();
+        SetUp();
+        Compress(3, 4);
+        alloc_hook::FailCheckedAfter(k);
+        doc->UnCompressRestMeas(0);
+        alloc_hook::Disarm();
+        const bool done = k == 8;
+        for (short s = 0; s < 2; ++s) {
+            EXPECT_EQ(Score()->GetStaff(s)->GetMeasNum(), done ? 13 : 10);
+            EXPECT_EQ(Meas(s, 3)->IsRestCompMeas(nullptr), done ? 0 : 4);
+            EXPECT_EQ(Meas(s, done ? 12 : 9)->m_byEndBar, 3);
+        }
+    }
+}
+
 }  // namespace
