@@ -63,6 +63,7 @@ TEST_F(SelectedNoteCommandsTest, EveryCommandUndoesToTheSameBytesAndChangesNothi
         const char* name;
         bool allPages;
         std::function<void(CQNDoc&)> run;
+        int firstMeas = 0;  // the selection: this measure of staff 0 to measure 1
     };
     const Case cases[] = {
         {"stem length", false, [](CQNDoc& d) { d.ChangeNoteAttr(0, 0x01, 30, 0, 0, 0, 0, 0); }},
@@ -86,6 +87,8 @@ TEST_F(SelectedNoteCommandsTest, EveryCommandUndoesToTheSameBytesAndChangesNothi
         {"up a fifth", false, [](CQNDoc& d) { d.ChangePitchSelNote(0, 1, 0, 4, 0); }},
         {"down an octave", false, [](CQNDoc& d) { d.ChangePitchSelNote(0, 0, 0, 0, 1); }},
         {"pitch by y", false, [](CQNDoc& d) { d.ChangeSelNoteOfY(0, -20, 1); }},
+        {"a chord made a note by y", false, [](CQNDoc& d) { d.ChangeSelNoteOfY(0, -20, 1); }, 1},
+        {"plain form, every page", true, [](CQNDoc& d) { d.ChangeToRaw(0); }},
         {"notes to rests", false, [](CQNDoc& d) { d.ChangeSelNoteToRest(0); }},
         {"note size", false, [](CQNDoc& d) { d.SetNoteSize(0, 10); }},
     };
@@ -108,7 +111,7 @@ TEST_F(SelectedNoteCommandsTest, EveryCommandUndoesToTheSameBytesAndChangesNothi
             if (c.allPages)
                 doc->SelectAllPages();
             else
-                for (int m = 0; m < 2; ++m) SelectMeasure(0, m);
+                for (int m = c.firstMeas; m < 2; ++m) SelectMeasure(0, m);
             doc->ResetBackup();
             const auto before = ExpectSaved(*doc);
             const auto canonical = CanonicalBytes(*doc);
