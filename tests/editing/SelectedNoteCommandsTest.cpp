@@ -167,6 +167,33 @@ TEST_F(SelectedNoteCommandsTest, TheVoiceFilterChoosesWhatChangesButNotWhatIsBac
     EXPECT_EQ(second->m_wLengthCode, 5);
 }
 
+TEST_F(SelectedNoteCommandsTest, AMeasureCopyThatCannotBeMadeStopsTheCommand) {
+    // The memory check passes, but memory runs out after k allocations, during the
+    // copies of the measures for the undo step or later: the command either changes
+    // nothing and says so, or its undo step puts the score back whole.
+    Fixture();
+    for (int m = 0; m < 2; ++m) SelectMeasure(0, m);
+    const auto canonical = CanonicalBytes(*doc);
+    int refusals = 0;
+    for (long k = 0; k <= 24; ++k) {
+        SCOPED_TRACE(k);
+        doc->ResetBackup();
+        const auto before = ExpectSaved(*doc);
+        doc->m_bModified = 0;
+        alloc_hook::FailCheckedAfter(k);
+        const int result = doc->ChangeDurationSelNote(0, 5, 1, 0, 100, 0);
+        alloc_hook::Disarm();
+        if (result == 0) {
+            ++refusals;
+            EXPECT_EQ(doc->m_bModified, 0);
+            EXPECT_EQ(ExpectSaved(*doc), before);
+        }
+        doc->Feedback();
+        EXPECT_EQ(CanonicalBytes(*doc), canonical);
+    }
+    EXPECT_GE(refusals, 1);
+}
+
 // ---- attributes -------------------------------------------------------------------------------
 
 TEST_F(SelectedNoteCommandsTest, AttributesByMask) {
