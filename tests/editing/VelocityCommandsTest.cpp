@@ -4,6 +4,7 @@
 
 #include "EditFixture.h"
 #include "NoteEntry.h"
+#include "model/SelRect.h"
 
 namespace {
 
@@ -145,6 +146,31 @@ TEST_F(RestExpansionTest, ACompressedRestBecomesItsMeasures) {
     }
     EXPECT_EQ(doc->m_bModified, 1);
     EXPECT_EQ(doc->IsRestComp(1, 0), 0);
+}
+
+TEST_F(RestExpansionTest, OnlyTheSelectedRangeIsExpanded) {
+    doc->Open();  // the measures laid out in lines, where a selection finds them
+    Compress(2, 3);
+    Compress(7, 2);
+    auto select = [this](int meas) {
+        RECT all{0, 0, 2000, 2000};
+        CQNMeas* m = Meas(0, meas);
+        doc->AddSelRect(SELRECT_MEAS, &all, m, nullptr, doc->GetBlockByMeas(m));
+    };
+    select(6);
+    EXPECT_EQ(doc->IsRestComp(0, 0), 0);  // measure 6 holds no compressed rest
+    doc->RemoveAllSelRect(1, 0);
+    select(7);
+    EXPECT_EQ(doc->IsRestComp(0, 0), 1);
+    doc->UnCompressRestMeas(1);
+    ASSERT_EQ(Measures(), 11);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(Meas(s, 2)->IsRestCompMeas(nullptr), 3);  // outside the range
+        EXPECT_EQ(Meas(s, 7)->IsRestCompMeas(nullptr), 0);
+        EXPECT_EQ(Meas(s, 8)->m_nNumerator, 3);
+        EXPECT_EQ(Meas(s, 10)->m_byEndBar, 3);
+        EXPECT_EQ(Meas(s, 8)->m_byEndBar, 16);  // not the score's end
+    }
 }
 
 TEST_F(RestExpansionTest, AtTheEndTheLastMeasureGetsTheFinalBar) {
