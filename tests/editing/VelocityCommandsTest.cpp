@@ -44,6 +44,27 @@ TEST_F(VelocityTest, ARampRunsPerStaff) {
     EXPECT_EQ(doc->m_bModified, 1);
 }
 
+TEST_F(VelocityTest, EachVelocityCommandIsOneUndoStep) {
+    for (CQNMsg* p : Quarters(0, 3)) p->SetVelocity(30);
+    SelectMeasure(0, 2);
+    auto now = [this] {
+        std::vector<int> v;
+        ForEachMsg(Meas(0, 2), [&v](CQNMsg* p) { v.push_back(p->GetVelocity()); });
+        return v;
+    };
+    for (int command = 0; command < 2; ++command) {
+        SCOPED_TRACE(command);
+        doc->ResetBackup();
+        if (command == 0)
+            doc->SetVelocitySelNote(0, 90, 0, 1);
+        else
+            doc->ResetVelocity(0);
+        EXPECT_NE(now(), (std::vector<int>{30, 30, 30}));
+        doc->Feedback();
+        EXPECT_EQ(now(), (std::vector<int>{30, 30, 30}));
+    }
+}
+
 TEST_F(VelocityTest, SetPercentAndAddStayWithinTheMidiRange) {
     struct Case {
         int before;
