@@ -46,14 +46,45 @@ int CQNDoc::InsertMeasures(int nIndex, int nCount, unsigned long dwFlags, int nS
     const LONG nBefore = pSystem->GetMeasNum();
     if (bBackup && !Backup(1)) return 0;
     const bool bAfter = (dwFlags & 1) != 0;
+    // Where each staff takes its measures, and the end bar of its last measure, so that
+    // an insertion that runs out of memory part-way can be taken back whole: staves of
+    // unequal length, or a caller going on as if the measures were there, would lose
+    // what it moves into them.
+    struct StaffBefore {
+        LONG nAt;
+        LONG nSize;
+        BYTE byLastEndBar;
+    };
+    std::vector<StaffBefore> before;
     for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
+        const CQNStaff* pStaff = pSystem->GetStaff(s);
+        const LONG size = pStaff->GetMeasNum();
+        LONG at = size;
+        if (pStaffFlags[s] == 1 && !bAfter)
+            at = std::clamp<LONG>(nIndex, 0, size);
+        else if (pStaffFlags[s] == 1 && nIndex + 1 <= size - 1)
+            at = nIndex + 1;
+        before.push_back({at, size, size > 0 ? pStaff->GetMeas(size - 1)->m_byEndBar : BYTE{0}});
+    }
+    bool bMade = true;
+    for (short s = 0; bMade && s < pSystem->GetStaffNum(); ++s) {
         CQNStaff* pStaff = pSystem->GetStaff(s);
         if (pStaffFlags[s] == 1 && !bAfter)
-            pStaff->InsertMeas(nIndex, nCount, 0);
+            bMade = pStaff->InsertMeas(nIndex, nCount, 0) != 0;
         else if (pStaffFlags[s] == 1 && nIndex + 1 <= pStaff->GetMeasNum() - 1)
-            pStaff->InsertMeas(nIndex + 1, nCount, 1);
+            bMade = pStaff->InsertMeas(nIndex + 1, nCount, 1) != 0;
         else
-            pStaff->AddMeas(nCount, nullptr, 255);
+            bMade = pStaff->AddMeas(nCount, nullptr, 255) != 0;
+    }
+    if (!bMade) {
+        for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
+            CQNStaff* pStaff = pSystem->GetStaff(s);
+            const StaffBefore& b = before[static_cast<size_t>(s)];
+            const LONG added = pStaff->GetMeasNum() - b.nSize;
+            if (added > 0) pStaff->RemoveMeas(b.nAt, added);
+            if (b.nSize > 0) pStaff->GetMeas(b.nSize - 1)->m_byEndBar = b.byLastEndBar;
+        }
+        return 0;
     }
     MakeAddPage(nBefore, 0);
     JumpToMeas(bAfter ? nIndex + 1 : nIndex - nCount + 1);

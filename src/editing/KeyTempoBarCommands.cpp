@@ -80,16 +80,15 @@ int CQNDoc::SetMeasBarType(int nFirst, int nLast, int nStartBar, int nEndBar, in
         for (int s = 0; s < GetStavesCount(-1); ++s)
             ends.emplace_back(GetMeasure(nFirst, s, nSystem), GetMeasure(nLast, s, nSystem));
     }
-    // The backups join the pending undo step.
+    // The backups join the pending undo step; all are taken before any bar changes, so
+    // that a backup that cannot be made leaves every bar as it was.
     for (const auto& [pFirst, pLast] : ends) {
-        if (nStartBar != -1 && pFirst) {
-            pFirst->ObjectBackup();
-            pFirst->m_byStartBar = static_cast<BYTE>(nStartBar);
-        }
-        if (nEndBar != -1 && pLast) {
-            pLast->ObjectBackup();
-            pLast->m_byEndBar = static_cast<BYTE>(nEndBar);
-        }
+        if (nStartBar != -1 && pFirst && !pFirst->ObjectBackup()) return 0;
+        if (nEndBar != -1 && pLast && !pLast->ObjectBackup()) return 0;
+    }
+    for (const auto& [pFirst, pLast] : ends) {
+        if (nStartBar != -1 && pFirst) pFirst->m_byStartBar = static_cast<BYTE>(nStartBar);
+        if (nEndBar != -1 && pLast) pLast->m_byEndBar = static_cast<BYTE>(nEndBar);
     }
     m_bModified = 1;
     return 1;

@@ -201,9 +201,10 @@ void CQNDoc::SetPakPosByNote(short nMode, CQNMsg* pMsg, short nNewX, int nSort) 
         for (short s = 0; s < pScore->GetStaffNum(); ++s)
             if (CQNMeas* m = pScore->GetStaff(s) ? pScore->GetStaff(s)->GetMeas(nIndex) : nullptr) column.push_back(m);
     }
-    for (CQNMeas* m : column) {
-        m->ObjectBackup();
-        m->SetPakPosByNote(nMode, oldX, nNewX, nSort);
-    }
+    // Every measure of the column is backed up before any moves: one that cannot be
+    // leaves the column as it was.
+    for (CQNMeas* m : column)
+        if (!m->ObjectBackup()) return;
+    for (CQNMeas* m : column) m->SetPakPosByNote(nMode, oldX, nNewX, nSort);
     m_bModified = 1;
 }

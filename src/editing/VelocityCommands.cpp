@@ -2,6 +2,7 @@
 // expansion of compressed multi-measure rests back into ordinary measures.
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "editing/SelectionCommand.h"
@@ -46,8 +47,9 @@ void CQNDoc::SetVelocitySelNote(int nVoice, short v1, short v2, short nMode) {
     if (!selcmd::Begin(*this, n)) return;
     // The selected notes of the voice, once each, in selection order.
     std::vector<CQNMsg*> notes;
-    selcmd::ForEachSelected(*this, n, nVoice, [&notes](CQNMsg& p) {
-        if (p.m_byKind == QNMSG_NOTE && std::find(notes.begin(), notes.end(), &p) == notes.end()) notes.push_back(&p);
+    std::unordered_set<const CQNMsg*> seen;  // the whole score may be selected
+    selcmd::ForEachSelected(*this, n, nVoice, [&](CQNMsg& p) {
+        if (p.m_byKind == QNMSG_NOTE && seen.insert(&p).second) notes.push_back(&p);
     });
     CQNSystem* pScore = MainSystem();
     for (short s = 0; pScore && s < pScore->GetStaffNum(); ++s) {

@@ -44,6 +44,12 @@ int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
     const int ok = pCopy->CreateFrom(&obj);
     bKeepCopyId = 1;
     pCopy->m_pShadow = nullptr;
+    if (!ok) {
+        // A partial copy put back by an undo would lose what it lacks: no shadow, and
+        // the undo leaves the object as it is.
+        delete pCopy;
+        return 0;
+    }
     obj.m_pShadow = pCopy;
     return ok;
 }
@@ -90,6 +96,22 @@ void RepointLine(CQNBlock* pBlock, const CQNStaff* pOld, CQNStaff* pNew) {
     }
 }
 
+// Registers an object with the pending undo step: 1 registered (its copy is to be made),
+// 0 when a record of the step already covers it, -1 when the record could not be made
+// (out of memory): the object then has no way back.
+int Register(CQNSystem* pSystem, short nType, void* pObject) {
+    if (pSystem->Backup(nType, pObject)) return 1;
+    const CQNDoc* pDoc = pSystem->m_pDoc;
+    if (!pDoc) return 0;
+    const CQNStaff* pStaff = nType == 2 ? static_cast<CQNMeas*>(pObject)->GetParentStaff() : nullptr;
+    for (int i = 0; i < pDoc->m_arrBackup.GetSize(); ++i) {
+        const UndoRecord* pRecord = pDoc->m_arrBackup.GetAt(i);
+        if (pRecord->pObject == pObject || pRecord->nType == 5 || (pStaff && pRecord->nType == 3 && pRecord->pObject == pStaff))
+            return 0;
+    }
+    return -1;
+}
+
 }  // namespace
 
 // ---- measures ------------------------------------------------------------------------------------
@@ -102,7 +124,8 @@ int CQNMeas::ObjectBackup() {
             RemoveAllCopyIdMap();
             return pStaff->ObjectBackup();
         }
-        if (!m_pSystem->Backup(2, this)) return 1;
+        const int nRecord = Register(m_pSystem, 2, this);
+        if (nRecord <= 0) return nRecord == 0 ? 1 : 0;
         return MakeShadow(*this, QNOBJ_MEAS, true) ? 1 : 0;
     }
     CQNStaff* pStaff = GetParentStaff();
@@ -126,7 +149,8 @@ int CQNMeas::ObjectBackup() {
                 if (!pColumnStaff->ObjectBackup()) result = 0;
                 continue;
             }
-            if (m_pSystem->Backup(2, pMeas) && !MakeShadow(*pMeas, QNOBJ_MEAS, true)) result = 0;
+            const int nRecord = Register(m_pSystem, 2, pMeas);
+            if (nRecord < 0 || (nRecord > 0 && !MakeShadow(*pMeas, QNOBJ_MEAS, true))) result = 0;
         }
         return result;
     }
@@ -134,8 +158,9 @@ int CQNMeas::ObjectBackup() {
         RemoveAllCopyIdMap();
         return pStaff->ObjectBackup() ? 1 : 0;
     }
-    if (m_pSystem->Backup(2, this)) return MakeShadow(*this, QNOBJ_MEAS, true) ? 1 : 0;
-    return 1;
+    const int nRecord = Register(m_pSystem, 2, this);
+    if (nRecord > 0) return MakeShadow(*this, QNOBJ_MEAS, true) ? 1 : 0;
+    return nRecord == 0 ? 1 : 0;
 }
 
 void CQNMeas::ObjectFeedback() {
@@ -163,7 +188,8 @@ void CQNMeas::ObjectFeedback() {
 
 int CQNStaff::ObjectBackup() {
     if (!UndoOn(DocOf(*this))) return 1;
-    if (!m_pSystem->Backup(3, this)) return 1;
+    const int nRecord = Register(m_pSystem, 3, this);
+    if (nRecord <= 0) return nRecord == 0 ? 1 : 0;
     if (!MakeShadow(*this, QNOBJ_STAFF, false)) return 0;
     for (int i = 0; i < m_arrMeas.GetSize(); ++i) {
         const CQNMeas* pMeas = m_arrMeas.GetAt(i);
@@ -312,6 +338,7 @@ bool SelectionCovers(const tagSelRect& sel, const tagSHOWNMEAS& s) {
 int CQNDoc::SelMeasBackup(int bFlag) {
     if (bFlag) SetRectEmpty(&m_rcInvalid);
     if (!IsEnoughMemory(1000000)) return 0;
+    bool bMade = true;
     for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
         const tagSelRect sel = *m_arrSelRect.GetAt(e);
         for (int p = 0; p < m_arrPage.GetSize(); ++p) {
@@ -319,13 +346,17 @@ int CQNDoc::SelMeasBackup(int bFlag) {
             if (sel.m_pPage && sel.m_pPage != pPage) continue;
             ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
                 if (!SelectionCovers(sel, s)) return false;
-                if (sel.m_nKind == SELRECT_STAFF)
-                    s.pStaff->ObjectBackup();
-                else
-                    s.pMeas->ObjectBackup();
+                // A copy that cannot be made fails the backup: the caller must not
+                // change what undo could not put back.
+                const int ok = sel.m_nKind == SELRECT_STAFF ? s.pStaff->ObjectBackup() : s.pMeas->ObjectBackup();
+                if (!ok) {
+                    bMade = false;
+                    return true;
+                }
                 SetInvalidRect(s.pBlock, s.pMeas);
                 return false;
             });
+            if (!bMade) return 0;
         }
     }
     return 1;

@@ -58,6 +58,16 @@ TEST_F(KeyBarTest, BarTypesAtBothEndsOfARange) {
     }
     EXPECT_EQ(StartBars(0), start0);
     EXPECT_EQ(doc->m_bModified, 0);
+
+    // The memory check passes but a measure's backup cannot be made: no bar changes.
+    doc->ResetBackup();
+    const std::vector<int> end1 = EndBars(1);
+    alloc_hook::FailCheckedAfter(0);
+    EXPECT_EQ(doc->SetMeasBarType(0, 1, kDouble, kDouble, 0), 0);
+    alloc_hook::Disarm();
+    EXPECT_EQ(StartBars(0), start0);
+    EXPECT_EQ(EndBars(1), end1);
+    EXPECT_EQ(doc->m_bModified, 0);
 }
 
 TEST_F(KeyBarTest, AKeyChangeMarksItsBarsWhenTheKindChanges) {

@@ -204,6 +204,14 @@ TEST_F(ScoreWideTest, ReSpacingMovesTheWholeColumn) {
     EXPECT_EQ(own->m_nX, 140);
     doc->SetPakPosByNote(1, own, 900, 0);  // no further than the measure's end
     EXPECT_EQ(own->m_nX, 256);
+
+    // A measure of the column that cannot be backed up: the column stays as it is.
+    doc->m_bModified = 0;
+    alloc_hook::FailCheckedAfter(0);
+    doc->SetPakPosByNote(1, own, 30, 0);
+    alloc_hook::Disarm();
+    for (CQNMsg* p : {own, above}) EXPECT_EQ(p->m_nX, 256);
+    EXPECT_EQ(doc->m_bModified, 0);
     doc->ResetBackup();
 }
 

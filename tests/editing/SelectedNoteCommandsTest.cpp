@@ -63,6 +63,7 @@ TEST_F(SelectedNoteCommandsTest, EveryCommandUndoesToTheSameBytesAndChangesNothi
         const char* name;
         bool allPages;
         std::function<void(CQNDoc&)> run;
+        int firstMeas = 0;  // the selection: this measure of staff 0 to measure 1
     };
     const Case cases[] = {
         {"stem length", false, [](CQNDoc& d) { d.ChangeNoteAttr(0, 0x01, 30, 0, 0, 0, 0, 0); }},
@@ -86,6 +87,8 @@ TEST_F(SelectedNoteCommandsTest, EveryCommandUndoesToTheSameBytesAndChangesNothi
         {"up a fifth", false, [](CQNDoc& d) { d.ChangePitchSelNote(0, 1, 0, 4, 0); }},
         {"down an octave", false, [](CQNDoc& d) { d.ChangePitchSelNote(0, 0, 0, 0, 1); }},
         {"pitch by y", false, [](CQNDoc& d) { d.ChangeSelNoteOfY(0, -20, 1); }},
+        {"a chord made a note by y", false, [](CQNDoc& d) { d.ChangeSelNoteOfY(0, -20, 1); }, 1},
+        {"plain form, every page", true, [](CQNDoc& d) { d.ChangeToRaw(0); }},
         {"notes to rests", false, [](CQNDoc& d) { d.ChangeSelNoteToRest(0); }},
         {"note size", false, [](CQNDoc& d) { d.SetNoteSize(0, 10); }},
     };
@@ -108,7 +111,7 @@ TEST_F(SelectedNoteCommandsTest, EveryCommandUndoesToTheSameBytesAndChangesNothi
             if (c.allPages)
                 doc->SelectAllPages();
             else
-                for (int m = 0; m < 2; ++m) SelectMeasure(0, m);
+                for (int m = c.firstMeas; m < 2; ++m) SelectMeasure(0, m);
             doc->ResetBackup();
             const auto before = ExpectSaved(*doc);
             const auto canonical = CanonicalBytes(*doc);
@@ -162,6 +165,33 @@ TEST_F(SelectedNoteCommandsTest, TheVoiceFilterChoosesWhatChangesButNotWhatIsBac
     EXPECT_EQ(doc->ChangeDurationSelNote(0, 5, 1, 0, 100, 0), 1);
     EXPECT_EQ(eighth->m_wLengthCode, 5);
     EXPECT_EQ(second->m_wLengthCode, 5);
+}
+
+TEST_F(SelectedNoteCommandsTest, AMeasureCopyThatCannotBeMadeStopsTheCommand) {
+    // The memory check passes, but memory runs out after k allocations, during the
+    // copies of the measures for the undo step or later: the command either changes
+    // nothing and says so, or its undo step puts the score back whole.
+    Fixture();
+    for (int m = 0; m < 2; ++m) SelectMeasure(0, m);
+    const auto canonical = CanonicalBytes(*doc);
+    int refusals = 0;
+    for (long k = 0; k <= 24; ++k) {
+        SCOPED_TRACE(k);
+        doc->ResetBackup();
+        const auto before = ExpectSaved(*doc);
+        doc->m_bModified = 0;
+        alloc_hook::FailCheckedAfter(k);
+        const int result = doc->ChangeDurationSelNote(0, 5, 1, 0, 100, 0);
+        alloc_hook::Disarm();
+        if (result == 0) {
+            ++refusals;
+            EXPECT_EQ(doc->m_bModified, 0);
+            EXPECT_EQ(ExpectSaved(*doc), before);
+        }
+        doc->Feedback();
+        EXPECT_EQ(CanonicalBytes(*doc), canonical);
+    }
+    EXPECT_GE(refusals, 1);
 }
 
 // ---- attributes -------------------------------------------------------------------------------

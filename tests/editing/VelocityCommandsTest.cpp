@@ -4,6 +4,7 @@
 
 #include "EditFixture.h"
 #include "NoteEntry.h"
+#include "model/SelRect.h"
 
 namespace {
 
@@ -41,6 +42,27 @@ TEST_F(VelocityTest, ARampRunsPerStaff) {
     EXPECT_EQ(Velocities(top), (std::vector<int>{40, 50, 60, 70}));
     EXPECT_EQ(Velocities(bottom), (std::vector<int>{40, 60}));
     EXPECT_EQ(doc->m_bModified, 1);
+}
+
+TEST_F(VelocityTest, EachVelocityCommandIsOneUndoStep) {
+    for (CQNMsg* p : Quarters(0, 3)) p->SetVelocity(30);
+    SelectMeasure(0, 2);
+    auto now = [this] {
+        std::vector<int> v;
+        ForEachMsg(Meas(0, 2), [&v](CQNMsg* p) { v.push_back(p->GetVelocity()); });
+        return v;
+    };
+    for (int command = 0; command < 2; ++command) {
+        SCOPED_TRACE(command);
+        doc->ResetBackup();
+        if (command == 0)
+            doc->SetVelocitySelNote(0, 90, 0, 1);
+        else
+            doc->ResetVelocity(0);
+        EXPECT_NE(now(), (std::vector<int>{30, 30, 30}));
+        doc->Feedback();
+        EXPECT_EQ(now(), (std::vector<int>{30, 30, 30}));
+    }
 }
 
 TEST_F(VelocityTest, SetPercentAndAddStayWithinTheMidiRange) {
@@ -147,6 +169,31 @@ TEST_F(RestExpansionTest, ACompressedRestBecomesItsMeasures) {
     EXPECT_EQ(doc->IsRestComp(1, 0), 0);
 }
 
+TEST_F(RestExpansionTest, OnlyTheSelectedRangeIsExpanded) {
+    doc->Open();  // the measures laid out in lines, where a selection finds them
+    Compress(2, 3);
+    Compress(7, 2);
+    auto select = [this](int meas) {
+        RECT all{0, 0, 2000, 2000};
+        CQNMeas* m = Meas(0, meas);
+        doc->AddSelRect(SELRECT_MEAS, &all, m, nullptr, doc->GetBlockByMeas(m));
+    };
+    select(6);
+    EXPECT_EQ(doc->IsRestComp(0, 0), 0);  // measure 6 holds no compressed rest
+    doc->RemoveAllSelRect(1, 0);
+    select(7);
+    EXPECT_EQ(doc->IsRestComp(0, 0), 1);
+    doc->UnCompressRestMeas(1);
+    ASSERT_EQ(Measures(), 11);
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(Meas(s, 2)->IsRestCompMeas(nullptr), 3);  // outside the range
+        EXPECT_EQ(Meas(s, 7)->IsRestCompMeas(nullptr), 0);
+        EXPECT_EQ(Meas(s, 8)->m_nNumerator, 3);
+        EXPECT_EQ(Meas(s, 10)->m_byEndBar, 3);
+        EXPECT_EQ(Meas(s, 8)->m_byEndBar, 16);  // not the score's end
+    }
+}
+
 TEST_F(RestExpansionTest, AtTheEndTheLastMeasureGetsTheFinalBar) {
     Compress(9, 3);
     doc->UnCompressRestMeas(0);
@@ -162,6 +209,26 @@ TEST_F(RestExpansionTest, ARestTooLongForTheScoreStaysAsItIs) {
     doc->UnCompressRestMeas(0);
     EXPECT_EQ(Measures(), 10);
     EXPECT_EQ(Meas(0, 3)->IsRestCompMeas(nullptr), 31995);
+}
+
+TEST_F(RestExpansionTest, MeasuresThatCannotAllBeMadeLeaveTheCompressedRest) {
+    // Memory runs out after k of the eight new measures (four on each staff): either
+    // every staff takes all four, or nothing changes and the compressed rest stays.
+    for (long k = 0; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        doc.reset();
+        SetUp();
+        Compress(3, 4);
+        alloc_hook::FailCheckedAfter(k);
+        doc->UnCompressRestMeas(0);
+        alloc_hook::Disarm();
+        const bool done = k == 8;
+        for (short s = 0; s < 2; ++s) {
+            EXPECT_EQ(Score()->GetStaff(s)->GetMeasNum(), done ? 13 : 10);
+            EXPECT_EQ(Meas(s, 3)->IsRestCompMeas(nullptr), done ? 0 : 4);
+            EXPECT_EQ(Meas(s, done ? 12 : 9)->m_byEndBar, 3);
+        }
+    }
 }
 
 }  // namespace
