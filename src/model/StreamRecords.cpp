@@ -381,7 +381,15 @@ int CQNMsg::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     if (pSystem) {
         CQNMsg* pThere = pSystem->GetMsgFromMap(m_dwKey);
         if (pThere && pThere != this) return 0;
-        if (pSystem->AddMsgToMap(m_dwKey, this, m_byKind != QNMSG_CHORDSYMBOL) == 0) return 0;
+        // A note's or rest's handles wait until they are asked for (see CCtrlPointArray);
+        // without a document none would be made now either.
+        const bool bLater = (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) && pSystem->m_pDoc &&
+                            m_arrCtrlPoint.CountMade() == 0;
+        if (pSystem->AddMsgToMap(m_dwKey, this, m_byKind != QNMSG_CHORDSYMBOL && !bLater) == 0) return 0;
+        if (bLater) {
+            m_byCtrlPointNum = 3;
+            m_arrCtrlPoint.SetPending(this);
+        }
     } else if (m_pPage) {
         MakeMsgCtrlPoint();
     }
