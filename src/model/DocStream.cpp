@@ -146,12 +146,24 @@ short CQNDoc::Load(CFile* pFile, int) {
     const uint64_t needed = uint64_t{length} * 3 / 2;
     if (needed > 0x7FFFFFFF || !IsEnoughMemory(static_cast<LONG>(needed))) return -1;
 
-    std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[length ? length : 1]);
-    if (!data) {
-        ShowErrorMessage(1);
-        return -1;
+    // A file in memory is read where its bytes lie (the readers never write to them);
+    // any other is copied in first.
+    std::unique_ptr<BYTE[]> copy;
+    const BYTE* bytes = nullptr;
+    if (pFile->GetBufferPtr(CFile::bufferCheck) & CFile::bufferDirect) {
+        void* start = nullptr;
+        void* max = nullptr;
+        if (pFile->GetBufferPtr(CFile::bufferRead, length, &start, &max) != length) return -1;
+        bytes = static_cast<const BYTE*>(start);
+    } else {
+        copy.reset(new (std::nothrow) BYTE[length ? length : 1]);
+        if (!copy) {
+            ShowErrorMessage(1);
+            return -1;
+        }
+        if (pFile->Read(copy.get(), length) != length) return -1;
+        bytes = copy.get();
     }
-    if (pFile->Read(data.get(), length) != length) return -1;
     m_lLoadSize = static_cast<LONG>(length);
 
     auto* pScore = new (std::nothrow) CQNSystem;
@@ -164,10 +176,10 @@ short CQNDoc::Load(CFile* pFile, int) {
     m_arrSystem.Add(pScore);
     DWORD pos = 0;
     DWORD end = length;
-    if (!pScore->Read(data.get(), &pos, &end, 0)) return -1;
+    if (!pScore->Read(bytes, &pos, &end, 0)) return -1;
 
     if (!CanReadStream(&pos, &end, kDocHeaderSize)) return -1;
-    const BYTE* header = data.get() + pos;
+    const BYTE* header = bytes + pos;
     pos += kDocHeaderSize;
     const int nPages = GetDocHeader(header, *this);
     if (nPages < 0) return -1;
@@ -175,7 +187,7 @@ short CQNDoc::Load(CFile* pFile, int) {
     for (CQNMsg* pMsg : {&m_FooterMsg, &m_HeaderMsg, &m_TitleMsg}) {
         pMsg->Initialize(nullptr, QNOBJ_MSG);
         pMsg->m_pPage = DocumentSymbolPage();
-        if (!pMsg->Read(data.get(), &pos, &end)) return -1;
+        if (!pMsg->Read(bytes, &pos, &end)) return -1;
     }
     for (int i = 0; i < nPages; ++i) {
         auto* pPage = new (std::nothrow) CQNPage;
@@ -188,9 +200,9 @@ short CQNDoc::Load(CFile* pFile, int) {
         AddPage(pPage);
         // A page that cannot be read fails the load: a document missing pages would
         // be saved back without them.
-        if (!pPage->Read(data.get(), &pos, &end, this)) return -1;
+        if (!pPage->Read(bytes, &pos, &end, this)) return -1;
     }
-    data.reset();
+    copy.reset();
 
     // A title text is kept on the first page; the document's title stays empty.
     if (m_TitleMsg.m_pHead && m_TitleMsg.m_wHeadLen > 0 && GetPageNum() > 0) {

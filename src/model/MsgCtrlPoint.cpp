@@ -305,6 +305,8 @@ void CQNMsg::MakeNoteCtrlPoint() {
 }
 
 void CQNMsg::NoteCtrlOffset(short dx) {
+    // Unmade handles get the head's standard place when they are made.
+    if (dx == 0 && m_arrCtrlPoint.IsPending()) return;
     if (m_byKind != QNMSG_NOTE || m_arrCtrlPoint.GetSize() == 0 || !m_arrCtrlPoint.GetAt(0)) return;
     const CQNDoc* pDoc = (m_pSystem && CQNSystem::IsLive(m_pSystem)) ? m_pSystem->m_pDoc : nullptr;
     LONG w = 0, h = 0;
@@ -332,7 +334,8 @@ void CQNMsg::MakeNoteMarkCtrl() {
         });
         return;
     }
-    if (m_byKind != QNMSG_NOTE || m_arrCtrlPoint.GetSize() == 0) return;
+    // Unmade handles are made from the fields as they are then: nothing to follow now.
+    if (m_byKind != QNMSG_NOTE || m_arrCtrlPoint.IsPending() || m_arrCtrlPoint.GetSize() == 0) return;
     const LONG hh = DocLineSpace() >> 1;
     if (m_arrCtrlPoint.GetSize() > 1 && m_arrCtrlPoint.GetAt(1)) {
         CQNCtrlPoint* p = m_arrCtrlPoint.GetAt(1);

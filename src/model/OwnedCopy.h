@@ -3,6 +3,7 @@
 #pragma once
 
 #include <new>
+#include <type_traits>
 
 #include "../platform/Collections.h"
 #include "ErrorHandling.h"
@@ -10,8 +11,9 @@
 // Appends a copy of every element of `from` to `to`; an empty slot stays empty. False
 // (with the out-of-memory message) when a copy cannot be made; what was copied stays
 // in `to` for its owner to free.
-template <class T>
-bool CopyOwnedElements(CTypedPtrArray<CPtrArray, T*>& to, const CTypedPtrArray<CPtrArray, T*>& from) {
+template <class Array>
+bool CopyOwnedElements(Array& to, const Array& from) {
+    using T = std::remove_pointer_t<decltype(from.GetAt(0))>;
     for (int i = 0; i < from.GetSize(); ++i) {
         const T* pSrc = from.GetAt(i);
         T* pCopy = nullptr;

@@ -1,11 +1,16 @@
 // A drag handle of a symbol: a rectangle relative to the symbol's origin and a kind.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 
 #include "../platform/Geometry.h"
 #include "../platform/Object.h"
+#include "../platform/wintypes.h"
+
+class CQNMsg;
 
 // Nothing derives from a handle: deleting one by the hundred thousand needs no virtual call.
 class CQNCtrlPoint final : public CObject {
@@ -31,4 +36,106 @@ public:
 
     RECT m_rect;
     short m_nKind;
+};
+
+// A symbol's list of handles: pointers to handles the symbol owns, with the members of
+// the engine's pointer arrays. It takes one pointer in the symbol (a score holds
+// symbols by the hundred thousand).
+//
+// A note or rest that is read from a stream leaves its handles unmade until something
+// asks for them: most are never hit, dragged or drawn in a session, and three handles
+// cost more than the rest of a note. The list then remembers its owner, and the first
+// call of any member (const ones too) makes them, as the owner's MakeMsgCtrlPoint
+// would have made them when it was read. Only DropPending, RemoveAll and CountMade leave
+// unmade handles unmade.
+class CCtrlPointArray {
+public:
+    CCtrlPointArray() = default;
+    // Frees the list, not the handles (their owner deletes them).
+    ~CCtrlPointArray() { FreeBlock(); }
+    CCtrlPointArray(const CCtrlPointArray&) = delete;
+    CCtrlPointArray& operator=(const CCtrlPointArray&) = delete;
+
+    int GetSize() const {
+        MakeNow();
+        return Count();
+    }
+    int GetCount() const { return GetSize(); }
+    BOOL IsEmpty() const { return GetSize() == 0 ? TRUE : FALSE; }
+    int GetUpperBound() const { return GetSize() - 1; }
+
+    CQNCtrlPoint* GetAt(int nIndex) const {
+        MakeNow();
+        assert(nIndex >= 0 && nIndex < Count());
+        return Data()[nIndex];
+    }
+    CQNCtrlPoint*& ElementAt(int nIndex) {
+        MakeNow();
+        assert(nIndex >= 0 && nIndex < Count());
+        return Data()[nIndex];
+    }
+    CQNCtrlPoint* operator[](int nIndex) const { return GetAt(nIndex); }
+    CQNCtrlPoint*& operator[](int nIndex) { return ElementAt(nIndex); }
+    void SetAt(int nIndex, CQNCtrlPoint* p) { ElementAt(nIndex) = p; }
+    // The pointers, null when the list is empty.
+    CQNCtrlPoint** GetData() {
+        MakeNow();
+        return Count() ? Data() : nullptr;
+    }
+    CQNCtrlPoint* const* GetData() const {
+        MakeNow();
+        return Count() ? Data() : nullptr;
+    }
+
+    // New slots are null; a size of 0 or less empties the list.
+    void SetSize(int nNewSize, int nGrowBy = -1);
+    void SetAtGrow(int nIndex, CQNCtrlPoint* p);
+    // Appends; the new element's index.
+    int Add(CQNCtrlPoint* p);
+    void InsertAt(int nIndex, CQNCtrlPoint* p, int nCount = 1);
+    void RemoveAt(int nIndex, int nCount = 1);
+    // Empties the list (the handles are not deleted); unmade handles are forgotten.
+    void RemoveAll() { FreeBlock(); }
+    void FreeExtra() {}
+    // Copies the pointers of another list (the handles are shared, as with any pointer
+    // array).
+    void Copy(const CCtrlPointArray& src);
+
+    // ---- handles made on demand ------------------------------------------------------------
+    // Leaves the handles of pOwner, a note or rest with a document whose list is empty,
+    // unmade: the first call of a member makes them with pOwner->MakeMsgCtrlPoint().
+    void SetPending(CQNMsg* pOwner);
+    bool IsPending() const { return (m_word & 1) != 0; }
+    // Makes unmade handles now; nothing else changes.
+    void MakeNow() const {
+        if (m_word & 1) MakePending();
+    }
+    // Forgets unmade handles (a symbol that is being deleted needs none).
+    void DropPending() {
+        if (m_word & 1) m_word = 0;
+    }
+    // The handles made so far; unmade ones are not made by asking.
+    int CountMade() const { return IsPending() ? 0 : Count(); }
+
+private:
+    // The list's storage: a header and the pointers after it.
+    struct Block {
+        int nSize;
+        int nCapacity;
+    };
+    Block* GetBlock() const { return (m_word & 1) ? nullptr : reinterpret_cast<Block*>(m_word); }
+    int Count() const {
+        const Block* b = GetBlock();
+        return b ? b->nSize : 0;
+    }
+    CQNCtrlPoint** Data() const { return reinterpret_cast<CQNCtrlPoint**>(GetBlock() + 1); }
+    // Room for n pointers at least (throws std::bad_alloc, as the pointer arrays do).
+    void Reserve(int n);
+    // Frees the storage (or forgets unmade handles): the list is empty.
+    void FreeBlock();
+    void MakePending() const;
+
+    // 0: empty; a Block pointer; or the owner's address with bit 0 set while its handles
+    // are unmade.
+    mutable uintptr_t m_word = 0;
 };

@@ -159,7 +159,7 @@ public:
         if (pMsg->m_pSystem != pSystem) return 0;
         if (pMsg->m_byObjectType > 10) return 0;
         if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;
-        if (pMsg->m_arrCtrlPoint.GetSize() < 0) return 0;
+        if (pMsg->m_arrCtrlPoint.CountMade() < 0) return 0;
         return 1;
     }
     // How many symbols are alive in the process: tests and fuzz targets compare it

@@ -133,6 +133,7 @@ short CQNObject::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
         }
         pMsg->m_dwKey = key;
     }
+    if (pMsg->m_pSystem != m_pSystem) pMsg->m_arrCtrlPoint.MakeNow();  // made where they were left
     pMsg->m_pSystem = m_pSystem;
     AdoptMsg(pMsg, bParent);
     pEntry->dwKey = pMsg->m_dwKey;
@@ -174,6 +175,7 @@ short CQNObject::InsertMsg(short nIndex, CQNMsg* pMsg, unsigned char byOwned, in
         }
         pMsg->m_dwKey = key;
     }
+    if (pMsg->m_pSystem != m_pSystem) pMsg->m_arrCtrlPoint.MakeNow();  // made where they were left
     pMsg->m_pSystem = m_pSystem;
     AdoptMsg(pMsg, bParent);
     pEntry->dwKey = pMsg->m_dwKey;
@@ -220,6 +222,7 @@ void CQNObject::RemoveAllMsg() {
 }
 
 void CQNObject::DeleteAllCtrlPoints() {
+    m_arrCtrlPoint.DropPending();
     for (int i = 0; i < m_arrCtrlPoint.GetSize(); ++i) delete m_arrCtrlPoint.GetAt(i);
     m_arrCtrlPoint.RemoveAll();
 }

@@ -11,12 +11,12 @@
 #include "../platform/Collections.h"
 #include "../platform/Geometry.h"
 #include "../platform/wintypes.h"
+#include "QNCtrlPoint.h"
 
 class CFile;
 class CQNMsg;
 class CQNPage;
 class CQNSystem;
-class CQNCtrlPoint;
 
 // Object types (m_byObjectType, m_byParentType).
 enum QNObjectType : BYTE {
@@ -163,7 +163,7 @@ public:
     WORD m_wHeadLen;
     BYTE* m_pHead;  // made and freed by SetHead (short heads come from a pool)
     CTypedPtrArray<CPtrArray, tagMSGENTRY*> m_arrMsgEntry;
-    CTypedPtrArray<CPtrArray, CQNCtrlPoint*> m_arrCtrlPoint;
+    CCtrlPointArray m_arrCtrlPoint;  // a loaded note's or rest's handles are made on demand
 
 protected:
     // model/QNObject.cpp

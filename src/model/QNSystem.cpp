@@ -78,6 +78,8 @@ short CQNSystem::GetMeasNum() const {
 
 DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
     if (!pMsg) return 0;
+    // Handles left unmade are made in the system (and document) they were left in.
+    pMsg->m_arrCtrlPoint.MakeNow();
     KeepSlotZero();
     const DWORD key = pMsg->m_dwKey;
     if (!(key != 0 && key < static_cast<DWORD>(m_arrMsgMap.GetSize()) && m_arrMsgMap.GetAt(static_cast<int>(key)) == pMsg)) {
@@ -95,6 +97,7 @@ DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
 DWORD CQNSystem::AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild) {
     // Key 0 means no key: nothing is ever placed there.
     if (!pMsg || dwKey == 0 || dwKey > kMaxMapKey) return 0;
+    pMsg->m_arrCtrlPoint.MakeNow();
     const int key = static_cast<int>(dwKey);
     if (m_arrMsgMap.GetSize() <= key) m_arrMsgMap.SetSize(key + 1);
     CQNMsg* pOld = m_arrMsgMap.GetAt(key);

@@ -138,16 +138,16 @@ int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead,
     fields.nValue = object.m_nValue;
     fields.wHeadLen = wHeadLen;
     fields.dwHeaderValue = dwHeaderValue;
-    BYTE header[kObjectHeaderSize];
+    BYTE* header = TakeStreamBytes(pBuffer, pUsed, pCapacity, kObjectHeaderSize);
+    if (!header) return 0;
     PutObjectHeader(header, fields);
-    if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, header, sizeof header)) return 0;
     if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, pHead, wHeadLen)) return 0;
 
     for (DWORD i = 0; i < count; ++i) {
         const tagMSGENTRY* e = entries.GetAt(static_cast<int>(i));
-        BYTE raw[kEntrySize];
+        BYTE* raw = TakeStreamBytes(pBuffer, pUsed, pCapacity, kEntrySize);
+        if (!raw) return 0;
         PutEntry(raw, *e, RecordForm::Stream);
-        if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, raw, sizeof raw)) return 0;
         if (!e->byOwned) continue;
         CQNMsg* pChild = children[i];
         if (!pChild || !pChild->Write(pBuffer, pUsed, pCapacity, 0)) return 0;
@@ -341,10 +341,9 @@ int CQNMsg::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag)
         pHead = nameForm.data();
         wHeadLen = static_cast<WORD>(nameForm.size());
     }
-    if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, kMsgHeaderSize)) return 0;
-    BYTE h[kMsgHeaderSize];
+    BYTE* h = TakeStreamBytes(pBuffer, pUsed, pCapacity, kMsgHeaderSize);
+    if (!h) return 0;
     PutMsgHeader(h, *this, RecordForm::Stream);
-    if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, h, sizeof h)) return 0;
     return WriteObjectRecord(*this, static_cast<DWORD>(m_lValue), pHead, wHeadLen, pBuffer, pUsed, pCapacity);
 }
 
@@ -381,7 +380,15 @@ int CQNMsg::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     if (pSystem) {
         CQNMsg* pThere = pSystem->GetMsgFromMap(m_dwKey);
         if (pThere && pThere != this) return 0;
-        if (pSystem->AddMsgToMap(m_dwKey, this, m_byKind != QNMSG_CHORDSYMBOL) == 0) return 0;
+        // A note's or rest's handles wait until they are asked for (see CCtrlPointArray);
+        // without a document none would be made now either.
+        const bool bLater = (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) && pSystem->m_pDoc &&
+                            m_arrCtrlPoint.CountMade() == 0;
+        if (pSystem->AddMsgToMap(m_dwKey, this, m_byKind != QNMSG_CHORDSYMBOL && !bLater) == 0) return 0;
+        if (bLater) {
+            m_byCtrlPointNum = 3;
+            m_arrCtrlPoint.SetPending(this);
+        }
     } else if (m_pPage) {
         MakeMsgCtrlPoint();
     }

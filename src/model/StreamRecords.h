@@ -38,6 +38,15 @@ inline int AppendStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, con
     *pUsed += n;
     return 1;
 }
+// Reserves n bytes and counts them as used: where the caller puts a record of n bytes
+// in place (every byte of it), so that it is not first built aside and copied; null
+// when memory runs out.
+inline BYTE* TakeStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
+    if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, n)) return nullptr;
+    BYTE* p = pBuffer + *pUsed;
+    *pUsed += n;
+    return p;
+}
 // All capacity bytes zero, used length 0: the buffer is ready for the next record.
 void ClearStreamBuffer(BYTE* pBuffer, DWORD* pUsed, DWORD dwCapacity);
 

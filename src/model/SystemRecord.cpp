@@ -160,6 +160,8 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
 
     DeleteUnownedSymbols(*this, &owned);
     ReleaseKey();
+    // The map grew slot by slot while the symbols came; a loaded score keeps what it holds.
+    m_arrMsgMap.FreeExtra();
     ReportLoadProgress(DocOfSystem(this), *pPos);
     return 1;
 }

@@ -194,6 +194,12 @@ void CFile::Flush() {
     if (!ValidFd(m_hFile)) m_bError = TRUE;
 }
 
+UINT CFile::GetBufferPtr(UINT, UINT, void** ppBufStart, void** ppBufMax) {
+    if (ppBufStart) *ppBufStart = nullptr;
+    if (ppBufMax) *ppBufMax = nullptr;
+    return 0;
+}
+
 void CFile::Close() {
     if (ValidFd(m_hFile) && close(Fd(m_hFile)) != 0) m_bError = TRUE;
     m_hFile = hFileNull;
@@ -287,6 +293,18 @@ UINT CMemFile::Read(void* lpBuf, UINT nCount) {
     }
     const UINT n = std::min(nCount, m_nFileSize - m_nPosition);
     std::memcpy(lpBuf, m_lpBuffer + m_nPosition, n);
+    m_nPosition += n;
+    return n;
+}
+
+UINT CMemFile::GetBufferPtr(UINT nCommand, UINT nCount, void** ppBufStart, void** ppBufMax) {
+    if (ppBufStart) *ppBufStart = nullptr;
+    if (ppBufMax) *ppBufMax = nullptr;
+    if (nCommand == bufferCheck) return bufferDirect;
+    if (nCommand != bufferRead || !ppBufStart || !ppBufMax || !m_lpBuffer) return 0;
+    const UINT n = m_nPosition < m_nFileSize ? std::min(nCount, m_nFileSize - m_nPosition) : 0;
+    *ppBufStart = m_lpBuffer + m_nPosition;
+    *ppBufMax = m_lpBuffer + m_nPosition + n;
     m_nPosition += n;
     return n;
 }

@@ -61,6 +61,8 @@ public:
         typeBinary = 0x8000
     };
     enum SeekPosition { begin = 0x0, current = 0x1, end = 0x2 };
+    enum BufferCommand { bufferRead, bufferWrite, bufferCommit, bufferCheck };
+    enum BufferFlags { bufferDirect = 0x01, bufferBlocking = 0x02 };
     static constexpr UINT hFileNull = static_cast<UINT>(-1);
 
     CFile();
@@ -93,6 +95,12 @@ public:
     virtual void SetLength(DWORD dwNewLen);
     // Nothing is buffered above the system, so this only checks that a file is open.
     virtual void Flush();
+    // Direct access to a file's bytes where it keeps them in memory. bufferCheck answers
+    // bufferDirect for such a file, 0 for any other; bufferRead gives the next nCount
+    // bytes (or those left) in place, between *ppBufStart and *ppBufMax, moves the
+    // position past them and answers their number. A file on disk answers 0 and sets
+    // both pointers to null.
+    virtual UINT GetBufferPtr(UINT nCommand, UINT nCount = 0, void** ppBufStart = nullptr, void** ppBufMax = nullptr);
     // Closes the descriptor (also one given to the constructor) and forgets the path.
     virtual void Close();
     // Close that ignores every failure.
@@ -146,6 +154,7 @@ public:
     DWORD GetLength() const override { return m_nFileSize; }
     void SetLength(DWORD dwNewLen) override;
     void Flush() override {}
+    UINT GetBufferPtr(UINT nCommand, UINT nCount = 0, void** ppBufStart = nullptr, void** ppBufMax = nullptr) override;
     // Frees the bytes the file owns and empties it.
     void Close() override;
     void Abort() override { Close(); }

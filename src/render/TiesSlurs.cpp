@@ -50,6 +50,18 @@ LONG ToQuarter(LONG v, LONG nViewport, LONG nWindow) {
     return static_cast<LONG>(static_cast<int64_t>(v) * nViewport / nWindow * 4);
 }
 
+// The three points after the start of a cubic curve along a quarter ellipse from an end
+// to an apex (the ellipse centred level with the end, below or above the apex), or
+// back from the apex to the end: the arc DrawQuarterArc draws.
+void QuarterArcTo(POINT* out, LONG xEnd, LONG yEnd, LONG xApex, LONG yApex, bool bToApex) {
+    constexpr int kKappa = 5523;  // 4/3 (sqrt 2 - 1), in ten-thousandths
+    const POINT nearEnd{xEnd, yEnd + MulDiv(yApex - yEnd, kKappa, 10000)};
+    const POINT nearApex{xApex + MulDiv(xEnd - xApex, kKappa, 10000), yApex};
+    out[0] = bToApex ? nearEnd : nearApex;
+    out[1] = bToApex ? nearApex : nearEnd;
+    out[2] = bToApex ? POINT{xApex, yApex} : POINT{xEnd, yEnd};
+}
+
 }  // namespace
 
 void CScoreView::DrawQuarterArc(LONG xEnd, LONG yEnd, LONG xApex, LONG yApex) {
@@ -84,9 +96,30 @@ void CScoreView::DrawStackedArcs(CQNMsg& link, LONG x1, LONG y1, LONG x2, LONG y
         };
         const LONG qx1 = qx(x1), qy1 = qy(y1), qx2 = qx(x2), qy2 = qy(y2), qax = qx(ax);
         LONG qay = qy(ay);
-        const LONG nPasses = ToQuarter(T, ve.cy, we.cy) / 2;
+        LONG nPasses = ToQuarter(T, ve.cy, we.cy) / 2;
         // The stack grows from the apex away from the thickening side.
         if (link.m_wLengthCode != 0) qay += nPasses;
+        if (!bDotted && nPasses > 1 && m_pDC->GetDeviceCaps(TECHNOLOGY) == DT_RASPRINTER) {
+            // A printer gets the band the passes cover as one outline, from the first
+            // pass's arcs back along the last one's, filled and edged with the pen: the
+            // same shape without a stroke for every quarter pixel.
+            const LONG first = qay - 1, last = qay - nPasses;
+            POINT curve[12];
+            QuarterArcTo(curve, qx1, qy1, qax, first, true);
+            QuarterArcTo(curve + 3, qx2, qy2, qax, first, false);
+            QuarterArcTo(curve + 6, qx2, qy2, qax, last, true);
+            QuarterArcTo(curve + 9, qx1, qy1, qax, last, false);
+            CBrush brush(GetColorByVoice(link));
+            CBrush* pOldBrush = m_pDC->SelectObject(&brush);
+            m_pDC->BeginPath();
+            m_pDC->MoveTo(static_cast<int>(qx1), static_cast<int>(qy1));
+            m_pDC->PolyBezierTo(curve, 12);
+            m_pDC->CloseFigure();
+            m_pDC->EndPath();
+            m_pDC->StrokeAndFillPath();
+            m_pDC->SelectObject(pOldBrush);
+            nPasses = 0;
+        }
         for (LONG i = 0; i < nPasses; ++i) {
             --qay;
             DrawQuarterArc(qx1, qy1, qax, qay);

@@ -13,6 +13,7 @@
 #include "detail/DeviceContext.h"
 #include "Font.h"
 #include "GdiTestSupport.h"
+#include "PdfRaster.h"
 #include "Window.h"
 
 namespace {
@@ -302,13 +303,6 @@ TEST_F(DeviceContext, WindowDcsDrawOnTheSurfaceTheHostGave) {
 
 // ---- vector surfaces ----------------------------------------------------------------------
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The page count of a PDF, from pdfinfo when it is installed, else from the page objects.
 int PdfPages(const std::string& path) {
     if (FILE* p = ::popen(("pdfinfo '" + path + "' 2>/dev/null").c_str(), "r")) {
@@ -318,7 +312,7 @@ int PdfPages(const std::string& path) {
         ::pclose(p);
         if (pages >= 0) return pages;
     }
-    const std::string pdf = ReadFile(path);
+    const std::string pdf = ReadFileBytes(path);
     int pages = 0;
     for (size_t at = pdf.find("/Type /Page"); at != std::string::npos; at = pdf.find("/Type /Page", at + 1))
         pages += pdf.compare(at, 12, "/Type /Pages") != 0;
@@ -353,27 +347,12 @@ TEST_F(DeviceContext, PdfPrinterWritesEveryPageAndSkipsPixelWork) {
     ASSERT_GT(::EndDoc(dc), 0);
     EXPECT_EQ(::StartPage(dc), SP_ERROR);
     ::DeleteDC(dc);
-    EXPECT_EQ(ReadFile(path).rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(ReadFileBytes(path).rfind("%PDF-", 0), 0u);
     EXPECT_EQ(PdfPages(path), 3);
     std::remove(path.c_str());
 
     EXPECT_EQ(platform::CreateVectorDC("/nonexistent-dir/x.pdf", platform::VectorFormat::Pdf, 100, 100, 300), nullptr);
     EXPECT_EQ(platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 0, 100, 300), nullptr);
-}
-
-// The first page of a PDF rendered in grey at 72 dpi (one pixel a point), row by row;
-// empty when poppler's pdftoppm is not installed.
-std::vector<std::string> RenderedRows(const std::string& pdf, int& width) {
-    const std::string prefix = ::testing::TempDir() + "gdi-rendered";
-    if (std::system(("pdftoppm -gray -r 72 -f 1 -l 1 '" + pdf + "' '" + prefix + "' 2>/dev/null").c_str()) != 0)
-        return {};
-    std::string pgm = ReadFile(prefix + "-1.pgm");
-    std::remove((prefix + "-1.pgm").c_str());
-    int height = 0, maxval = 0, used = 0;
-    if (std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &used) != 3 || width <= 0) return {};
-    std::vector<std::string> rows;
-    for (int y = 0; y < height; ++y) rows.push_back(pgm.substr(static_cast<size_t>(used + 1 + y * width), width));
-    return rows;
 }
 
 int DarkPixels(const std::vector<std::string>& rows, int x0, int y0, int x1, int y1) {
@@ -435,8 +414,8 @@ TEST_F(DeviceContext, SvgPrinterWritesOneFilePerPage) {
     ::Ellipse(dc, 10, 10, 50, 50);
     ::EndPage(dc);
     ::DeleteDC(dc);  // ends the document; no third page was drawn
-    EXPECT_NE(ReadFile(path).find("<svg"), std::string::npos);
-    EXPECT_NE(ReadFile(second).find("<svg"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(path).find("<svg"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(second).find("<svg"), std::string::npos);
     EXPECT_EQ(std::fopen((::testing::TempDir() + "gdi-printer-3.svg").c_str(), "rb"), nullptr);
     std::remove(path.c_str());
     std::remove(second.c_str());

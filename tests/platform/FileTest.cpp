@@ -230,6 +230,32 @@ TEST_F(FileTest, AttachedBufferIsTheContentAndCannotGrowWithoutGrowBytes) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "12Xd");
 }
 
+TEST_F(FileTest, AMemoryFileLendsItsBytesInPlaceAndADiskFileDoesNot) {
+    BYTE buffer[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
+    CMemFile m(buffer, sizeof buffer);
+    EXPECT_EQ(m.GetBufferPtr(CFile::bufferCheck), static_cast<UINT>(CFile::bufferDirect));
+    m.Seek(1, CFile::begin);
+    void* start = nullptr;
+    void* max = nullptr;
+    EXPECT_EQ(m.GetBufferPtr(CFile::bufferRead, 3, &start, &max), 3u);
+    EXPECT_EQ(start, buffer + 1);
+    EXPECT_EQ(max, buffer + 4);
+    EXPECT_EQ(m.GetPosition(), 4u);
+    EXPECT_EQ(m.GetBufferPtr(CFile::bufferRead, 10, &start, &max), 2u) << "only what is left";
+    EXPECT_EQ(max, buffer + 6);
+    EXPECT_EQ(m.GetBufferPtr(CFile::bufferRead, 1, &start, &max), 0u);
+    EXPECT_EQ(m.GetPosition(), 6u);
+
+    Put("six.bin", "abcdef");
+    CFile f;
+    ASSERT_TRUE(f.Open(Path("six.bin").c_str(), CFile::modeRead | CFile::typeBinary));
+    EXPECT_EQ(f.GetBufferPtr(CFile::bufferCheck), 0u);
+    start = buffer;
+    EXPECT_EQ(f.GetBufferPtr(CFile::bufferRead, 3, &start, &max), 0u);
+    EXPECT_EQ(start, nullptr);
+    EXPECT_EQ(f.GetPosition(), 0u);
+}
+
 class FileFindTest : public FileTest {
 protected:
     void SetUp() override {

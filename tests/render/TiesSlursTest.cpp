@@ -2,11 +2,16 @@
 // handles, free slurs, refusals; and the ink of a tie on a raster.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <queue>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "Gdi.h"
+#include "PdfRaster.h"
 #include "RenderFixture.h"
 #include "SymbolBuilders.h"
 #include "UndoFixture.h"
@@ -324,4 +329,62 @@ TEST_F(TiesSlursTest, ATieIsOneCurveArchingToItsSide) {
     }
 }
 
+
+TEST_F(TiesSlursTest, APrintedTieCoversTheBandTheScreenTieCovers) {
+    // The same tie on a screen raster and on a PDF printer of the same resolution (the
+    // printer draws the stack of arcs as one outline); the PDF rendered back by poppler.
+    const std::string path = ::testing::TempDir() + "printed-tie.pdf";
+    HDC printer = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 150, 75, 96);  // 200 x 100 px
+    ASSERT_NE(printer, nullptr);
+    HDC screen = platform::CreateRasterDC(200, 100, 96);
+    ::PatBlt(screen, 0, 0, 200, 100, WHITENESS);
+    DOCINFOA info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = "tie";
+    ASSERT_GT(::StartDocA(printer, &info), 0);
+    ASSERT_GT(::StartPage(printer), 0);
+    for (HDC hdc : {screen, printer}) {
+        View().QNClose();
+        CDC target;
+        ASSERT_TRUE(target.Attach(hdc));
+        ASSERT_EQ(View().QNOpen(&target, doc.get(), hdc == printer ? 1 : 0), 1);
+        CQNMsg tie;
+        tie.m_byKind = QNMSG_TIE;
+        tie.m_nHeadType = 1;
+        tie.m_nStemDraw = -32;  // two line spacings up
+        EXPECT_EQ(View().DrawTie(tie, 20, 60, 180, 0, 0), 1);
+        View().QNClose();
+        target.Detach();
+    }
+    ASSERT_GT(::EndPage(printer), 0);
+    ASSERT_GT(::EndDoc(printer), 0);
+    ::DeleteDC(printer);
+    int width = 0;
+    const std::vector<std::string> printed = RenderedRows(path, width, 96);
+    std::remove(path.c_str());
+    if (printed.empty()) {
+        ::DeleteDC(screen);
+        GTEST_SKIP() << "pdftoppm is not installed";
+    }
+    ASSERT_EQ(width, 200);
+    // Column by column, the ink runs over the same rows (a pixel of rounding either way).
+    int thickest = 0;
+    for (int x = 30; x <= 170; x += 10) {
+        int top[2] = {100, 100}, bottom[2] = {-1, -1};
+        for (int y = 0; y < 100; ++y) {
+            const bool ink[2] = {::GetPixel(screen, x, y) != RGB(255, 255, 255),
+                                 static_cast<unsigned char>(printed[static_cast<size_t>(y)][static_cast<size_t>(x)]) < 128};
+            for (int k = 0; k < 2; ++k)
+                if (ink[k]) top[k] = std::min(top[k], y), bottom[k] = std::max(bottom[k], y);
+        }
+        SCOPED_TRACE(x);
+        ASSERT_GE(bottom[0], 0);
+        ASSERT_GE(bottom[1], 0);
+        EXPECT_NEAR(top[1], top[0], 1);
+        EXPECT_NEAR(bottom[1], bottom[0], 1);
+        thickest = std::max(thickest, bottom[1] - top[1] + 1);
+    }
+    EXPECT_GE(thickest, 2);  // two pixels at the apex, as on the screen
+    ::DeleteDC(screen);
+}
 }  // namespace
