@@ -2,6 +2,7 @@
 // the one system, pages and lines with the file's geometry, staff and measure
 // attributes, key signatures) built from the record tree a CEncDoc read.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -96,12 +97,21 @@ constexpr NavText kNavTexts[10] = {
     {"", 10, 513},            {"Coda", 8, 769},
 };
 
+// What one measure of one staff takes in memory with its lists, at the least: the
+// system of a file is refused when its staves times measures would not fit.
+constexpr uint64_t kStaffMeasureBytes = 1024;
+
 // Every line must pair one staff record with every staff of the system and name
-// measures the MEAS list holds; the header's measure count must fit both the list and
-// the score's measure limit.
+// measures the MEAS list holds, after those of the line before it: a measure stands on
+// one line only. The header's measure count must fit both the list and the score's
+// measure limit, and the system of every staff and measure the available memory.
 bool EncStructureIsSound(const CEncDoc& enc, int nStaves, LONG nMeasures) {
     if (nStaves <= 0 || nMeasures <= 0 || nMeasures > kMaxImportMeasures) return false;
     if (enc.m_arrMeas.GetSize() < nMeasures) return false;
+    const uint64_t bytes = uint64_t{static_cast<uint32_t>(nStaves)} * static_cast<uint32_t>(nMeasures) *
+                           kStaffMeasureBytes;
+    if (bytes > 0x7FFFFFFF || !IsEnoughMemory(static_cast<LONG>(bytes))) return false;
+    LONG next = 0;
     for (int i = 0; i < enc.m_arrPage.GetSize(); ++i) {
         const CEncPage* pPage = enc.m_arrPage.GetAt(i);
         for (int l = 0; l < pPage->m_arrSystem.GetSize(); ++l) {
@@ -109,7 +119,8 @@ bool EncStructureIsSound(const CEncDoc& enc, int nStaves, LONG nMeasures) {
             if (pLine->m_arrStaff.GetSize() != nStaves) return false;
             const LONG first = Word(pLine->m_byRecord, EncLine::wStartMeasNo);
             const LONG count = Word(pLine->m_byRecord, EncLine::wMeasNumb);
-            if (first + count > nMeasures) return false;
+            if (first < next || first + count > nMeasures) return false;
+            next = first + count;
         }
     }
     return true;

@@ -14,6 +14,7 @@
 #include "model/QNPage.h"
 #include "model/QNSystem.h"
 #include "model/Switches.h"
+#include "platform.h"
 
 namespace {
 
@@ -161,6 +162,48 @@ TEST_F(EncImportTest, RefusedFilesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(g_bImportPlacement, 0);
     EXPECT_TRUE(DocLook(*doc) == before);
     ASSERT_EQ(Import(Build(f, false)), 1);
+}
+
+// A measure stands on one line only, and the system of every staff and measure must
+// fit the memory: a file of lines over the same measures, or of lines out of order,
+// would otherwise lay the measures out once per line, and a small file of many tracks
+// and measures would ask for a system larger than the machine.
+TEST_F(EncImportTest, OverlappingLinesAndSystemsBeyondMemoryAreRefused) {
+    const File f = ScoreFile({2, 1}, 3, 2, 3);
+    const DocLook before(*doc);
+    struct Case {
+        const char* what;
+        WORD firstOfLine1;
+        WORD countOfLine1;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the lines in order", 2, 2, true},
+        {"a gap between the lines", 3, 1, true},
+        {"line 1 starting inside line 0", 1, 2, false},
+        {"line 1 before line 0", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        File lines = f;
+        lines.lines[0].record.Set("wStartMeasNo", 0).Set("wMeasNumb", 2);
+        lines.lines[1].record.Set("wStartMeasNo", c.firstOfLine1).Set("wMeasNumb", c.countOfLine1);
+        doc = std::make_unique<CQNDoc>();
+        EXPECT_EQ(Import(Build(lines, false)), c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(g_bImportPlacement, 0) << c.what;
+        if (!c.taken) {
+            EXPECT_TRUE(DocLook(*doc) == before) << c.what;
+        }
+    }
+    // Three staves of six measures need 18 KB at the least (the file itself less).
+    ASSERT_LT(3 * Build(f, false).size(), 18u * 1024 - 1);
+    platform::DefaultHost().availableMemory = 18 * 1024 - 1;
+    doc = std::make_unique<CQNDoc>();
+    EXPECT_EQ(Import(Build(f, false)), 0);
+    EXPECT_TRUE(DocLook(*doc) == before);
+    platform::DefaultHost().availableMemory = 18 * 1024;
+    doc = std::make_unique<CQNDoc>();
+    EXPECT_EQ(Import(Build(f, false)), 1);
+    platform::DefaultHost().availableMemory.reset();
 }
 
 // Bytes changed at random, in a fixed sequence, in files the import takes whole:
