@@ -140,7 +140,8 @@ void CQNDoc::EncToQNC_StaffNamePos_Correction(CEncDoc* pEnc) {
         const int n = pEnc->m_arrTrack.GetAt(t)->GetStaffNum();
         if (n > 1) {
             const int d = position(a), c = position(a + n - 1);
-            if (d >= 0 && c >= 0 && d < pBlock->m_arrStaffNamePt.GetSize() && c < pBlock->m_arrStaffY.GetSize()) {
+            if (d >= 0 && c >= 0 && d < pBlock->m_arrStaffNamePt.GetSize() && c < pBlock->m_arrStaffY.GetSize() &&
+                d < pBlock->m_arrStaffY.GetSize()) {
                 POINT* pt = pBlock->m_arrStaffNamePt.GetAt(d);
                 if (pt)
                     pt->y += (static_cast<short>(pBlock->m_arrStaffY.GetAt(c)) -

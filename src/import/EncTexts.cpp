@@ -168,8 +168,11 @@ int CQNDoc::EncToQNC_Metronome(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol
     PutLE16(head, EncFontNumber(pEnc, pSymbol->DataWord(Tempo::wFont)));
     PutLE16(head + 2, pSymbol->DataWord(Tempo::wHeight));
     head[4] = pSymbol->DataByte(Tempo::byStyle);
-    if (!SetTempoSign(&msg, noteA, tempo ? tempo : 120, tempo ? tempo : noteB, head, sizeof head, tempo ? 10 : 2))
-        return 1;
+    // The tempo is never 0 here: only its head block can fail, for want of memory.
+    if (!SetTempoSign(&msg, noteA, tempo ? tempo : 120, tempo ? tempo : noteB, head, sizeof head, tempo ? 10 : 2)) {
+        ShowErrorMessage(1);
+        return 0;
+    }
     msg.m_dwColor = EncSymbolColour(pEnc, pSymbol);
     return AddMsg(pTarget, &msg, 1, 0) ? 1 : 0;
 }
