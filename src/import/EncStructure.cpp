@@ -63,10 +63,18 @@ LONG EncSpan(const CEncDoc* pEnc, int m, LONG s, LONG e, WORD n, bool bSigned) {
     if (count <= 0) return e - s;
     // A span reaching past the file's measures has no widths there to add: the walk
     // stops at the last MEAS record.
-    LONG width = EncMeasWidth(pEnc, m) - s + e;
+    int64_t width = int64_t{EncMeasWidth(pEnc, m)} - s + e;
     const LONG last = pEnc ? std::min<LONG>(m + count - 1, pEnc->m_arrMeas.GetSize() - 1) : m;
-    for (LONG k = m + 1; k <= last; ++k) width += EncMeasWidth(pEnc, static_cast<int>(k));
-    return width;
+    if (last > m && m >= 0) {
+        // The widths read with the records, in one step: a file of many long spans
+        // would otherwise add its measures once per symbol.
+        const std::vector<int64_t>& start = pEnc->m_arrMeasStart;
+        if (start.size() == static_cast<size_t>(pEnc->m_arrMeas.GetSize()) + 1)
+            width += start[static_cast<size_t>(last) + 1] - start[static_cast<size_t>(m) + 1];
+        else
+            for (LONG k = m + 1; k <= last; ++k) width += EncMeasWidth(pEnc, static_cast<int>(k));
+    }
+    return static_cast<LONG>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 namespace {
