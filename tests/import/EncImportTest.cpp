@@ -161,6 +161,14 @@ TEST_F(EncImportTest, RefusedFilesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(Import(Build(lines, false)), 0);
     EXPECT_EQ(g_bImportPlacement, 0);
     EXPECT_TRUE(DocLook(*doc) == before);
+    // A measure takes so many symbols and no more: the symbol pass fails, after the
+    // structure and layout passes built the score.
+    File full = f;
+    for (int i = 0; i <= kMaxMsgEntries; ++i) full.measures[0].symbols.push_back(Simple(ENC_OTHER, 190, 0, 0, 4));
+    EXPECT_EQ(Import(Build(full, false)), 0);
+    EXPECT_EQ(g_bImportPlacement, 0);
+    EXPECT_EQ(g_bTupletDelete, 1);
+    EXPECT_TRUE(DocLook(*doc) == before);
     ASSERT_EQ(Import(Build(f, false)), 1);
 }
 
