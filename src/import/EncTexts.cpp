@@ -146,7 +146,11 @@ int CQNDoc::EncToQNC_MeasText(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol*
     }
     // A head block holds at most a signed 16-bit length.
     if (out.m_bytes.size() > 0x7FFF) return 1;
-    msg.SetHead(static_cast<short>(out.m_bytes.size()), out.m_bytes.data());
+    const short size = static_cast<short>(out.m_bytes.size());
+    if (msg.SetHead(size, out.m_bytes.data()) != size) {
+        ShowErrorMessage(1);
+        return 0;
+    }
     return AddMsg(pTarget, &msg, 1, 0) ? 1 : 0;
 }
 
@@ -230,7 +234,10 @@ int CQNDoc::EncToQNC_Lyric(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, 
     unit.dwLength = static_cast<DWORD>(n);
     unit.ToBytes(head.data());
     if (n) std::memcpy(head.data() + tagLYRICSUNIT::kSize, text, n);
-    msg.SetHead(static_cast<short>(head.size()), head.data());
+    if (msg.SetHead(static_cast<short>(head.size()), head.data()) != static_cast<short>(head.size())) {
+        ShowErrorMessage(1);
+        return 0;
+    }
     msg.m_dwColor = EncSymbolColour(pEnc, pSymbol);
     return AddMsg(pNote, &msg, 1, 0) ? 1 : 0;
 }
