@@ -2,6 +2,7 @@
 // state, and files that are refused or damaged, which leave the document as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -212,6 +213,46 @@ TEST_F(EncImportTest, OverlappingLinesAndSystemsBeyondMemoryAreRefused) {
     doc = std::make_unique<CQNDoc>();
     EXPECT_EQ(Import(Build(f, false)), 1);
     platform::DefaultHost().availableMemory.reset();
+}
+
+// Symbol records of every type, of the kinds each converter tells apart, with data of
+// every length up to a little past the longest layout and the extreme or small values
+// in every field: each converter reads only the data its record holds (the sanitizers
+// watch every access), and a song full of them still imports whole.
+TEST_F(EncImportTest, ShortAndOddRecordsOfEveryKindImportWhole) {
+    const std::vector<BYTE> someKinds = {0, 1, 7, 13, 14, 16, 17, 63, 64, 128, 255};
+    const size_t lengths[] = {0, 1, 5, 13, 17, 23, 27, 31};
+    std::mt19937 random(14);
+    for (BYTE type = 0; type < 16; ++type) {
+        for (size_t li = 0; li < std::size(lengths); ++li) {
+            for (const bool extreme : {true, false}) {
+                File f = SongFile();
+                f.texts = std::vector<TextEntry>{{{{0, 0}, {3, 1}, {2, 9}}, {{0, 20, 1}, {1, 9, 2}}, "Al\r\nto"}};
+                f.fonts = Bytes{'a', 0, 'b', 0};
+                for (size_t m = 0; m < f.measures.size(); ++m) {
+                    for (int k = 0; k < 256; ++k) {
+                        if (type != ENC_OTHER && std::find(someKinds.begin(), someKinds.end(), k) == someKinds.end())
+                            continue;
+                        Symbol s;
+                        s.type = type;
+                        s.kind = static_cast<BYTE>(k);
+                        s.voice = static_cast<BYTE>(random() % 16);
+                        s.track = static_cast<BYTE>(random() % 2);
+                        s.staff = static_cast<BYTE>(random() % 2);
+                        s.param1 = static_cast<BYTE>(random());
+                        s.param2 = static_cast<BYTE>(random() % 4);
+                        s.colour = static_cast<BYTE>(random());
+                        s.data.resize(lengths[li]);
+                        for (BYTE& b : s.data) b = extreme ? 0xFF : static_cast<BYTE>(random() % 8);
+                        f.measures[m].symbols.push_back(s);
+                    }
+                }
+                doc = std::make_unique<CQNDoc>();
+                EXPECT_EQ(Import(Build(f, li % 2 == 1)), 1) << int(type) << " length " << lengths[li];
+                ASSERT_EQ(g_bImportPlacement, 0);
+            }
+        }
+    }
 }
 
 // Bytes changed at random, in a fixed sequence, in files the import takes whole:
