@@ -80,6 +80,7 @@ LONG EncSpan(const CEncDoc* pEnc, int m, LONG s, LONG e, WORD n, bool bSigned) {
 namespace {
 
 constexpr LONG kMaxImportMeasures = 32000;
+constexpr int kMaxImportTracks = 0x40;
 
 WORD Word(const BYTE* rec, WORD at) { return GetLE16(rec + at); }
 
@@ -115,6 +116,10 @@ constexpr uint64_t kStaffMeasureBytes = 1024;
 // measure limit, and the system of every staff and measure the available memory.
 bool EncStructureIsSound(const CEncDoc& enc, int nStaves, LONG nMeasures) {
     if (nStaves <= 0 || nMeasures <= 0 || nMeasures > kMaxImportMeasures) return false;
+    // A symbol names its track in six bits: a file of more tracks than that was made by
+    // no writer of the format, and its thousands of staves would take the layout
+    // minutes for tracks that can hold nothing.
+    if (enc.m_arrTrack.GetSize() > kMaxImportTracks) return false;
     if (enc.m_arrMeas.GetSize() < nMeasures) return false;
     const uint64_t bytes = uint64_t{static_cast<uint32_t>(nStaves)} * static_cast<uint32_t>(nMeasures) *
                            kStaffMeasureBytes;

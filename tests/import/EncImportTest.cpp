@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "AncoreRead.h"
 #include "PlatformFixture.h"
@@ -173,11 +174,12 @@ TEST_F(EncImportTest, RefusedFilesLeaveTheDocumentAsItWas) {
     ASSERT_EQ(Import(Build(f, false)), 1);
 }
 
-// A measure stands on one line only, and the system of every staff and measure must
-// fit the memory: a file of lines over the same measures, or of lines out of order,
-// would otherwise lay the measures out once per line, and a small file of many tracks
-// and measures would ask for a system larger than the machine.
-TEST_F(EncImportTest, OverlappingLinesAndSystemsBeyondMemoryAreRefused) {
+// A measure stands on one line only, the tracks are those a symbol can name, and the
+// system of every staff and measure must fit the memory: a file of lines over the same
+// measures, or of lines out of order, would otherwise lay the measures out once per
+// line, and a small file of many tracks and measures would ask for a system larger
+// than the machine, or a layout of minutes.
+TEST_F(EncImportTest, UnsoundStructuresAreRefusedBeforeTheLayout) {
     const File f = ScoreFile({2, 1}, 3, 2, 3);
     const DocLook before(*doc);
     struct Case {
@@ -202,6 +204,12 @@ TEST_F(EncImportTest, OverlappingLinesAndSystemsBeyondMemoryAreRefused) {
         if (!c.taken) {
             EXPECT_TRUE(DocLook(*doc) == before) << c.what;
         }
+    }
+    // A symbol names one of 64 tracks: a file of more is refused before it is laid out.
+    for (const int tracks : {64, 65}) {
+        std::vector<int> staves(static_cast<size_t>(tracks), 1);
+        doc = std::make_unique<CQNDoc>();
+        EXPECT_EQ(Import(Build(ScoreFile(staves, 1, 1, 1), false)), tracks == 64 ? 1 : 0) << tracks;
     }
     // Three staves of six measures need 18 KB at the least (the file itself less).
     ASSERT_LT(3 * Build(f, false).size(), 18u * 1024 - 1);
