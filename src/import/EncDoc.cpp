@@ -188,6 +188,10 @@ int CEncDoc::ReadMeasures(CFile& file) {
         }
         m_arrMeas.Add(pMeas);
     }
+    m_arrMeasStart.assign(1, 0);
+    for (int m = 0; m < m_arrMeas.GetSize(); ++m)
+        m_arrMeasStart.push_back(m_arrMeasStart.back() +
+                                 GetLE16(m_arrMeas.GetAt(m)->m_byRecord + EncMeas::wMeasDistance));
     return 1;
 }
 

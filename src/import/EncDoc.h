@@ -4,6 +4,9 @@
 // A big-endian ("SCO5") file is turned around field by field as it is read.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "../platform/Collections.h"
 #include "../platform/String.h"
 #include "EncLayout.h"
@@ -63,6 +66,10 @@ public:
     CWordArray m_arrFontMap;
     // 1 when the file was of the big-endian kind, else 0.
     LONG m_bBigEndian = 0;
+    // Filled with the MEAS records: entry m is the sum of the wMeasDistance of records
+    // 0 to m - 1 (one entry more than records), so that a span over many measures is
+    // added up in one step.
+    std::vector<int64_t> m_arrMeasStart;
 
 private:
     int ReadHeader(CFile& file);

@@ -73,7 +73,9 @@ void KeepImportResolution(CQNDoc& doc) {
 }
 
 // Lays out every line once and gives the last measure of a line whose laid-out
-// measures end short of the line's end the rest of the line.
+// measures end short of the line's end the rest of the line. The document keeps the
+// resolution the first line's layout gave it until every line is laid out: going back
+// after each line would convert the whole document twice per line.
 void LayOutLines(CQNDoc& doc, CScoreView& view) {
     CQNSystem* pSystem = doc.m_arrSystem.GetAt(0);
     for (int p = 0; p < doc.GetPageNum(); ++p) {
@@ -82,7 +84,6 @@ void LayOutLines(CQNDoc& doc, CScoreView& view) {
         for (short b = 0; b < pPage->GetBlockNum(); ++b) {
             CQNBlock* pBlock = pPage->GetBlock(b);
             view.VirtualDrawBlock(*pBlock, &doc.m_FontDatas, kImportDpi);
-            KeepImportResolution(doc);
             const short count = pBlock->m_nMeasCount;
             const LONG last = pBlock->m_nFirstMeas + count - 1;
             CQNMeas* pLast = pBlock->GetStaffNum() > 0 && count > 0 ? pBlock->GetStaff(0)->GetMeas(last) : nullptr;
@@ -159,6 +160,7 @@ int Convert(CFile& file, CEncDoc& enc, CQNDoc& doc, CDC* pDC, CScoreView& view, 
     // 9.-10. Staff names and the layout of every line.
     doc.MakeAllPageStaffName();
     LayOutLines(doc, view);
+    KeepImportResolution(doc);
     // 11. The symbols.
     if (!doc.SecondConvertEncToQnc(pProgress, &enc)) return 0;
     // 12.-13. Staff names right of the braces; the page texts.

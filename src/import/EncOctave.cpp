@@ -3,6 +3,8 @@
 // line ends, and the names of tracks of several staves, centred on their staves.
 #include <algorithm>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "EncConvert.h"
 #include "EncDoc.h"
@@ -44,6 +46,17 @@ void CQNDoc::EncToQNC_8vab(CDialog* pProgress, CEncDoc* pEnc) {
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
     const short S = m_nLineSpace, S2 = static_cast<short>(S >> 1);
     const short N = pSystem->GetStaffNum();
+    // The marks of every staff in measure order, gathered once: a file of many staves
+    // and marks would otherwise have every staff's walk read every mark of the file.
+    using Mark = std::pair<LONG, const CEncSymbol*>;
+    std::vector<std::vector<Mark>> marksOf(static_cast<size_t>(std::max<short>(N, 0)));
+    for (int m = 0; m < pEnc->m_arrMeas.GetSize(); ++m) {
+        const CEncSymbolArray& marks = pEnc->m_arrMeas.GetAt(m)->m_arrOctave;
+        for (int k = 0; k < marks.GetSize(); ++k) {
+            const int s = marks.GetAt(k)->GetStaffIndex();
+            if (s >= 0 && s < N) marksOf[static_cast<size_t>(s)].emplace_back(m, marks.GetAt(k));
+        }
+    }
     OpenLine open;
     open.msg.m_byKind = QNMSG_OCTAVE;
     // The measure owns the line at its full width (the document's AddMsg would shorten
@@ -88,10 +101,11 @@ void CQNDoc::EncToQNC_8vab(CDialog* pProgress, CEncDoc* pEnc) {
                         open.R = BlockWidth(pBlock) - BlockX(pBlock, m) - M->m_nContentX;
                         open.bOpen = true;
                     }
-                    const CEncSymbolArray& marks = pEnc->m_arrMeas.GetAt(m)->m_arrOctave;
-                    for (int k = 0; k < marks.GetSize(); ++k) {
-                        const CEncSymbol* s = marks.GetAt(k);
-                        if (s->GetStaffIndex() != i) continue;
+                    const std::vector<Mark>& mine = marksOf[static_cast<size_t>(i)];
+                    auto it = std::lower_bound(mine.begin(), mine.end(), m,
+                                               [](const Mark& a, LONG measure) { return a.first < measure; });
+                    for (; it != mine.end() && it->first == m; ++it) {
+                        const CEncSymbol* s = it->second;
                         const LONG x = s->DataWord(0);
                         const LONG h = static_cast<short>(s->DataWord(2));
                         if (s->Kind() == 16 || s->Kind() == 18) {
@@ -140,7 +154,8 @@ void CQNDoc::EncToQNC_StaffNamePos_Correction(CEncDoc* pEnc) {
         const int n = pEnc->m_arrTrack.GetAt(t)->GetStaffNum();
         if (n > 1) {
             const int d = position(a), c = position(a + n - 1);
-            if (d >= 0 && c >= 0 && d < pBlock->m_arrStaffNamePt.GetSize() && c < pBlock->m_arrStaffY.GetSize()) {
+            if (d >= 0 && c >= 0 && d < pBlock->m_arrStaffNamePt.GetSize() && c < pBlock->m_arrStaffY.GetSize() &&
+                d < pBlock->m_arrStaffY.GetSize()) {
                 POINT* pt = pBlock->m_arrStaffNamePt.GetAt(d);
                 if (pt)
                     pt->y += (static_cast<short>(pBlock->m_arrStaffY.GetAt(c)) -

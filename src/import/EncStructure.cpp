@@ -2,6 +2,7 @@
 // the one system, pages and lines with the file's geometry, staff and measure
 // attributes, key signatures) built from the record tree a CEncDoc read.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -62,15 +63,24 @@ LONG EncSpan(const CEncDoc* pEnc, int m, LONG s, LONG e, WORD n, bool bSigned) {
     if (count <= 0) return e - s;
     // A span reaching past the file's measures has no widths there to add: the walk
     // stops at the last MEAS record.
-    LONG width = EncMeasWidth(pEnc, m) - s + e;
+    int64_t width = int64_t{EncMeasWidth(pEnc, m)} - s + e;
     const LONG last = pEnc ? std::min<LONG>(m + count - 1, pEnc->m_arrMeas.GetSize() - 1) : m;
-    for (LONG k = m + 1; k <= last; ++k) width += EncMeasWidth(pEnc, static_cast<int>(k));
-    return width;
+    if (last > m && m >= 0) {
+        // The widths read with the records, in one step: a file of many long spans
+        // would otherwise add its measures once per symbol.
+        const std::vector<int64_t>& start = pEnc->m_arrMeasStart;
+        if (start.size() == static_cast<size_t>(pEnc->m_arrMeas.GetSize()) + 1)
+            width += start[static_cast<size_t>(last) + 1] - start[static_cast<size_t>(m) + 1];
+        else
+            for (LONG k = m + 1; k <= last; ++k) width += EncMeasWidth(pEnc, static_cast<int>(k));
+    }
+    return static_cast<LONG>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX));
 }
 
 namespace {
 
 constexpr LONG kMaxImportMeasures = 32000;
+constexpr int kMaxImportTracks = 0x40;
 
 WORD Word(const BYTE* rec, WORD at) { return GetLE16(rec + at); }
 
@@ -96,12 +106,25 @@ constexpr NavText kNavTexts[10] = {
     {"", 10, 513},            {"Coda", 8, 769},
 };
 
+// What one measure of one staff takes in memory with its lists, at the least: the
+// system of a file is refused when its staves times measures would not fit.
+constexpr uint64_t kStaffMeasureBytes = 1024;
+
 // Every line must pair one staff record with every staff of the system and name
-// measures the MEAS list holds; the header's measure count must fit both the list and
-// the score's measure limit.
+// measures the MEAS list holds, after those of the line before it: a measure stands on
+// one line only. The header's measure count must fit both the list and the score's
+// measure limit, and the system of every staff and measure the available memory.
 bool EncStructureIsSound(const CEncDoc& enc, int nStaves, LONG nMeasures) {
     if (nStaves <= 0 || nMeasures <= 0 || nMeasures > kMaxImportMeasures) return false;
+    // A symbol names its track in six bits: a file of more tracks than that was made by
+    // no writer of the format, and its thousands of staves would take the layout
+    // minutes for tracks that can hold nothing.
+    if (enc.m_arrTrack.GetSize() > kMaxImportTracks) return false;
     if (enc.m_arrMeas.GetSize() < nMeasures) return false;
+    const uint64_t bytes = uint64_t{static_cast<uint32_t>(nStaves)} * static_cast<uint32_t>(nMeasures) *
+                           kStaffMeasureBytes;
+    if (bytes > 0x7FFFFFFF || !IsEnoughMemory(static_cast<LONG>(bytes))) return false;
+    LONG next = 0;
     for (int i = 0; i < enc.m_arrPage.GetSize(); ++i) {
         const CEncPage* pPage = enc.m_arrPage.GetAt(i);
         for (int l = 0; l < pPage->m_arrSystem.GetSize(); ++l) {
@@ -109,7 +132,8 @@ bool EncStructureIsSound(const CEncDoc& enc, int nStaves, LONG nMeasures) {
             if (pLine->m_arrStaff.GetSize() != nStaves) return false;
             const LONG first = Word(pLine->m_byRecord, EncLine::wStartMeasNo);
             const LONG count = Word(pLine->m_byRecord, EncLine::wMeasNumb);
-            if (first + count > nMeasures) return false;
+            if (first < next || first + count > nMeasures) return false;
+            next = first + count;
         }
     }
     return true;

@@ -146,7 +146,11 @@ int CQNDoc::EncToQNC_MeasText(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol*
     }
     // A head block holds at most a signed 16-bit length.
     if (out.m_bytes.size() > 0x7FFF) return 1;
-    msg.SetHead(static_cast<short>(out.m_bytes.size()), out.m_bytes.data());
+    const short size = static_cast<short>(out.m_bytes.size());
+    if (msg.SetHead(size, out.m_bytes.data()) != size) {
+        ShowErrorMessage(1);
+        return 0;
+    }
     return AddMsg(pTarget, &msg, 1, 0) ? 1 : 0;
 }
 
@@ -168,8 +172,11 @@ int CQNDoc::EncToQNC_Metronome(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol
     PutLE16(head, EncFontNumber(pEnc, pSymbol->DataWord(Tempo::wFont)));
     PutLE16(head + 2, pSymbol->DataWord(Tempo::wHeight));
     head[4] = pSymbol->DataByte(Tempo::byStyle);
-    if (!SetTempoSign(&msg, noteA, tempo ? tempo : 120, tempo ? tempo : noteB, head, sizeof head, tempo ? 10 : 2))
-        return 1;
+    // The tempo is never 0 here: only its head block can fail, for want of memory.
+    if (!SetTempoSign(&msg, noteA, tempo ? tempo : 120, tempo ? tempo : noteB, head, sizeof head, tempo ? 10 : 2)) {
+        ShowErrorMessage(1);
+        return 0;
+    }
     msg.m_dwColor = EncSymbolColour(pEnc, pSymbol);
     return AddMsg(pTarget, &msg, 1, 0) ? 1 : 0;
 }
@@ -227,7 +234,10 @@ int CQNDoc::EncToQNC_Lyric(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, 
     unit.dwLength = static_cast<DWORD>(n);
     unit.ToBytes(head.data());
     if (n) std::memcpy(head.data() + tagLYRICSUNIT::kSize, text, n);
-    msg.SetHead(static_cast<short>(head.size()), head.data());
+    if (msg.SetHead(static_cast<short>(head.size()), head.data()) != static_cast<short>(head.size())) {
+        ShowErrorMessage(1);
+        return 0;
+    }
     msg.m_dwColor = EncSymbolColour(pEnc, pSymbol);
     return AddMsg(pNote, &msg, 1, 0) ? 1 : 0;
 }

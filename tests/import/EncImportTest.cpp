@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "AncoreRead.h"
 #include "PlatformFixture.h"
@@ -17,6 +18,7 @@
 #include "model/QNPage.h"
 #include "model/QNSystem.h"
 #include "model/Switches.h"
+#include "platform.h"
 
 namespace {
 
@@ -163,6 +165,14 @@ TEST_F(EncImportTest, RefusedFilesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(Import(Build(lines, false)), 0);
     EXPECT_EQ(g_bImportPlacement, 0);
     EXPECT_TRUE(DocLook(*doc) == before);
+    // A measure takes so many symbols and no more: the symbol pass fails, after the
+    // structure and layout passes built the score.
+    File full = f;
+    for (int i = 0; i <= kMaxMsgEntries; ++i) full.measures[0].symbols.push_back(Simple(ENC_OTHER, 190, 0, 0, 4));
+    EXPECT_EQ(Import(Build(full, false)), 0);
+    EXPECT_EQ(g_bImportPlacement, 0);
+    EXPECT_EQ(g_bTupletDelete, 1);
+    EXPECT_TRUE(DocLook(*doc) == before);
     ASSERT_EQ(Import(Build(f, false)), 1);
 }
 
@@ -194,6 +204,95 @@ TEST_F(EncImportTest, TheSongsHairpinsStandInTheGapBetweenTheHands) {
         }
     }
     EXPECT_EQ(found, 2);
+}
+
+// A measure stands on one line only, the tracks are those a symbol can name, and the
+// system of every staff and measure must fit the memory: a file of lines over the same
+// measures, or of lines out of order, would otherwise lay the measures out once per
+// line, and a small file of many tracks and measures would ask for a system larger
+// than the machine, or a layout of minutes.
+TEST_F(EncImportTest, UnsoundStructuresAreRefusedBeforeTheLayout) {
+    const File f = ScoreFile({2, 1}, 3, 2, 3);
+    const DocLook before(*doc);
+    struct Case {
+        const char* what;
+        WORD firstOfLine1;
+        WORD countOfLine1;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the lines in order", 2, 2, true},
+        {"a gap between the lines", 3, 1, true},
+        {"line 1 starting inside line 0", 1, 2, false},
+        {"line 1 before line 0", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        File lines = f;
+        lines.lines[0].record.Set("wStartMeasNo", 0).Set("wMeasNumb", 2);
+        lines.lines[1].record.Set("wStartMeasNo", c.firstOfLine1).Set("wMeasNumb", c.countOfLine1);
+        doc = std::make_unique<CQNDoc>();
+        EXPECT_EQ(Import(Build(lines, false)), c.taken ? 1 : 0) << c.what;
+        EXPECT_EQ(g_bImportPlacement, 0) << c.what;
+        if (!c.taken) {
+            EXPECT_TRUE(DocLook(*doc) == before) << c.what;
+        }
+    }
+    // A symbol names one of 64 tracks: a file of more is refused before it is laid out.
+    for (const int tracks : {64, 65}) {
+        std::vector<int> staves(static_cast<size_t>(tracks), 1);
+        doc = std::make_unique<CQNDoc>();
+        EXPECT_EQ(Import(Build(ScoreFile(staves, 1, 1, 1), false)), tracks == 64 ? 1 : 0) << tracks;
+    }
+    // Three staves of six measures need 18 KB at the least (the file itself less).
+    ASSERT_LT(3 * Build(f, false).size(), 18u * 1024 - 1);
+    platform::DefaultHost().availableMemory = 18 * 1024 - 1;
+    doc = std::make_unique<CQNDoc>();
+    EXPECT_EQ(Import(Build(f, false)), 0);
+    EXPECT_TRUE(DocLook(*doc) == before);
+    platform::DefaultHost().availableMemory = 18 * 1024;
+    doc = std::make_unique<CQNDoc>();
+    EXPECT_EQ(Import(Build(f, false)), 1);
+    platform::DefaultHost().availableMemory.reset();
+}
+
+// Symbol records of every type, of the kinds each converter tells apart, with data of
+// every length up to a little past the longest layout and the extreme or small values
+// in every field: each converter reads only the data its record holds (the sanitizers
+// watch every access), and a song full of them still imports whole.
+TEST_F(EncImportTest, ShortAndOddRecordsOfEveryKindImportWhole) {
+    const std::vector<BYTE> someKinds = {0, 1, 7, 13, 14, 16, 17, 63, 64, 128, 255};
+    const size_t lengths[] = {0, 1, 5, 13, 17, 23, 27, 31};
+    std::mt19937 random(14);
+    for (BYTE type = 0; type < 16; ++type) {
+        for (size_t li = 0; li < std::size(lengths); ++li) {
+            for (const bool extreme : {true, false}) {
+                File f = SongFile();
+                f.texts = std::vector<TextEntry>{{{{0, 0}, {3, 1}, {2, 9}}, {{0, 20, 1}, {1, 9, 2}}, "Al\r\nto"}};
+                f.fonts = Bytes{'a', 0, 'b', 0};
+                for (size_t m = 0; m < f.measures.size(); ++m) {
+                    for (int k = 0; k < 256; ++k) {
+                        if (type != ENC_OTHER && std::find(someKinds.begin(), someKinds.end(), k) == someKinds.end())
+                            continue;
+                        Symbol s;
+                        s.type = type;
+                        s.kind = static_cast<BYTE>(k);
+                        s.voice = static_cast<BYTE>(random() % 16);
+                        s.track = static_cast<BYTE>(random() % 2);
+                        s.staff = static_cast<BYTE>(random() % 2);
+                        s.param1 = static_cast<BYTE>(random());
+                        s.param2 = static_cast<BYTE>(random() % 4);
+                        s.colour = static_cast<BYTE>(random());
+                        s.data.resize(lengths[li]);
+                        for (BYTE& b : s.data) b = extreme ? 0xFF : static_cast<BYTE>(random() % 8);
+                        f.measures[m].symbols.push_back(s);
+                    }
+                }
+                doc = std::make_unique<CQNDoc>();
+                EXPECT_EQ(Import(Build(f, li % 2 == 1)), 1) << int(type) << " length " << lengths[li];
+                ASSERT_EQ(g_bImportPlacement, 0);
+            }
+        }
+    }
 }
 
 // Bytes changed at random, in a fixed sequence, in files the import takes whole:
