@@ -235,19 +235,28 @@ void ApplyPen(cairo_t* cr, const PenSetup& pen) {
     if (!pen.dashes.empty()) cairo_set_dash(cr, pen.dashes.data(), static_cast<int>(pen.dashes.size()), 0);
 }
 
-void BuildPath(cairo_t* cr, const Geometry& g, double shift) {
+// The geometry as cairo's current path: each coordinate shifted, then multiplied by
+// `scale` (user units a device unit).
+void BuildPath(cairo_t* cr, const Geometry& g, double shift, double scale = 1) {
+    auto at = [&](double v) { return (Clamp(v) + shift) * scale; };
     cairo_new_path(cr);
     for (const PathElement& e : g) {
         switch (e.type) {
-            case PathElement::Move: cairo_move_to(cr, Clamp(e.x[0]) + shift, Clamp(e.y[0]) + shift); break;
-            case PathElement::Line: cairo_line_to(cr, Clamp(e.x[0]) + shift, Clamp(e.y[0]) + shift); break;
+            case PathElement::Move: cairo_move_to(cr, at(e.x[0]), at(e.y[0])); break;
+            case PathElement::Line: cairo_line_to(cr, at(e.x[0]), at(e.y[0])); break;
             case PathElement::Curve:
-                cairo_curve_to(cr, Clamp(e.x[0]) + shift, Clamp(e.y[0]) + shift, Clamp(e.x[1]) + shift,
-                               Clamp(e.y[1]) + shift, Clamp(e.x[2]) + shift, Clamp(e.y[2]) + shift);
+                cairo_curve_to(cr, at(e.x[0]), at(e.y[0]), at(e.x[1]), at(e.y[1]), at(e.x[2]), at(e.y[2]));
                 break;
             case PathElement::Close: cairo_close_path(cr); break;
         }
     }
+}
+
+// A pen whose widths and dashes are multiplied by `scale`.
+PenSetup ScaledPen(PenSetup pen, double scale) {
+    pen.width *= scale;
+    for (double& d : pen.dashes) d *= scale;
+    return pen;
 }
 
 // ---- raster coverage -------------------------------------------------------------------------
@@ -687,23 +696,28 @@ void OutputVector(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     if (gapsPainted || (fill && stroke && dc.brush->colour != dc.pen->colour)) dc.DrawHeldGlyphs();
     else dc.DrawHeldGlyphsUnless(paints);
     cairo_t* cr = cairo_create(dc.vector);
-    cairo_scale(cr, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
+    // With one resolution across and down, the geometry and pen are turned into points
+    // here and cairo draws with its own untransformed space: a stroke under a scaled
+    // space is written as a save, a transform and a restore around every outline.
+    double unit = 1;
+    if (dc.dpiX == dc.dpiY) unit = 72.0 / dc.dpiX;
+    else cairo_scale(cr, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
     if (fill) {
-        BuildPath(cr, g, 0);
+        BuildPath(cr, g, 0, unit);
         cairo_set_fill_rule(cr, FillRule(dc));
         SetSourceColour(cr, dc.brush->colour);
         cairo_fill(cr);
     }
     if (stroke) {
-        BuildPath(cr, g, 0);
+        BuildPath(cr, g, 0, unit);
         if (pen.cosmetic && !pen.dashes.empty() && dc.bkMode == OPAQUE) {
-            PenSetup solid = pen;
+            PenSetup solid = ScaledPen(pen, unit);
             solid.dashes.clear();
             ApplyPen(cr, solid);
             SetSourceColour(cr, dc.bkColour);
             cairo_stroke_preserve(cr);
         }
-        ApplyPen(cr, pen);
+        ApplyPen(cr, ScaledPen(pen, unit));
         SetSourceColour(cr, dc.pen->colour);
         cairo_stroke(cr);
     }
