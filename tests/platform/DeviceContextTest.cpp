@@ -403,6 +403,46 @@ TEST_F(DeviceContext, PdfTextKeepsItsPlaceAmongOtherColours) {
     EXPECT_GT(DarkPixels(rows, 160, 0, 240, 70), 100);
 }
 
+// On a page finer than a point, pens keep their width and dash lengths in device
+// pixels: a geometric dashed pen 8 pixels wide at 300 dpi prints 8 pixels thick, in
+// dashes of 144 pixels with gaps of 48.
+TEST_F(DeviceContext, PdfPenWidthAndDashesFollowTheResolution) {
+    const std::string path = ::testing::TempDir() + "gdi-printer-pen.pdf";
+    HDC dc = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 240, 72, 300);  // 1000 x 300 px
+    ASSERT_NE(dc, nullptr);
+    ::StartDocA(dc, nullptr);
+    ::StartPage(dc);
+    const LOGBRUSH ink{BS_SOLID, kBlack, 0};
+    HPEN dashed = ::ExtCreatePen(PS_GEOMETRIC | PS_DASH | PS_ENDCAP_FLAT, 8, &ink, 0, nullptr);
+    HGDIOBJ old = ::SelectObject(dc, dashed);
+    ::MoveToEx(dc, 0, 100, nullptr);
+    ::LineTo(dc, 1000, 100);
+    ::SelectObject(dc, old);
+    ::EndPage(dc);
+    ::EndDoc(dc);
+    ::DeleteDC(dc);
+    ::DeleteObject(dashed);
+    int width = 0;
+    const std::vector<std::string> rows = RenderedRows(path, width, 300);
+    std::remove(path.c_str());
+    if (rows.empty()) GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_EQ(width, 1000);
+    EXPECT_EQ(DarkPixels(rows, 50, 90, 51, 110), 8);  // thickness
+    // Dashes along the middle of the line: 0-144, 192-336, ..., 960-1000.
+    const std::string& row = rows[100];
+    std::vector<std::pair<int, int>> dashes;
+    for (int x = 0; x < width; ++x) {
+        const bool dark = static_cast<unsigned char>(row[static_cast<size_t>(x)]) < 128;
+        if (dark && (dashes.empty() || dashes.back().second != x)) dashes.push_back({x, x + 1});
+        else if (dark) dashes.back().second = x + 1;
+    }
+    ASSERT_EQ(dashes.size(), 6u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(dashes[i].first, static_cast<int>(i) * 192) << i;
+        EXPECT_EQ(dashes[i].second, static_cast<int>(i) * 192 + 144) << i;
+    }
+}
+
 TEST_F(DeviceContext, SvgPrinterWritesOneFilePerPage) {
     const std::string path = ::testing::TempDir() + "gdi-printer.svg";
     const std::string second = ::testing::TempDir() + "gdi-printer-2.svg";
