@@ -28,6 +28,18 @@ PointerSet& Slabs() {
     return *slabs;
 }
 
+// The slab last found in Slabs(), or null. Symbols are made and deleted a slab's worth
+// at a time, so most questions are about the slab of the one before; a released slab
+// is forgotten here before its memory goes back.
+const void* g_pLastSlab = nullptr;
+
+bool IsSlab(const void* s) {
+    if (s == g_pLastSlab) return true;
+    if (!Slabs().Contains(s)) return false;
+    g_pLastSlab = s;
+    return true;
+}
+
 }  // namespace
 
 // A slab: this header, the in-use bits of its blocks, then the blocks. Free blocks that
@@ -81,6 +93,7 @@ BlockPool::Slab* BlockPool::NewSlab() {
 void BlockPool::ReleaseSlab(Slab* s) {
     Unlink(s);
     Slabs().Erase(s);
+    if (g_pLastSlab == s) g_pLastSlab = nullptr;
     s->~Slab();
     UNPOISON_BLOCK(s, kSlabSize);
     ::operator delete(static_cast<void*>(s), std::align_val_t(kSlabSize));
@@ -156,7 +169,7 @@ void BlockPool::Free(void* p) {
 bool BlockPool::IsInUse(const void* p) const {
     if (!p || !m_bSlabs) return false;
     const auto* s = reinterpret_cast<const Slab*>(reinterpret_cast<uintptr_t>(p) & kSlabMask);
-    if (!Slabs().Contains(s) || s->pPool != this) return false;
+    if (!IsSlab(s) || s->pPool != this) return false;
     const uintptr_t at = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(s);
     if (at < m_nFirst) return false;
     const size_t i = IndexOf(s, p);
@@ -166,5 +179,5 @@ bool BlockPool::IsInUse(const void* p) const {
 BlockPool* BlockPool::Of(const void* p) {
     if (!p) return nullptr;
     const auto* s = reinterpret_cast<const Slab*>(reinterpret_cast<uintptr_t>(p) & kSlabMask);
-    return Slabs().Contains(s) ? s->pPool : nullptr;
+    return IsSlab(s) ? s->pPool : nullptr;
 }

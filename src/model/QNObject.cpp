@@ -211,6 +211,21 @@ void CQNObject::RemoveMsgAt(short nIndex) {
 
 void CQNObject::RemoveAllMsg() {
     const bool deleteSymbols = m_pSystem && CQNSystem::IsLive(m_pSystem);
+    if (deleteSymbols && m_pSystem->IsClosing()) {
+        // The whole system goes and no list of it is walked again: the owned symbols go
+        // first to last, the order they were made in (and mostly lie in memory), so that
+        // the walk streams through the map and the blocks instead of zigzagging; the
+        // list itself is freed once at the end.
+        for (int i = 0; i < m_arrMsgEntry.GetSize(); ++i) {
+            tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(i);
+            m_arrMsgEntry.SetAt(i, nullptr);
+            if (pEntry && pEntry->byOwned) m_pSystem->RemoveMsgFromMap(pEntry->dwKey);
+            delete pEntry;
+        }
+        m_arrMsgEntry.RemoveAll();
+        DeleteAllCtrlPoints();
+        return;
+    }
     while (m_arrMsgEntry.GetSize() > 0) {
         const int last = m_arrMsgEntry.GetSize() - 1;
         tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(last);

@@ -38,6 +38,7 @@ CQNSystem::CQNSystem() : m_pDoc(nullptr), TimeBase(240) {
 }
 
 CQNSystem::~CQNSystem() {
+    m_bClosing = true;
     for (int i = 0; i < m_arrStaff.GetSize(); ++i) delete m_arrStaff.GetAt(i);
     m_arrStaff.RemoveAll();
     for (int i = 0; i < m_arrOssiaStaff.GetSize(); ++i) delete m_arrOssiaStaff.GetAt(i);

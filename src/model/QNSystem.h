@@ -41,6 +41,9 @@ public:
     DWORD AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild);
     CQNMsg* GetMsgFromMap(DWORD dwKey);
     void RemoveMsgFromMap(DWORD dwKey);
+    // While the system itself is being destroyed: its staves, measures and symbols go
+    // with it, so their lists are torn down without keeping them consistent for anyone.
+    bool IsClosing() const { return m_bClosing; }
     void RemoveMsgAll();
 
     // Stream key -> key of this map, reserving a slot for an unseen one; 0 only when the
@@ -146,6 +149,7 @@ private:
     void KeepSlotZero();
     // Records the slot a symbol is placed in, emptying the one it held before.
     void NoteSlot(CQNMsg* pMsg, DWORD dwKey);
+    bool m_bClosing = false;
 
 public:
 
