@@ -14,6 +14,7 @@
 #include "Gdi.h"
 #include "Host.h"
 #include "PagePicture.h"
+#include "TextDemo.h"
 #include "User.h"
 #include "Written.h"
 #include "chords/ChordSymbol.h"
@@ -75,19 +76,7 @@ std::vector<BYTE> FineSign() {
     frame->m_arrPoint.Add(POINT{0, 0});
     frame->m_arrPoint.Add(POINT{62, 30});
     picture.m_listObject.AddTail(frame);
-    auto* word = new CCustomSymbolObject();
-    word->m_nShape = CUSTOM_TEXT;
-    tagCUSTOM_TEXT item;
-    item.lf.lfHeight = -20;
-    item.lf.lfWeight = 700;
-    item.lf.lfItalic = 1;
-    std::strcpy(item.lf.lfFaceName, "DejaVu Serif");
-    item.strText = "Fine";
-    item.nTextLen = 4;
-    item.dX = 8;
-    item.dY = 3;
-    word->m_arrText.Add(item);
-    picture.m_listObject.AddTail(word);
+    picture.m_listObject.AddTail(FineWord(8, 3));
     CByteArray block;
     picture.WriteDataBlock(block);
     return std::vector<BYTE>(block.GetData(), block.GetData() + block.GetSize());

@@ -21,6 +21,22 @@
 #include "render/DrawAdapters.h"
 #include "render/ScoreView.h"
 
+CCustomSymbolObject* FineWord(int dX, int dY) {
+    auto* word = new CCustomSymbolObject();
+    word->m_nShape = CUSTOM_TEXT;
+    tagCUSTOM_TEXT item;
+    item.lf.lfHeight = -20;
+    item.lf.lfWeight = 700;
+    item.lf.lfItalic = 1;
+    std::strcpy(item.lf.lfFaceName, "DejaVu Serif");
+    item.strText = "Fine";
+    item.nTextLen = 4;
+    item.dX = dX;
+    item.dY = dY;
+    word->m_arrText.Add(item);
+    return word;
+}
+
 namespace {
 
 // A tagged rich text as a text box holds it.
@@ -89,19 +105,7 @@ std::vector<BYTE> FinePicture() {
     ring->m_arrPoint.Add(POINT{-8, -6});
     ring->m_arrPoint.Add(POINT{78, 40});
     picture.m_listObject.AddTail(ring);
-    auto* word = new CCustomSymbolObject();
-    word->m_nShape = CUSTOM_TEXT;
-    tagCUSTOM_TEXT item;
-    item.lf.lfHeight = -20;
-    item.lf.lfWeight = 700;
-    item.lf.lfItalic = 1;
-    std::strcpy(item.lf.lfFaceName, "DejaVu Serif");
-    item.strText = "Fine";
-    item.nTextLen = 4;
-    item.dX = 12;
-    item.dY = 6;
-    word->m_arrText.Add(item);
-    picture.m_listObject.AddTail(word);
+    picture.m_listObject.AddTail(FineWord(12, 6));
     CByteArray block;
     picture.WriteDataBlock(block);
     return std::vector<BYTE>(block.GetData(), block.GetData() + block.GetSize());

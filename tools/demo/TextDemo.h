@@ -4,5 +4,11 @@
 
 #include <string>
 
+class CCustomSymbolObject;
+
 // Draws a one-page score with its texts into outDir/text.png (a 96 dpi screen pass).
 void WriteTextPage(const std::string& outDir);
+
+// The word "Fine" in bold italic serif at (dX, dY) of a user-drawn symbol, as the
+// host's symbol editor writes it (the caller's picture takes it).
+CCustomSymbolObject* FineWord(int dX, int dY);
