@@ -135,12 +135,11 @@ void SetRetimeEveryVoice(bool bEvery);
 // read yet stays (a later staff may hold it); the end of the read drops what is left.
 void DropStrayReferences(CQNObject& object, CQNSystem& system, bool bKeepUnresolved);
 
-// Symbols of the map that no entry owns any more are deleted. A damaged record can
-// nest symbols where the time-order walk unlinks them (a note inside a note, a beam
-// inside a beam); the map does not own its symbols, so nothing else would free them.
-// pOwned: the marks of what the map's symbols own, when the caller made them (see
-// SystemRecord.cpp); null walks the map for them.
-void DeleteUnownedSymbols(CQNSystem& system, std::vector<bool>* pOwned = nullptr);
+// Symbols of the map that no owning entry reachable from the system holds are deleted.
+// A damaged record can nest symbols where the time-order walk unlinks them (a note
+// inside a note, a beam inside a beam) or make symbols own each other in a ring; the
+// map does not own its symbols, so nothing else would free them.
+void DeleteUnownedSymbols(CQNSystem& system);
 
 // Progress of a read: the document's load position becomes pos + 1 and its percentage
 // of the load size goes to the host.

@@ -17,38 +17,39 @@ namespace {
 
 bool CountsFit(const CQNSystem& s) { return s.m_arrStaff.GetSize() <= 32767 && s.m_arrOssiaStaff.GetSize() <= 32767; }
 
-// Marks the keys the object's owned entries hold.
-void MarkOwned(const CQNObject& object, std::vector<bool>& owned) {
-    for (int i = 0; i < object.m_arrMsgEntry.GetSize(); ++i) {
-        const tagMSGENTRY* e = object.m_arrMsgEntry.GetAt(i);
-        if (e->byOwned == 1 && e->dwKey < owned.size()) owned[e->dwKey] = true;
-    }
-}
-
 }  // namespace
 
-// Deletes the symbols of the map that no owned entry holds. pOwned, when given, already
-// marks what the symbols of the map own (a caller that walked the map for its own work
-// marked them on the way), so that only the system, staves and measures are walked here.
-void DeleteUnownedSymbols(CQNSystem& system, std::vector<bool>* pOwned) {
+// Deletes the symbols of the map that no owned entry reachable from the system, its
+// staves and measures holds. Reachability, not just being owned, decides: symbols of a
+// damaged record that own each other in a ring are owned but hang from nothing, and the
+// teardown, which follows the owning entries, would never free them.
+void DeleteUnownedSymbols(CQNSystem& system) {
     const int slots = system.m_arrMsgMap.GetSize();
-    std::vector<bool> local;
-    std::vector<bool>& owned = pOwned ? *pOwned : local;
-    // Slots added after the caller's marks are empty: there is nothing to delete there.
-    owned.resize(static_cast<size_t>(slots), false);
-    MarkOwned(system, owned);
+    std::vector<bool> reached(static_cast<size_t>(slots), false);
+    std::vector<DWORD> pending;
+    auto walk = [&](const CQNObject& object) {
+        for (int i = 0; i < object.m_arrMsgEntry.GetSize(); ++i) {
+            const tagMSGENTRY* e = object.m_arrMsgEntry.GetAt(i);
+            if (e->byOwned != 1 || e->dwKey >= reached.size() || reached[e->dwKey]) continue;
+            reached[e->dwKey] = true;
+            pending.push_back(e->dwKey);
+        }
+    };
+    walk(system);
     for (const auto* pList : {&system.m_arrStaff, &system.m_arrOssiaStaff}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
             const CQNStaff* pStaff = pList->GetAt(i);
-            MarkOwned(*pStaff, owned);
-            for (LONG m = 0; m < pStaff->GetMeasNum(); ++m) MarkOwned(*pStaff->GetMeas(m), owned);
+            walk(*pStaff);
+            for (LONG m = 0; m < pStaff->GetMeasNum(); ++m) walk(*pStaff->GetMeas(m));
         }
     }
-    if (!pOwned)
-        for (int i = 1; i < slots; ++i)
-            if (const CQNMsg* pMsg = system.GetMsgFromMap(static_cast<DWORD>(i))) MarkOwned(*pMsg, owned);
+    while (!pending.empty()) {
+        const DWORD key = pending.back();
+        pending.pop_back();
+        if (const CQNMsg* pMsg = system.GetMsgFromMap(key)) walk(*pMsg);
+    }
     for (int i = 1; i < slots; ++i)
-        if (!owned[static_cast<size_t>(i)]) system.RemoveMsgFromMap(static_cast<DWORD>(i));
+        if (!reached[static_cast<size_t>(i)]) system.RemoveMsgFromMap(static_cast<DWORD>(i));
 }
 
 
@@ -137,15 +138,11 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
         const auto it = m_mapFarKeys.find(static_cast<DWORD>(stream));
         return it != m_mapFarKeys.end() ? static_cast<LONG>(it->second) : 0;
     };
-    // One walk of the map links, drops stray references and marks what each symbol owns
-    // (dropping touches only entries that do not own, so the marks are those a later walk
-    // would make).
+    // One walk of the map links and drops stray references.
     const int slots = m_arrMsgMap.GetSize();
-    std::vector<bool> owned(static_cast<size_t>(slots), false);
     for (int i = 1; i < slots; ++i) {
         CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i));
         if (!pMsg) continue;
-        MarkOwned(*pMsg, owned);
         if (IsLinkKind(pMsg->m_byKind)) {
             for (LONG* pLink : {&pMsg->m_lValue, &pMsg->m_lNoteHeight}) *pLink = linked(*pLink);
         }
@@ -158,7 +155,7 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff})
         for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this, false);
 
-    DeleteUnownedSymbols(*this, &owned);
+    DeleteUnownedSymbols(*this);
     ReleaseKey();
     // The map grew slot by slot while the symbols came; a loaded score keeps what it holds.
     m_arrMsgMap.FreeExtra();
