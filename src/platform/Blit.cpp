@@ -126,7 +126,7 @@ void BlitRaster(DeviceContext& dst, const DeviceRect& rect, const DeviceContext*
 void BlitVector(DeviceContext& dst, const DeviceRect& rect, const DeviceContext* src, int sx, int sy, DWORD rop) {
     if (platform::Rop3UsesDest(rop) || rect.w <= 0 || rect.h <= 0) return;
     if (static_cast<int64_t>(rect.w) * rect.h > (int64_t{1} << 26)) return;
-    dst.DrawHeldGlyphs();
+    dst.DrawHeld();
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, rect.w, rect.h);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
@@ -232,7 +232,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
     if (dc->recording) platform::Record(*dc, platform::RecordedOp::Pixel, {POINT{x, y}}, {}, 0, colour);
     const COLORREF c = dc->OutputColour(colour);
     if (dc->Kind() == SurfaceKind::Vector) {
-        dc->DrawHeldGlyphsUnless(c);
+        dc->DrawHeldUnless(c);
         cairo_t* cr = cairo_create(dc->vector);
         cairo_scale(cr, 72.0 / dc->dpiX, 72.0 / dc->dpiY);
         cairo_rectangle(cr, std::floor(dc->ToDeviceX(x)), std::floor(dc->ToDeviceY(y)), 1, 1);

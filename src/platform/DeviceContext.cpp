@@ -292,7 +292,7 @@ cairo_t* DeviceContext::TextContext() {
 void DeviceContext::HoldGlyphs(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, COLORREF colour,
                                const cairo_glyph_t* glyphs, int count) {
     if (!vector || docEnded || count <= 0) return;
-    DrawHeldGlyphsUnless(colour);
+    DrawHeldUnless(colour);
     heldColour_ = colour;
     pageDirty = true;
     auto same = [&](const HeldRun& r) {
@@ -306,26 +306,64 @@ void DeviceContext::HoldGlyphs(cairo_font_face_t* face, const cairo_matrix_t& fo
     run->glyphs.insert(run->glyphs.end(), glyphs, glyphs + count);
 }
 
-void DeviceContext::DrawHeldGlyphs() {
-    if (heldGlyphs_.empty()) return;
+void DeviceContext::HoldShape(const ShapeStyle& style, COLORREF colour, const PathElement* figure, size_t count) {
+    if (!vector || docEnded || count == 0) return;
+    DrawHeldUnless(colour);
+    if (!heldShapes_.empty() && !(style == heldStyle_)) {
+        cairo_t* cr = cairo_create(vector);
+        DrawHeldShapes(cr);
+        cairo_destroy(cr);
+    }
+    heldColour_ = colour;
+    heldStyle_ = style;
+    pageDirty = true;
+    heldShapes_.insert(heldShapes_.end(), figure, figure + count);
+}
+
+// The held shapes as one path in the held colour, in points (held shapes are only
+// taken with one resolution across and down).
+void DeviceContext::DrawHeldShapes(cairo_t* cr) {
+    if (heldShapes_.empty()) return;
+    const double unit = 72.0 / dpiX;
+    BuildPath(cr, heldShapes_, 0, unit);
+    heldShapes_.clear();
+    SetSourceColour(cr, heldColour_);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    // Filled and outlined from the one path: cairo writes both as one operator.
+    if (heldStyle_.fill && heldStyle_.stroke) cairo_fill_preserve(cr);
+    else if (heldStyle_.fill) cairo_fill(cr);
+    if (heldStyle_.stroke) {
+        cairo_set_line_width(cr, heldStyle_.width * unit);
+        cairo_set_line_cap(cr, heldStyle_.cap);
+        cairo_set_line_join(cr, heldStyle_.join);
+        cairo_stroke(cr);
+    }
+}
+
+void DeviceContext::DrawHeld() {
+    if (heldGlyphs_.empty() && heldShapes_.empty()) return;
     std::vector<HeldRun> runs;
     runs.swap(heldGlyphs_);
     if (vector && !docEnded) {
         cairo_t* cr = cairo_create(vector);
-        cairo_scale(cr, 72.0 / dpiX, 72.0 / dpiY);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_set_font_options(cr, options);
-        cairo_font_options_destroy(options);
-        SetSourceColour(cr, heldColour_);
-        for (const HeldRun& run : runs) {
-            cairo_set_font_face(cr, run.face);
-            cairo_set_font_matrix(cr, &run.fontMatrix);
-            cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+        DrawHeldShapes(cr);
+        if (!runs.empty()) {
+            cairo_scale(cr, 72.0 / dpiX, 72.0 / dpiY);
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+            cairo_set_font_options(cr, options);
+            cairo_font_options_destroy(options);
+            SetSourceColour(cr, heldColour_);
+            for (const HeldRun& run : runs) {
+                cairo_set_font_face(cr, run.face);
+                cairo_set_font_matrix(cr, &run.fontMatrix);
+                cairo_show_glyphs(cr, run.glyphs.data(), static_cast<int>(run.glyphs.size()));
+            }
         }
         cairo_destroy(cr);
     }
+    heldShapes_.clear();
     for (HeldRun& run : runs) cairo_font_face_destroy(run.face);
 }
 
@@ -337,8 +375,8 @@ DrawingContext::DrawingContext(DeviceContext& dc, Space space) {
         target = dc.bitmap->surface;
     }
     if (!target) return;
-    // Whatever is drawn here may be of any colour: held glyphs go first.
-    if (dc.vector) dc.DrawHeldGlyphs();
+    // Whatever is drawn here may be of any colour: what is held goes first.
+    if (dc.vector) dc.DrawHeld();
     cr_ = cairo_create(target);
     if (dc.vector) {
         cairo_scale(cr_, 72.0 / dc.dpiX, 72.0 / dc.dpiY);

@@ -235,9 +235,9 @@ void ApplyPen(cairo_t* cr, const PenSetup& pen) {
     if (!pen.dashes.empty()) cairo_set_dash(cr, pen.dashes.data(), static_cast<int>(pen.dashes.size()), 0);
 }
 
-// The geometry as cairo's current path: each coordinate shifted, then multiplied by
-// `scale` (user units a device unit).
-void BuildPath(cairo_t* cr, const Geometry& g, double shift, double scale = 1) {
+}  // namespace
+
+void BuildPath(cairo_t* cr, const Geometry& g, double shift, double scale) {
     auto at = [&](double v) { return (Clamp(v) + shift) * scale; };
     cairo_new_path(cr);
     for (const PathElement& e : g) {
@@ -251,6 +251,8 @@ void BuildPath(cairo_t* cr, const Geometry& g, double shift, double scale = 1) {
         }
     }
 }
+
+namespace {
 
 // A pen whose widths and dashes are multiplied by `scale`.
 PenSetup ScaledPen(PenSetup pen, double scale) {
@@ -684,17 +686,94 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     ApplyGrid(dc, grid, dc.rop2);
 }
 
+// Whether g is one closed figure of straight edges that is convex: every corner turns
+// the same way and the edges go round once. Such a figure covers the same by either
+// fill rule. `clockwise` gets it running clockwise on the page (y down), or as it is
+// when it has no area.
+bool ConvexFigure(const Geometry& g, Geometry& clockwise) {
+    if (g.size() < 4 || g.front().type != PathElement::Move || g.back().type != PathElement::Close) return false;
+    const size_t corners = g.size() - 1;
+    for (size_t i = 1; i < corners; ++i)
+        if (g[i].type != PathElement::Line) return false;
+    auto sign = [](double v) { return (v > 0) - (v < 0); };
+    // The edges with length, round the figure and on into the first one again (for the
+    // turn at the first corner and the direction change there).
+    struct Edge {
+        double dx, dy;
+    };
+    std::vector<Edge> edges;
+    edges.reserve(corners + 1);
+    double area2 = 0;
+    for (size_t i = 0; i < corners; ++i) {
+        const PathElement& a = g[i];
+        const PathElement& b = g[(i + 1) % corners];
+        area2 += a.x[0] * b.y[0] - b.x[0] * a.y[0];
+        if (b.x[0] != a.x[0] || b.y[0] != a.y[0]) edges.push_back(Edge{b.x[0] - a.x[0], b.y[0] - a.y[0]});
+    }
+    if (edges.size() < 2) return false;
+    edges.push_back(edges.front());
+    // A convex figure goes back and forth once across and once down; one wound round
+    // twice (a star) changes direction more often.
+    int turn = 0, xChanges = 0, yChanges = 0, xLast = 0, yLast = 0;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        const Edge& e = edges[i];
+        if (i > 0) {
+            const Edge& p = edges[i - 1];
+            const int t = sign(p.dx * e.dy - p.dy * e.dx);
+            if (t == 0 && p.dx * e.dx + p.dy * e.dy < 0) return false;  // turns right back
+            if (t != 0 && turn != 0 && t != turn) return false;
+            if (t != 0) turn = t;
+        }
+        const int sx = sign(e.dx), sy = sign(e.dy);
+        if (sx != 0 && xLast != 0 && sx != xLast) ++xChanges;
+        if (sy != 0 && yLast != 0 && sy != yLast) ++yChanges;
+        if (sx != 0) xLast = sx;
+        if (sy != 0) yLast = sy;
+    }
+    if (xChanges > 2 || yChanges > 2) return false;
+    clockwise = g;
+    if (area2 < 0) std::reverse(clockwise.begin() + 1, clockwise.end() - 1);
+    return true;
+}
+
+// Whether g is one closed figure of four corners whose edges run across and down.
+bool IsBox(const Geometry& g) {
+    if (g.size() != 5 || g[0].type != PathElement::Move || g[4].type != PathElement::Close) return false;
+    for (size_t i = 0; i < 4; ++i) {
+        const PathElement& a = g[i];
+        const PathElement& b = g[(i + 1) % 4];
+        if (i > 0 && a.type != PathElement::Line) return false;
+        if (a.x[0] != b.x[0] && a.y[0] != b.y[0]) return false;
+    }
+    return true;
+}
+
 void OutputVector(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) {
     if (dc.rop2 == R2_NOP) return;
     const PenSetup pen = SetupPen(dc);
     fill = fill && BrushPaints(dc);
     stroke = stroke && pen.draw;
     if (!fill && !stroke) return;
-    // Held glyphs of the one colour this paints may stay held.
+    // What is held in the one colour this paints may stay held.
     const bool gapsPainted = stroke && pen.cosmetic && !pen.dashes.empty() && dc.bkMode == OPAQUE;
     const COLORREF paints = fill ? dc.brush->colour : dc.pen->colour;
-    if (gapsPainted || (fill && stroke && dc.brush->colour != dc.pen->colour)) dc.DrawHeldGlyphs();
-    else dc.DrawHeldGlyphsUnless(paints);
+    if (gapsPainted || (fill && stroke && dc.brush->colour != dc.pen->colour)) {
+        dc.DrawHeld();
+    } else if (dc.dpiX == dc.dpiY && (!stroke || pen.dashes.empty())) {
+        // One colour, a solid pen: a convex figure joins the held shapes. A box stays a
+        // path of its own: viewers snap a path that is one box to whole pixels, so a
+        // thin bar line shows crisp on screen, and never a box among other figures.
+        Geometry figure;
+        if (!IsBox(g) && ConvexFigure(g, figure)) {
+            DeviceContext::ShapeStyle style;
+            style.fill = fill;
+            style.stroke = stroke;
+            if (stroke) style.width = pen.width, style.cap = pen.cap, style.join = pen.join;
+            dc.HoldShape(style, paints, figure.data(), figure.size());
+            return;
+        }
+    }
+    dc.DrawHeldUnless(paints);
     cairo_t* cr = cairo_create(dc.vector);
     // With one resolution across and down, the geometry and pen are turned into points
     // here and cairo draws with its own untransformed space: a stroke under a scaled
@@ -967,7 +1046,7 @@ void FillDeviceBox(DeviceContext& dc, double x0, double y0, double x1, double y1
     if (x0 > x1) std::swap(x0, x1);
     if (y0 > y1) std::swap(y0, y1);
     if (dc.Kind() == platform::SurfaceKind::Vector) {
-        dc.DrawHeldGlyphsUnless(colour);
+        dc.DrawHeldUnless(colour);
         cairo_t* cr = cairo_create(dc.vector);
         cairo_scale(cr, 72.0 / dc.dpiX, 72.0 / dc.dpiY);
         cairo_rectangle(cr, platform::Clamp(x0), platform::Clamp(y0), platform::Clamp(x1) - platform::Clamp(x0),

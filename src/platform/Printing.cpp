@@ -35,7 +35,7 @@ cairo_surface_t* NewSvgPage(const std::string& path, int page, double widthPt, d
 
 bool DeviceContext::EndVectorPage() {
     if (!vector || docEnded) return false;
-    DrawHeldGlyphs();
+    DrawHeld();
     if (vectorFormat == VectorFormat::Pdf) {
         cairo_surface_show_page(vector);
     } else {
@@ -52,7 +52,7 @@ bool DeviceContext::EndVectorPage() {
 
 void DeviceContext::FinishVector() {
     if (!vector || docEnded) return;
-    DrawHeldGlyphs();
+    DrawHeld();
     cairo_surface_finish(vector);
     docEnded = true;
     if (vectorFormat == VectorFormat::Svg && !pageDirty && pagesDone > 0)

@@ -403,6 +403,56 @@ TEST_F(DeviceContext, PdfTextKeepsItsPlaceAmongOtherColours) {
     EXPECT_GT(DarkPixels(rows, 160, 0, 240, 70), 100);
 }
 
+// A printed page draws its polygons of one colour together, as one path. Each still
+// covers what it covers alone: two squares overlapping, one drawn each way round, cover
+// their overlap; a star drawn by the alternate rule keeps its hollow centre; and what
+// is held is drawn before anything of another colour.
+TEST_F(DeviceContext, PdfPolygonsDrawnTogetherCoverWhatEachCovers) {
+    const std::string path = ::testing::TempDir() + "gdi-printer-shapes.pdf";
+    HDC dc = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 320, 80, 72);
+    ASSERT_NE(dc, nullptr);
+    ::StartDocA(dc, nullptr);
+    ::StartPage(dc);
+    HBRUSH white = ::CreateSolidBrush(kWhite);
+    HPEN whitePen = ::CreatePen(PS_SOLID, 1, kWhite);
+    ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+    const POINT clockwise[] = {{10, 10}, {50, 10}, {50, 50}, {10, 50}};
+    const POINT anticlockwise[] = {{30, 30}, {30, 70}, {70, 70}, {70, 30}};
+    ::Polygon(dc, clockwise, 4);
+    ::Polygon(dc, anticlockwise, 4);
+    const POINT star[] = {{120, 5}, {140, 75}, {85, 30}, {155, 30}, {100, 75}};  // a point of five
+    ::Polygon(dc, star, 5);
+    const POINT hidden[] = {{170, 10}, {230, 15}, {230, 50}, {170, 45}};
+    ::Polygon(dc, hidden, 4);
+    const RECT cover{165, 5, 235, 55};
+    ::FillRect(dc, &cover, white);  // after the black shape: hides it
+    const RECT under{245, 5, 315, 75};
+    ::FillRect(dc, &under, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    ::SelectObject(dc, white);
+    ::SelectObject(dc, whitePen);
+    const POINT onTop[] = {{260, 20}, {300, 20}, {300, 60}, {260, 60}};
+    ::Polygon(dc, onTop, 4);  // white on the black box drawn before it
+    ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
+    ::SelectObject(dc, ::GetStockObject(BLACK_BRUSH));
+    ::EndPage(dc);
+    ::EndDoc(dc);
+    ::DeleteDC(dc);
+    ::DeleteObject(white);
+    ::DeleteObject(whitePen);
+    int width = 0;
+    const std::vector<std::string> rows = RenderedRows(path, width);
+    std::remove(path.c_str());
+    if (rows.empty()) GTEST_SKIP() << "pdftoppm is not installed";
+    EXPECT_EQ(DarkPixels(rows, 32, 32, 48, 48), 16 * 16);  // the overlap
+    EXPECT_EQ(DarkPixels(rows, 12, 12, 28, 28), 16 * 16);
+    EXPECT_EQ(DarkPixels(rows, 52, 52, 68, 68), 16 * 16);
+    EXPECT_EQ(DarkPixels(rows, 115, 38, 125, 46), 0);  // the star's centre
+    EXPECT_GT(DarkPixels(rows, 115, 10, 125, 25), 60);  // its top point
+    EXPECT_EQ(DarkPixels(rows, 165, 5, 235, 55), 0);
+    EXPECT_EQ(DarkPixels(rows, 263, 23, 297, 57), 0);
+    EXPECT_EQ(DarkPixels(rows, 248, 8, 258, 72), 10 * 64);
+}
+
 // On a page finer than a point, pens keep their width and dash lengths in device
 // pixels: a geometric dashed pen 8 pixels wide at 300 dpi prints 8 pixels thick, in
 // dashes of 144 pixels with gaps of 48.

@@ -101,18 +101,34 @@ public:
 
     // Plain glyph runs on a vector surface are held back and drawn together, one cairo
     // call a font: every call is an operation cairo's page analysis adds to a region,
-    // and a page of single glyphs made that the bulk of a printed page. Held glyphs are
-    // all of one colour and drawn before anything of another colour; ink of one colour
-    // covers the same whatever the order it is laid in.
+    // and a page of single glyphs made that the bulk of a printed page. Convex shapes
+    // (beams, bar lines: filled and outlined polygons) are held the same way and drawn
+    // as one path. What is held is all of one colour and drawn before anything of
+    // another colour; ink of one colour covers the same whatever the order it is laid in.
     // Holds a run (device units); what is held in another colour is drawn first.
     void HoldGlyphs(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, COLORREF colour,
                     const cairo_glyph_t* glyphs, int count);
-    // Draws the held glyphs.
-    void DrawHeldGlyphs();
-    // Before output that paints only `colour`: draws the held glyphs unless they are of
-    // that colour.
-    void DrawHeldGlyphsUnless(COLORREF colour) {
-        if (!heldGlyphs_.empty() && (colour & 0xFFFFFFu) != (heldColour_ & 0xFFFFFFu)) DrawHeldGlyphs();
+    // How held shapes are painted: filled, outlined with a solid pen, or both.
+    struct ShapeStyle {
+        bool fill = false;
+        bool stroke = false;
+        double width = 1;  // pen width, device units
+        cairo_line_cap_t cap = CAIRO_LINE_CAP_BUTT;
+        cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
+        bool operator==(const ShapeStyle&) const = default;
+    };
+    // Holds one closed figure of straight edges (device units) that is convex and runs
+    // clockwise on the page: any number of such figures, filled together by the non-zero
+    // rule, cover what each covers alone, overlapping or not. Held shapes of another
+    // style or colour are drawn first.
+    void HoldShape(const ShapeStyle& style, COLORREF colour, const PathElement* figure, size_t count);
+    // Draws what is held.
+    void DrawHeld();
+    // Before output that paints only `colour`: draws what is held unless it is of that
+    // colour.
+    void DrawHeldUnless(COLORREF colour) {
+        if ((!heldGlyphs_.empty() || !heldShapes_.empty()) && (colour & 0xFFFFFFu) != (heldColour_ & 0xFFFFFFu))
+            DrawHeld();
     }
 
     // ---- mapping ------------------------------------------------------------------------
@@ -166,7 +182,10 @@ private:
         std::vector<cairo_glyph_t> glyphs;
     };
     std::vector<HeldRun> heldGlyphs_;
-    COLORREF heldColour_ = 0;
+    ShapeStyle heldStyle_;
+    std::vector<PathElement> heldShapes_;
+    COLORREF heldColour_ = 0;  // of held glyphs and shapes
+    void DrawHeldShapes(cairo_t* cr);
 };
 
 // A cairo context on a DC's surface for drawing text and shapes directly (text is copied
@@ -191,6 +210,10 @@ public:
 private:
     cairo_t* cr_ = nullptr;
 };
+
+// The geometry as cairo's current path: each coordinate clamped to what cairo holds,
+// shifted, then multiplied by `scale` (user units a device unit).
+void BuildPath(cairo_t* cr, const std::vector<PathElement>& g, double shift, double scale = 1);
 
 // What every raster context draws with: aliased shapes and glyphs, glyph outlines
 // neither hinted nor with hinted advances.
