@@ -306,10 +306,11 @@ void DeviceContext::HoldGlyphs(cairo_font_face_t* face, const cairo_matrix_t& fo
     run->glyphs.insert(run->glyphs.end(), glyphs, glyphs + count);
 }
 
-void DeviceContext::HoldShape(const ShapeStyle& style, COLORREF colour, const PathElement* figure, size_t count) {
-    if (!vector || docEnded || count == 0) return;
+void DeviceContext::HoldShape(const ShapeStyle& style, COLORREF colour, const std::vector<PathElement>& g,
+                              bool convexClockwise, cairo_fill_rule_t rule) {
+    if (!vector || docEnded || g.empty()) return;
     DrawHeldUnless(colour);
-    if (!heldShapes_.empty() && !(style == heldStyle_)) {
+    if (HoldsShapes() && !(style == heldStyle_)) {
         cairo_t* cr = cairo_create(vector);
         DrawHeldShapes(cr);
         cairo_destroy(cr);
@@ -317,18 +318,44 @@ void DeviceContext::HoldShape(const ShapeStyle& style, COLORREF colour, const Pa
     heldColour_ = colour;
     heldStyle_ = style;
     pageDirty = true;
-    heldShapes_.insert(heldShapes_.end(), figure, figure + count);
+    if (convexClockwise) {
+        heldConvex_.insert(heldConvex_.end(), g.begin(), g.end());
+        return;
+    }
+    Box box{g[0].x[0], g[0].y[0], g[0].x[0], g[0].y[0]};
+    for (const PathElement& e : g) {
+        const int points = e.type == PathElement::Curve ? 3 : e.type == PathElement::Close ? 0 : 1;
+        for (int i = 0; i < points; ++i) {
+            box.l = std::min(box.l, e.x[i]);
+            box.r = std::max(box.r, e.x[i]);
+            box.t = std::min(box.t, e.y[i]);
+            box.b = std::max(box.b, e.y[i]);
+        }
+    }
+    // Boxes that touch count as meeting. The path is drawn after a few dozen figures, so
+    // that the boxes compared stay few.
+    auto meets = [&](const Box& o) { return box.l <= o.r && o.l <= box.r && box.t <= o.b && o.t <= box.b; };
+    if (!heldApart_.empty() && (rule != heldApartRule_ || heldApartBoxes_.size() >= 64 ||
+                                std::any_of(heldApartBoxes_.begin(), heldApartBoxes_.end(), meets))) {
+        cairo_t* cr = cairo_create(vector);
+        DrawHeldPath(cr, heldApart_, heldApartRule_);
+        cairo_destroy(cr);
+        heldApartBoxes_.clear();
+    }
+    heldApartRule_ = rule;
+    heldApart_.insert(heldApart_.end(), g.begin(), g.end());
+    heldApartBoxes_.push_back(box);
 }
 
-// The held shapes as one path in the held colour, in points (held shapes are only
-// taken with one resolution across and down).
-void DeviceContext::DrawHeldShapes(cairo_t* cr) {
-    if (heldShapes_.empty()) return;
+// A held path in the held colour and style, in points (shapes are only held with one
+// resolution across and down); the path is emptied.
+void DeviceContext::DrawHeldPath(cairo_t* cr, std::vector<PathElement>& path, cairo_fill_rule_t rule) {
+    if (path.empty()) return;
     const double unit = 72.0 / dpiX;
-    BuildPath(cr, heldShapes_, 0, unit);
-    heldShapes_.clear();
+    BuildPath(cr, path, 0, unit);
+    path.clear();
     SetSourceColour(cr, heldColour_);
-    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr, rule);
     // Filled and outlined from the one path: cairo writes both as one operator.
     if (heldStyle_.fill && heldStyle_.stroke) cairo_fill_preserve(cr);
     else if (heldStyle_.fill) cairo_fill(cr);
@@ -340,8 +367,14 @@ void DeviceContext::DrawHeldShapes(cairo_t* cr) {
     }
 }
 
+void DeviceContext::DrawHeldShapes(cairo_t* cr) {
+    DrawHeldPath(cr, heldConvex_, CAIRO_FILL_RULE_WINDING);
+    DrawHeldPath(cr, heldApart_, heldApartRule_);
+    heldApartBoxes_.clear();
+}
+
 void DeviceContext::DrawHeld() {
-    if (heldGlyphs_.empty() && heldShapes_.empty()) return;
+    if (heldGlyphs_.empty() && !HoldsShapes()) return;
     std::vector<HeldRun> runs;
     runs.swap(heldGlyphs_);
     if (vector && !docEnded) {
@@ -363,7 +396,9 @@ void DeviceContext::DrawHeld() {
         }
         cairo_destroy(cr);
     }
-    heldShapes_.clear();
+    heldConvex_.clear();
+    heldApart_.clear();
+    heldApartBoxes_.clear();
     for (HeldRun& run : runs) cairo_font_face_destroy(run.face);
 }
 

@@ -693,8 +693,11 @@ void OutputRaster(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
 bool ConvexFigure(const Geometry& g, Geometry& clockwise) {
     if (g.size() < 4 || g.front().type != PathElement::Move || g.back().type != PathElement::Close) return false;
     const size_t corners = g.size() - 1;
-    for (size_t i = 1; i < corners; ++i)
-        if (g[i].type != PathElement::Line) return false;
+    for (size_t i = 0; i < corners; ++i) {
+        if (i > 0 && g[i].type != PathElement::Line) return false;
+        // Corners cairo cannot hold are pulled in, which may turn the figure round.
+        if (std::fabs(g[i].x[0]) > kCoordLimit || std::fabs(g[i].y[0]) > kCoordLimit) return false;
+    }
     auto sign = [](double v) { return (v > 0) - (v < 0); };
     // The edges with length, round the figure and on into the first one again (for the
     // turn at the first corner and the direction change there).
@@ -760,16 +763,17 @@ void OutputVector(DeviceContext& dc, const Geometry& g, bool fill, bool stroke) 
     if (gapsPainted || (fill && stroke && dc.brush->colour != dc.pen->colour)) {
         dc.DrawHeld();
     } else if (dc.dpiX == dc.dpiY && (!stroke || pen.dashes.empty())) {
-        // One colour, a solid pen: a convex figure joins the held shapes. A box stays a
+        // One colour, a solid pen: the geometry joins the held shapes. A box stays a
         // path of its own: viewers snap a path that is one box to whole pixels, so a
         // thin bar line shows crisp on screen, and never a box among other figures.
-        Geometry figure;
-        if (!IsBox(g) && ConvexFigure(g, figure)) {
+        if (g.front().type == PathElement::Move && !IsBox(g)) {
             DeviceContext::ShapeStyle style;
             style.fill = fill;
             style.stroke = stroke;
             if (stroke) style.width = pen.width, style.cap = pen.cap, style.join = pen.join;
-            dc.HoldShape(style, paints, figure.data(), figure.size());
+            Geometry clockwise;
+            const bool convex = ConvexFigure(g, clockwise);
+            dc.HoldShape(style, paints, convex ? clockwise : g, convex, FillRule(dc));
             return;
         }
     }

@@ -403,13 +403,14 @@ TEST_F(DeviceContext, PdfTextKeepsItsPlaceAmongOtherColours) {
     EXPECT_GT(DarkPixels(rows, 160, 0, 240, 70), 100);
 }
 
-// A printed page draws its polygons of one colour together, as one path. Each still
+// A printed page draws its shapes of one colour together, in few paths. Each still
 // covers what it covers alone: two squares overlapping, one drawn each way round, cover
-// their overlap; a star drawn by the alternate rule keeps its hollow centre; and what
-// is held is drawn before anything of another colour.
+// their overlap, and so do two overlapping L shapes filled by the alternate rule; a star
+// drawn by that rule keeps its hollow centre; and what is held is drawn before anything
+// of another colour.
 TEST_F(DeviceContext, PdfPolygonsDrawnTogetherCoverWhatEachCovers) {
     const std::string path = ::testing::TempDir() + "gdi-printer-shapes.pdf";
-    HDC dc = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 320, 80, 72);
+    HDC dc = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 400, 80, 72);
     ASSERT_NE(dc, nullptr);
     ::StartDocA(dc, nullptr);
     ::StartPage(dc);
@@ -422,6 +423,10 @@ TEST_F(DeviceContext, PdfPolygonsDrawnTogetherCoverWhatEachCovers) {
     ::Polygon(dc, anticlockwise, 4);
     const POINT star[] = {{120, 5}, {140, 75}, {85, 30}, {155, 30}, {100, 75}};  // a point of five
     ::Polygon(dc, star, 5);
+    const POINT upperL[] = {{330, 10}, {370, 10}, {370, 20}, {340, 20}, {340, 50}, {330, 50}};
+    const POINT lowerL[] = {{335, 30}, {345, 30}, {345, 60}, {390, 60}, {390, 70}, {335, 70}};
+    ::Polygon(dc, upperL, 6);
+    ::Polygon(dc, lowerL, 6);
     const POINT hidden[] = {{170, 10}, {230, 15}, {230, 50}, {170, 45}};
     ::Polygon(dc, hidden, 4);
     const RECT cover{165, 5, 235, 55};
@@ -446,7 +451,8 @@ TEST_F(DeviceContext, PdfPolygonsDrawnTogetherCoverWhatEachCovers) {
     EXPECT_EQ(DarkPixels(rows, 32, 32, 48, 48), 16 * 16);  // the overlap
     EXPECT_EQ(DarkPixels(rows, 12, 12, 28, 28), 16 * 16);
     EXPECT_EQ(DarkPixels(rows, 52, 52, 68, 68), 16 * 16);
-    EXPECT_EQ(DarkPixels(rows, 115, 38, 125, 46), 0);  // the star's centre
+    EXPECT_EQ(DarkPixels(rows, 336, 32, 339, 48), 3 * 16);  // the L shapes' overlap
+    EXPECT_EQ(DarkPixels(rows, 115, 38, 125, 46), 0);          // the star's centre
     EXPECT_GT(DarkPixels(rows, 115, 10, 125, 25), 60);  // its top point
     EXPECT_EQ(DarkPixels(rows, 165, 5, 235, 55), 0);
     EXPECT_EQ(DarkPixels(rows, 263, 23, 297, 57), 0);

@@ -117,17 +117,20 @@ public:
         cairo_line_join_t join = CAIRO_LINE_JOIN_MITER;
         bool operator==(const ShapeStyle&) const = default;
     };
-    // Holds one closed figure of straight edges (device units) that is convex and runs
-    // clockwise on the page: any number of such figures, filled together by the non-zero
-    // rule, cover what each covers alone, overlapping or not. Held shapes of another
-    // style or colour are drawn first.
-    void HoldShape(const ShapeStyle& style, COLORREF colour, const PathElement* figure, size_t count);
+    // Holds geometry (device units) painted in `style`. A convex figure running
+    // clockwise on the page joins a path filled by the non-zero rule: any number of such
+    // figures cover together what each covers alone, overlapping or not. Other geometry
+    // joins a second path, filled by `rule`, while the box of its points stays apart
+    // from the boxes of the geometry there; what meets them has that path drawn first.
+    // Held shapes of another style or colour are drawn first.
+    void HoldShape(const ShapeStyle& style, COLORREF colour, const std::vector<PathElement>& g, bool convexClockwise,
+                   cairo_fill_rule_t rule);
     // Draws what is held.
     void DrawHeld();
     // Before output that paints only `colour`: draws what is held unless it is of that
     // colour.
     void DrawHeldUnless(COLORREF colour) {
-        if ((!heldGlyphs_.empty() || !heldShapes_.empty()) && (colour & 0xFFFFFFu) != (heldColour_ & 0xFFFFFFu))
+        if ((!heldGlyphs_.empty() || HoldsShapes()) && (colour & 0xFFFFFFu) != (heldColour_ & 0xFFFFFFu))
             DrawHeld();
     }
 
@@ -182,10 +185,18 @@ private:
         std::vector<cairo_glyph_t> glyphs;
     };
     std::vector<HeldRun> heldGlyphs_;
+    struct Box {
+        double l, t, r, b;
+    };
     ShapeStyle heldStyle_;
-    std::vector<PathElement> heldShapes_;
+    std::vector<PathElement> heldConvex_;
+    std::vector<PathElement> heldApart_;
+    std::vector<Box> heldApartBoxes_;
+    cairo_fill_rule_t heldApartRule_ = CAIRO_FILL_RULE_EVEN_ODD;
     COLORREF heldColour_ = 0;  // of held glyphs and shapes
+    bool HoldsShapes() const { return !heldConvex_.empty() || !heldApart_.empty(); }
     void DrawHeldShapes(cairo_t* cr);
+    void DrawHeldPath(cairo_t* cr, std::vector<PathElement>& path, cairo_fill_rule_t rule);
 };
 
 // A cairo context on a DC's surface for drawing text and shapes directly (text is copied
