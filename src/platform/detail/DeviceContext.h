@@ -101,10 +101,10 @@ public:
 
     // Plain glyph runs on a vector surface are held back and drawn together, one cairo
     // call a font: every call is an operation cairo's page analysis adds to a region,
-    // and a page of single glyphs made that the bulk of a printed page. Convex shapes
-    // (beams, bar lines: filled and outlined polygons) are held the same way and drawn
-    // as one path. What is held is all of one colour and drawn before anything of
-    // another colour; ink of one colour covers the same whatever the order it is laid in.
+    // and a page of single glyphs made that the bulk of a printed page. Shapes (beams,
+    // ties: filled and outlined figures) are held the same way and drawn as few paths.
+    // What is held is all of one colour and drawn before anything of another colour;
+    // ink of one colour covers the same whatever the order it is laid in.
     // Holds a run (device units); what is held in another colour is drawn first.
     void HoldGlyphs(cairo_font_face_t* face, const cairo_matrix_t& fontMatrix, COLORREF colour,
                     const cairo_glyph_t* glyphs, int count);
