@@ -155,7 +155,7 @@ public:
     int IsValidMsg(CQNSystem* pSystem) const;
     static int IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem);
     // The same check on a symbol known to be alive (its fields are read directly).
-    static int IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem) {
+    static int IsValidFields(const CQNMsg* pMsg, const CQNSystem* pSystem) {
         if (pMsg->m_pSystem != pSystem) return 0;
         if (pMsg->m_byObjectType > 10) return 0;
         if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;

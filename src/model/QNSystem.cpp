@@ -24,6 +24,7 @@ constexpr int kInitialKeyTableSize = 65000;
 }  // namespace
 
 const CQNSystem* CQNSystem::s_pLastLive = nullptr;
+unsigned CQNSystem::s_nForgotten = 0;
 
 bool CQNSystem::FindLive(const CQNSystem* pSystem) {
     const auto& systems = LiveSystems();
@@ -130,15 +131,31 @@ CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
     const LONG key = static_cast<LONG>(dwKey);
     if (key <= 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
     CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
-    // A slot only ever names a live symbol (see NoteSlot and the symbol's destructor),
-    // so its fields can be read; it is a valid one of this map when it was placed in
-    // this very slot and passes the symbol check.
-    if (pMsg && (pMsg->m_pSlotSystem != this || pMsg->m_dwSlot != static_cast<DWORD>(key) ||
-                 !CQNMsg::IsValidFields(pMsg, this))) {
+    if (pMsg && !HoldsInSlot(pMsg, key)) {
         m_arrMsgMap.SetAt(key, nullptr);  // forgotten, not freed
+        ++s_nForgotten;
         pMsg = nullptr;
     }
     return pMsg;
+}
+
+const CQNMsg* CQNSystem::PeekMsgInMap(DWORD dwKey, bool& bStale) const {
+    const LONG key = static_cast<LONG>(dwKey);
+    if (key <= 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
+    const CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
+    if (pMsg && !HoldsInSlot(pMsg, key)) {
+        bStale = true;
+        return nullptr;
+    }
+    return pMsg;
+}
+
+bool CQNSystem::HoldsInSlot(const CQNMsg* pMsg, LONG key) const {
+    // A slot only ever names a live symbol (see NoteSlot and the symbol's destructor),
+    // so its fields can be read; it is a valid one of this map when it was placed in
+    // this very slot and passes the symbol check.
+    return pMsg->m_pSlotSystem == this && pMsg->m_dwSlot == static_cast<DWORD>(key) &&
+           CQNMsg::IsValidFields(pMsg, this);
 }
 
 void CQNSystem::RemoveMsgFromMap(DWORD dwKey) {

@@ -40,6 +40,12 @@ public:
     // for a key beyond kMaxMapKey.
     DWORD AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild);
     CQNMsg* GetMsgFromMap(DWORD dwKey);
+    // What GetMsgFromMap would answer, without its repair: a slot that names a symbol it
+    // would forget answers null and sets bStale.
+    const CQNMsg* PeekMsgInMap(DWORD dwKey, bool& bStale) const;
+    // How many slots GetMsgFromMap has forgotten in the process (their symbols did not
+    // pass its check); a reader compares it around a read.
+    static unsigned ForgottenSlotCount() { return s_nForgotten; }
     void RemoveMsgFromMap(DWORD dwKey);
     // While the system itself is being destroyed: its staves, measures and symbols go
     // with it, so their lists are torn down without keeping them consistent for anyone.
@@ -145,10 +151,13 @@ private:
     // model/QNSystem.cpp
     static bool FindLive(const CQNSystem* pSystem);
     static const CQNSystem* s_pLastLive;  // a live system or null
+    static unsigned s_nForgotten;
     // Puts back slot 0 (always empty) when the map has no slots at all.
     void KeepSlotZero();
     // Records the slot a symbol is placed in, emptying the one it held before.
     void NoteSlot(CQNMsg* pMsg, DWORD dwKey);
+    // Whether the symbol of a slot is one of this map there (see GetMsgFromMap).
+    bool HoldsInSlot(const CQNMsg* pMsg, LONG key) const;
     bool m_bClosing = false;
 
 public:
