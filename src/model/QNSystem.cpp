@@ -186,7 +186,10 @@ void CQNSystem::KeepSlotZero() {
 
 DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
     KeepSlotZero();
-    if (dwStreamKey > kMaxStreamKey) {
+    if (m_lNearTop < 0) m_lNearTop = kInitialKeyTableSize - 1;
+    if (dwStreamKey <= kMaxStreamKey && static_cast<LONG>(dwStreamKey) > m_lNearTop)
+        m_lNearTop = static_cast<LONG>(dwStreamKey) + 10;
+    if (dwStreamKey > m_dwKeyBound) {
         const auto it = m_mapFarKeys.find(dwStreamKey);
         if (it != m_mapFarKeys.end()) return it->second;
         if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
@@ -209,6 +212,25 @@ DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
 void CQNSystem::ReleaseKey() {
     m_arrKeyTable.RemoveAll();
     m_mapFarKeys.clear();
+    m_dwKeyBound = kMaxStreamKey;
+    m_lNearTop = -1;
+}
+
+void CQNSystem::BoundKeyTableByStream(DWORD nBytes) {
+    // Every key a stream names costs it an 8-byte entry at least, so the array stays
+    // within half the stream's size in bytes.
+    m_dwKeyBound = std::max(kMaxStreamKey, std::min(kMaxMapKey, nBytes / 8));
+}
+
+DWORD CQNSystem::LinkKey(LONG lStreamKey) {
+    if (lStreamKey < 0) return 0;
+    if (lStreamKey < m_lNearTop) return GetKey(static_cast<DWORD>(lStreamKey));
+    // Beyond that array only a key given already answers (none below kMaxStreamKey was).
+    const auto stream = static_cast<DWORD>(lStreamKey);
+    if (stream <= m_dwKeyBound)
+        return lStreamKey <= m_arrKeyTable.GetUpperBound() ? m_arrKeyTable.GetAt(static_cast<int>(stream)) : 0;
+    const auto it = m_mapFarKeys.find(stream);
+    return it != m_mapFarKeys.end() ? it->second : 0;
 }
 
 void CQNSystem::GetMemorySize(DWORD& n) {

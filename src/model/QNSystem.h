@@ -55,7 +55,16 @@ public:
     // Stream key -> key of this map, reserving a slot for an unseen one; 0 only when the
     // map cannot take another slot.
     DWORD GetKey(DWORD dwStreamKey);
+    // Empties the key table; its array is bounded by kMaxStreamKey again.
     void ReleaseKey();
+    // While a stream of n bytes is read: its keys may fill the key table's array up to
+    // the number of entries such a stream can name, so that the keys of a large score
+    // are looked up by index, not in the sparse table (never beyond kMaxMapKey).
+    void BoundKeyTableByStream(DWORD nBytes);
+    // A link key of a read (a tie's, slur's or tuplet's note) as a key of this map: a
+    // stream key below the array the key table would have up to kMaxStreamKey takes
+    // GetKey; any other only the key already given to it, else 0.
+    DWORD LinkKey(LONG lStreamKey);
 
     void GetMemorySize(DWORD& n);
 
@@ -158,6 +167,11 @@ private:
     void NoteSlot(CQNMsg* pMsg, DWORD dwKey);
     // Whether the symbol of a slot is one of this map there (see GetMsgFromMap).
     bool HoldsInSlot(const CQNMsg* pMsg, LONG key) const;
+    // The highest stream key the key table's array takes.
+    DWORD m_dwKeyBound = kMaxStreamKey;
+    // The highest index the array would have if it took stream keys up to kMaxStreamKey
+    // only (-1 before the first GetKey): link keys are translated by it (LinkKey).
+    LONG m_lNearTop = -1;
     bool m_bClosing = false;
 
 public:
@@ -166,7 +180,7 @@ public:
     CTypedPtrArray<CPtrArray, CQNStaff*> m_arrOssiaStaff;
     CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgMap;
     CDWordArray m_arrKeyTable;
-    // Keys read that the key table does not hold: stream keys beyond kMaxStreamKey, and
+    // Keys read that the key table does not hold: stream keys beyond its bound, and
     // every saved key while an old record loads.
     std::unordered_map<DWORD, DWORD> m_mapFarKeys;
     CQNDoc* m_pDoc;

@@ -93,6 +93,7 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     RemoveAllPendingLinks();
     SetObjectType(QNOBJ_SYSTEM);
     SystemReadChecks checks(*this);
+    BoundKeyTableByStream(StreamBytesLeft(pPos, pEnd));
     auto fail = [this]() {
         // What was read stays for the caller to discard, all of it owned.
         DeleteUnownedSymbols(*this);
@@ -131,18 +132,10 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
         m_pDoc->m_pPointedChord = nullptr;
     }
 
-    // Links of ties, slurs and tuplets name notes by stream key; a key the table does
-    // not reach and no far key was read under (or a negative one) names nothing.
-    const LONG top = m_arrKeyTable.GetUpperBound();
-    auto linked = [&](LONG stream) -> LONG {
-        if (stream < 0) return 0;
-        if (stream < top) return static_cast<LONG>(GetKey(static_cast<DWORD>(stream)));
-        const auto it = m_mapFarKeys.find(static_cast<DWORD>(stream));
-        return it != m_mapFarKeys.end() ? static_cast<LONG>(it->second) : 0;
-    };
+    // Links of ties, slurs and tuplets name notes by stream key.
     auto finish = [&](CQNMsg& msg) {
         if (IsLinkKind(msg.m_byKind)) {
-            for (LONG* pLink : {&msg.m_lValue, &msg.m_lNoteHeight}) *pLink = linked(*pLink);
+            for (LONG* pLink : {&msg.m_lValue, &msg.m_lNoteHeight}) *pLink = static_cast<LONG>(LinkKey(*pLink));
         }
         if (msg.m_byKind == QNMSG_MEASREPEAT && msg.m_wLengthCode == 3 && msg.m_pParent &&
             msg.m_pParent->m_byObjectType == QNOBJ_MEAS)
