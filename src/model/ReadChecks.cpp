@@ -31,8 +31,9 @@ void SystemReadChecks::SetAlwaysWalk(bool bAlways) { s_bAlwaysWalk = bAlways; }
 
 void SystemReadChecks::NoteReference(const CQNObject& owner, DWORD dwKey, DWORD dwStreamKey, bool bPending) {
     // The end walks look at the references of the system and its staves, which no
-    // staff walk sees and no pending link resolves: they are left to them.
-    if (owner.m_byObjectType != QNOBJ_MSG) m_bWholeScoreSound = false;
+    // staff walk sees. A pending reference may or may not be resolved (a staff's own
+    // record is read before its pending links are gathered): the end walks decide.
+    if (owner.m_byObjectType != QNOBJ_MSG || bPending) m_bWholeScoreSound = false;
     m_staffReferences.push_back(Reference{dwKey, dwStreamKey, bPending});
 }
 
@@ -44,9 +45,9 @@ const CQNMsg* SystemReadChecks::Peek(DWORD dwKey, bool& bInvalid) const {
     return m_pSystem->PeekMsgInMap(dwKey, bInvalid);
 }
 
-bool SystemReadChecks::Stays(const Reference& r, bool bUnresolvedStays) const {
+bool SystemReadChecks::Stays(DWORD dwKey, bool bUnresolvedStays) const {
     bool bInvalid = false;
-    const CQNMsg* pTarget = Peek(r.dwKey, bInvalid);
+    const CQNMsg* pTarget = Peek(dwKey, bInvalid);
     if (bInvalid) return false;  // the walk's look-up would change the map
     if (!pTarget) return bUnresolvedStays;
     // A childless target is not the owner (the owner lists this reference), so the
@@ -56,16 +57,15 @@ bool SystemReadChecks::Stays(const Reference& r, bool bUnresolvedStays) const {
 
 bool SystemReadChecks::StaffWalkCanBeSkipped() {
     bool bSkip = !s_bAlwaysWalk;
-    for (Reference& r : m_staffReferences) {
-        // The key a pending reference has now: the staff's pending links were given
-        // theirs from the copy-ID map.
-        DWORD dwResolved = 0;
-        if (r.bPending && mapCopyId.Lookup(r.dwStreamKey, dwResolved)) r.dwKey = dwResolved;
-        r.bPending = false;
+    for (const Reference& r : m_staffReferences) {
         // The walk keeps what does not resolve yet: a later staff may hold it. Nothing
         // the staff's finishing does gives a tie, slur or tuplet children or a slot a
         // symbol, so what stays now stays when the walk would come to it.
-        if (!Stays(r, true)) bSkip = false;
+        if (!Stays(r.dwKey, true)) bSkip = false;
+        // A pending reference has the key it was read with, or the one the copy-ID map
+        // gave it when the staff's pending links were resolved: both must stay.
+        DWORD dwResolved = 0;
+        if (r.bPending && mapCopyId.Lookup(r.dwStreamKey, dwResolved) && !Stays(dwResolved, true)) bSkip = false;
         m_references.push_back(r);
     }
     m_staffReferences.clear();
@@ -92,7 +92,7 @@ bool SystemReadChecks::WholeScoreWalksCanBeSkipped() {
     // Every reference must name a childless tie, slur or tuplet now; one naming
     // nothing would be dropped.
     return std::all_of(m_references.begin(), m_references.end(),
-                       [this](const Reference& r) { return Stays(r, false); });
+                       [this](const Reference& r) { return Stays(r.dwKey, false); });
 }
 
 std::vector<DWORD> SystemReadChecks::SymbolKeysForTheEnd() {

@@ -67,9 +67,9 @@ private:
     // The symbol of a slot when the map would answer it, without the map's own repair;
     // bInvalid is set for a slot the map would empty.
     const CQNMsg* Peek(DWORD dwKey, bool& bInvalid) const;
-    // Whether a reference would stay: it names a childless tie, slur or tuplet, or
-    // (bUnresolvedStays) nothing yet.
-    bool Stays(const Reference& r, bool bUnresolvedStays) const;
+    // Whether a reference naming dwKey would stay: it names a childless tie, slur or
+    // tuplet, or (bUnresolvedStays) nothing yet.
+    bool Stays(DWORD dwKey, bool bUnresolvedStays) const;
 
     static SystemReadChecks* s_pActive;
     static bool s_bAlwaysWalk;

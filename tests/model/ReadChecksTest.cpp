@@ -115,6 +115,12 @@ TEST_F(ReadChecksTest, DamagedReferencesReadAlike) {
         {"a reference to a slur of the next measure",
          one({Owned(Note(5, 128, kHalf, 480, {Ref(7)}))}, {Owned(slurAfter)})},
         {"a reference on the staff", one({Owned(tiedNote)}, {}, {Ref(3)})},
+        // The staff's own symbols are read before its pending links are gathered: this
+        // reference keeps the slot of stream key 12, which the tie listed under 12 (its
+        // own key is 3) never fills.
+        {"a staff symbol's reference that is never resolved",
+         one({Owned(Note(2, 0, kHalf, 0, {Entry{12, true, MsgRecord(Link(kTie, 3, 2, 5))}}))}, {},
+             {Owned(Note(20, 0, kHalf, 0, {Ref(12)}))})},
         {"a tie owned twice", one({Owned(tiedNote), Owned(Note(5, 128, kHalf, 480, {Owned(Link(kTie, 3, 2, 5))}))})},
         {"a note inside a note", one({Owned(Note(2, 0, kHalf, 0, {Owned(Note(4, 0, kHalf, 0))}))})},
         {"a reference to a tie of a later staff",
