@@ -75,10 +75,11 @@ TEST_F(ReadChecksTest, SoundScoresReadAlike) {
 // the walk over its staff or by the one at the end, and symbols that hang from nothing
 // are deleted.
 TEST_F(ReadChecksTest, DamagedReferencesReadAlike) {
-    auto staffOf = [](std::vector<Entry> first, std::vector<Entry> second, std::vector<Entry> staffLevel = {}) {
+    auto staffOf = [](std::vector<Entry> first, std::vector<Entry> second, std::vector<Entry> staffLevel = {},
+                      uint32_t nameKey = 1) {
         Staff staff;
         staff.name = "S";
-        staff.entries = {Owned(StaffName(1, "S"))};
+        staff.entries = {Owned(StaffName(nameKey, "S"))};
         for (Entry& e : staffLevel) staff.entries.push_back(std::move(e));
         Meas a;
         a.entries = std::move(first);
@@ -125,12 +126,12 @@ TEST_F(ReadChecksTest, DamagedReferencesReadAlike) {
         {"a note inside a note", one({Owned(Note(2, 0, kHalf, 0, {Owned(Note(4, 0, kHalf, 0))}))})},
         {"a reference to a tie of a later staff",
          Stream(SystemRecord({staffOf({Owned(Note(5, 128, kHalf, 480, {Ref(3)}))}, {}),
-                              staffOf({Owned(Note(2, 0, kHalf, 0, {Owned(Link(kTie, 3, 2, 5))}))}, {})},
+                              staffOf({Owned(Note(2, 0, kHalf, 0, {Owned(Link(kTie, 3, 2, 5))}))}, {}, {}, 30)},
                              {}),
                 {})},
         {"a reference to a note of a later staff",
          Stream(SystemRecord({staffOf({Owned(Note(5, 128, kHalf, 480, {Ref(2)}))}, {}),
-                              staffOf({Owned(Note(2, 0, kHalf, 0))}, {})},
+                              staffOf({Owned(Note(2, 0, kHalf, 0))}, {}, {}, 30)},
                              {}),
                 {})},
     };
