@@ -11,6 +11,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/ReadChecks.h"
 #include "model/StreamRecords.h"
 #include "notation/TimeOrder.h"
 
@@ -92,8 +93,9 @@ void DropStrayReferencesInTree(CQNObject& object, CQNSystem& system) {
 
 }  // namespace
 
-void FinishMeasRead(CQNMeas& meas) {
-    if (meas.m_pSystem && CQNSystem::IsLive(meas.m_pSystem)) DropStrayReferencesInTree(meas, *meas.m_pSystem);
+void FinishMeasRead(CQNMeas& meas, bool bDropStrayReferences) {
+    if (bDropStrayReferences && meas.m_pSystem && CQNSystem::IsLive(meas.m_pSystem))
+        DropStrayReferencesInTree(meas, *meas.m_pSystem);
     ForEachMsgAt(&meas, [&meas](CQNMsg* pMsg, short i) {
         const BYTE kind = pMsg->m_byKind;
         if (IsContainer(kind) && pMsg->GetMsgNum() == 0) {
@@ -126,7 +128,7 @@ void SetRetimeEveryVoice(bool bEvery) { g_bRetimeEveryVoice = bEvery; }
 
 int CQNMeas::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     if (!ReadMeasRecord(*this, pBuffer, pPos, pEnd)) return 0;
-    FinishMeasRead(*this);
+    FinishMeasRead(*this, true);
     return 1;
 }
 
@@ -199,7 +201,9 @@ int CQNStaff::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     // over the measures could drop them as unresolved.
     ResolvePendingLinks();
     RemoveAllPendingLinks();
-    for (LONG i = 0; i < count; ++i) FinishMeasRead(*GetMeas(i));
+    SystemReadChecks* pChecks = SystemReadChecks::Of(m_pSystem);
+    const bool bDropStray = !pChecks || !pChecks->StaffWalkCanBeSkipped();
+    for (LONG i = 0; i < count; ++i) FinishMeasRead(*GetMeas(i), bDropStray);
     ReportLoadProgress(DocOfSystem(m_pSystem), *pPos);
 
     if (m_nValue < kMinStaffSize || m_nValue > kMaxStaffSize) m_nValue = kDefaultStaffSize;
@@ -207,6 +211,7 @@ int CQNStaff::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
         char name[sizeof m_szName];
         std::memcpy(name, m_szName, sizeof name);
         SetStaffNameToMsg(name, "", "", "", 0, 0);
+        if (pChecks && GetStaffNameMsg()) pChecks->NoteOwnedEntry();
     }
     return 1;
 }

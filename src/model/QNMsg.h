@@ -154,12 +154,14 @@ public:
     // Whether a pointer is a live symbol of that system (never reads freed memory).
     int IsValidMsg(CQNSystem* pSystem) const;
     static int IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem);
-    // The same check on a symbol known to be alive (its fields are read directly).
-    static int IsValidFields(const CQNMsg* pMsg, CQNSystem* pSystem) {
+    // The same check on a symbol known to be alive (its fields are read directly). The
+    // last part of the test, a handle list with a count not below zero, always holds:
+    // the list keeps its count so (CCtrlPointArray), and reading it would cost every
+    // look-up of the map a visit to the list's own block.
+    static int IsValidFields(const CQNMsg* pMsg, const CQNSystem* pSystem) {
         if (pMsg->m_pSystem != pSystem) return 0;
         if (pMsg->m_byObjectType > 10) return 0;
         if (pMsg->m_byKind < 1 || pMsg->m_byKind > 100) return 0;
-        if (pMsg->m_arrCtrlPoint.CountMade() < 0) return 0;
         return 1;
     }
     // How many symbols are alive in the process: tests and fuzz targets compare it

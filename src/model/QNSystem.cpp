@@ -24,6 +24,7 @@ constexpr int kInitialKeyTableSize = 65000;
 }  // namespace
 
 const CQNSystem* CQNSystem::s_pLastLive = nullptr;
+unsigned CQNSystem::s_nForgotten = 0;
 
 bool CQNSystem::FindLive(const CQNSystem* pSystem) {
     const auto& systems = LiveSystems();
@@ -130,15 +131,31 @@ CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
     const LONG key = static_cast<LONG>(dwKey);
     if (key <= 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
     CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
-    // A slot only ever names a live symbol (see NoteSlot and the symbol's destructor),
-    // so its fields can be read; it is a valid one of this map when it was placed in
-    // this very slot and passes the symbol check.
-    if (pMsg && (pMsg->m_pSlotSystem != this || pMsg->m_dwSlot != static_cast<DWORD>(key) ||
-                 !CQNMsg::IsValidFields(pMsg, this))) {
+    if (pMsg && !HoldsInSlot(pMsg, key)) {
         m_arrMsgMap.SetAt(key, nullptr);  // forgotten, not freed
+        ++s_nForgotten;
         pMsg = nullptr;
     }
     return pMsg;
+}
+
+const CQNMsg* CQNSystem::PeekMsgInMap(DWORD dwKey, bool& bStale) const {
+    const LONG key = static_cast<LONG>(dwKey);
+    if (key <= 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
+    const CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
+    if (pMsg && !HoldsInSlot(pMsg, key)) {
+        bStale = true;
+        return nullptr;
+    }
+    return pMsg;
+}
+
+bool CQNSystem::HoldsInSlot(const CQNMsg* pMsg, LONG key) const {
+    // A slot only ever names a live symbol (see NoteSlot and the symbol's destructor),
+    // so its fields can be read; it is a valid one of this map when it was placed in
+    // this very slot and passes the symbol check.
+    return pMsg->m_pSlotSystem == this && pMsg->m_dwSlot == static_cast<DWORD>(key) &&
+           CQNMsg::IsValidFields(pMsg, this);
 }
 
 void CQNSystem::RemoveMsgFromMap(DWORD dwKey) {
@@ -169,7 +186,10 @@ void CQNSystem::KeepSlotZero() {
 
 DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
     KeepSlotZero();
-    if (dwStreamKey > kMaxStreamKey) {
+    if (m_lNearTop < 0) m_lNearTop = kInitialKeyTableSize - 1;
+    if (dwStreamKey <= kMaxStreamKey && static_cast<LONG>(dwStreamKey) > m_lNearTop)
+        m_lNearTop = static_cast<LONG>(dwStreamKey) + 10;
+    if (dwStreamKey > m_dwKeyBound) {
         const auto it = m_mapFarKeys.find(dwStreamKey);
         if (it != m_mapFarKeys.end()) return it->second;
         if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
@@ -192,6 +212,25 @@ DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
 void CQNSystem::ReleaseKey() {
     m_arrKeyTable.RemoveAll();
     m_mapFarKeys.clear();
+    m_dwKeyBound = kMaxStreamKey;
+    m_lNearTop = -1;
+}
+
+void CQNSystem::BoundKeyTableByStream(DWORD nBytes) {
+    // Every key a stream names costs it an 8-byte entry at least, so the array stays
+    // within half the stream's size in bytes.
+    m_dwKeyBound = std::max(kMaxStreamKey, std::min(kMaxMapKey, nBytes / 8));
+}
+
+DWORD CQNSystem::LinkKey(LONG lStreamKey) {
+    if (lStreamKey < 0) return 0;
+    if (lStreamKey < m_lNearTop) return GetKey(static_cast<DWORD>(lStreamKey));
+    // Beyond that array only a key given already answers (none below kMaxStreamKey was).
+    const auto stream = static_cast<DWORD>(lStreamKey);
+    if (stream <= m_dwKeyBound)
+        return lStreamKey <= m_arrKeyTable.GetUpperBound() ? m_arrKeyTable.GetAt(static_cast<int>(stream)) : 0;
+    const auto it = m_mapFarKeys.find(stream);
+    return it != m_mapFarKeys.end() ? it->second : 0;
 }
 
 void CQNSystem::GetMemorySize(DWORD& n) {

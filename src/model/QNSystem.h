@@ -40,6 +40,12 @@ public:
     // for a key beyond kMaxMapKey.
     DWORD AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild);
     CQNMsg* GetMsgFromMap(DWORD dwKey);
+    // What GetMsgFromMap would answer, without its repair: a slot that names a symbol it
+    // would forget answers null and sets bStale.
+    const CQNMsg* PeekMsgInMap(DWORD dwKey, bool& bStale) const;
+    // How many slots GetMsgFromMap has forgotten in the process (their symbols did not
+    // pass its check); a reader compares it around a read.
+    static unsigned ForgottenSlotCount() { return s_nForgotten; }
     void RemoveMsgFromMap(DWORD dwKey);
     // While the system itself is being destroyed: its staves, measures and symbols go
     // with it, so their lists are torn down without keeping them consistent for anyone.
@@ -49,7 +55,16 @@ public:
     // Stream key -> key of this map, reserving a slot for an unseen one; 0 only when the
     // map cannot take another slot.
     DWORD GetKey(DWORD dwStreamKey);
+    // Empties the key table; its array is bounded by kMaxStreamKey again.
     void ReleaseKey();
+    // While a stream of n bytes is read: its keys may fill the key table's array up to
+    // the number of entries such a stream can name, so that the keys of a large score
+    // are looked up by index, not in the sparse table (never beyond kMaxMapKey).
+    void BoundKeyTableByStream(DWORD nBytes);
+    // A link key of a read (a tie's, slur's or tuplet's note) as a key of this map: a
+    // stream key below the array the key table would have up to kMaxStreamKey takes
+    // GetKey; any other only the key already given to it, else 0.
+    DWORD LinkKey(LONG lStreamKey);
 
     void GetMemorySize(DWORD& n);
 
@@ -145,10 +160,18 @@ private:
     // model/QNSystem.cpp
     static bool FindLive(const CQNSystem* pSystem);
     static const CQNSystem* s_pLastLive;  // a live system or null
+    static unsigned s_nForgotten;
     // Puts back slot 0 (always empty) when the map has no slots at all.
     void KeepSlotZero();
     // Records the slot a symbol is placed in, emptying the one it held before.
     void NoteSlot(CQNMsg* pMsg, DWORD dwKey);
+    // Whether the symbol of a slot is one of this map there (see GetMsgFromMap).
+    bool HoldsInSlot(const CQNMsg* pMsg, LONG key) const;
+    // The highest stream key the key table's array takes.
+    DWORD m_dwKeyBound = kMaxStreamKey;
+    // The highest index the array would have if it took stream keys up to kMaxStreamKey
+    // only (-1 before the first GetKey): link keys are translated by it (LinkKey).
+    LONG m_lNearTop = -1;
     bool m_bClosing = false;
 
 public:
@@ -157,7 +180,7 @@ public:
     CTypedPtrArray<CPtrArray, CQNStaff*> m_arrOssiaStaff;
     CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgMap;
     CDWordArray m_arrKeyTable;
-    // Keys read that the key table does not hold: stream keys beyond kMaxStreamKey, and
+    // Keys read that the key table does not hold: stream keys beyond its bound, and
     // every saved key while an old record loads.
     std::unordered_map<DWORD, DWORD> m_mapFarKeys;
     CQNDoc* m_pDoc;

@@ -16,6 +16,7 @@
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNSystem.h"
+#include "model/ReadChecks.h"
 #include "model/RecordLayout.h"
 #include "model/RichTextNameForm.h"
 
@@ -277,6 +278,12 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
     if (object.m_arrMsgEntry.GetSize() + nCount > kMaxMsgEntries) return 0;
     if (StreamBytesLeft(pPos, pEnd) / kEntrySize < static_cast<DWORD>(nCount)) return 0;
     CQNSystem* pSystem = LiveSystem(object);
+    SystemReadChecks* pChecks = SystemReadChecks::Of(pSystem);
+    // Room for the whole list at once instead of growing it entry by entry: an array
+    // keeps the room it had when it is made shorter again.
+    const int nBefore = object.m_arrMsgEntry.GetSize();
+    object.m_arrMsgEntry.SetSize(nBefore + nCount);
+    object.m_arrMsgEntry.SetSize(nBefore);
     for (int i = 0; i < nCount; ++i) {
         if (!CanReadStream(pPos, pEnd, kEntrySize)) return 0;
         const BYTE* raw = pBuffer + *pPos;
@@ -308,6 +315,11 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
         }
         object.m_arrMsgEntry.Add(pEntry);
         if (bPending) AddPendingLink(pEntry, &object, streamKey);
+        if (!pChecks) continue;
+        if (entry.byOwned == 1)
+            pChecks->NoteOwnedEntry();
+        else
+            pChecks->NoteReference(object, entry.dwKey, streamKey, bPending);
     }
     return 1;
 }
@@ -385,6 +397,7 @@ int CQNMsg::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
         const bool bLater = (m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) && pSystem->m_pDoc &&
                             m_arrCtrlPoint.CountMade() == 0;
         if (pSystem->AddMsgToMap(m_dwKey, this, m_byKind != QNMSG_CHORDSYMBOL && !bLater) == 0) return 0;
+        if (SystemReadChecks* pChecks = SystemReadChecks::Of(pSystem)) pChecks->NoteSymbol(*this);
         if (bLater) {
             m_byCtrlPointNum = 3;
             m_arrCtrlPoint.SetPending(this);

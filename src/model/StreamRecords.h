@@ -120,8 +120,10 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
 // the rhythmic symbols, lists the cross-staff ones, recomputes the times and frees
 // the handles. A staff reads all its measure records before it finishes any of them,
 // so that no walk over a measure drops a reference whose symbol is read later.
+// bDropStrayReferences false leaves out the walk dropping the tree's stray references,
+// for a reader that knows it would drop none (see ReadChecks.h).
 int ReadMeasRecord(CQNMeas& meas, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
-void FinishMeasRead(CQNMeas& meas);
+void FinishMeasRead(CQNMeas& meas, bool bDropStrayReferences);
 // FinishMeasRead times all voices of a measure in one pass (voice 0). It used to run the
 // pass again for each voice 1-8, which changes nothing unless the first pass took
 // symbols out of the tree; only then are the per-voice passes still run. With true,

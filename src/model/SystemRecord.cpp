@@ -11,6 +11,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/ReadChecks.h"
 #include "model/StreamRecords.h"
 
 namespace {
@@ -91,6 +92,8 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     RemoveAllCopyIdMap();
     RemoveAllPendingLinks();
     SetObjectType(QNOBJ_SYSTEM);
+    SystemReadChecks checks(*this);
+    BoundKeyTableByStream(StreamBytesLeft(pPos, pEnd));
     auto fail = [this]() {
         // What was read stays for the caller to discard, all of it owned.
         DeleteUnownedSymbols(*this);
@@ -129,33 +132,34 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
         m_pDoc->m_pPointedChord = nullptr;
     }
 
-    // Links of ties, slurs and tuplets name notes by stream key; a key the table does
-    // not reach and no far key was read under (or a negative one) names nothing.
-    const LONG top = m_arrKeyTable.GetUpperBound();
-    auto linked = [&](LONG stream) -> LONG {
-        if (stream < 0) return 0;
-        if (stream < top) return static_cast<LONG>(GetKey(static_cast<DWORD>(stream)));
-        const auto it = m_mapFarKeys.find(static_cast<DWORD>(stream));
-        return it != m_mapFarKeys.end() ? static_cast<LONG>(it->second) : 0;
-    };
-    // One walk of the map links and drops stray references.
-    const int slots = m_arrMsgMap.GetSize();
-    for (int i = 1; i < slots; ++i) {
-        CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i));
-        if (!pMsg) continue;
-        if (IsLinkKind(pMsg->m_byKind)) {
-            for (LONG* pLink : {&pMsg->m_lValue, &pMsg->m_lNoteHeight}) *pLink = linked(*pLink);
+    // Links of ties, slurs and tuplets name notes by stream key.
+    auto finish = [&](CQNMsg& msg) {
+        if (IsLinkKind(msg.m_byKind)) {
+            for (LONG* pLink : {&msg.m_lValue, &msg.m_lNoteHeight}) *pLink = static_cast<LONG>(LinkKey(*pLink));
         }
-        if (pMsg->m_byKind == QNMSG_MEASREPEAT && pMsg->m_wLengthCode == 3 && pMsg->m_pParent &&
-            pMsg->m_pParent->m_byObjectType == QNOBJ_MEAS)
-            static_cast<CQNMeas*>(pMsg->m_pParent)->m_bNoAutoRest = 1;
-        DropStrayReferences(*pMsg, *this, false);
+        if (msg.m_byKind == QNMSG_MEASREPEAT && msg.m_wLengthCode == 3 && msg.m_pParent &&
+            msg.m_pParent->m_byObjectType == QNOBJ_MEAS)
+            static_cast<CQNMeas*>(msg.m_pParent)->m_bNoAutoRest = 1;
+    };
+    if (checks.WholeScoreWalksCanBeSkipped()) {
+        // The records showed that no reference is stray and every symbol hangs from the
+        // score: only the symbols that need it are visited, in the order of the map.
+        for (DWORD key : checks.SymbolKeysForTheEnd())
+            if (CQNMsg* pMsg = GetMsgFromMap(key)) finish(*pMsg);
+    } else {
+        // One walk of the map links and drops stray references.
+        const int slots = m_arrMsgMap.GetSize();
+        for (int i = 1; i < slots; ++i) {
+            CQNMsg* pMsg = GetMsgFromMap(static_cast<DWORD>(i));
+            if (!pMsg) continue;
+            finish(*pMsg);
+            DropStrayReferences(*pMsg, *this, false);
+        }
+        DropStrayReferences(*this, *this, false);
+        for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff})
+            for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this, false);
+        DeleteUnownedSymbols(*this);
     }
-    DropStrayReferences(*this, *this, false);
-    for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff})
-        for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), *this, false);
-
-    DeleteUnownedSymbols(*this);
     ReleaseKey();
     // The map grew slot by slot while the symbols came; a loaded score keeps what it holds.
     m_arrMsgMap.FreeExtra();

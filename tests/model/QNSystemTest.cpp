@@ -51,6 +51,35 @@ TEST_F(SystemTest, FarKeysTakeOneSlotEachWithoutGrowingAnyTable) {
     EXPECT_EQ(system.GetMsgFromMap(12345), nullptr);
 }
 
+
+// A large stream's keys pass kMaxStreamKey: while it is read they are held in the array
+// up to what a stream of its size can name, and link keys translate as they did when
+// those keys went to the sparse table.
+TEST_F(SystemTest, AStreamBoundsTheKeyArrayBySize) {
+    const DWORD big = kMaxStreamKey + 1000;
+    system.BoundKeyTableByStream(8 * (big + 100));
+    const DWORD key = system.GetKey(big);
+    EXPECT_EQ(system.GetKey(big), key);
+    EXPECT_EQ(system.m_arrKeyTable.GetSize(), static_cast<int>(big + 11));
+    EXPECT_TRUE(system.m_mapFarKeys.empty());
+    const DWORD beyond = system.GetKey(big + 200);  // past the stream's bound: sparse
+    EXPECT_EQ(system.m_mapFarKeys.size(), 1u);
+
+    const int slots = system.m_arrMsgMap.GetSize();
+    EXPECT_EQ(system.LinkKey(static_cast<LONG>(big)), key);
+    EXPECT_EQ(system.LinkKey(static_cast<LONG>(big + 200)), beyond);
+    EXPECT_EQ(system.LinkKey(static_cast<LONG>(big - 5)), 0u);  // unseen above the first array
+    EXPECT_EQ(system.LinkKey(-3), 0u);
+    EXPECT_EQ(system.m_arrMsgMap.GetSize(), slots);
+    const DWORD near = system.LinkKey(40000);  // unseen below it: a slot is reserved
+    EXPECT_EQ(near, static_cast<DWORD>(slots));
+    EXPECT_EQ(system.GetKey(40000), near);
+
+    system.ReleaseKey();
+    system.GetKey(big);
+    EXPECT_EQ(system.m_arrKeyTable.GetSize(), 0);  // the bound is kMaxStreamKey again
+    EXPECT_EQ(system.m_mapFarKeys.size(), 1u);
+}
 TEST_F(SystemTest, PlacingUnderAnOccupiedKeyDeletesTheOccupant) {
     const DWORD key = system.GetKey(3);
     CQNMsg* first = NewSymbol(QNMSG_NOTE);

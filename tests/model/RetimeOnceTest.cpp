@@ -3,11 +3,11 @@
 // symbol's times, flags and child list, every measure's list and time order.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "LargeScore.h"
+#include "ScoreDescription.h"
 #include "StreamFixture.h"
 #include "StreamGolden.h"
 #include "model/QNMeas.h"
@@ -18,50 +18,6 @@
 using namespace streambytes;
 
 namespace {
-
-std::string Entries(const CQNObject& o) {
-    std::string s;
-    for (int i = 0; i < o.m_arrMsgEntry.GetSize(); ++i) {
-        const tagMSGENTRY* e = o.m_arrMsgEntry.GetAt(i);
-        s += " " + std::to_string(e->dwKey) + (e->byOwned ? "o" : "r");
-    }
-    return s;
-}
-
-// One line per measure and per symbol of the loaded score.
-std::vector<std::string> Describe(const CQNDoc& doc) {
-    std::vector<std::string> lines;
-    const CQNSystem* score = doc.m_arrSystem.GetAt(0);
-    for (const auto* list : {&score->m_arrStaff, &score->m_arrOssiaStaff}) {
-        for (int s = 0; s < list->GetSize(); ++s) {
-            const CQNStaff* staff = list->GetAt(s);
-            for (LONG m = 0; m < staff->GetMeasNum(); ++m) {
-                const CQNMeas* meas = staff->GetMeas(m);
-                std::string line = "staff " + std::to_string(s) + " meas " + std::to_string(m) + " whole " +
-                                   std::to_string(meas->WholeCount) + " children" + Entries(*meas) + " order";
-                for (int i = 0; i < meas->NextMsgArray.GetSize(); ++i)
-                    line += " " + std::to_string(meas->NextMsgArray.GetAt(i));
-                lines.push_back(line);
-            }
-        }
-    }
-    for (int k = 1; k < score->m_arrMsgMap.GetSize(); ++k) {
-        const CQNMsg* p = score->m_arrMsgMap.GetAt(k);
-        if (!p) continue;
-        char text[200];
-        std::snprintf(text, sizeof text,
-                      "key %d kind %d voice %d start %d second %d play %d flags %04x parent %d/%u value %ld/%d "
-                      "height %ld head %u children",
-                      k, p->m_byKind, p->m_byVoice, p->m_nStartTime, p->m_nSecondTime, p->m_nPlayTime, p->m_wFlags,
-                      p->m_byParentType,
-                      p->m_pParent && p->m_byParentType == QNOBJ_MSG ? p->m_pParent->m_dwKey : 0u,
-                      static_cast<long>(p->m_lValue), p->m_nValue, static_cast<long>(p->m_lNoteHeight), p->m_wHeadLen);
-        std::string line = text + Entries(*p) + " head";
-        for (WORD i = 0; p->m_pHead && i < p->m_wHeadLen; ++i) line += " " + std::to_string(p->m_pHead[i]);
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 class RetimeOnceTest : public StreamTest {
 protected:
@@ -78,8 +34,8 @@ protected:
         auto once = Loaded(bytes);
         ASSERT_TRUE(everyVoice);
         ASSERT_TRUE(once);
-        const std::vector<std::string> a = Describe(*everyVoice);
-        const std::vector<std::string> b = Describe(*once);
+        const std::vector<std::string> a = DescribeScore(*everyVoice);
+        const std::vector<std::string> b = DescribeScore(*once);
         ASSERT_EQ(a.size(), b.size());
         for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << "line " << i;
         EXPECT_EQ(SaveBytes(*everyVoice), SaveBytes(*once));
