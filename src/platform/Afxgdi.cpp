@@ -1,6 +1,8 @@
 #include "Afxgdi.h"
 
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -16,10 +18,19 @@ struct WrapperMaps {
     std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> temporaryObjects;
     std::unordered_map<HDC, CDC*> permanentDCs;
     std::unordered_map<HDC, std::unique_ptr<CDC>> temporaryDCs;
-    // Temporary wrappers whose handle died. They are freed at the next FromHandle, not
-    // at once: the death may come from a member function of the wrapper itself.
-    std::vector<std::unique_ptr<CGdiObject>> retiredObjects;
-    std::vector<std::unique_ptr<CDC>> retiredDCs;
+    // Temporary wrappers whose handle died, with the thread it died on. They are freed
+    // at that thread's next FromHandle, not at once: the death may come from a member
+    // function of the wrapper itself.
+    template <class T>
+    struct Retired {
+        std::unique_ptr<T> wrapper;
+        std::thread::id thread;
+    };
+    std::vector<Retired<CGdiObject>> retiredObjects;
+    std::vector<Retired<CDC>> retiredDCs;
+    // Threads drawing pages at once make and drop objects: every use of the maps holds
+    // this. Recursive: a wrapper's own call may free a handle, whose hook comes back here.
+    std::recursive_mutex mutex;
 };
 
 WrapperMaps& Maps() {
@@ -28,12 +39,22 @@ WrapperMaps& Maps() {
     return *maps;
 }
 
+using MapsLock = std::lock_guard<std::recursive_mutex>;
+
+// Frees the wrappers retired on this thread.
+template <class T>
+void FreeRetired(std::vector<T>& retired) {
+    const std::thread::id self = std::this_thread::get_id();
+    std::erase_if(retired, [self](const T& r) { return r.thread == self; });
+}
+
 void ObjectFreed(platform::GdiObject* obj) {
     WrapperMaps& m = Maps();
+    MapsLock lock(m.mutex);
     const HGDIOBJ h = obj->Handle();
     if (auto it = m.temporaryObjects.find(h); it != m.temporaryObjects.end()) {
         it->second->m_hObject = nullptr;  // never deletes what it wraps
-        m.retiredObjects.push_back(std::move(it->second));
+        m.retiredObjects.push_back({std::move(it->second), std::this_thread::get_id()});
         m.temporaryObjects.erase(it);
     }
     if (auto it = m.permanentObjects.find(h); it != m.permanentObjects.end()) {
@@ -46,11 +67,12 @@ void ObjectFreed(platform::GdiObject* obj) {
 
 void DcFreed(platform::DeviceContext* dc) {
     WrapperMaps& m = Maps();
+    MapsLock lock(m.mutex);
     const HDC h = dc->Handle();
     if (auto it = m.temporaryDCs.find(h); it != m.temporaryDCs.end()) {
         it->second->m_hDC = nullptr;
         it->second->m_hAttribDC = nullptr;
-        m.retiredDCs.push_back(std::move(it->second));
+        m.retiredDCs.push_back({std::move(it->second), std::this_thread::get_id()});
         m.temporaryDCs.erase(it);
     }
     if (auto it = m.permanentDCs.find(h); it != m.permanentDCs.end()) {
@@ -86,7 +108,8 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
     (void)kHooksInstalled;
     const platform::GdiObject* obj = platform::GdiObject::FromHandle(hObject);
     WrapperMaps& m = Maps();
-    m.retiredObjects.clear();
+    MapsLock lock(m.mutex);
+    FreeRetired(m.retiredObjects);
     if (!obj) return nullptr;
     if (auto it = m.permanentObjects.find(hObject); it != m.permanentObjects.end()) return it->second;
     auto& slot = m.temporaryObjects[hObject];
@@ -101,6 +124,7 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
     (void)kHooksInstalled;
     if (!hObject || m_hObject || !platform::GdiObject::FromHandle(hObject)) return FALSE;
     m_hObject = hObject;
+    MapsLock lock(Maps().mutex);
     Maps().permanentObjects[hObject] = this;
     return TRUE;
 }
@@ -108,6 +132,7 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
 HGDIOBJ CGdiObject::Detach() {
     HGDIOBJ h = m_hObject;
     if (h) {
+        MapsLock lock(Maps().mutex);
         auto& perm = Maps().permanentObjects;
         if (auto it = perm.find(h); it != perm.end() && it->second == this) perm.erase(it);
     }
@@ -188,7 +213,8 @@ CDC::~CDC() {
 CDC* CDC::FromHandle(HDC hDC) {
     (void)kHooksInstalled;
     WrapperMaps& m = Maps();
-    m.retiredDCs.clear();
+    MapsLock lock(m.mutex);
+    FreeRetired(m.retiredDCs);
     if (!platform::DeviceContext::FromHandle(hDC)) return nullptr;
     if (auto it = m.permanentDCs.find(hDC); it != m.permanentDCs.end()) return it->second;
     auto& slot = m.temporaryDCs[hDC];
@@ -205,6 +231,7 @@ BOOL CDC::Attach(HDC hDC) {
     if (!hDC || m_hDC || !platform::DeviceContext::FromHandle(hDC)) return FALSE;
     m_hDC = hDC;
     m_hAttribDC = hDC;
+    MapsLock lock(Maps().mutex);
     Maps().permanentDCs[hDC] = this;
     return TRUE;
 }
@@ -212,6 +239,7 @@ BOOL CDC::Attach(HDC hDC) {
 HDC CDC::Detach() {
     HDC h = m_hDC;
     if (h) {
+        MapsLock lock(Maps().mutex);
         auto& perm = Maps().permanentDCs;
         if (auto it = perm.find(h); it != perm.end() && it->second == this) perm.erase(it);
     }

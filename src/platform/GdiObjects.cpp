@@ -1,8 +1,10 @@
 #include "detail/GdiObjects.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 #include "detail/DeviceContext.h"
@@ -17,6 +19,14 @@ std::unordered_set<const GdiObject*>& Registry() {
     static auto* live = new std::unordered_set<const GdiObject*>;
     return *live;
 }
+
+// Threads drawing pages at once make and delete objects: every use of the registry
+// holds this.
+std::mutex& RegistryMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+using RegistryLock = std::lock_guard<std::mutex>;
 
 std::vector<GdiObject::FreedHook>& FreedHooks() {
     static auto* hooks = new std::vector<GdiObject::FreedHook>;
@@ -33,18 +43,26 @@ int CopyRecord(const T& record, int size, void* out) {
 
 }  // namespace
 
-GdiObject::GdiObject(GdiKind kind) : kind_(kind) { Registry().insert(this); }
+GdiObject::GdiObject(GdiKind kind) : kind_(kind) {
+    RegistryLock lock(RegistryMutex());
+    Registry().insert(this);
+}
 
-GdiObject::~GdiObject() { Registry().erase(this); }
+GdiObject::~GdiObject() {
+    RegistryLock lock(RegistryMutex());
+    Registry().erase(this);
+}
 
 GdiObject* GdiObject::FromHandle(const void* handle) {
     if (!handle) return nullptr;
     auto* obj = static_cast<const GdiObject*>(handle);
+    RegistryLock lock(RegistryMutex());
     return Registry().count(obj) ? const_cast<GdiObject*>(obj) : nullptr;
 }
 
 void GdiObject::Release() {
-    if (--refs_ > 0 || stock_) return;
+    // Stock objects are shared by every thread's contexts and never freed: not counted.
+    if (stock_ || --refs_ > 0) return;
     for (FreedHook hook : FreedHooks()) hook(this);
     delete this;
 }
@@ -59,6 +77,7 @@ BOOL GdiObject::Delete() {
 
 int LiveGdiObjectCount() {
     int n = 0;
+    RegistryLock lock(RegistryMutex());
     for (const GdiObject* obj : Registry()) n += obj->IsStock() ? 0 : 1;
     return n;
 }
@@ -191,13 +210,19 @@ GdiObject* MakeStock(int index) {
 
 GdiObject* StockObject(int index) {
     constexpr int kCount = DEFAULT_GUI_FONT + 1;
-    static GdiObject* stock[kCount] = {};
+    // Made on first use, once, whichever thread asks first.
+    static std::atomic<GdiObject*> stock[kCount] = {};
+    static std::mutex making;
     if (index < 0 || index >= kCount) return nullptr;
-    if (!stock[index]) {
-        stock[index] = MakeStock(index);
-        if (stock[index]) stock[index]->MarkStock();
+    if (GdiObject* made = stock[index].load(std::memory_order_acquire)) return made;
+    std::lock_guard<std::mutex> lock(making);
+    GdiObject* obj = stock[index].load(std::memory_order_relaxed);
+    if (!obj) {
+        obj = MakeStock(index);
+        if (obj) obj->MarkStock();
+        stock[index].store(obj, std::memory_order_release);
     }
-    return stock[index];
+    return obj;
 }
 
 }  // namespace platform
