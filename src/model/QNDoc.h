@@ -1245,11 +1245,10 @@ public:
     CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectSnap;
     LONG m_bSelSnapshotTaken = 0;  // IsSelChanged has taken a snapshot
     DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
-    // Kept by the drawing passes of every view (render/ViewOpen.cpp): the staff height a
-    // screen pass last measured the glyph-size table and handles at (-1: none since the
-    // last print pass), and whether a print pass saved the positions the next screen
-    // pass puts back.
-    short m_nMeasuredStaffHeight = -1;
+    // Kept by the drawing passes of every view (render/ViewOpen.cpp): the staff height
+    // the last pass opened the document at (-1 before any), and whether a print pass
+    // saved the positions the next screen pass puts back.
+    short m_nOpenedStaffHeight = -1;
     bool m_bPrintPositionsSaved = false;
 
 private:

@@ -104,16 +104,16 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     Update(pDoc->m_nFontSize, MulDiv(28, pDoc->m_nStaffHeight, 32));
 
     // The glyph sizes and handles are measured again when the staff height changed
-    // for this view, unless another view's screen pass has measured them at this
-    // height already. A print pass leaves them to the next screen pass.
-    if (pDoc->m_nStaffHeight != m_nLastStaffHeight) {
-        m_nLastStaffHeight = pDoc->m_nStaffHeight;
-        if (!bPrint && pDoc->m_nMeasuredStaffHeight != pDoc->m_nStaffHeight) {
+    // since the document's last pass, whichever view drew it (views on several threads
+    // draw one document). A print pass leaves them to the next screen pass.
+    if (pDoc->m_nStaffHeight != pDoc->m_nOpenedStaffHeight) {
+        pDoc->m_nOpenedStaffHeight = pDoc->m_nStaffHeight;
+        if (!bPrint) {
             FillGlyphSizeTable();
             pDoc->UpdateMsgCtrlRect();
         }
     }
-    Update(pDoc->m_nMeasuredStaffHeight, bPrint ? -1 : pDoc->m_nStaffHeight);
+    Update(m_nLastStaffHeight, pDoc->m_nStaffHeight);
 
     // A screen pass after printing puts back the positions printing changed.
     if (!bPrint && pDoc->m_bPrintPositionsSaved) {

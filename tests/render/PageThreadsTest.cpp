@@ -1,5 +1,6 @@
 // The pages of one loaded document drawn on several threads at once, each thread with
-// a view and a surface of its own, come out pixel for pixel as drawn one at a time.
+// a view and a surface of its own, come out pixel for pixel as drawn one at a time, in
+// screen passes and in print passes at another resolution.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,10 +19,11 @@
 
 namespace {
 
-constexpr LONG kMeasures = 64;
+constexpr LONG kMeasures = 96;
 constexpr int kThreads = 4;
 constexpr int kRounds = 3;
 constexpr int kDpi = 96;
+constexpr int kPrintDpi = 120;
 
 using Pixels = std::vector<COLORREF>;
 
@@ -35,10 +37,11 @@ protected:
 #endif
     }
 
-    // Two staves on A4: a melody of quarters and beamed eighths with a chord, a lyric and
-    // a dynamic in every measure, tied over every bar (so ties cross line and page
-    // breaks) and slurred over every pair of measures; a bass of half notes and rests.
-    // Staff names, a title and a text box on the first page; saved and read back.
+    // Two staves on A4: a melody of quarters and beamed eighths with a chord and a lyric
+    // in every measure, tied over every bar (so ties cross line and page
+    // breaks) and slurred over every pair of measures, a tempo mark every eighth
+    // measure; a bass of half notes and rests with a dynamic in every measure. Staff
+    // names, a title and a text box on the first page; saved and read back.
     static std::unique_ptr<CQNDoc> LoadedScore() {
         auto entered = std::make_unique<CQNDoc>();
         entered->SetScoreFontSize(6);
@@ -64,41 +67,53 @@ protected:
             host::Note(d, 0, m, 2 * q + q / 2, 4, 3);
             tieFrom = host::Note(d, 0, m, 3 * q, 3, static_cast<short>(2 + (m + 1) % 3));
             if (m % 2 == 1) host::Slur(d, slurFrom, e);
-            host::Dynamic(d, 0, m, 0, static_cast<WORD>(1 + m % 8));
+            host::Dynamic(d, 1, m, 0, static_cast<WORD>(1 + m % 8));
+            if (m % 8 == 0) {
+                CQNMsg tempo;
+                tempo.m_byKind = QNMSG_METRONOME;
+                tempo.m_byVoice = 1;
+                tempo.m_nHeadType = 3;  // a quarter
+                tempo.m_wLengthCode = 0xFF;
+                tempo.m_lValue = 96 + m;
+                tempo.m_nY = static_cast<short>(-6 * d.m_nLineSpace);
+                d.InsertNewMsg(0, m, &tempo);
+            }
             host::Note(d, 1, m, 0, 2, 4);
             host::Rest(d, 1, m, 2 * q, 2);
         }
         host::NameStaves(d, {"Voice", "Bass"});
-        host::Title(d, "Serif", {{"Threads", 24, 1}, {"for voice and bass", 12, 2}});
+        host::Title(d, "Serif", {{"Threads", 18, 1}});
 
+        // A host's score file: the page setup record, then the score stream.
         CMemFile out(1 << 16);
-        if (d.Save(&out) != 1) return nullptr;
+        if (d.m_FileInfo.Write(&out) != CQNFileInfo::kRecordSize || d.Save(&out) != 1) return nullptr;
         const DWORD size = out.GetLength();
         BYTE* bytes = out.Detach();
         auto doc = std::make_unique<CQNDoc>();
         CMemFile in(bytes, size);
-        const bool loaded = doc->Load(&in, 3) == 1;
+        const bool loaded = doc->m_FileInfo.Read(&in) == CQNFileInfo::kRecordSize && doc->Load(&in, 3) == 1;
         std::free(bytes);
         if (!loaded) return nullptr;
         doc->m_CtrlTool.m_sizePaper = settings.m_sizePaper;
         host::LayOut(*doc);
         if (doc->GetPageNum() > 0)
-            host::PageText(*doc, *doc->GetPage(0), RECT{20, 40, 300, 90}, "Sans", {{"Allegro", 14, 1}});
+            host::PageText(*doc, *doc->GetPage(0), RECT{0, 0, 200, 30}, "Sans", {{"Allegro", 14, 1}});
         return doc;
     }
 
-    static SIZE Paper(const CQNDoc& doc) {
+    static SIZE Paper(const CQNDoc& doc, int dpi) {
         const SIZE paper = doc.m_CtrlTool.m_sizePaper;
-        return SIZE{MulDiv(paper.cx, kDpi, 254), MulDiv(paper.cy, kDpi, 254)};
+        return SIZE{MulDiv(paper.cx, dpi, 254), MulDiv(paper.cy, dpi, 254)};
     }
 
-    // One page in a screen pass of a view on a surface of its own: its pixels.
-    static Pixels DrawPage(CScoreView& view, CQNDoc& doc, short p) {
-        const SIZE paper = Paper(doc);
+    // One page in a pass of a view on a surface of its own: its pixels.
+    static Pixels DrawPage(CScoreView& view, CQNDoc& doc, short p, int bPrint = 0) {
+        const int dpi = bPrint ? kPrintDpi : kDpi;
+        const SIZE paper = Paper(doc, dpi);
         CDC dc;
-        if (!dc.Attach(platform::CreateRasterDC(paper.cx, paper.cy, kDpi))) return {};
+        if (!dc.Attach(platform::CreateRasterDC(paper.cx, paper.cy, dpi))) return {};
         Pixels pixels;
-        if (view.QNOpen(&dc, &doc, 0) == 1) {
+        if (view.QNOpen(&dc, &doc, bPrint) == 1) {
             view.QNSetOrgXY(0, 0);
             view.QNDrawPage(*doc.GetPage(p), CRect(0, 0, paper.cx, paper.cy), p);
             view.QNClose();
@@ -107,6 +122,30 @@ protected:
         }
         ::DeleteDC(dc.Detach());
         return pixels;
+    }
+
+    // Every page, the pages dealt out to the threads (each with a view of its own) by
+    // the round, so that no page is drawn twice at once but the pages on both sides of
+    // each break (and the ties across it) are.
+    static std::vector<Pixels> DrawOnThreads(CQNDoc& doc, int round, int bPrint) {
+        std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                CScoreView view;
+                for (short p = 0; p < doc.GetPageNum(); ++p)
+                    if ((p + round) % kThreads == t) drawn[static_cast<size_t>(p)] = DrawPage(view, doc, p, bPrint);
+            });
+        for (std::thread& t : threads) t.join();
+        return drawn;
+    }
+
+    // A screen pass that draws nothing: the positions a print pass changed come back.
+    static void BackToScreen(CQNDoc& doc) {
+        CDC dc;
+        if (!dc.Attach(platform::CreateRasterDC(1, 1, kDpi))) return;
+        if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) doc.m_View.QNClose();
+        ::DeleteDC(dc.Detach());
     }
 };
 
@@ -122,18 +161,8 @@ TEST_F(PageThreadsTest, PagesDrawnOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) 
         ASSERT_FALSE(alone[static_cast<size_t>(p)].empty());
     }
 
-    // The pages dealt out to the threads, every round to other threads, so that the
-    // pages on both sides of each break (and the ties across it) are drawn at once.
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<Pixels> drawn(static_cast<size_t>(pages));
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-            threads.emplace_back([&, t] {
-                CScoreView view;
-                for (short p = 0; p < pages; ++p)
-                    if ((p + round) % kThreads == t) drawn[static_cast<size_t>(p)] = DrawPage(view, *doc, p);
-            });
-        for (std::thread& t : threads) t.join();
+        const std::vector<Pixels> drawn = DrawOnThreads(*doc, round, 0);
         for (short p = 0; p < pages; ++p)
             EXPECT_TRUE(drawn[static_cast<size_t>(p)] == alone[static_cast<size_t>(p)])
                 << "round " << round << ", page " << p + 1;
@@ -142,6 +171,26 @@ TEST_F(PageThreadsTest, PagesDrawnOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) 
     // The document's own view draws the same pages after the threads as before them.
     for (short p = 0; p < pages; ++p)
         EXPECT_TRUE(DrawPage(doc->m_View, *doc, p) == alone[static_cast<size_t>(p)]) << "page " << p + 1;
+}
+
+TEST_F(PageThreadsTest, PagesPrintedOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) {
+    auto doc = LoadedScore();
+    ASSERT_NE(doc, nullptr);
+    const short pages = doc->GetPageNum();
+    ASSERT_GE(pages, kThreads);
+    std::vector<Pixels> screen(static_cast<size_t>(pages)), printed(static_cast<size_t>(pages));
+    for (short p = 0; p < pages; ++p) screen[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p);
+    for (short p = 0; p < pages; ++p) printed[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p, 1);
+    BackToScreen(*doc);
+
+    // Printing converts the document once, whichever thread opens first; the screen pass
+    // after the threads puts every position back.
+    const std::vector<Pixels> drawn = DrawOnThreads(*doc, 0, 1);
+    for (short p = 0; p < pages; ++p)
+        EXPECT_TRUE(drawn[static_cast<size_t>(p)] == printed[static_cast<size_t>(p)]) << "page " << p + 1;
+    BackToScreen(*doc);
+    for (short p = 0; p < pages; ++p)
+        EXPECT_TRUE(DrawPage(doc->m_View, *doc, p) == screen[static_cast<size_t>(p)]) << "page " << p + 1;
 }
 
 }  // namespace
