@@ -1,5 +1,6 @@
 #include "Afxgdi.h"
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -8,10 +9,12 @@
 
 #include "detail/DeviceContext.h"
 #include "detail/GdiObjects.h"
+#include "detail/Shards.h"
 
 namespace {
 
-// Wrappers by handle. Permanent ones are the objects Attach was called on; temporary
+// Wrappers by handle, in shards by the handle (threads drawing pages at once wrap their
+// own objects and seldom share a shard). Permanent ones are the objects Attach was called on; temporary
 // ones are made by FromHandle for handles nobody wraps and live until their handle dies.
 struct WrapperMaps {
     std::unordered_map<HGDIOBJ, CGdiObject*> permanentObjects;
@@ -28,15 +31,16 @@ struct WrapperMaps {
     };
     std::vector<Retired<CGdiObject>> retiredObjects;
     std::vector<Retired<CDC>> retiredDCs;
-    // Threads drawing pages at once make and drop objects: every use of the maps holds
-    // this. Recursive: a wrapper's own call may free a handle, whose hook comes back here.
+    // Every use of the shard holds this. Recursive: a wrapper's own call may free a
+    // handle, whose hook comes back here.
     std::recursive_mutex mutex;
 };
 
-WrapperMaps& Maps() {
+// The shard of a handle's wrappers.
+WrapperMaps& Maps(const void* handle) {
     // Never destroyed: static CDC/CGdiObject objects consult it when they go at exit.
-    static auto* maps = new WrapperMaps;
-    return *maps;
+    static auto* maps = new std::array<WrapperMaps, platform::kShards>;
+    return (*maps)[platform::ShardOf(handle)];
 }
 
 using MapsLock = std::lock_guard<std::recursive_mutex>;
@@ -49,9 +53,9 @@ void FreeRetired(std::vector<T>& retired) {
 }
 
 void ObjectFreed(platform::GdiObject* obj) {
-    WrapperMaps& m = Maps();
-    MapsLock lock(m.mutex);
     const HGDIOBJ h = obj->Handle();
+    WrapperMaps& m = Maps(h);
+    MapsLock lock(m.mutex);
     if (auto it = m.temporaryObjects.find(h); it != m.temporaryObjects.end()) {
         it->second->m_hObject = nullptr;  // never deletes what it wraps
         m.retiredObjects.push_back({std::move(it->second), std::this_thread::get_id()});
@@ -66,9 +70,9 @@ void ObjectFreed(platform::GdiObject* obj) {
 }
 
 void DcFreed(platform::DeviceContext* dc) {
-    WrapperMaps& m = Maps();
-    MapsLock lock(m.mutex);
     const HDC h = dc->Handle();
+    WrapperMaps& m = Maps(h);
+    MapsLock lock(m.mutex);
     if (auto it = m.temporaryDCs.find(h); it != m.temporaryDCs.end()) {
         it->second->m_hDC = nullptr;
         it->second->m_hAttribDC = nullptr;
@@ -107,7 +111,7 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
     (void)kHooksInstalled;
     const platform::GdiObject* obj = platform::GdiObject::FromHandle(hObject);
-    WrapperMaps& m = Maps();
+    WrapperMaps& m = Maps(hObject);
     MapsLock lock(m.mutex);
     FreeRetired(m.retiredObjects);
     if (!obj) return nullptr;
@@ -124,16 +128,18 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
     (void)kHooksInstalled;
     if (!hObject || m_hObject || !platform::GdiObject::FromHandle(hObject)) return FALSE;
     m_hObject = hObject;
-    MapsLock lock(Maps().mutex);
-    Maps().permanentObjects[hObject] = this;
+    WrapperMaps& m = Maps(hObject);
+    MapsLock lock(m.mutex);
+    m.permanentObjects[hObject] = this;
     return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
     HGDIOBJ h = m_hObject;
     if (h) {
-        MapsLock lock(Maps().mutex);
-        auto& perm = Maps().permanentObjects;
+        WrapperMaps& m = Maps(h);
+        MapsLock lock(m.mutex);
+        auto& perm = m.permanentObjects;
         if (auto it = perm.find(h); it != perm.end() && it->second == this) perm.erase(it);
     }
     m_hObject = nullptr;
@@ -212,7 +218,7 @@ CDC::~CDC() {
 
 CDC* CDC::FromHandle(HDC hDC) {
     (void)kHooksInstalled;
-    WrapperMaps& m = Maps();
+    WrapperMaps& m = Maps(hDC);
     MapsLock lock(m.mutex);
     FreeRetired(m.retiredDCs);
     if (!platform::DeviceContext::FromHandle(hDC)) return nullptr;
@@ -231,16 +237,18 @@ BOOL CDC::Attach(HDC hDC) {
     if (!hDC || m_hDC || !platform::DeviceContext::FromHandle(hDC)) return FALSE;
     m_hDC = hDC;
     m_hAttribDC = hDC;
-    MapsLock lock(Maps().mutex);
-    Maps().permanentDCs[hDC] = this;
+    WrapperMaps& m = Maps(hDC);
+    MapsLock lock(m.mutex);
+    m.permanentDCs[hDC] = this;
     return TRUE;
 }
 
 HDC CDC::Detach() {
     HDC h = m_hDC;
     if (h) {
-        MapsLock lock(Maps().mutex);
-        auto& perm = Maps().permanentDCs;
+        WrapperMaps& m = Maps(h);
+        MapsLock lock(m.mutex);
+        auto& perm = m.permanentDCs;
         if (auto it = perm.find(h); it != perm.end() && it->second == this) perm.erase(it);
     }
     m_hDC = nullptr;

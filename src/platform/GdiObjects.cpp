@@ -1,6 +1,7 @@
 #include "detail/GdiObjects.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -8,24 +9,26 @@
 #include <unordered_set>
 
 #include "detail/DeviceContext.h"
+#include "detail/Shards.h"
 #include "Gdi.h"
 #include "RecordingDC.h"
 
 namespace platform {
 namespace {
 
-std::unordered_set<const GdiObject*>& Registry() {
-    // Never destroyed: wrappers held in static storage may give objects back at exit.
-    static auto* live = new std::unordered_set<const GdiObject*>;
-    return *live;
-}
+// The live objects, in shards by address, each used under its own lock (threads
+// drawing pages at once make, look up and delete objects).
+struct RegistryShard {
+    std::mutex mutex;
+    std::unordered_set<const GdiObject*> live;
+};
 
-// Threads drawing pages at once make and delete objects: every use of the registry
-// holds this.
-std::mutex& RegistryMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
+std::array<RegistryShard, kShards>& Registry() {
+    // Never destroyed: wrappers held in static storage may give objects back at exit.
+    static auto* shards = new std::array<RegistryShard, kShards>;
+    return *shards;
 }
+RegistryShard& RegistryOf(const void* obj) { return Registry()[ShardOf(obj)]; }
 using RegistryLock = std::lock_guard<std::mutex>;
 
 std::vector<GdiObject::FreedHook>& FreedHooks() {
@@ -44,20 +47,23 @@ int CopyRecord(const T& record, int size, void* out) {
 }  // namespace
 
 GdiObject::GdiObject(GdiKind kind) : kind_(kind) {
-    RegistryLock lock(RegistryMutex());
-    Registry().insert(this);
+    RegistryShard& shard = RegistryOf(this);
+    RegistryLock lock(shard.mutex);
+    shard.live.insert(this);
 }
 
 GdiObject::~GdiObject() {
-    RegistryLock lock(RegistryMutex());
-    Registry().erase(this);
+    RegistryShard& shard = RegistryOf(this);
+    RegistryLock lock(shard.mutex);
+    shard.live.erase(this);
 }
 
 GdiObject* GdiObject::FromHandle(const void* handle) {
     if (!handle) return nullptr;
     auto* obj = static_cast<const GdiObject*>(handle);
-    RegistryLock lock(RegistryMutex());
-    return Registry().count(obj) ? const_cast<GdiObject*>(obj) : nullptr;
+    RegistryShard& shard = RegistryOf(obj);
+    RegistryLock lock(shard.mutex);
+    return shard.live.count(obj) ? const_cast<GdiObject*>(obj) : nullptr;
 }
 
 void GdiObject::Release() {
@@ -77,8 +83,10 @@ BOOL GdiObject::Delete() {
 
 int LiveGdiObjectCount() {
     int n = 0;
-    RegistryLock lock(RegistryMutex());
-    for (const GdiObject* obj : Registry()) n += obj->IsStock() ? 0 : 1;
+    for (RegistryShard& shard : Registry()) {
+        RegistryLock lock(shard.mutex);
+        for (const GdiObject* obj : shard.live) n += obj->IsStock() ? 0 : 1;
+    }
     return n;
 }
 
