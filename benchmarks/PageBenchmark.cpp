@@ -12,7 +12,6 @@
 // all cores (each thread with its own view and surface, as a host draws pages in
 // parallel). The PNG files of that run are compared byte for byte with the single-core
 // ones.
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
