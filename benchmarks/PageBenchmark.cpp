@@ -8,11 +8,10 @@
 //  - draw: clearing the page and drawing it at 96 dpi into a raster surface;
 //  - png:  writing that surface as a PNG file;
 //  - pdf:  the page drawn at 300 dpi into a PDF, the file written;
-// first on one core, then with the pages shared among all cores (a process each, with
-// its own copy of the document and its own surface). The PNG files of that run are
-// compared byte for byte with the single-core ones.
-#include <sys/wait.h>
-#include <unistd.h>
+// first on one core, then with the pages of the one document shared among threads on
+// all cores (each thread with its own view and surface, as a host draws pages in
+// parallel). The PNG files of that run are compared byte for byte with the single-core
+// ones.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "File.h"
@@ -193,15 +193,15 @@ SIZE Paper(const CQNDoc& doc, int dpi) {
     return SIZE{MulDiv(t.m_sizePaper.cx, dpi, 254), MulDiv(t.m_sizePaper.cy, dpi, 254)};
 }
 
-// One page onto a context, cleared first on a raster surface.
-void DrawPage(CQNDoc& doc, CDC& dc, short p, int bPrint, SIZE paper) {
+// One page onto a context through a view, cleared first on a raster surface.
+void DrawPage(CScoreView& view, CQNDoc& doc, CDC& dc, short p, int bPrint, SIZE paper) {
     CQNPage* page = doc.GetPage(p);
     if (!page) return;
     if (!bPrint) ::PatBlt(dc.m_hDC, 0, 0, paper.cx, paper.cy, WHITENESS);
-    if (doc.m_View.QNOpen(&dc, &doc, bPrint) == 1) {
-        doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(*page, CRect(0, 0, paper.cx, paper.cy), p);
-        doc.m_View.QNClose();
+    if (view.QNOpen(&dc, &doc, bPrint) == 1) {
+        view.QNSetOrgXY(0, 0);
+        view.QNDrawPage(*page, CRect(0, 0, paper.cx, paper.cy), p);
+        view.QNClose();
     }
 }
 
@@ -211,8 +211,9 @@ struct PageTimes {
 
 std::string PngPath(const std::string& dir, short p) { return dir + "/page-" + std::to_string(p + 1) + ".png"; }
 
-// Draws (and writes) the pages p = first, first + step, ... on a surface of its own.
-PageTimes RasterPages(CQNDoc& doc, short first, short step, const std::string& dir) {
+// Draws (and writes) the pages p = first, first + step, ... through a view on a surface
+// of its own.
+PageTimes RasterPages(CScoreView& view, CQNDoc& doc, short first, short step, const std::string& dir) {
     PageTimes t;
     const SIZE paper = Paper(doc, kScreenDpi);
     HDC raster = platform::CreateRasterDC(paper.cx, paper.cy, kScreenDpi);
@@ -220,7 +221,7 @@ PageTimes RasterPages(CQNDoc& doc, short first, short step, const std::string& d
     dc.Attach(raster);
     for (short p = first; p < doc.GetPageNum(); p = static_cast<short>(p + step)) {
         const auto t0 = Clock::now();
-        DrawPage(doc, dc, p, 0, paper);
+        DrawPage(view, doc, dc, p, 0, paper);
         const auto t1 = Clock::now();
         if (!dir.empty()) platform::WritePng(raster, PngPath(dir, p));
         const auto t2 = Clock::now();
@@ -232,8 +233,8 @@ PageTimes RasterPages(CQNDoc& doc, short first, short step, const std::string& d
     return t;
 }
 
-// The pages p = first, first + step, ... into one PDF file.
-double PdfPages(CQNDoc& doc, const std::string& path, short first = 0, short step = 1) {
+// The pages p = first, first + step, ... into one PDF file through a view.
+double PdfPages(CScoreView& view, CQNDoc& doc, const std::string& path, short first = 0, short step = 1) {
     const CQNCtrlTool& t = doc.m_CtrlTool;
     const double w = t.m_sizePaper.cx * 72.0 / 254.0, h = t.m_sizePaper.cy * 72.0 / 254.0;
     const auto t0 = Clock::now();
@@ -246,23 +247,23 @@ double PdfPages(CQNDoc& doc, const std::string& path, short first = 0, short ste
     ::StartDocA(printer, &info);
     for (short p = first; p < doc.GetPageNum(); p = static_cast<short>(p + step)) {
         ::StartPage(printer);
-        DrawPage(doc, dc, p, 1, Paper(doc, kPrintDpi));
+        DrawPage(view, doc, dc, p, 1, Paper(doc, kPrintDpi));
         ::EndPage(printer);
     }
     ::EndDoc(printer);
     dc.Detach();
     ::DeleteDC(printer);
-    const double s = Seconds(t0, Clock::now());
-    // A screen pass puts back the positions the print pass changed.
-    const SIZE paper = Paper(doc, kScreenDpi);
+    return Seconds(t0, Clock::now());
+}
+
+// A screen pass that draws nothing puts back the positions the print passes changed.
+void BackToScreen(CQNDoc& doc) {
     HDC probe = platform::CreateRasterDC(1, 1, kScreenDpi);
     CDC screen;
     screen.Attach(probe);
     if (doc.m_View.QNOpen(&screen, &doc, 0) == 1) doc.m_View.QNClose();
     screen.Detach();
     ::DeleteDC(probe);
-    (void)paper;
-    return s;
 }
 
 // The syllables a page draws (its two-letter texts), from a recording pass.
@@ -270,7 +271,7 @@ size_t SyllablesDrawn(CQNDoc& doc, short p) {
     HDC hdc = platform::CreateRecordingDC(kScreenDpi);
     CDC dc;
     dc.Attach(hdc);
-    DrawPage(doc, dc, p, 0, Paper(doc, kScreenDpi));
+    DrawPage(doc.m_View, doc, dc, p, 0, Paper(doc, kScreenDpi));
     size_t n = 0;
     for (const auto* t : platform::RecordingOf(hdc)->Of(platform::RecordedOp::Text)) n += t->text.size() == 2;
     dc.Detach();
@@ -348,9 +349,12 @@ int main(int argc, char** argv) {
 
     if (!profile.empty()) {
         for (int r = 0; r < 10; ++r) {
-            if (profile == "draw") RasterPages(*doc, 0, 1, "");
-            if (profile == "png") RasterPages(*doc, 0, 1, dir + "/one");
-            if (profile == "pdf") PdfPages(*doc, dir + "/score.pdf");
+            if (profile == "draw") RasterPages(doc->m_View, *doc, 0, 1, "");
+            if (profile == "png") RasterPages(doc->m_View, *doc, 0, 1, dir + "/one");
+            if (profile == "pdf") {
+                PdfPages(doc->m_View, *doc, dir + "/score.pdf");
+                BackToScreen(*doc);
+            }
         }
         std::filesystem::remove_all(dir);
         KestruneShutdown();
@@ -360,11 +364,14 @@ int main(int argc, char** argv) {
     // One core: every repetition draws and writes every page.
     std::vector<double> draw, png, pdf;
     for (int r = 0; r < kRepetitions; ++r) {
-        PageTimes t = RasterPages(*doc, 0, 1, dir + "/one");
+        PageTimes t = RasterPages(doc->m_View, *doc, 0, 1, dir + "/one");
         draw.insert(draw.end(), t.draw.begin(), t.draw.end());
         png.insert(png.end(), t.png.begin(), t.png.end());
     }
-    for (int r = 0; r < 3; ++r) pdf.push_back(PdfPages(*doc, dir + "/score.pdf") / pages);
+    for (int r = 0; r < 3; ++r) {
+        pdf.push_back(PdfPages(doc->m_View, *doc, dir + "/score.pdf") / pages);
+        BackToScreen(*doc);
+    }
     const Figure fd = Of(draw), fp = Of(png), ff = Of(pdf);
     std::printf("one core, ms a page (min / median):\n");
     std::printf("  draw at 96 dpi:  %6.2f / %6.2f\n", fd.min * 1e3, fd.median * 1e3);
@@ -377,76 +384,40 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // All cores: the pages dealt out to one process per core, each drawing on its own
-    // copy of the document and surface. Processes, not threads: the engine keeps
-    // process-wide state that drawing passes change (the block pools of its records,
-    // the walkers' depth, the last head width, the remembered text font), so two
-    // passes in one process must not run at once.
-    const unsigned cores = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
-    // The workers are started once and then told what to draw; a pass is timed from
-    // telling them to the last one's answer.
-    struct Worker {
-        pid_t pid = -1;
-        int to = -1, from = -1;
-    };
-    std::vector<Worker> workers;
-    std::fflush(nullptr);  // nothing buffered is written again by the workers
-    for (unsigned c = 0; c < cores; ++c) {
-        int down[2], up[2];
-        if (pipe(down) != 0 || pipe(up) != 0) break;
-        const pid_t pid = fork();
-        if (pid == 0) {
-            const auto first = static_cast<short>(c), step = static_cast<short>(cores);
-            char job = 0;
-            while (read(down[0], &job, 1) == 1 && job != 'q') {
-                const double cpu0 = CpuSeconds();
-                if (job == 'r') RasterPages(*doc, first, step, dir + "/all");
-                if (job == 'p') PdfPages(*doc, dir + "/score-" + std::to_string(c) + ".pdf", first, step);
-                const double cpu = CpuSeconds() - cpu0;
-                if (write(up[1], &job, 1) != 1 || write(up[1], &cpu, sizeof cpu) != sizeof cpu) break;
-            }
-            _exit(0);
-        }
-        close(down[0]);
-        close(up[1]);
-        workers.push_back(Worker{pid, down[1], up[0]});
-    }
-    // Wall time a page, and the processor time the workers spent a page.
+    // All cores: the pages of the one document dealt out to a thread per core, each
+    // drawing through its own view on its own surface (PDF: one file a thread). A pass
+    // is timed from starting the threads to the last one's end; the processor time is
+    // the whole process's over the pass.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     auto onEveryCore = [&](char job, std::vector<double>& wall, std::vector<double>& cpu) {
+        const double cpu0 = CpuSeconds();
         const auto t0 = Clock::now();
-        bool ok = workers.size() == cores;
-        for (const Worker& w : workers) ok &= write(w.to, &job, 1) == 1;
-        double spent = 0;
-        for (const Worker& w : workers) {
-            char done = 0;
-            double seconds = 0;
-            ok &= read(w.from, &done, 1) == 1 && done == job && read(w.from, &seconds, sizeof seconds) == sizeof seconds;
-            spent += seconds;
-        }
-        wall.push_back(ok ? Seconds(t0, Clock::now()) / pages : -1.0);
-        cpu.push_back(ok ? spent / pages : -1.0);
+        std::vector<std::thread> threads;
+        for (unsigned c = 0; c < cores; ++c)
+            threads.emplace_back([&, c] {
+                CScoreView view;
+                const auto first = static_cast<short>(c), step = static_cast<short>(cores);
+                if (job == 'r') RasterPages(view, *doc, first, step, dir + "/all");
+                if (job == 'p') PdfPages(view, *doc, dir + "/score-" + std::to_string(c) + ".pdf", first, step);
+            });
+        for (std::thread& t : threads) t.join();
+        wall.push_back(Seconds(t0, Clock::now()) / pages);
+        cpu.push_back((CpuSeconds() - cpu0) / pages);
+        if (job == 'p') BackToScreen(*doc);
     };
     std::vector<double> wall, wallPdf, cpu, cpuPdf;
     for (int r = 0; r < kRepetitions; ++r) onEveryCore('r', wall, cpu);
     for (int r = 0; r < 3; ++r) onEveryCore('p', wallPdf, cpuPdf);
-    for (const Worker& w : workers) {
-        const char quit = 'q';
-        if (write(w.to, &quit, 1) != 1) continue;
-        int status = 0;
-        waitpid(w.pid, &status, 0);
-        close(w.to);
-        close(w.from);
-    }
     int same = 0;
     for (short p = 0; p < pages; ++p) {
         const std::string one = ReadFile(PngPath(dir + "/one", p));
         same += !one.empty() && one == ReadFile(PngPath(dir + "/all", p));
     }
     const Figure fw = Of(wall), fwp = Of(wallPdf), fc = Of(cpu), fcp = Of(cpuPdf);
-    std::printf("%u cores (a process each), ms a page (min / median), wall and processor time:\n", cores);
+    std::printf("%u cores (a thread each, one document), ms a page (min / median), wall and processor time:\n", cores);
     std::printf("  draw and write PNG: %6.2f / %6.2f wall, %6.2f / %6.2f processor\n", fw.min * 1e3, fw.median * 1e3,
                 fc.min * 1e3, fc.median * 1e3);
-    std::printf("  PDF at 300 dpi:     %6.2f / %6.2f wall, %6.2f / %6.2f processor (one file a process)\n",
+    std::printf("  PDF at 300 dpi:     %6.2f / %6.2f wall, %6.2f / %6.2f processor (one file a thread)\n",
                 fwp.min * 1e3, fwp.median * 1e3, fcp.min * 1e3, fcp.median * 1e3);
     std::printf("  (the wall figures depend on what else the machine runs: load average %.1f)\n", LoadAverage());
     std::printf("  PNG files the same as on one core: %d of %d\n", same, pages);

@@ -1,5 +1,6 @@
 #include "model/BlockPool.h"
 
+#include <atomic>
 #include <new>
 
 #include "model/PointerSet.h"
@@ -31,12 +32,13 @@ PointerSet& Slabs() {
 // The slab last found in Slabs(), or null. Symbols are made and deleted a slab's worth
 // at a time, so most questions are about the slab of the one before; a released slab
 // is forgotten here before its memory goes back.
-const void* g_pLastSlab = nullptr;
+// Threads drawing at once may each set it (a plain load and store on the machine).
+std::atomic<const void*> g_pLastSlab{nullptr};
 
 bool IsSlab(const void* s) {
-    if (s == g_pLastSlab) return true;
+    if (s == g_pLastSlab.load(std::memory_order_relaxed)) return true;
     if (!Slabs().Contains(s)) return false;
-    g_pLastSlab = s;
+    g_pLastSlab.store(s, std::memory_order_relaxed);
     return true;
 }
 
@@ -93,7 +95,7 @@ BlockPool::Slab* BlockPool::NewSlab() {
 void BlockPool::ReleaseSlab(Slab* s) {
     Unlink(s);
     Slabs().Erase(s);
-    if (g_pLastSlab == s) g_pLastSlab = nullptr;
+    if (g_pLastSlab.load(std::memory_order_relaxed) == s) g_pLastSlab.store(nullptr, std::memory_order_relaxed);
     s->~Slab();
     UNPOISON_BLOCK(s, kSlabSize);
     ::operator delete(static_cast<void*>(s), std::align_val_t(kSlabSize));

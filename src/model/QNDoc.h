@@ -1245,6 +1245,11 @@ public:
     CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectSnap;
     LONG m_bSelSnapshotTaken = 0;  // IsSelChanged has taken a snapshot
     DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
+    // Kept by the drawing passes of every view (render/ViewOpen.cpp): the staff height
+    // the last pass opened the document at (-1 before any), and whether a print pass
+    // saved the positions the next screen pass puts back.
+    short m_nOpenedStaffHeight = -1;
+    bool m_bPrintPositionsSaved = false;
 
 private:
     // import/EncTitles.cpp: the header or footer block from records first and first + 1.

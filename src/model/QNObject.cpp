@@ -14,7 +14,8 @@
 CQNSystem* g_pCurSystem = nullptr;
 
 int& ChildWalkDepth::Level() {
-    static int level = 0;
+    // Per thread: pages drawn on several threads walk their symbols at once.
+    thread_local int level = 0;
     return level;
 }
 

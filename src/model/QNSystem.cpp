@@ -23,13 +23,13 @@ constexpr int kInitialKeyTableSize = 65000;
 
 }  // namespace
 
-const CQNSystem* CQNSystem::s_pLastLive = nullptr;
+std::atomic<const CQNSystem*> CQNSystem::s_pLastLive{nullptr};
 unsigned CQNSystem::s_nForgotten = 0;
 
 bool CQNSystem::FindLive(const CQNSystem* pSystem) {
     const auto& systems = LiveSystems();
     if (std::find(systems.begin(), systems.end(), pSystem) == systems.end()) return false;
-    s_pLastLive = pSystem;
+    s_pLastLive.store(pSystem, std::memory_order_relaxed);
     return true;
 }
 
@@ -50,7 +50,7 @@ CQNSystem::~CQNSystem() {
     m_arrMsgMap.RemoveAll();
     auto& systems = LiveSystems();
     systems.erase(std::remove(systems.begin(), systems.end(), this), systems.end());
-    if (s_pLastLive == this) s_pLastLive = nullptr;
+    if (s_pLastLive.load(std::memory_order_relaxed) == this) s_pLastLive.store(nullptr, std::memory_order_relaxed);
     if (g_pCurSystem == this) g_pCurSystem = nullptr;
 }
 

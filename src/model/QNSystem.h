@@ -2,6 +2,7 @@
 // owns every symbol.
 #pragma once
 
+#include <atomic>
 #include <unordered_map>
 
 #include "QNObject.h"
@@ -71,7 +72,7 @@ public:
     // Whether a system is alive (symbols outlive no system they point to). Almost every
     // look-up asks it about the same system, so the last one found answers first.
     static bool IsLive(const CQNSystem* pSystem) {
-        return pSystem && (pSystem == s_pLastLive || FindLive(pSystem));
+        return pSystem && (pSystem == s_pLastLive.load(std::memory_order_relaxed) || FindLive(pSystem));
     }
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
@@ -159,7 +160,9 @@ public:
 private:
     // model/QNSystem.cpp
     static bool FindLive(const CQNSystem* pSystem);
-    static const CQNSystem* s_pLastLive;  // a live system or null
+    // A live system or null; threads drawing at once may each set it (a plain load and
+    // store on the machine, never torn).
+    static std::atomic<const CQNSystem*> s_pLastLive;
     static unsigned s_nForgotten;
     // Puts back slot 0 (always empty) when the map has no slots at all.
     void KeepSlotZero();

@@ -1,39 +1,64 @@
 #include "Afxgdi.h"
 
+#include <array>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "detail/DeviceContext.h"
 #include "detail/GdiObjects.h"
+#include "detail/Shards.h"
 
 namespace {
 
-// Wrappers by handle. Permanent ones are the objects Attach was called on; temporary
+// Wrappers by handle, in shards by the handle (threads drawing pages at once wrap their
+// own objects and seldom share a shard). Permanent ones are the objects Attach was called on; temporary
 // ones are made by FromHandle for handles nobody wraps and live until their handle dies.
 struct WrapperMaps {
     std::unordered_map<HGDIOBJ, CGdiObject*> permanentObjects;
     std::unordered_map<HGDIOBJ, std::unique_ptr<CGdiObject>> temporaryObjects;
     std::unordered_map<HDC, CDC*> permanentDCs;
     std::unordered_map<HDC, std::unique_ptr<CDC>> temporaryDCs;
-    // Temporary wrappers whose handle died. They are freed at the next FromHandle, not
-    // at once: the death may come from a member function of the wrapper itself.
-    std::vector<std::unique_ptr<CGdiObject>> retiredObjects;
-    std::vector<std::unique_ptr<CDC>> retiredDCs;
+    // Temporary wrappers whose handle died, with the thread it died on. They are freed
+    // at that thread's next FromHandle, not at once: the death may come from a member
+    // function of the wrapper itself.
+    template <class T>
+    struct Retired {
+        std::unique_ptr<T> wrapper;
+        std::thread::id thread;
+    };
+    std::vector<Retired<CGdiObject>> retiredObjects;
+    std::vector<Retired<CDC>> retiredDCs;
+    // Every use of the shard holds this. Recursive: a wrapper's own call may free a
+    // handle, whose hook comes back here.
+    std::recursive_mutex mutex;
 };
 
-WrapperMaps& Maps() {
+// The shard of a handle's wrappers.
+WrapperMaps& Maps(const void* handle) {
     // Never destroyed: static CDC/CGdiObject objects consult it when they go at exit.
-    static auto* maps = new WrapperMaps;
-    return *maps;
+    static auto* maps = new std::array<WrapperMaps, platform::kShards>;
+    return (*maps)[platform::ShardOf(handle)];
+}
+
+using MapsLock = std::lock_guard<std::recursive_mutex>;
+
+// Frees the wrappers retired on this thread.
+template <class T>
+void FreeRetired(std::vector<T>& retired) {
+    const std::thread::id self = std::this_thread::get_id();
+    std::erase_if(retired, [self](const T& r) { return r.thread == self; });
 }
 
 void ObjectFreed(platform::GdiObject* obj) {
-    WrapperMaps& m = Maps();
     const HGDIOBJ h = obj->Handle();
+    WrapperMaps& m = Maps(h);
+    MapsLock lock(m.mutex);
     if (auto it = m.temporaryObjects.find(h); it != m.temporaryObjects.end()) {
         it->second->m_hObject = nullptr;  // never deletes what it wraps
-        m.retiredObjects.push_back(std::move(it->second));
+        m.retiredObjects.push_back({std::move(it->second), std::this_thread::get_id()});
         m.temporaryObjects.erase(it);
     }
     if (auto it = m.permanentObjects.find(h); it != m.permanentObjects.end()) {
@@ -45,12 +70,13 @@ void ObjectFreed(platform::GdiObject* obj) {
 }
 
 void DcFreed(platform::DeviceContext* dc) {
-    WrapperMaps& m = Maps();
     const HDC h = dc->Handle();
+    WrapperMaps& m = Maps(h);
+    MapsLock lock(m.mutex);
     if (auto it = m.temporaryDCs.find(h); it != m.temporaryDCs.end()) {
         it->second->m_hDC = nullptr;
         it->second->m_hAttribDC = nullptr;
-        m.retiredDCs.push_back(std::move(it->second));
+        m.retiredDCs.push_back({std::move(it->second), std::this_thread::get_id()});
         m.temporaryDCs.erase(it);
     }
     if (auto it = m.permanentDCs.find(h); it != m.permanentDCs.end()) {
@@ -85,8 +111,9 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ hObject) {
     (void)kHooksInstalled;
     const platform::GdiObject* obj = platform::GdiObject::FromHandle(hObject);
-    WrapperMaps& m = Maps();
-    m.retiredObjects.clear();
+    WrapperMaps& m = Maps(hObject);
+    MapsLock lock(m.mutex);
+    FreeRetired(m.retiredObjects);
     if (!obj) return nullptr;
     if (auto it = m.permanentObjects.find(hObject); it != m.permanentObjects.end()) return it->second;
     auto& slot = m.temporaryObjects[hObject];
@@ -101,14 +128,18 @@ BOOL CGdiObject::Attach(HGDIOBJ hObject) {
     (void)kHooksInstalled;
     if (!hObject || m_hObject || !platform::GdiObject::FromHandle(hObject)) return FALSE;
     m_hObject = hObject;
-    Maps().permanentObjects[hObject] = this;
+    WrapperMaps& m = Maps(hObject);
+    MapsLock lock(m.mutex);
+    m.permanentObjects[hObject] = this;
     return TRUE;
 }
 
 HGDIOBJ CGdiObject::Detach() {
     HGDIOBJ h = m_hObject;
     if (h) {
-        auto& perm = Maps().permanentObjects;
+        WrapperMaps& m = Maps(h);
+        MapsLock lock(m.mutex);
+        auto& perm = m.permanentObjects;
         if (auto it = perm.find(h); it != perm.end() && it->second == this) perm.erase(it);
     }
     m_hObject = nullptr;
@@ -187,8 +218,9 @@ CDC::~CDC() {
 
 CDC* CDC::FromHandle(HDC hDC) {
     (void)kHooksInstalled;
-    WrapperMaps& m = Maps();
-    m.retiredDCs.clear();
+    WrapperMaps& m = Maps(hDC);
+    MapsLock lock(m.mutex);
+    FreeRetired(m.retiredDCs);
     if (!platform::DeviceContext::FromHandle(hDC)) return nullptr;
     if (auto it = m.permanentDCs.find(hDC); it != m.permanentDCs.end()) return it->second;
     auto& slot = m.temporaryDCs[hDC];
@@ -205,14 +237,18 @@ BOOL CDC::Attach(HDC hDC) {
     if (!hDC || m_hDC || !platform::DeviceContext::FromHandle(hDC)) return FALSE;
     m_hDC = hDC;
     m_hAttribDC = hDC;
-    Maps().permanentDCs[hDC] = this;
+    WrapperMaps& m = Maps(hDC);
+    MapsLock lock(m.mutex);
+    m.permanentDCs[hDC] = this;
     return TRUE;
 }
 
 HDC CDC::Detach() {
     HDC h = m_hDC;
     if (h) {
-        auto& perm = Maps().permanentDCs;
+        WrapperMaps& m = Maps(h);
+        MapsLock lock(m.mutex);
+        auto& perm = m.permanentDCs;
         if (auto it = perm.find(h); it != perm.end() && it->second == this) perm.erase(it);
     }
     m_hDC = nullptr;

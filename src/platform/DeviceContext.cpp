@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_set>
 
 #include "Gdi.h"
@@ -18,6 +19,14 @@ std::unordered_set<const DeviceContext*>& Registry() {
     static auto* live = new std::unordered_set<const DeviceContext*>;
     return *live;
 }
+
+// Threads drawing pages at once make and delete contexts: every use of the registry
+// holds this.
+std::mutex& RegistryMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+using RegistryLock = std::lock_guard<std::mutex>;
 
 // Counts the DCs deleted so far: a handle found by this thread is looked up again only
 // after some DC was deleted, since every drawing call starts with the look-up.
@@ -90,11 +99,17 @@ void SetDisplayDpi(int dpiX, int dpiY) {
 
 // ---- the DC object ----------------------------------------------------------------------
 
-DeviceContext::DeviceContext() { Registry().insert(this); }
+DeviceContext::DeviceContext() {
+    RegistryLock lock(RegistryMutex());
+    Registry().insert(this);
+}
 
 DeviceContext::~DeviceContext() {
     for (FreedHook hook : FreedHooks()) hook(this);
-    Registry().erase(this);
+    {
+        RegistryLock lock(RegistryMutex());
+        Registry().erase(this);
+    }
     g_deletedDcs.fetch_add(1, std::memory_order_release);
     for (DcState& s : saved) {
         Drop(s.pen);
@@ -123,7 +138,10 @@ DeviceContext* DeviceContext::FromHandle(const void* hdc) {
     thread_local LastFound last;
     const unsigned long deleted = g_deletedDcs.load(std::memory_order_acquire);
     if (dc == last.dc && deleted == last.deleted) return const_cast<DeviceContext*>(dc);
-    if (!Registry().count(dc)) return nullptr;
+    {
+        RegistryLock lock(RegistryMutex());
+        if (!Registry().count(dc)) return nullptr;
+    }
     last = LastFound{dc, deleted};
     return const_cast<DeviceContext*>(dc);
 }

@@ -288,6 +288,13 @@ std::map<std::string, std::shared_ptr<const FontFace>>& MatchCache() {
     return cache;
 }
 
+// Fonts are matched on several threads at once when pages are drawn in parallel: the
+// cache is used, and filled, under this lock.
+std::mutex& MatchMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
 const char* GenericFamily(const LOGFONTA& lf) {
     const BYTE family = lf.lfPitchAndFamily & 0xF0;
     if ((lf.lfPitchAndFamily & 0x03) == FIXED_PITCH || family == FF_MODERN) return "monospace";
@@ -302,6 +309,7 @@ std::shared_ptr<const FontFace> FromFontconfig(const LOGFONTA& lf) {
     for (auto& ch : key) ch = AsciiLower(ch);
     key += '\n' + std::to_string(RequestedWeight(lf)) + '\n' + std::to_string(lf.lfItalic ? 1 : 0) + '\n' +
            std::to_string(lf.lfPitchAndFamily);
+    std::lock_guard<std::mutex> lock(MatchMutex());
     auto& cache = MatchCache();
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
@@ -352,7 +360,10 @@ Choice ChooseFace(const LOGFONTA& lf) {
     return Synthesis(PlaceholderFace(), lf);
 }
 
-void ResetFonts() { MatchCache().clear(); }
+void ResetFonts() {
+    std::lock_guard<std::mutex> lock(MatchMutex());
+    MatchCache().clear();
+}
 const ResetRegistration kResetFonts(&ResetFonts);
 
 template <typename T>
@@ -365,14 +376,18 @@ HFONT ToHandle(T* font) {
 // ---- FontFace ------------------------------------------------------------------------------
 
 FontFace::~FontFace() {
-    if (cairoPlain) cairo_font_face_destroy(cairoPlain);
-    if (cairoBold) cairo_font_face_destroy(cairoBold);
+    if (cairo_font_face_t* f = cairoPlain.load()) cairo_font_face_destroy(f);
+    if (cairo_font_face_t* f = cairoBold.load()) cairo_font_face_destroy(f);
 }
 
 cairo_font_face_t* FontFace::CairoFace(bool embolden) const {
     if (path.empty()) return nullptr;
-    cairo_font_face_t*& slot = embolden ? cairoBold : cairoPlain;
-    if (!slot) {
+    std::atomic<cairo_font_face_t*>& slot = embolden ? cairoBold : cairoPlain;
+    if (cairo_font_face_t* made = slot.load(std::memory_order_acquire)) return made;
+    // Threads drawing pages at once may ask for the same face first.
+    static std::mutex making;
+    std::lock_guard<std::mutex> lock(making);
+    if (!slot.load(std::memory_order_relaxed)) {
         // Made from a pattern naming the file: cairo opens its own FreeType face, and
         // emboldening is part of the pattern, so the plain and the bold face of one file
         // are separate cairo faces.
@@ -387,14 +402,16 @@ cairo_font_face_t* FontFace::CairoFace(bool embolden) const {
             if (made) cairo_font_face_destroy(made);
             return nullptr;
         }
-        slot = made;
+        slot.store(made, std::memory_order_release);
     }
-    return slot;
+    return slot.load(std::memory_order_relaxed);
 }
 
 int CountFontFaces(const std::string& path) {
     FT_Library lib = Library();
     if (!lib || path.empty()) return 0;
+    // One FreeType library: its faces are opened and closed under the face cache's lock.
+    std::lock_guard<std::mutex> lock(Faces().mutex);
     FT_Face ft = nullptr;
     if (FT_New_Face(lib, path.c_str(), -1, &ft) != 0 || !ft) return 0;
     const int n = static_cast<int>(ft->num_faces);

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -33,9 +35,19 @@ std::vector<Registration>& Registrations() {
 
 // Counts the changes of the registry, so that what is made from its faces can be kept
 // until the next change.
-unsigned long g_registryChanges = 0;
+std::atomic<unsigned long> g_registryChanges{0};
+
+// Views made on several threads register the music font while other threads look
+// faces up: every use of the list holds this (recursive: adding resolves and loads
+// under it).
+std::recursive_mutex& RegistryMutex() {
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
+}
+using RegistryLock = std::lock_guard<std::recursive_mutex>;
 
 void ResetRegistry() {
+    RegistryLock lock(RegistryMutex());
     Registrations().clear();
     ++g_registryChanges;
 }
@@ -118,6 +130,7 @@ unsigned long RegistryChanges() { return g_registryChanges; }
 
 std::vector<std::shared_ptr<const FontFace>> RegisteredFaces() {
     std::vector<std::shared_ptr<const FontFace>> faces;
+    RegistryLock lock(RegistryMutex());
     for (const auto& r : Registrations()) faces.insert(faces.end(), r.faces.begin(), r.faces.end());
     return faces;
 }
@@ -126,6 +139,7 @@ std::vector<std::shared_ptr<const FontFace>> RegisteredFaces() {
 
 int AddFontResourceA(LPCSTR lpszFilename) {
     if (!lpszFilename) return 0;
+    platform::RegistryLock lock(platform::RegistryMutex());
     const std::string path = platform::ResolveFontFile(lpszFilename);
     if (path.empty()) return 0;
     if (platform::Registration* r = platform::Find(path)) {
@@ -147,6 +161,7 @@ int AddFontResourceA(LPCSTR lpszFilename) {
 
 BOOL RemoveFontResourceA(LPCSTR lpszFilename) {
     if (!lpszFilename) return FALSE;
+    platform::RegistryLock lock(platform::RegistryMutex());
     // The same resolution as adding; a file deleted since is still known by its path.
     std::string path = platform::ResolveFontFile(lpszFilename);
     if (path.empty() || !platform::Find(path)) {

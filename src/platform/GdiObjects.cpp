@@ -1,22 +1,35 @@
 #include "detail/GdiObjects.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 
 #include "detail/DeviceContext.h"
+#include "detail/Shards.h"
 #include "Gdi.h"
 #include "RecordingDC.h"
 
 namespace platform {
 namespace {
 
-std::unordered_set<const GdiObject*>& Registry() {
+// The live objects, in shards by address, each used under its own lock (threads
+// drawing pages at once make, look up and delete objects).
+struct RegistryShard {
+    std::mutex mutex;
+    std::unordered_set<const GdiObject*> live;
+};
+
+std::array<RegistryShard, kShards>& Registry() {
     // Never destroyed: wrappers held in static storage may give objects back at exit.
-    static auto* live = new std::unordered_set<const GdiObject*>;
-    return *live;
+    static auto* shards = new std::array<RegistryShard, kShards>;
+    return *shards;
 }
+RegistryShard& RegistryOf(const void* obj) { return Registry()[ShardOf(obj)]; }
+using RegistryLock = std::lock_guard<std::mutex>;
 
 std::vector<GdiObject::FreedHook>& FreedHooks() {
     static auto* hooks = new std::vector<GdiObject::FreedHook>;
@@ -33,18 +46,29 @@ int CopyRecord(const T& record, int size, void* out) {
 
 }  // namespace
 
-GdiObject::GdiObject(GdiKind kind) : kind_(kind) { Registry().insert(this); }
+GdiObject::GdiObject(GdiKind kind) : kind_(kind) {
+    RegistryShard& shard = RegistryOf(this);
+    RegistryLock lock(shard.mutex);
+    shard.live.insert(this);
+}
 
-GdiObject::~GdiObject() { Registry().erase(this); }
+GdiObject::~GdiObject() {
+    RegistryShard& shard = RegistryOf(this);
+    RegistryLock lock(shard.mutex);
+    shard.live.erase(this);
+}
 
 GdiObject* GdiObject::FromHandle(const void* handle) {
     if (!handle) return nullptr;
     auto* obj = static_cast<const GdiObject*>(handle);
-    return Registry().count(obj) ? const_cast<GdiObject*>(obj) : nullptr;
+    RegistryShard& shard = RegistryOf(obj);
+    RegistryLock lock(shard.mutex);
+    return shard.live.count(obj) ? const_cast<GdiObject*>(obj) : nullptr;
 }
 
 void GdiObject::Release() {
-    if (--refs_ > 0 || stock_) return;
+    // Stock objects are shared by every thread's contexts and never freed: not counted.
+    if (stock_ || --refs_ > 0) return;
     for (FreedHook hook : FreedHooks()) hook(this);
     delete this;
 }
@@ -59,7 +83,10 @@ BOOL GdiObject::Delete() {
 
 int LiveGdiObjectCount() {
     int n = 0;
-    for (const GdiObject* obj : Registry()) n += obj->IsStock() ? 0 : 1;
+    for (RegistryShard& shard : Registry()) {
+        RegistryLock lock(shard.mutex);
+        for (const GdiObject* obj : shard.live) n += obj->IsStock() ? 0 : 1;
+    }
     return n;
 }
 
@@ -191,13 +218,19 @@ GdiObject* MakeStock(int index) {
 
 GdiObject* StockObject(int index) {
     constexpr int kCount = DEFAULT_GUI_FONT + 1;
-    static GdiObject* stock[kCount] = {};
+    // Made on first use, once, whichever thread asks first.
+    static std::atomic<GdiObject*> stock[kCount] = {};
+    static std::mutex making;
     if (index < 0 || index >= kCount) return nullptr;
-    if (!stock[index]) {
-        stock[index] = MakeStock(index);
-        if (stock[index]) stock[index]->MarkStock();
+    if (GdiObject* made = stock[index].load(std::memory_order_acquire)) return made;
+    std::lock_guard<std::mutex> lock(making);
+    GdiObject* obj = stock[index].load(std::memory_order_relaxed);
+    if (!obj) {
+        obj = MakeStock(index);
+        if (obj) obj->MarkStock();
+        stock[index].store(obj, std::memory_order_release);
     }
-    return stock[index];
+    return obj;
 }
 
 }  // namespace platform

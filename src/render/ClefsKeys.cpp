@@ -140,7 +140,7 @@ short CScoreView::DrawKeysign(CQNMsg& msg) {
 short CScoreView::DrawMeasKey(CQNMeas& meas) {
     if (meas.m_byClef == 0) return 0;
     if (!m_pDC) return 1;
-    const int keyLead = m_pCtrlTool ? m_pCtrlTool->m_wKeyGap : 4;
+    const int keyLead = m_nKeyLead != kNoLead ? m_nKeyLead : m_pCtrlTool ? m_pCtrlTool->m_wKeyGap : 4;
     const int lead = MulDiv(keyLead, m_nLineSpace, 4);
     LONG x = m_lOrgX + meas.m_nMeasX + lead;
     const LONG y = m_lOrgY + meas.m_nStaffY;
@@ -201,7 +201,7 @@ short CScoreView::ChangeKeySign(CQNMsg& msg) {
 
 short CScoreView::CalcKeyOffset(CQNMeas* pMeas) {
     if (!pMeas) return 0;
-    const int keyLead = m_pCtrlTool ? m_pCtrlTool->m_wKeyGap : 4;
+    const int keyLead = m_nKeyLead != kNoLead ? m_nKeyLead : m_pCtrlTool ? m_pCtrlTool->m_wKeyGap : 4;
     const int keySpace = m_pCtrlTool ? m_pCtrlTool->m_wKeyGap2 : 1;
     const int gap = MulDiv(keySpace, m_nLineSpace, 4);
     const int lead = MulDiv(keyLead, m_nLineSpace, 4);

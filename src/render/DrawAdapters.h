@@ -17,14 +17,19 @@ public:
     using CQNMsg::DrawMsg;
     virtual CSize DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas, short nZoom,
                           int nPageNo, int bValue);
-    // Forgets the carried-over font state (a new host session, or a test).
+    // The same drawing of any rich-text symbol, read where it stands (no copy is made,
+    // so that passes on several threads share no allocation).
+    static CSize DrawRichText(const CQNMsg& msg, CDC* pDC, CRect* pRect, CFontDatas* pFontDatas, int nPageNo);
+    // Forgets the carried-over font state of the calling thread (a new host session, or
+    // a test).
     static void ResetRememberedFont();
 
 private:
     // Writes one line's items from the start point; the x where it ended.
-    short RichTextLineOut(CDC* pDC, POINT ptStart, const char* pBytes, long nCount, CFontDatas* pFonts, int nPageNo);
+    static short RichTextLineOut(const CQNMsg& msg, CDC* pDC, POINT ptStart, const char* pBytes, long nCount,
+                                 CFontDatas* pFonts, int nPageNo);
     // Replaces the page, time and date macros.
-    void AnalizeText(CString& strText, int nPageNo);
+    static void AnalizeText(CString& strText, int nPageNo);
 };
 
 // A lyric syllable: its tagLYRICSUNIT record and text (head block), centred on the
@@ -38,6 +43,9 @@ public:
     using CQNMsg::operator=;
     CSize DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas, short nValue,
                   int bValue) override;
+    // The same drawing of any lyric symbol, written into it where it stands (no copy is
+    // made, so that passes on several threads share no allocation).
+    static CSize DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas);
 };
 
 // ---- render/Metronome.cpp

@@ -10,6 +10,7 @@
 #include "model/QNMeas.h"
 #include "model/QNStaff.h"
 #include "render/ScoreView.h"
+#include "render/detail/PassAllocation.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr int kHandleHalf = 3;
 bool EndsHere(BYTE pos) { return pos == kEndingEnd || pos == kEndingSingle; }
 
 CQNCtrlPoint* MakeHandle(short nKind) {
+    PassAllocationLock lock(PassAllocationMutex());
     auto* p = new (std::nothrow) CQNCtrlPoint();
     if (p) p->m_nKind = nKind;
     return p;

@@ -122,7 +122,7 @@ short CScoreView::DrawMeasKeySignA(CQNMeas* pMeas, BYTE* pKeyKind, short* pKeyCo
     const int nTenths =
         p != 100 && m_nLogPixelsY > 0 ? MulDiv(MulDiv(m_nLineSpace, 720, m_nLogPixelsY), p, 25) : 0;
     ScopedStaffFont font(m_pDC, nTenths);
-    const int keyLead = m_pCtrlTool ? m_pCtrlTool->m_wKeyGap : 4;
+    const int keyLead = m_nKeyLead != kNoLead ? m_nKeyLead : m_pCtrlTool ? m_pCtrlTool->m_wKeyGap : 4;
     const int keySpace = m_pCtrlTool ? m_pCtrlTool->m_wKeyGap2 : 1;
     const int mode = m_pCtrlTool ? m_pCtrlTool->m_bySetting38 : 0;
     const int sB = MulDiv(m_nLineSpace, m_nLineSizePercent, 100);

@@ -16,6 +16,7 @@
 #include "render/DrawAdapters.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
+#include "render/detail/PassAllocation.h"
 #include "render/detail/TextFont.h"
 #include "render/detail/SymbolPlace.h"
 
@@ -291,7 +292,8 @@ short CScoreView::DrawMetronome(CQNMsg& msg) {
     const short x = static_cast<short>(m_lOrgX + (pMeas ? pMeas->GetRealPosX(&msg) : msg.m_nX));
     const short y = static_cast<short>(m_lOrgY + (pMeas ? MulDiv(msg.m_nY, m_nStaffSizePercent, 100) : msg.m_nY));
     // Drawn through the mark's drawing class; what the drawing writes (handles, text
-    // offsets) goes back into the stored symbol.
+    // offsets) goes back into the stored symbol. The copy comes from the pools.
+    PassAllocationLock lock(PassAllocationMutex());
     CQNMetronomMsg mark;
     mark = msg;
     CRect anchor(x, y, x, y);

@@ -17,7 +17,7 @@
 #include "render/detail/NoteGeometry.h"
 #include "render/detail/StaffFont.h"
 
-int g_nLastHeadWidth = 0;
+thread_local int g_nLastHeadWidth = 0;
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "model/QNMsg.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
+#include "render/detail/PassAllocation.h"
 
 namespace {
 
@@ -196,6 +197,8 @@ short CScoreView::DrawFretboard(CQNMsg& msg, int bShowGrid) {
     // The name's length as far as the block holds it.
     const int n = static_cast<int>(std::clamp<long>(msg.m_lValue, 0, len));
     if (n != 0) {
+        // The copy comes from the pools.
+        PassAllocationLock lock(PassAllocationMutex());
         CQNMsg name;
         name = msg;
         if (name.TextToQNMsg(CString(reinterpret_cast<const char*>(p), n)) == 1) {

@@ -34,15 +34,15 @@ constexpr short kAlignRight = -1;
 constexpr int kDefaultPoints = 13;
 constexpr const char* kNoResource = "Error: There is no enough resource. \nRestart Notavia!";
 
-// The font state met last by any text block's output; a block that sets no font goes
-// on with it.
+// The font state met last by any text block's output on this thread; a block that
+// sets no font goes on with it.
 struct RememberedFont {
     short nFont = -1;
     short nSize = -1;
     BYTE byStyle = 0xFF;
     COLORREF crColour = 0;
 };
-RememberedFont g_remembered;
+thread_local RememberedFont g_remembered;
 
 const platform::ResetRegistration kResetRemembered([] { g_remembered = RememberedFont{}; });
 
@@ -130,13 +130,13 @@ void CQNTextMsg::AnalizeText(CString& strText, int nPageNo) {
     strText = ReplaceTextMacros(strText, page, time, date);
 }
 
-short CQNTextMsg::RichTextLineOut(CDC* pDC, POINT ptStart, const char* pBytes, long nCount, CFontDatas* pFonts,
-                                  int nPageNo) {
-    if (!pDC || !pBytes || !m_pHead) return static_cast<short>(ptStart.x);
+short CQNTextMsg::RichTextLineOut(const CQNMsg& msg, CDC* pDC, POINT ptStart, const char* pBytes, long nCount,
+                                  CFontDatas* pFonts, int nPageNo) {
+    if (!pDC || !pBytes || !msg.m_pHead) return static_cast<short>(ptStart.x);
     // The line lies in the head block; a run may reach past the line's count but never
     // past the block.
     const BYTE* p = reinterpret_cast<const BYTE*>(pBytes);
-    const int bound = static_cast<int>(m_pHead + m_wHeadLen - p);
+    const int bound = static_cast<int>(msg.m_pHead + msg.m_wHeadLen - p);
     if (bound <= 0) return static_cast<short>(ptStart.x);
     const int count = static_cast<int>(std::min<long>(nCount, bound));
     const int dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
@@ -203,14 +203,18 @@ short CQNTextMsg::RichTextLineOut(CDC* pDC, POINT ptStart, const char* pBytes, l
 }
 
 CSize CQNTextMsg::DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool*, CFontDatas* pFonts, short, int nPageNo, int) {
+    return DrawRichText(*this, pDC, pRect, pFonts, nPageNo);
+}
+
+CSize CQNTextMsg::DrawRichText(const CQNMsg& msg, CDC* pDC, CRect* pRect, CFontDatas* pFonts, int nPageNo) {
     if (!pDC || !pRect) return CSize(0, 0);
     const int displayY = DisplayLogPixelsY();
-    if (m_nValue != 0) return CSize(0, 0);  // hidden
+    if (msg.m_nValue != 0) return CSize(0, 0);  // hidden
 
     const int dpiX = pDC->GetDeviceCaps(LOGPIXELSX);
     const int dpiY = pDC->GetDeviceCaps(LOGPIXELSY);
     const int mx = MulDiv(5, dpiX, 72), my = MulDiv(5, dpiY, 72);
-    const WORD frame = static_cast<WORD>(m_nHeadType);
+    const WORD frame = static_cast<WORD>(msg.m_nHeadType);
     const bool bOutside = (frame >> 8) == 1;
     const bool bFramed = (frame & 0xFF) != 0;
     {
@@ -238,8 +242,8 @@ CSize CQNTextMsg::DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool*, CFontDatas* pFon
     LOGFONTA lf = MakeTextLogFont(nullptr, 0, 0, 0);
     lf.lfWeight = 0;
 
-    const BYTE* p = m_pHead;
-    const int len = p ? m_wHeadLen : 0;
+    const BYTE* p = msg.m_pHead;
+    const int len = p ? msg.m_wHeadLen : 0;
     int lineStart = 0;
     auto alignX = [&]() {
         switch (align) {
@@ -250,7 +254,8 @@ CSize CQNTextMsg::DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool*, CFontDatas* pFon
         }
     };
     auto lineOut = [&](int from, int count) {
-        const short end = RichTextLineOut(pDC, POINT{x, y}, reinterpret_cast<const char*>(p + from), count, pFonts, nPageNo);
+        const short end =
+            RichTextLineOut(msg, pDC, POINT{x, y}, reinterpret_cast<const char*>(p + from), count, pFonts, nPageNo);
         widest = std::max<int>(widest, end);
     };
     auto resetLine = [&]() { lineWidth = lineAscent = lineDescent = 0; };

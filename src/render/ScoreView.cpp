@@ -11,6 +11,7 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "render/detail/PassAllocation.h"
 #include "render/detail/ViewInternals.h"
 
 CScoreView::CScoreView() {
@@ -36,6 +37,7 @@ int CScoreView::CreateCustomFont() {
 void CScoreView::MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nStartX, int nEndX) {
     if (!pBeam || pBeam->GetMsgNum() == 0) return;
     if (pBeam->m_arrCtrlPoint.GetSize() == 0) {
+        PassAllocationLock lock(PassAllocationMutex());
         for (int i = 0; i < 3; ++i) {
             auto* p = new (std::nothrow) CQNCtrlPoint;
             if (!p) {

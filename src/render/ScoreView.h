@@ -2,6 +2,12 @@
 // view registers the music font for the document's lifetime and owns its selection
 // pen. A drawing pass binds a device context (QNOpen), may zoom and move the origin,
 // draws, and unbinds (QNClose); the font cache lives exactly that long.
+//
+// Threads: different pages of one document may be drawn at once on several threads,
+// each through a view of its own (a CScoreView the host makes for the thread) on a
+// device context of its own, all passes at one resolution; the output is the same as
+// drawn one at a time. The same page on two threads, a screen and a print pass at once,
+// or any edit, load or save of the document meanwhile are not supported.
 #pragma once
 
 #include <vector>
@@ -35,8 +41,9 @@ struct tagHEADER_FOOTER;
 extern CDC memTextDC;
 extern CBitmap bmpText;
 
-// The width of the note head drawn last (0 before any), for texts centred under notes.
-extern int g_nLastHeadWidth;
+// The width of the note head drawn last on this thread (0 before any), for texts
+// centred under notes.
+extern thread_local int g_nLastHeadWidth;
 
 class CScoreView {
 public:
@@ -446,6 +453,16 @@ public:
     short m_nFixedGap1 = 8;
     short m_nFixedGap2 = 4;
     int m_bBeam = 0;
+    // The piece of the tie or slur being drawn (1 whole, 2 on to the line's end, 3 from
+    // the line's start; 0 none: the link's own head type says). Kept in the pass, not in
+    // the link, which the pages on both sides of a break may draw at once.
+    short m_nCurvePiece = 0;
+    // The key and time-signature leads in effect (quarter line spacings) while a line
+    // draws a courtesy column with halved leads; kNoLead: the settings' own. Kept in
+    // the pass, not written into the settings, which other passes read.
+    static constexpr int kNoLead = -1000000;
+    int m_nKeyLead = kNoLead;
+    int m_nTimeLead = kNoLead;
     // Line-drawing state, written by the line and measure drawing while a line is drawn.
     short m_nCurStaffIndex = 0;     // staff index in the system
     CQNMeas* m_pCurMeas = nullptr;  // measure being drawn and the one before it
@@ -508,8 +525,6 @@ private:
 
     // Whether this view's registration of the font file is held (and must be given up).
     bool m_bFontAdded = false;
-    // A print pass saved the document's positions; the next screen pass restores them.
-    bool m_bPositionSaved = false;
     // Cache fonts dropped while still selected: deleted at QNClose.
     std::vector<HFONT> m_arrDroppedFonts;
 

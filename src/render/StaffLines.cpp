@@ -239,7 +239,7 @@ short CScoreView::DrawTimeSig(CQNMeas& meas) {
     const int s = MulDiv(m_nLineSpace, p, 100);
     const int s2 = MulDiv(2 * m_nLineSpace, p, 100);
     HFONT hOld = p != 100 ? SelectFont(static_cast<short>(p)) : nullptr;
-    const int timeLead = m_pCtrlTool ? m_pCtrlTool->m_wSetting9 : 4;
+    const int timeLead = m_nTimeLead != kNoLead ? m_nTimeLead : m_pCtrlTool ? m_pCtrlTool->m_wSetting9 : 4;
     const int lead = MulDiv(timeLead, m_nLineSpace * m_nLineSizePercent, 400);
     LONG x = m_lOrgX + meas.m_nMeasX + lead;
     const LONG y = m_lOrgY;

@@ -34,10 +34,7 @@ short CScoreView::DrawMultiText(CQNMsg& msg) {
     box.right = box.left + msg.m_nCx;
     box.bottom = box.top + msg.m_nCy;
 
-    CQNTextMsg text;
-    text = msg;
-    const CSize size = text.DrawMsg(m_pDC, &box, &m_pDoc->m_CtrlTool, &m_pDoc->m_FontDatas,
-                                    static_cast<short>(m_nZoomPercent), m_nPageNo, 0);
+    const CSize size = CQNTextMsg::DrawRichText(msg, m_pDC, &box, &m_pDoc->m_FontDatas, m_nPageNo);
     if (CQNCtrlPoint* pCtrl = Handle0(msg)) {
         // The handle keeps its own left and top; its size is the text's.
         pCtrl->m_rect.right = pCtrl->m_rect.left + size.cx;
@@ -57,25 +54,26 @@ short CScoreView::DrawTextMsg(CQNMsg& msg) {
 
     const LONG x = m_lOrgX + msg.m_nX + g_nLastHeadWidth / 2;
     const LONG y = m_lMeasOrgY + entry;
-    CQNLyricMsg lyric;
-    lyric = msg;
     CRect rc(x, y, x, y);
-    lyric.DrawMsg(m_pDC, &rc, &m_pDoc->m_CtrlTool, &m_pDoc->m_FontDatas, m_nStaffSizePercent, 0);
-    msg = lyric;
+    CQNLyricMsg::DrawLyric(msg, m_pDC, &rc, &m_pDoc->m_CtrlTool, &m_pDoc->m_FontDatas);
     return 1;
 }
 
 CSize CQNLyricMsg::DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFonts, short, int) {
-    if (!pDC || !pRect || m_wHeadLen == 0 || !m_pHead || !pFonts) return CSize(0, 0);
+    return DrawLyric(*this, pDC, pRect, pCtrlTool, pFonts);
+}
+
+CSize CQNLyricMsg::DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFonts) {
+    if (!pDC || !pRect || msg.m_wHeadLen == 0 || !msg.m_pHead || !pFonts) return CSize(0, 0);
     // The record and as much of its text as the block holds.
-    if (m_wHeadLen < tagLYRICSUNIT::kSize) return CSize(0, 0);
-    const tagLYRICSUNIT unit = tagLYRICSUNIT::FromBytes(m_pHead);
-    const int n = std::min<int>(unit.dwLength & 0xFF, m_wHeadLen - tagLYRICSUNIT::kSize);
-    const char* text = reinterpret_cast<const char*>(m_pHead + tagLYRICSUNIT::kSize);
+    if (msg.m_wHeadLen < tagLYRICSUNIT::kSize) return CSize(0, 0);
+    const tagLYRICSUNIT unit = tagLYRICSUNIT::FromBytes(msg.m_pHead);
+    const int n = std::min<int>(unit.dwLength & 0xFF, msg.m_wHeadLen - tagLYRICSUNIT::kSize);
+    const char* text = reinterpret_cast<const char*>(msg.m_pHead + tagLYRICSUNIT::kSize);
 
     const LONG x = pRect->left, y = pRect->top;
-    m_nCx = static_cast<short>(x);
-    m_nCy = static_cast<short>(y);
+    msg.m_nCx = static_cast<short>(x);
+    msg.m_nCy = static_cast<short>(y);
     const UINT oldAlign = pDC->SetTextAlign(TA_CENTER | TA_TOP);
 
     const int points = (unit.dwPoint & 0xFFFF) == 0 ? 13 : static_cast<int>(unit.dwPoint & 0xFFFF);
@@ -88,8 +86,8 @@ CSize CQNLyricMsg::DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFont
     }
     CFont* pOldFont = pDC->SelectObject(&font);
     COLORREF colour = unit.dwColor;
-    if (m_pParent && m_byParentType == QNOBJ_MSG && pCtrlTool && pCtrlTool->m_wCurVoice != 0 &&
-        static_cast<const CQNMsg*>(m_pParent)->m_byVoice != pCtrlTool->m_wCurVoice)
+    if (msg.m_pParent && msg.m_byParentType == QNOBJ_MSG && pCtrlTool && pCtrlTool->m_wCurVoice != 0 &&
+        static_cast<const CQNMsg*>(msg.m_pParent)->m_byVoice != pCtrlTool->m_wCurVoice)
         colour = pCtrlTool->m_crVoice[0];
     const COLORREF oldColour = pDC->SetTextColor(colour);
     MyDrawTextOut(pDC, x, y, text, n);
@@ -98,14 +96,14 @@ CSize CQNLyricMsg::DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFont
     pDC->GetTextMetrics(&tm);
     const LONG w = n > 0 ? pDC->GetTextExtent(text, n).cx : 0;
     CRect box(-(w >> 1), 0, w >> 1, tm.tmAscent);
-    if (CQNCtrlPoint* pCtrl = Handle0(*this)) pCtrl->m_rect = box;
+    if (CQNCtrlPoint* pCtrl = Handle0(msg)) pCtrl->m_rect = box;
 
     pDC->SetTextColor(oldColour);
     pDC->SelectObject(pOldFont);
     pDC->SetTextAlign(oldAlign);
-    m_nAcciGap = static_cast<short>(box.left);
-    m_nStemDraw = static_cast<short>(box.top);
-    m_nDotGap = static_cast<short>(box.right);
-    m_nMarkGap = static_cast<short>(box.bottom);
+    msg.m_nAcciGap = static_cast<short>(box.left);
+    msg.m_nStemDraw = static_cast<short>(box.top);
+    msg.m_nDotGap = static_cast<short>(box.right);
+    msg.m_nMarkGap = static_cast<short>(box.bottom);
     return CSize(box.Width(), box.Height());
 }

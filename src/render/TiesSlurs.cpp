@@ -22,6 +22,12 @@
 
 namespace {
 
+// The handle count a piece shows; written only when it changes, since the pages on
+// both sides of a break may be drawn at once and both draw the curve.
+void SetCtrlPointNum(CQNMsg& link, BYTE n) {
+    if (link.m_byCtrlPointNum != n) link.m_byCtrlPointNum = n;
+}
+
 // Segment types of a curve piece.
 constexpr short kWholeCurve = 1;
 constexpr short kToLineEnd = 2;
@@ -148,14 +154,14 @@ short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
     if (nIndex < m_lFirstMeasNo) {
         CQNMeas* pFirst = pStaff ? pStaff->GetMeas(m_lFirstMeasNo) : nullptr;
         const LONG x1 = m_lMeasOrgX + (pFirst ? pFirst->m_nMeasX : 0);
-        link.m_nHeadType = kFromLineStart;
-        link.m_byCtrlPointNum = 4;
+        m_nCurvePiece = kFromLineStart;
+        SetCtrlPointNum(link, 4);
         nResult = DrawTie(link, x1, oy, ox, 0, m_pDoc->GetHeadWidth(pEnd));
     } else if (nIndex > m_lLastMeasNo) {
         CQNMeas* pLast = pStaff ? pStaff->GetMeas(m_lLastMeasNo) : nullptr;
         const LONG x2 = m_lMeasOrgX + (pLast ? pLast->m_rcMeas.right : 0);
-        link.m_nHeadType = kToLineEnd;
-        link.m_byCtrlPointNum = 4;
+        m_nCurvePiece = kToLineEnd;
+        SetCtrlPointNum(link, 4);
         nResult = DrawTie(link, ox, oy, x2, m_pDoc->GetHeadWidth(pStart), 0);
     } else {
         // The owner draws a curve that lies in one line.
@@ -169,15 +175,16 @@ short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
         const LONG x2 = m_lMeasOrgX + pOtherMeas->m_rcMeas.left + pOtherMeas->MeasXToAbsX(pEnd->m_nX) +
                         (hEnd ? hEnd->m_rect.left : 0);
         const LONG y2 = m_lMeasOrgY + MulDiv(pEnd->m_nY, m_nStaffSizePercent, 100) + centreY(pEnd);
-        link.m_nHeadType = kWholeCurve;
-        link.m_byCtrlPointNum = 3;
+        m_nCurvePiece = kWholeCurve;
+        SetCtrlPointNum(link, 3);
         const int w1 = m_pDoc->GetHeadWidth(pStart), w2 = m_pDoc->GetHeadWidth(pEnd);
         if (link.m_byKind == QNMSG_TIE)
             nResult = DrawTie(link, x1, y1, x2, w1, w2);
         else
             nResult = DrawSlur(link, 1, x1, y1, x2, y2, w1, w2);
     }
-    link.m_nHeadType = 0;
+    m_nCurvePiece = 0;
+    if (link.m_nHeadType != 0) link.m_nHeadType = 0;
     (void)nResult;
     return 1;
 }
@@ -190,7 +197,7 @@ short CScoreView::DrawTie(CQNMsg& link, int x1, int y1, int x2, int w1, int w2) 
     const auto byHead = [P](int v, int w) { return MulDiv(v, w * P, 1600); };
     const auto bySpace = [P, s](int v) { return MulDiv(v, P * s, 1600); };
 
-    const short nType = link.m_nHeadType;
+    const short nType = m_nCurvePiece != 0 ? m_nCurvePiece : link.m_nHeadType;
     int A = y1;
     if (nType == kFromLineStart) {
         x2 += byHead(link.m_nCx, w2);

@@ -279,7 +279,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
             CQNStaff* pStaff = staffOf(k);
             if (!pStaff || pStaff->m_byLineType != 1) continue;
             m_bCourtesy = bInCourtesy ? 1 : 0;
-            pTool->m_wKeyGap = bInCourtesy ? static_cast<short>(keyLead / 2) : keyLead;
+            m_nKeyLead = bInCourtesy ? static_cast<short>(keyLead / 2) : keyLead;
             CQNMeas* R = measAt(k, j);
             if (!R) continue;
             QNSetOrgXY(Lx + X[j], Ly + staffY(k));
@@ -295,7 +295,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
         }
         D[j] = static_cast<short>(D[j] + maxKey);
         E[j] = static_cast<short>(E[j] + maxExtra);
-        pTool->m_wKeyGap = keyLead;
+        m_nKeyLead = kNoLead;
 
         // Time pass.
         const short timeLead = pTool->m_wSetting9;
@@ -303,8 +303,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
         for (int k = 0; k < n; ++k) {
             CQNStaff* pStaff = staffOf(k);
             if (!pStaff) continue;
-            pTool->m_wSetting9 =
-                bInCourtesy && nCourtesyKeyWidth == 0 ? static_cast<short>(timeLead / 2) : timeLead;
+            m_nTimeLead = bInCourtesy && nCourtesyKeyWidth == 0 ? static_cast<short>(timeLead / 2) : timeLead;
             CQNMeas* R = measAt(k, j);
             if (!R) continue;
             QNSetOrgXY(Lx + X[j], Ly + staffY(k));
@@ -316,7 +315,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
             }
             QNSetOrgXY(Lx, Ly);
         }
-        pTool->m_wSetting9 = timeLead;
+        m_nTimeLead = kNoLead;
         D[j] = static_cast<short>(D[j] + maxTime);
 
         // Bar lines and content areas.

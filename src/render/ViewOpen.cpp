@@ -1,5 +1,6 @@
 // A drawing pass of the view: binding a device context and a document, the metrics
 // every drawing routine uses, the glyph-size table of the document, zoom and origin.
+#include <mutex>
 #include <new>
 
 #include "Font.h"
@@ -14,13 +15,27 @@ namespace {
 constexpr short kStandardPercents[] = {100, 50, 75, 150, 200};
 constexpr int kFontCacheSize = 10;
 
+// Views on several threads may open passes on one document at once, each to draw its
+// own pages. An opening brings the document to the device under this lock, and writes
+// only values that change: opening at the resolution and staff height the document is
+// already at leaves it untouched while the other passes draw from it.
+std::mutex& OpeningMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+template <class T, class U>
+void Update(T& field, U value) {
+    if (field != static_cast<T>(value)) field = static_cast<T>(value);
+}
+
 }  // namespace
 
 short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     if (!pDC || !pDC->m_hDC || !pDoc) return -1;
     // A pass left open is closed first: its fonts and the context it changed go back.
     if (m_pDC) QNClose();
-    const bool bPrintEnds = m_bPrint == 1 && bPrint == 0;
+    std::lock_guard<std::mutex> opening(OpeningMutex());
     const bool bPrintBegins = m_bPrint != 1 && bPrint == 1;
     m_bPrint = bPrint;
     m_pDoc = pDoc;
@@ -36,10 +51,11 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     m_nLogPixelsY = pDC->GetDeviceCaps(LOGPIXELSY);
 
     // Printing converts the document; the screen pass after it must get the very
-    // positions back, so they are saved before anything is converted.
-    if (bPrintBegins) {
+    // positions back, so they are saved before anything is converted (once, however
+    // many views print it).
+    if (bPrintBegins && !pDoc->m_bPrintPositionsSaved) {
         pDoc->BackupPoisition();
-        m_bPositionSaved = true;
+        pDoc->m_bPrintPositionsSaved = true;
     }
     CQNCtrlTool& settings = pDoc->m_CtrlTool;
     if (m_nLogPixelsX > 0 && m_nLogPixelsY > 0 &&
@@ -70,7 +86,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     m_lfMusic.lfHeight = -h;
     m_lfMusic.lfWidth = 0;
     m_nLineSpace = pDoc->m_nLineSpace;
-    pDoc->m_nFontSize = static_cast<short>(MulDiv(28, h, 32));
+    Update(pDoc->m_nFontSize, MulDiv(28, h, 32));
 
     m_pDC = pDC;
     m_hSaveFont = SelectFontObject(m_pFontCache[0].hFont);
@@ -83,21 +99,26 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
 
     UpdatePosY(pDoc->m_nFontSize);
 
-    pDoc->m_nStaffHeight = StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY);
-    pDoc->m_nLineSpace = static_cast<short>(pDoc->m_nStaffHeight >> 2);
-    pDoc->m_nFontSize = static_cast<short>(MulDiv(28, pDoc->m_nStaffHeight, 32));
+    Update(pDoc->m_nStaffHeight, StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY));
+    Update(pDoc->m_nLineSpace, pDoc->m_nStaffHeight >> 2);
+    Update(pDoc->m_nFontSize, MulDiv(28, pDoc->m_nStaffHeight, 32));
 
-    if (pDoc->m_nStaffHeight != m_nLastStaffHeight) {
-        m_nLastStaffHeight = pDoc->m_nStaffHeight;
+    // The glyph sizes and handles are measured again when the staff height changed
+    // since the document's last pass, whichever view drew it (views on several threads
+    // draw one document). A print pass leaves them to the next screen pass.
+    if (pDoc->m_nStaffHeight != pDoc->m_nOpenedStaffHeight) {
+        pDoc->m_nOpenedStaffHeight = pDoc->m_nStaffHeight;
         if (!bPrint) {
             FillGlyphSizeTable();
             pDoc->UpdateMsgCtrlRect();
         }
     }
+    Update(m_nLastStaffHeight, pDoc->m_nStaffHeight);
 
-    if (bPrintEnds && m_bPositionSaved) {
+    // A screen pass after printing puts back the positions printing changed.
+    if (!bPrint && pDoc->m_bPrintPositionsSaved) {
         pDoc->FeedBackPosition();
-        m_bPositionSaved = false;
+        pDoc->m_bPrintPositionsSaved = false;
     }
     return 1;
 }
@@ -121,7 +142,7 @@ short CScoreView::UpdatePosY(short nFontSize) {
     m_nStaffHeight = doc.m_nStaffHeight;
     m_nLineSpace = static_cast<short>(m_nStaffHeight >> 2);
     if (m_nLineSpace == 0) m_nLineSpace = 1;
-    settings.m_wSetting14 = nFontSize;  // the settings' music-font size
+    Update(settings.m_wSetting14, nFontSize);  // the settings' music-font size
     if (!doc.m_bSpaceDone) {
         // Spacing a fresh document is part of its making, not an edit to undo.
         doc.m_bUndoEnabled = 0;

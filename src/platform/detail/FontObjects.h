@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,12 +54,16 @@ struct FontFace {
     std::array<std::array<uint32_t, 256>, 2> glyphs{};
     std::array<std::array<int, 256>, 2> advances{};  // design units
 
-    // A cairo face for this file (emboldened when asked), made on first use; owned here.
+    // A cairo face for this file (emboldened when asked), made on first use by whichever
+    // thread draws with it first; owned here.
     cairo_font_face_t* CairoFace(bool embolden) const;
+    FontFace() = default;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
     ~FontFace();
 
-    mutable cairo_font_face_t* cairoPlain = nullptr;
-    mutable cairo_font_face_t* cairoBold = nullptr;
+    mutable std::atomic<cairo_font_face_t*> cairoPlain{nullptr};
+    mutable std::atomic<cairo_font_face_t*> cairoBold{nullptr};
 };
 
 // The face of (file, index), read once and shared; null when it is not a font.

@@ -41,7 +41,9 @@ public:
     // The live object a handle names, or null (never made, freed, or null).
     static GdiObject* FromHandle(const void* handle);
 
-    void AddRef() { ++refs_; }
+    void AddRef() {
+        if (!stock_) ++refs_;
+    }
     // Drops a reference; the object deletes itself at zero (stock objects never reach it).
     void Release();
 

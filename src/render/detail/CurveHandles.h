@@ -5,10 +5,13 @@
 
 #include "model/QNCtrlPoint.h"
 #include "model/QNMsg.h"
+#include "render/detail/PassAllocation.h"
 
 // Makes the symbol hold at least nCount handles (new ones get kind 0); false when
 // memory runs out.
 inline bool EnsureHandles(CQNMsg& msg, int nCount) {
+    if (msg.m_arrCtrlPoint.GetSize() >= nCount) return true;
+    PassAllocationLock lock(PassAllocationMutex());
     while (msg.m_arrCtrlPoint.GetSize() < nCount) {
         auto* p = new (std::nothrow) CQNCtrlPoint;
         if (!p) return false;

@@ -1,0 +1,196 @@
+// The pages of one loaded document drawn on several threads at once, each thread with
+// a view and a surface of its own, come out pixel for pixel as drawn one at a time, in
+// screen passes and in print passes at another resolution.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "File.h"
+#include "Gdi.h"
+#include "HostEntry.h"
+#include "PlatformFixture.h"
+#include "model/QNPage.h"
+#include "render/ScoreView.h"
+
+namespace {
+
+constexpr LONG kMeasures = 96;
+constexpr int kThreads = 4;
+constexpr int kRounds = 3;
+constexpr int kDpi = 96;
+constexpr int kPrintDpi = 120;
+
+using Pixels = std::vector<COLORREF>;
+
+class PageThreadsTest : public PlatformTest {
+protected:
+    // The music font the build made, so that its glyphs are drawn.
+    void SetUp() override {
+        PlatformTest::SetUp();
+#ifdef KESTRUNE_MUSIC_FONT_PATH
+        platform::Settings().fontFolders = {std::filesystem::path(KESTRUNE_MUSIC_FONT_PATH).parent_path().string()};
+#endif
+    }
+
+    // Two staves on A4: a melody of quarters and beamed eighths with a chord and a lyric
+    // in every measure, tied over every bar (so ties cross line and page
+    // breaks) and slurred over every pair of measures, a tempo mark every eighth
+    // measure; a bass of half notes and rests with a dynamic in every measure. Staff
+    // names, a title and a text box on the first page; saved and read back.
+    static std::unique_ptr<CQNDoc> LoadedScore() {
+        auto entered = std::make_unique<CQNDoc>();
+        entered->SetScoreFontSize(6);
+        CQNCtrlTool& settings = entered->m_CtrlTool;
+        settings.m_sizePaper = SIZE{2100, 2970};
+        entered->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy},
+                                             settings.m_rcMargin, 200, 0, 10, 8,
+                                             POINT{settings.m_lDpiX, settings.m_lDpiY});
+        if (!entered->CreateDocument(2, kMeasures, 1, 4, 4)) return nullptr;
+        CQNDoc& d = *entered;
+        const int q = host::kQuarter;
+        static const char* const kWords[] = {"la", "lo", "li", "lu"};
+        CQNMsg* tieFrom = nullptr;
+        CQNMsg* slurFrom = nullptr;
+        for (LONG m = 0; m < kMeasures; ++m) {
+            CQNMsg* first = host::Note(d, 0, m, 0, 3, static_cast<short>(2 + m % 3));
+            if (tieFrom) host::Tie(d, tieFrom, first);
+            if (m % 2 == 0) slurFrom = first;
+            host::Lyric(d, first, 0, kWords[m % 4]);
+            host::Note(d, 0, m, q, 3, 4);
+            host::Note(d, 0, m, q, 3, 6);
+            CQNMsg* e = host::Note(d, 0, m, 2 * q, 4, 5);
+            host::Note(d, 0, m, 2 * q + q / 2, 4, 3);
+            tieFrom = host::Note(d, 0, m, 3 * q, 3, static_cast<short>(2 + (m + 1) % 3));
+            if (m % 2 == 1) host::Slur(d, slurFrom, e);
+            host::Dynamic(d, 1, m, 0, static_cast<WORD>(1 + m % 8));
+            if (m % 8 == 0) {
+                CQNMsg tempo;
+                tempo.m_byKind = QNMSG_METRONOME;
+                tempo.m_byVoice = 1;
+                tempo.m_nHeadType = 3;  // a quarter
+                tempo.m_wLengthCode = 0xFF;
+                tempo.m_lValue = 96 + m;
+                tempo.m_nY = static_cast<short>(-6 * d.m_nLineSpace);
+                d.InsertNewMsg(0, m, &tempo);
+            }
+            host::Note(d, 1, m, 0, 2, 4);
+            host::Rest(d, 1, m, 2 * q, 2);
+        }
+        host::NameStaves(d, {"Voice", "Bass"});
+        host::Title(d, "Serif", {{"Threads", 18, 1}});
+
+        // A host's score file: the page setup record, then the score stream.
+        CMemFile out(1 << 16);
+        if (d.m_FileInfo.Write(&out) != CQNFileInfo::kRecordSize || d.Save(&out) != 1) return nullptr;
+        const DWORD size = out.GetLength();
+        BYTE* bytes = out.Detach();
+        auto doc = std::make_unique<CQNDoc>();
+        CMemFile in(bytes, size);
+        const bool loaded = doc->m_FileInfo.Read(&in) == CQNFileInfo::kRecordSize && doc->Load(&in, 3) == 1;
+        std::free(bytes);
+        if (!loaded) return nullptr;
+        doc->m_CtrlTool.m_sizePaper = settings.m_sizePaper;
+        host::LayOut(*doc);
+        if (doc->GetPageNum() > 0)
+            host::PageText(*doc, *doc->GetPage(0), RECT{0, 0, 200, 30}, "Sans", {{"Allegro", 14, 1}});
+        return doc;
+    }
+
+    static SIZE Paper(const CQNDoc& doc, int dpi) {
+        const SIZE paper = doc.m_CtrlTool.m_sizePaper;
+        return SIZE{MulDiv(paper.cx, dpi, 254), MulDiv(paper.cy, dpi, 254)};
+    }
+
+    // One page in a pass of a view on a surface of its own: its pixels.
+    static Pixels DrawPage(CScoreView& view, CQNDoc& doc, short p, int bPrint = 0) {
+        const int dpi = bPrint ? kPrintDpi : kDpi;
+        const SIZE paper = Paper(doc, dpi);
+        CDC dc;
+        if (!dc.Attach(platform::CreateRasterDC(paper.cx, paper.cy, dpi))) return {};
+        Pixels pixels;
+        if (view.QNOpen(&dc, &doc, bPrint) == 1) {
+            view.QNSetOrgXY(0, 0);
+            view.QNDrawPage(*doc.GetPage(p), CRect(0, 0, paper.cx, paper.cy), p);
+            view.QNClose();
+            int w = 0, h = 0;
+            platform::ReadPixels(dc.m_hDC, w, h, pixels);
+        }
+        ::DeleteDC(dc.Detach());
+        return pixels;
+    }
+
+    // Every page, the pages dealt out to the threads (each with a view of its own) by
+    // the round, so that no page is drawn twice at once but the pages on both sides of
+    // each break (and the ties across it) are.
+    static std::vector<Pixels> DrawOnThreads(CQNDoc& doc, int round, int bPrint) {
+        std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                CScoreView view;
+                for (short p = 0; p < doc.GetPageNum(); ++p)
+                    if ((p + round) % kThreads == t) drawn[static_cast<size_t>(p)] = DrawPage(view, doc, p, bPrint);
+            });
+        for (std::thread& t : threads) t.join();
+        return drawn;
+    }
+
+    // A screen pass that draws nothing: the positions a print pass changed come back.
+    static void BackToScreen(CQNDoc& doc) {
+        CDC dc;
+        if (!dc.Attach(platform::CreateRasterDC(1, 1, kDpi))) return;
+        if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) doc.m_View.QNClose();
+        ::DeleteDC(dc.Detach());
+    }
+};
+
+TEST_F(PageThreadsTest, PagesDrawnOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) {
+    auto doc = LoadedScore();
+    ASSERT_NE(doc, nullptr);
+    const short pages = doc->GetPageNum();
+    ASSERT_GE(pages, kThreads);
+
+    std::vector<Pixels> alone(static_cast<size_t>(pages));
+    for (short p = 0; p < pages; ++p) {
+        alone[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p);
+        ASSERT_FALSE(alone[static_cast<size_t>(p)].empty());
+    }
+
+    for (int round = 0; round < kRounds; ++round) {
+        const std::vector<Pixels> drawn = DrawOnThreads(*doc, round, 0);
+        for (short p = 0; p < pages; ++p)
+            EXPECT_TRUE(drawn[static_cast<size_t>(p)] == alone[static_cast<size_t>(p)])
+                << "round " << round << ", page " << p + 1;
+    }
+
+    // The document's own view draws the same pages after the threads as before them.
+    for (short p = 0; p < pages; ++p)
+        EXPECT_TRUE(DrawPage(doc->m_View, *doc, p) == alone[static_cast<size_t>(p)]) << "page " << p + 1;
+}
+
+TEST_F(PageThreadsTest, PagesPrintedOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) {
+    auto doc = LoadedScore();
+    ASSERT_NE(doc, nullptr);
+    const short pages = doc->GetPageNum();
+    ASSERT_GE(pages, kThreads);
+    std::vector<Pixels> screen(static_cast<size_t>(pages)), printed(static_cast<size_t>(pages));
+    for (short p = 0; p < pages; ++p) screen[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p);
+    for (short p = 0; p < pages; ++p) printed[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p, 1);
+    BackToScreen(*doc);
+
+    // Printing converts the document once, whichever thread opens first; the screen pass
+    // after the threads puts every position back.
+    const std::vector<Pixels> drawn = DrawOnThreads(*doc, 0, 1);
+    for (short p = 0; p < pages; ++p)
+        EXPECT_TRUE(drawn[static_cast<size_t>(p)] == printed[static_cast<size_t>(p)]) << "page " << p + 1;
+    BackToScreen(*doc);
+    for (short p = 0; p < pages; ++p)
+        EXPECT_TRUE(DrawPage(doc->m_View, *doc, p) == screen[static_cast<size_t>(p)]) << "page " << p + 1;
+}
+
+}  // namespace
