@@ -173,6 +173,35 @@ TEST_F(PageThreadsTest, PagesDrawnOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) 
         EXPECT_TRUE(DrawPage(doc->m_View, *doc, p) == alone[static_cast<size_t>(p)]) << "page " << p + 1;
 }
 
+// A score read and drawn at once on threads: its notes' handles are first made by the
+// drawing threads (a score read from a file leaves them unmade until asked for).
+TEST_F(PageThreadsTest, AScoreJustReadDrawsOnThreadsAsOneAtATime) {
+    auto doc = LoadedScore();
+    ASSERT_NE(doc, nullptr);
+    const short pages = doc->GetPageNum();
+    ASSERT_GE(pages, kThreads);
+    std::vector<Pixels> alone(static_cast<size_t>(pages));
+    for (short p = 0; p < pages; ++p) alone[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p);
+
+    // The laid-out score as a host saves it, read back into a second document.
+    CMemFile out(1 << 16);
+    ASSERT_EQ(doc->m_FileInfo.Write(&out), CQNFileInfo::kRecordSize);
+    ASSERT_EQ(doc->Save(&out), 1);
+    const DWORD size = out.GetLength();
+    BYTE* bytes = out.Detach();
+    CQNDoc fresh;
+    CMemFile in(bytes, size);
+    const bool loaded = fresh.m_FileInfo.Read(&in) == CQNFileInfo::kRecordSize && fresh.Load(&in, 3) == 1;
+    std::free(bytes);
+    ASSERT_TRUE(loaded);
+    fresh.m_CtrlTool.m_sizePaper = doc->m_CtrlTool.m_sizePaper;
+    ASSERT_EQ(fresh.GetPageNum(), pages);
+
+    const std::vector<Pixels> drawn = DrawOnThreads(fresh, 0, 0);
+    for (short p = 0; p < pages; ++p)
+        EXPECT_TRUE(drawn[static_cast<size_t>(p)] == alone[static_cast<size_t>(p)]) << "page " << p + 1;
+}
+
 TEST_F(PageThreadsTest, PagesPrintedOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) {
     auto doc = LoadedScore();
     ASSERT_NE(doc, nullptr);
