@@ -28,27 +28,78 @@ PointerSet& Slabs() {
     return *slabs;
 }
 
-// The slab last found in Slabs(), or null. Symbols are made and deleted a slab's worth
-// at a time, so most questions are about the slab of the one before; a released slab
-// is forgotten here before its memory goes back.
-const void* g_pLastSlab = nullptr;
+// Answers of Slabs() by slab address, direct-mapped: a score's blocks lie in a few
+// hundred slabs and most questions are about one asked before, so that the set is
+// asked rarely. Kept right when a slab is made or given back.
+struct SlabAnswer {
+    uintptr_t base = 0;
+    bool bSlab = false;
+};
+constexpr size_t kAnswers = 1024;
+SlabAnswer g_answers[kAnswers];
+
+SlabAnswer& AnswerFor(const void* s) {
+    return g_answers[(reinterpret_cast<uintptr_t>(s) >> 16) & (kAnswers - 1)];
+}
 
 bool IsSlab(const void* s) {
-    if (s == g_pLastSlab) return true;
-    if (!Slabs().Contains(s)) return false;
-    g_pLastSlab = s;
-    return true;
+    SlabAnswer& a = AnswerFor(s);
+    if (a.base == reinterpret_cast<uintptr_t>(s)) return a.bSlab;
+    a.base = reinterpret_cast<uintptr_t>(s);
+    a.bSlab = Slabs().Contains(s);
+    return a.bSlab;
+}
+
+// Slabs given back by the pools, kept for the next ones (up to kReserveMax): a closed
+// score's slabs serve the next score without going back to the system and faulting in
+// again, as the heap itself keeps what is freed below its trim threshold. Chained
+// through their first word. Without pools (the sanitizer build) nothing is kept, so
+// that a freed slab is the heap's again.
+constexpr size_t kReserveMax = KESTRUNE_BLOCK_POOLS ? (size_t{32} << 20) / kSlabSize : 0;
+void* g_pReserve = nullptr;
+size_t g_nReserve = 0;
+
+void* TakeSlab() {
+    if (void* p = g_pReserve) {
+        g_pReserve = *static_cast<void**>(p);
+        --g_nReserve;
+        return p;
+    }
+    return ::operator new(kSlabSize, std::align_val_t(kSlabSize), std::nothrow);
+}
+
+void GiveSlab(void* p) {
+    if (g_nReserve < kReserveMax) {
+        *static_cast<void**>(p) = g_pReserve;
+        g_pReserve = p;
+        ++g_nReserve;
+        return;
+    }
+    ::operator delete(p, std::align_val_t(kSlabSize));
 }
 
 }  // namespace
 
+void BlockPool::ReleaseReserve() {
+    while (void* p = g_pReserve) {
+        g_pReserve = *static_cast<void**>(p);
+        ::operator delete(p, std::align_val_t(kSlabSize));
+    }
+    g_nReserve = 0;
+}
+
 // A slab: this header, the in-use bits of its blocks, then the blocks. Free blocks that
 // were handed out before are chained through their first word; the rest of the slab is
 // taken in order.
+// slabs with a free block are linked through pPrev/pNext, every slab through
+// pAllPrev/pAllNext. A pool with marks keeps a second bit array (the marks) after the
+// in-use bits.
 struct BlockPool::Slab {
     BlockPool* pPool;
     Slab* pPrev;
     Slab* pNext;
+    Slab* pAllPrev;
+    Slab* pAllNext;
     void* pFree;
     uint32_t nUsed;
     uint32_t nCarved;
@@ -59,10 +110,20 @@ struct BlockPool::Slab {
 
 BlockPool::BlockPool(size_t nBlockSize, bool bSlabs)
     : m_nBlockSize(RoundUp(nBlockSize ? nBlockSize : 1, 8)), m_bSlabs(bSlabs) {
-    // Room for the blocks after the header and one bit per block.
-    size_t n = (kSlabSize - sizeof(Slab)) * 8 / (8 * m_nBlockSize + 1);
+    SetUp();
+}
+
+BlockPool::BlockPool(size_t nBlockSize, void* pArena, bool bMarks)
+    : m_nBlockSize(RoundUp(nBlockSize ? nBlockSize : 1, 8)), m_bSlabs(true), m_pArena(pArena), m_bMarks(bMarks) {
+    SetUp();
+}
+
+void BlockPool::SetUp() {
+    // Room for the blocks after the header and one bit per block (two with marks).
+    const size_t bits = m_bMarks ? 2 : 1;
+    size_t n = (kSlabSize - sizeof(Slab)) * 8 / (8 * m_nBlockSize + bits);
     for (;;) {
-        m_nFirst = RoundUp(sizeof(Slab) + RoundUp(n, 64) / 8, 16);
+        m_nFirst = RoundUp(sizeof(Slab) + bits * RoundUp(n, 64) / 8, 16);
         if (m_nFirst + n * m_nBlockSize <= kSlabSize) break;
         --n;
     }
@@ -79,24 +140,82 @@ BlockPool::~BlockPool() {
     }
 }
 
+BlockPool::Slab* BlockPool::SlabOf(const void* p) const {
+    auto* s = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & kSlabMask);
+    return IsSlab(s) && s->pPool == this ? s : nullptr;
+}
+
+void BlockPool::Mark(const void* p) {
+    Slab* s = m_bMarks ? SlabOf(p) : nullptr;
+    if (!s || reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(s) < m_nFirst) return;
+    const size_t i = IndexOf(s, p);
+    if (i >= s->nCarved || !(s->Bits()[i / 64] >> (i % 64) & 1)) return;
+    s->Bits()[RoundUp(m_nPerSlab, 64) / 64 + i / 64] |= uint64_t{1} << (i % 64);
+}
+
+bool BlockPool::IsMarked(const void* p) const {
+    const Slab* s = m_bMarks ? SlabOf(p) : nullptr;
+    if (!s || reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(s) < m_nFirst) return false;
+    const size_t i = IndexOf(s, p);
+    return i < s->nCarved && (s->Bits()[RoundUp(m_nPerSlab, 64) / 64 + i / 64] >> (i % 64) & 1) != 0;
+}
+
+std::vector<void*> BlockPool::Marked() const {
+    std::vector<void*> marked;
+    if (!m_bMarks) return marked;
+    const size_t words = RoundUp(m_nPerSlab, 64) / 64;
+    for (Slab* s = m_pAll; s; s = s->pAllNext) {
+        for (size_t w = 0; w < words; ++w) {
+            uint64_t m = s->Bits()[w] & s->Bits()[words + w];
+            while (m) {
+                const size_t i = w * 64 + static_cast<size_t>(__builtin_ctzll(m));
+                m &= m - 1;
+                marked.push_back(reinterpret_cast<char*>(s) + m_nFirst + i * m_nBlockSize);
+            }
+        }
+    }
+    return marked;
+}
+
+void BlockPool::ReleaseAll() {
+    while (m_pAll) ReleaseSlab(m_pAll);
+    m_pOpen = nullptr;
+    m_nInUse = 0;
+}
+
+void BlockPool::KeepNoEmptySlab() {
+    m_bKeepOne = false;
+    for (Slab* s = m_pOpen; s;) {
+        Slab* next = s->pNext;
+        if (s->nUsed == 0) ReleaseSlab(s);
+        s = next;
+    }
+}
+
 BlockPool::Slab* BlockPool::NewSlab() {
-    void* p = ::operator new(kSlabSize, std::align_val_t(kSlabSize), std::nothrow);
+    void* p = TakeSlab();
     if (!p) return nullptr;
-    auto* s = new (p) Slab{this, nullptr, nullptr, nullptr, 0, 0, false};
+    auto* s = new (p) Slab{this, nullptr, nullptr, nullptr, m_pAll, nullptr, 0, 0, false};
+    if (m_pAll) m_pAll->pAllPrev = s;
+    m_pAll = s;
     uint64_t* bits = s->Bits();
-    for (size_t i = 0; i < RoundUp(m_nPerSlab, 64) / 64; ++i) bits[i] = 0;
+    for (size_t i = 0; i < (m_bMarks ? 2 : 1) * RoundUp(m_nPerSlab, 64) / 64; ++i) bits[i] = 0;
     POISON_BLOCK(reinterpret_cast<char*>(s) + m_nFirst, m_nPerSlab * m_nBlockSize);
     Slabs().Insert(s);
+    AnswerFor(s) = SlabAnswer{reinterpret_cast<uintptr_t>(s), true};
     return s;
 }
 
 void BlockPool::ReleaseSlab(Slab* s) {
     Unlink(s);
+    if (s->pAllPrev) s->pAllPrev->pAllNext = s->pAllNext;
+    else m_pAll = s->pAllNext;
+    if (s->pAllNext) s->pAllNext->pAllPrev = s->pAllPrev;
     Slabs().Erase(s);
-    if (g_pLastSlab == s) g_pLastSlab = nullptr;
+    AnswerFor(s) = SlabAnswer{reinterpret_cast<uintptr_t>(s), false};
     s->~Slab();
     UNPOISON_BLOCK(s, kSlabSize);
-    ::operator delete(static_cast<void*>(s), std::align_val_t(kSlabSize));
+    GiveSlab(s);
 }
 
 void BlockPool::Link(Slab* s) {
@@ -156,6 +275,7 @@ void BlockPool::Free(void* p) {
     auto* s = reinterpret_cast<Slab*>(reinterpret_cast<uintptr_t>(p) & kSlabMask);
     const size_t i = IndexOf(s, p);
     s->Bits()[i / 64] &= ~(uint64_t{1} << (i % 64));
+    if (m_bMarks) s->Bits()[RoundUp(m_nPerSlab, 64) / 64 + i / 64] &= ~(uint64_t{1} << (i % 64));
     *static_cast<void**>(p) = s->pFree;
     POISON_BLOCK(p, m_nBlockSize);
     s->pFree = p;
@@ -163,7 +283,7 @@ void BlockPool::Free(void* p) {
     --m_nInUse;
     if (!s->bOpen) Link(s);
     // An empty slab goes back to the heap unless it is the only one left to take from.
-    if (s->nUsed == 0 && (s->pPrev || s->pNext)) ReleaseSlab(s);
+    if (s->nUsed == 0 && (!m_bKeepOne || s->pPrev || s->pNext)) ReleaseSlab(s);
 }
 
 bool BlockPool::IsInUse(const void* p) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "../chordnaming/AutoCodeName.h"
+#include "BlockArena.h"
 #include "CtrlTool.h"
 #include "FileInfo.h"
 #include "FontDatas.h"
@@ -1245,6 +1246,9 @@ public:
     CTypedPtrArray<CPtrArray, tagSelRect*> m_arrSelRectSnap;
     LONG m_bSelSnapshotTaken = 0;  // IsSelChanged has taken a snapshot
     DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
+    // Where a loaded score's symbols live; given back in one go when the document goes
+    // (see BlockArena.h).
+    DocArena m_Arena;
 
 private:
     // import/EncTitles.cpp: the header or footer block from records first and first + 1.
@@ -1282,6 +1286,8 @@ private:
     void CloseBackupFile();
     void FreeSelection();
     void DeleteSystemsAndPages();
+    // The document goes: its arena closes and its marked symbols are deleted.
+    void CloseArena();
 
     // commands/MeasureCommands.cpp
     int SelMeasNumRange(int& nFirst, int& nLast, bool bOssia);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/BlockArena.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
@@ -45,6 +46,16 @@ CQNSystem::~CQNSystem() {
     m_arrOssiaStaff.RemoveAll();
     RemoveAllMsg();
     m_arrKeyTable.RemoveAll();
+    // When the document's arena closes, the loaded symbols were left to it, with what
+    // they own; a symbol made later that one of them owned is still in the map and goes
+    // now (see BlockArena.h).
+    if (m_pDoc && m_pDoc->m_Arena.Get() && m_pDoc->m_Arena.Get()->IsClosing()) {
+        for (int i = 1; i < m_arrMsgMap.GetSize(); ++i) {
+            CQNMsg* pMsg = m_arrMsgMap.GetAt(i);
+            if (!pMsg || BlockArena::Of(pMsg)) continue;
+            if (GetMsgFromMap(static_cast<DWORD>(i)) == pMsg) RemoveMsgFromMap(static_cast<DWORD>(i));
+        }
+    }
     // The slots are freed, not the symbols: deletion is driven by the owning entries.
     m_arrMsgMap.RemoveAll();
     auto& systems = LiveSystems();
@@ -112,6 +123,12 @@ DWORD CQNSystem::AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild) {
 }
 
 void CQNSystem::NoteSlot(CQNMsg* pMsg, DWORD dwKey) {
+    // A loaded symbol that comes into a map of another document (or of none) outlives
+    // its own document's arena: that arena is never given back in one go.
+    if (!BlockArena::IsLoadingAny()) {
+        BlockArena* arena = BlockArena::Of(pMsg);
+        if (arena && (!m_pDoc || m_pDoc->m_Arena.Get() != arena)) arena->Share();
+    }
     // A symbol sits in one slot: placing it elsewhere empties the slot it held, so no
     // slot ever names a symbol that is deleted later (its destructor empties only the
     // slot it was last placed in).
@@ -142,6 +159,12 @@ CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
 }
 
 void CQNSystem::RemoveMsgFromMap(DWORD dwKey) {
+    // A loaded symbol of a document that closes is not visited: its arena frees it.
+    const LONG key = static_cast<LONG>(dwKey);
+    if (key > 0 && key <= m_arrMsgMap.GetUpperBound() && BlockArena::IsLeftToArena(m_arrMsgMap.GetAt(key))) {
+        m_arrMsgMap.SetAt(key, nullptr);
+        return;
+    }
     CQNMsg* pMsg = GetMsgFromMap(dwKey);
     if (!pMsg) return;
     m_arrMsgMap.SetAt(static_cast<int>(dwKey), nullptr);
