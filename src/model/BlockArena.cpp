@@ -33,8 +33,8 @@ BlockArena::~BlockArena() {
 }
 
 BlockPool& BlockArena::PoolFor(size_t n) {
-    int c = 0;
-    for (size_t size = kSmallest; size < n; size *= 2) ++c;
+    // The smallest power of two from 8 up that holds n.
+    const int c = n <= kSmallest ? 0 : 64 - __builtin_clzll(static_cast<unsigned long long>(n - 1)) - 3;
     if (!m_pSized[c]) m_pSized[c] = new BlockPool(kSmallest << c, this, false);
     return *m_pSized[c];
 }
@@ -69,7 +69,7 @@ std::vector<void*> BlockArena::Close() {
 bool BlockArena::IsLeftToArena(const void* p) {
     BlockPool* pool = BlockPool::Of(p);
     const auto* arena = pool ? static_cast<const BlockArena*>(pool->Arena()) : nullptr;
-    return arena && arena->m_bClosing && arena->IsSymbolPool(pool) && pool->IsInUse(p) && !pool->IsMarked(p);
+    return arena && arena->m_bClosing && arena->IsSymbolPool(pool) && pool->IsInUseUnmarked(p);
 }
 
 size_t BlockArena::AllSymbolsInUse() {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr size_t kSlabSize = size_t{1} << 16;
+constexpr size_t kSlabSize = BlockPool::kSlabBytes;
 
 size_t RoundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
@@ -35,7 +35,7 @@ struct SlabAnswer {
     uintptr_t base = 0;
     bool bSlab = false;
 };
-constexpr size_t kAnswers = 1024;
+constexpr size_t kAnswers = 4096;
 SlabAnswer g_answers[kAnswers];
 
 SlabAnswer& AnswerFor(const void* s) {
@@ -158,6 +158,15 @@ bool BlockPool::IsMarked(const void* p) const {
     if (!s || reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(s) < m_nFirst) return false;
     const size_t i = IndexOf(s, p);
     return i < s->nCarved && (s->Bits()[RoundUp(m_nPerSlab, 64) / 64 + i / 64] >> (i % 64) & 1) != 0;
+}
+
+bool BlockPool::IsInUseUnmarked(const void* p) const {
+    const auto* s = reinterpret_cast<const Slab*>(reinterpret_cast<uintptr_t>(p) & kSlabMask);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(s);
+    if (at < m_nFirst) return false;
+    const size_t i = IndexOf(s, p);
+    if (i >= s->nCarved || m_nFirst + i * m_nBlockSize != at || !(s->Bits()[i / 64] >> (i % 64) & 1)) return false;
+    return !m_bMarks || !(s->Bits()[RoundUp(m_nPerSlab, 64) / 64 + i / 64] >> (i % 64) & 1);
 }
 
 std::vector<void*> BlockPool::Marked() const {

@@ -58,6 +58,11 @@ public:
 
     // The pool whose slab holds p, null for any other pointer.
     static BlockPool* Of(const void* p);
+    // Slabs are this large and aligned to their size; the slab address p would lie in.
+    static constexpr size_t kSlabBytes = size_t{1} << 16;
+    static uintptr_t SlabAddress(const void* p) {
+        return reinterpret_cast<uintptr_t>(p) & ~static_cast<uintptr_t>(kSlabBytes - 1);
+    }
     // The arena the pool belongs to, null for a pool of its own.
     void* Arena() const { return m_pArena; }
 
@@ -65,6 +70,9 @@ public:
     // until it is freed. p may point anywhere into the block.
     void Mark(const void* p);
     bool IsMarked(const void* p) const;
+    // Whether p, known to lie in a slab of this pool (Of(p) is this pool), is the start
+    // of a block in use that is not marked.
+    bool IsInUseUnmarked(const void* p) const;
     // The marked blocks in use now.
     std::vector<void*> Marked() const;
     // Gives every slab back to the heap, blocks in use or not: the pool is empty.

@@ -29,6 +29,10 @@ BlockPool& MsgPool() {
     return *pool;
 }
 
+// The block operator new handed out last: the symbol constructed next in it is known to
+// be a pool's without asking the pool.
+const void* g_pNewBlock = nullptr;
+
 // Whether p is a symbol's block in use, of the engine's pool or of an arena.
 bool IsPoolSymbol(const void* p) {
     BlockPool* pool = BlockPool::Of(p);
@@ -97,7 +101,10 @@ CQNMsg::CQNMsg()
       m_byParen(0) {
     m_lValue = 0;
     m_nValue = 0;
-    if (!IsPoolSymbol(this)) LiveMsgs().Insert(this);
+    if (this == g_pNewBlock)
+        g_pNewBlock = nullptr;
+    else if (!IsPoolSymbol(this))
+        LiveMsgs().Insert(this);
 }
 
 CQNMsg::CQNMsg(CQNObject* pParent) : CQNMsg() {
@@ -189,7 +196,10 @@ CQNMsg::~CQNMsg() {
 void* CQNMsg::operator new(size_t n, const std::nothrow_t&) noexcept {
     if (n != sizeof(CQNMsg)) return ::operator new(n, std::nothrow);
     BlockArena* arena = BlockArena::Current();
-    return arena ? arena->AllocateSymbol() : MsgPool().Allocate();
+    void* p = arena ? arena->AllocateSymbol() : MsgPool().Allocate();
+    // Heap blocks (the sanitizer build) are not a pool's: their symbols are listed.
+    if (KESTRUNE_BLOCK_POOLS || arena) g_pNewBlock = p;
+    return p;
 }
 
 void* CQNMsg::operator new(size_t n) {

@@ -50,9 +50,16 @@ CQNSystem::~CQNSystem() {
     // they own; a symbol made later that one of them owned is still in the map and goes
     // now (see BlockArena.h).
     if (m_pDoc && m_pDoc->m_Arena.Get() && m_pDoc->m_Arena.Get()->IsClosing()) {
+        // Loaded symbols lie slab by slab in key order: a slab known to be an arena's
+        // is not asked about again.
+        uintptr_t arenaSlab = 0;
         for (int i = 1; i < m_arrMsgMap.GetSize(); ++i) {
             CQNMsg* pMsg = m_arrMsgMap.GetAt(i);
-            if (!pMsg || BlockArena::Of(pMsg)) continue;
+            if (!pMsg || BlockPool::SlabAddress(pMsg) == arenaSlab) continue;
+            if (BlockArena::Of(pMsg)) {
+                arenaSlab = BlockPool::SlabAddress(pMsg);
+                continue;
+            }
             if (GetMsgFromMap(static_cast<DWORD>(i)) == pMsg) RemoveMsgFromMap(static_cast<DWORD>(i));
         }
     }
