@@ -1,8 +1,9 @@
 // Fixed-size blocks for the small objects a score holds by the hundred thousand:
 // symbols, child entries, handles and short head blocks. Blocks are carved from 64 KiB
 // slabs, so that taking or giving back one costs a few instructions and no heap header,
-// and a slab goes back to the heap once its last block is freed (one empty slab per
-// pool is kept for the next allocation).
+// and a slab is given back once its last block is freed (one empty slab per pool is
+// kept for the next allocation). Slabs given back are kept for the next ones up to a
+// bound (see ReleaseReserve), the rest go back to the heap.
 //
 // Whether a pointer is a block in use is answered from its slab without reading the
 // block, so that a pointer that may be stale can be tested (the symbols' liveness).
