@@ -49,7 +49,7 @@ CQNSystem::~CQNSystem() {
     // When the document's arena closes, the loaded symbols were left to it, with what
     // they own; a symbol made later that one of them owned is still in the map and goes
     // now (see BlockArena.h).
-    if (m_pDoc && m_pDoc->m_Arena.Get() && m_pDoc->m_Arena.Get()->IsClosing()) {
+    if (m_bHeldOutsideArena && m_pDoc && m_pDoc->m_Arena.Get() && m_pDoc->m_Arena.Get()->IsClosing()) {
         // Loaded symbols lie slab by slab in key order: a slab known to be an arena's
         // is not asked about again.
         uintptr_t arenaSlab = 0;
@@ -131,10 +131,14 @@ DWORD CQNSystem::AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild) {
 
 void CQNSystem::NoteSlot(CQNMsg* pMsg, DWORD dwKey) {
     // A loaded symbol that comes into a map of another document (or of none) outlives
-    // its own document's arena: that arena is never given back in one go.
-    if (!BlockArena::IsLoadingAny()) {
-        BlockArena* arena = BlockArena::Of(pMsg);
-        if (arena && (!m_pDoc || m_pDoc->m_Arena.Get() != arena)) arena->Share();
+    // its own document's arena: that arena is never given back in one go. A symbol from
+    // outside the arena (made later, or of a larger kind even while loading) is looked
+    // for when the document closes.
+    BlockArena* arena = BlockArena::Of(pMsg);
+    BlockArena* own = m_pDoc ? m_pDoc->m_Arena.Get() : nullptr;
+    if (arena != own) {
+        if (arena) arena->Share();
+        m_bHeldOutsideArena = true;
     }
     // A symbol sits in one slot: placing it elsewhere empties the slot it held, so no
     // slot ever names a symbol that is deleted later (its destructor empties only the

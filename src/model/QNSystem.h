@@ -150,6 +150,8 @@ private:
     // Records the slot a symbol is placed in, emptying the one it held before.
     void NoteSlot(CQNMsg* pMsg, DWORD dwKey);
     bool m_bClosing = false;
+    // A symbol from outside its document's arena was placed in the map (see BlockArena.h).
+    bool m_bHeldOutsideArena = false;
 
 public:
 
