@@ -199,7 +199,7 @@ RECT HandleRect(const CQNMsg& m, int i, short x, short y) {
 
 // A handle of a symbol comes from the symbol's arena (see BlockArena.h).
 CQNCtrlPoint* NewHandle(const CQNMsg& owner) {
-    const BlockArena::Scope scope(BlockArena::IsLoadingAny() ? BlockArena::Current() : BlockArena::Of(&owner));
+    const BlockArena::Scope scope(BlockArena::For(&owner));
     auto* p = new (std::nothrow) CQNCtrlPoint;
     if (!p) ShowErrorMessage(1);
     return p;

@@ -49,14 +49,15 @@ CQNSystem::~CQNSystem() {
     // When the document's arena closes, the loaded symbols were left to it, with what
     // they own; a symbol made later that one of them owned is still in the map and goes
     // now (see BlockArena.h).
-    if (m_bHeldOutsideArena && m_pDoc && m_pDoc->m_Arena.Get() && m_pDoc->m_Arena.Get()->IsClosing()) {
-        // Loaded symbols lie slab by slab in key order: a slab known to be an arena's
+    BlockArena* pArena = m_pDoc ? m_pDoc->m_Arena.Get() : nullptr;
+    if (m_bHeldOutsideArena && pArena && pArena->IsClosing()) {
+        // Loaded symbols lie slab by slab in key order: a slab known to be the arena's
         // is not asked about again.
         uintptr_t arenaSlab = 0;
         for (int i = 1; i < m_arrMsgMap.GetSize(); ++i) {
             CQNMsg* pMsg = m_arrMsgMap.GetAt(i);
             if (!pMsg || BlockPool::SlabAddress(pMsg) == arenaSlab) continue;
-            if (BlockArena::Of(pMsg)) {
+            if (BlockArena::Of(pMsg) == pArena) {
                 arenaSlab = BlockPool::SlabAddress(pMsg);
                 continue;
             }

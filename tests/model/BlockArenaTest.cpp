@@ -94,22 +94,29 @@ TEST_F(BlockArenaTest, WhatALoadedSymbolTakesLaterIsFreedAtClose) {
 
 TEST_F(BlockArenaTest, ALoadedSymbolMovedIntoAnotherDocumentOutlivesItsOwn) {
     const Bytes bytes = SavedScore();
-    const size_t live = CQNMsg::LiveCount();
-    auto from = Loaded(bytes);
-    auto to = Loaded(bytes);
-    ASSERT_TRUE(from && to);
-    CQNMsg* note = ScoreOf(*from)->GetMeas(0, 1)->GetMsg(0);
-    ASSERT_EQ(ScoreOf(*to)->GetMeas(1, 0)->AddMsg(note, 1), 1);
-    EXPECT_TRUE(from->m_Arena.Get()->IsShared());
-    from.reset();
-    ASSERT_EQ(ScoreOf(*to)->GetMeas(1, 0)->GetMsg(0), note);
-    EXPECT_EQ(note->m_wLengthCode, 1);
-    auto again = Loaded(ExpectSaved(*to));
-    ASSERT_TRUE(again);
-    EXPECT_EQ(ScoreOf(*again)->GetMeas(1, 0)->GetMsgNum(), 1);
-    again.reset();
-    to.reset();
-    EXPECT_EQ(CQNMsg::LiveCount(), live);
+    // Into a measure of the other score, and under one of its loaded notes.
+    for (const bool underNote : {false, true}) {
+        const size_t live = CQNMsg::LiveCount();
+        auto from = Loaded(bytes);
+        auto to = Loaded(bytes);
+        ASSERT_TRUE(from && to);
+        CQNMsg* note = ScoreOf(*from)->GetMeas(0, 1)->GetMsg(0);
+        if (underNote)
+            ASSERT_EQ(FirstNote(*to)->CQNObject::AddMsg(note, 1, 1), 1);
+        else
+            ASSERT_EQ(ScoreOf(*to)->GetMeas(1, 0)->AddMsg(note, 1), 1);
+        EXPECT_TRUE(from->m_Arena.Get()->IsShared());
+        from.reset();
+        EXPECT_EQ(note->m_wLengthCode, 1);
+        if (!underNote) {
+            ASSERT_EQ(ScoreOf(*to)->GetMeas(1, 0)->GetMsg(0), note);
+            auto again = Loaded(ExpectSaved(*to));
+            ASSERT_TRUE(again);
+            EXPECT_EQ(ScoreOf(*again)->GetMeas(1, 0)->GetMsgNum(), 1);
+        }
+        to.reset();
+        EXPECT_EQ(CQNMsg::LiveCount(), live) << underNote;
+    }
 }
 
 TEST_F(BlockArenaTest, AScoreImportedIntoALoadedOneStaysWhenTheFileIsDone) {
