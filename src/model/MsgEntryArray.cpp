@@ -7,9 +7,12 @@
 
 namespace {
 
+// A loaded symbol's list that cannot have its block from the arena marks the symbol.
 void* NewListBlock(const void* pOwner, size_t n) {
-    if (BlockArena* arena = BlockArena::For(pOwner))
+    if (BlockArena* arena = BlockArena::For(pOwner)) {
         if (void* p = arena->Allocate(n)) return p;
+        BlockArena::MarkHolder(pOwner);
+    }
     return ::operator new(n);
 }
 

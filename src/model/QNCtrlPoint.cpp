@@ -74,6 +74,7 @@ void CCtrlPointArray::Reserve(int n) {
     const size_t bytes = sizeof(Block) + sizeof(CQNCtrlPoint*) * static_cast<size_t>(capacity);
     BlockArena* arena = BlockArena::For(this);
     void* p = arena ? arena->Allocate(bytes) : nullptr;
+    if (!p && arena) BlockArena::MarkHolder(this);  // a loaded symbol's list from elsewhere
     if (!p) p = ::operator new(bytes);
     auto* nb = static_cast<Block*>(p);
     nb->nSize = b ? b->nSize : 0;

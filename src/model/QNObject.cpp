@@ -36,13 +36,13 @@ BlockPool& HeadPool(size_t n) {
 }
 
 // A head block of n bytes (n > 0) for the object at pOwner, from the owner's arena when
-// it has one (a loaded symbol whose head is too long for it is marked); null after the
-// out-of-memory message.
+// it has one (a loaded symbol whose head comes from elsewhere, too long for the arena,
+// is marked); null after the out-of-memory message.
 BYTE* NewHead(const void* pOwner, size_t n) {
     BYTE* p = nullptr;
     if (BlockArena* arena = BlockArena::For(pOwner)) {
         p = static_cast<BYTE*>(arena->Allocate(n));
-        if (!p && n > BlockArena::kMaxBlock) BlockArena::MarkHolder(pOwner);
+        if (!p) BlockArena::MarkHolder(pOwner);
     }
     const bool pooled = KESTRUNE_BLOCK_POOLS && n <= kMediumHead;
     if (!p) p = pooled ? static_cast<BYTE*>(HeadPool(n).Allocate()) : new (std::nothrow) BYTE[n];
