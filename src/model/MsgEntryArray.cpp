@@ -37,10 +37,11 @@ void CMsgEntryArray::Took(const tagMSGENTRY* p) const {
 
 void CMsgEntryArray::Reserve(int n) {
     if (m_pBlock && m_pBlock->nCapacity >= n) return;
-    // A list grows by doubling: its blocks then fit the arena's sizes exactly.
+    // A list grows to 1, 3, 7, 15 ... pointers: with the header its blocks then fill
+    // the arena's sizes (16, 32, 64 ... bytes) exactly.
     const int old = m_pBlock ? m_pBlock->nCapacity : 0;
-    int capacity = old ? old : 1;
-    while (capacity < n) capacity *= 2;
+    int capacity = old ? 2 * old + 1 : 1;
+    while (capacity < n) capacity = 2 * capacity + 1;
     auto* nb = static_cast<Block*>(NewListBlock(this, sizeof(Block) + sizeof(tagMSGENTRY*) * static_cast<size_t>(capacity)));
     nb->nSize = m_pBlock ? m_pBlock->nSize : 0;
     nb->nCapacity = capacity;
