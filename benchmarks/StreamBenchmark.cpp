@@ -262,6 +262,9 @@ MemoryFigures MeasureMemory() {
     MemoryFigures f;
     SavedScore& s = Score();
     if (!s.ok) return f;
+    // What earlier documents left for reuse goes back first, the engine's kept slabs as
+    // the heap's free memory: the load below then counts every byte it takes.
+    BlockPool::ReleaseReserve();
     malloc_trim(0);
     const struct mallinfo2 before = mallinfo2();
     const size_t now = g_heapNow.load();

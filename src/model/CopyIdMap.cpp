@@ -29,7 +29,11 @@ int IsNewIdInCopyMap(DWORD dwKey) {
 
 void RemoveCopyIdMap(DWORD dwOldKey) { mapCopyId.RemoveKey(dwOldKey); }
 
-void RemoveAllCopyIdMap() { mapCopyId.RemoveAll(); }
+void RemoveAllCopyIdMap() {
+    // Emptying clears every bucket of the table however few entries it has; an empty map
+    // (every close of a document) is left as it is.
+    if (!mapCopyId.IsEmpty()) mapCopyId.RemoveAll();
+}
 
 void AddPendingLink(tagMSGENTRY* pEntry, CQNObject* pOwner, DWORD dwOldKey) {
     auto* pMsg = dynamic_cast<CQNMsg*>(pOwner);

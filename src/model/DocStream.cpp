@@ -166,6 +166,8 @@ short CQNDoc::Load(CFile* pFile, int) {
     }
     m_lLoadSize = static_cast<LONG>(length);
 
+    // The score and its pages come from the document's arena.
+    const BlockArena::Scope arena(m_Arena.Make(sizeof(CQNMsg)), true);
     auto* pScore = new (std::nothrow) CQNSystem;
     if (!pScore) {
         ShowErrorMessage(1);
@@ -185,6 +187,8 @@ short CQNDoc::Load(CFile* pFile, int) {
     if (nPages < 0) return -1;
 
     for (CQNMsg* pMsg : {&m_FooterMsg, &m_HeaderMsg, &m_TitleMsg}) {
+        // The document's own symbols outlive its arena (they are its members).
+        const BlockArena::Scope heap(nullptr, false);
         pMsg->Initialize(nullptr, QNOBJ_MSG);
         pMsg->m_pPage = DocumentSymbolPage();
         if (!pMsg->Read(bytes, &pos, &end)) return -1;

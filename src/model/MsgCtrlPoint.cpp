@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chords/ChordSymbol.h"
+#include "model/BlockArena.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -196,7 +197,9 @@ RECT HandleRect(const CQNMsg& m, int i, short x, short y) {
     }
 }
 
-CQNCtrlPoint* NewHandle() {
+// A handle of a symbol comes from the symbol's arena (see BlockArena.h).
+CQNCtrlPoint* NewHandle(const CQNMsg& owner) {
+    const BlockArena::Scope scope(BlockArena::For(&owner));
     auto* p = new (std::nothrow) CQNCtrlPoint;
     if (!p) ShowErrorMessage(1);
     return p;
@@ -214,7 +217,7 @@ void CQNMsg::MakeMsgCtrlPoint() {
             return;
         case QNMSG_LONGREST:
             if (m_arrCtrlPoint.GetSize() == 0) {
-                CQNCtrlPoint* p = NewHandle();
+                CQNCtrlPoint* p = NewHandle(*this);
                 if (!p) return;
                 m_arrCtrlPoint.Add(p);
                 m_byCtrlPointNum = 1;
@@ -250,7 +253,7 @@ void CQNMsg::UpdateMsgCtrlPointers(const short* pTemplate) {
         // The list is sized once; when memory runs out it keeps the handles made.
         m_arrCtrlPoint.SetSize(m_byCtrlPointNum);
         for (int i = 0; i < m_byCtrlPointNum; ++i) {
-            CQNCtrlPoint* p = NewHandle();
+            CQNCtrlPoint* p = NewHandle(*this);
             if (!p) {
                 m_arrCtrlPoint.SetSize(i);
                 return;
@@ -278,7 +281,7 @@ void CQNMsg::MakeNoteCtrlPoint() {
         if (fresh) {
             m_arrCtrlPoint.SetSize(3);  // sized once; when memory runs out it keeps the handles made
             for (int i = 0; i < 3; ++i) {
-                CQNCtrlPoint* p = NewHandle();
+                CQNCtrlPoint* p = NewHandle(*this);
                 if (!p) {
                     m_arrCtrlPoint.SetSize(i);
                     return;

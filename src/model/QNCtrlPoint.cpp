@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/BlockArena.h"
 #include "model/BlockPool.h"
 #include "model/QNMsg.h"
 
@@ -15,7 +16,9 @@ BlockPool& HandlePool() {
 IMPLEMENT_DYNAMIC(CQNCtrlPoint, CObject)
 
 void* CQNCtrlPoint::operator new(size_t n, const std::nothrow_t&) noexcept {
-    return n == sizeof(CQNCtrlPoint) ? HandlePool().Allocate() : ::operator new(n, std::nothrow);
+    if (n != sizeof(CQNCtrlPoint)) return ::operator new(n, std::nothrow);
+    BlockArena* arena = BlockArena::Current();
+    return arena ? arena->Allocate(n) : HandlePool().Allocate();
 }
 
 void* CQNCtrlPoint::operator new(size_t n) {
@@ -24,10 +27,12 @@ void* CQNCtrlPoint::operator new(size_t n) {
 }
 
 void CQNCtrlPoint::operator delete(void* p, size_t n) noexcept {
-    if (n == sizeof(CQNCtrlPoint))
-        HandlePool().Free(p);
-    else
+    if (n != sizeof(CQNCtrlPoint))
         ::operator delete(p);
+    else if (BlockPool* pool = BlockPool::Of(p))
+        pool->Free(p);
+    else
+        HandlePool().Free(p);
 }
 
 void CQNCtrlPoint::operator delete(void* p, const std::nothrow_t&) noexcept {
@@ -36,9 +41,27 @@ void CQNCtrlPoint::operator delete(void* p, const std::nothrow_t&) noexcept {
 
 // ---- the list of a symbol's handles ----------------------------------------------------------
 
+namespace {
+
+void FreeListBlock(void* b) {
+    if (BlockPool* pool = BlockPool::Of(b))
+        pool->Free(b);
+    else
+        ::operator delete(b);
+}
+
+}  // namespace
+
 void CCtrlPointArray::FreeBlock() {
-    if (Block* b = GetBlock()) ::operator delete(b);
+    if (Block* b = GetBlock()) FreeListBlock(b);
     m_word = 0;
+}
+
+void CCtrlPointArray::Took(const CQNCtrlPoint* p) const {
+    if (!p || BlockArena::IsLoadingAny()) return;
+    BlockArena* arena = BlockArena::Of(this);
+    if (!arena || BlockArena::Of(p) == arena) return;
+    BlockArena::MarkHolder(this);
 }
 
 void CCtrlPointArray::Reserve(int n) {
@@ -48,13 +71,17 @@ void CCtrlPointArray::Reserve(int n) {
     // Lists hold a handful of handles: grow to what is asked, by half again when adding.
     const int old = b ? b->nCapacity : 0;
     const int capacity = n > old + old / 2 ? n : old + old / 2;
-    void* p = ::operator new(sizeof(Block) + sizeof(CQNCtrlPoint*) * static_cast<size_t>(capacity));
+    const size_t bytes = sizeof(Block) + sizeof(CQNCtrlPoint*) * static_cast<size_t>(capacity);
+    BlockArena* arena = BlockArena::For(this);
+    void* p = arena ? arena->Allocate(bytes) : nullptr;
+    if (!p && arena) BlockArena::MarkHolder(this);  // a loaded symbol's list from elsewhere
+    if (!p) p = ::operator new(bytes);
     auto* nb = static_cast<Block*>(p);
     nb->nSize = b ? b->nSize : 0;
     nb->nCapacity = capacity;
     auto** to = reinterpret_cast<CQNCtrlPoint**>(nb + 1);
     if (b) std::memcpy(to, Data(), sizeof(CQNCtrlPoint*) * static_cast<size_t>(b->nSize));
-    if (b) ::operator delete(b);
+    if (b) FreeListBlock(b);
     m_word = reinterpret_cast<uintptr_t>(nb);
 }
 
@@ -76,10 +103,12 @@ void CCtrlPointArray::SetAtGrow(int nIndex, CQNCtrlPoint* p) {
     assert(nIndex >= 0);
     if (nIndex < 0) return;
     if (nIndex >= GetSize()) SetSize(nIndex + 1);
+    Took(p);
     Data()[nIndex] = p;
 }
 
 int CCtrlPointArray::Add(CQNCtrlPoint* p) {
+    Took(p);
     const int n = GetSize();
     Reserve(n + 1);
     Data()[n] = p;
@@ -90,6 +119,7 @@ int CCtrlPointArray::Add(CQNCtrlPoint* p) {
 void CCtrlPointArray::InsertAt(int nIndex, CQNCtrlPoint* p, int nCount) {
     assert(nIndex >= 0 && nCount >= 0);
     if (nIndex < 0 || nCount <= 0) return;
+    Took(p);
     if (nIndex > GetSize()) SetSize(nIndex);
     const int n = GetSize();
     Reserve(n + nCount);
@@ -113,6 +143,7 @@ void CCtrlPointArray::Copy(const CCtrlPointArray& src) {
     if (&src == this) return;
     const int n = src.GetSize();
     SetSize(n);
+    for (int i = 0; i < n; ++i) Took(src.Data()[i]);
     if (n > 0) std::memcpy(Data(), src.Data(), sizeof(CQNCtrlPoint*) * static_cast<size_t>(n));
 }
 

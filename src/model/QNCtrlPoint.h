@@ -76,7 +76,10 @@ public:
     }
     CQNCtrlPoint* operator[](int nIndex) const { return GetAt(nIndex); }
     CQNCtrlPoint*& operator[](int nIndex) { return ElementAt(nIndex); }
-    void SetAt(int nIndex, CQNCtrlPoint* p) { ElementAt(nIndex) = p; }
+    void SetAt(int nIndex, CQNCtrlPoint* p) {
+        Took(p);
+        ElementAt(nIndex) = p;
+    }
     // The pointers, null when the list is empty.
     CQNCtrlPoint** GetData() {
         MakeNow();
@@ -134,6 +137,9 @@ private:
     // Frees the storage (or forgets unmade handles): the list is empty.
     void FreeBlock();
     void MakePending() const;
+    // A loaded symbol whose list takes a handle from outside its arena is marked (see
+    // BlockArena::MarkHolder).
+    void Took(const CQNCtrlPoint* p) const;
 
     // 0: empty; a Block pointer; or the owner's address with bit 0 set while its handles
     // are unmade.

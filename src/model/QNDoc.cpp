@@ -76,6 +76,7 @@ CQNDoc::CQNDoc()
 CQNDoc::~CQNDoc() {
     // The shadows go before the objects their records name.
     ResetBackup();
+    CloseArena();
     DeleteSystemsAndPages();
     FreeDragBlob();
     FreeSelection();
@@ -83,6 +84,26 @@ CQNDoc::~CQNDoc() {
     m_arrSelRectSnap.RemoveAll();
     DeleteBackupData();
     CloseBackupFile();
+    m_Arena.Reset();
+}
+
+void CQNDoc::CloseArena() {
+    BlockArena* arena = m_Arena.Get();
+    if (!arena) return;
+    // A marked symbol holds something from outside the arena: it is deleted whole, as
+    // its system would have, while the systems are alive. One that no map of this
+    // document holds (a page's symbol) is left to whoever holds it.
+    for (void* p : arena->Close()) {
+        if (!arena->HoldsSymbol(p)) continue;  // went with one deleted before
+        auto* pMsg = static_cast<CQNMsg*>(p);
+        for (int i = 0; i < m_arrSystem.GetSize(); ++i) {
+            CQNSystem* pSystem = m_arrSystem.GetAt(i);
+            if (pMsg->m_pSystem == pSystem && pSystem->GetMsgFromMap(pMsg->m_dwKey) == pMsg) {
+                pSystem->RemoveMsgFromMap(pMsg->m_dwKey);
+                break;
+            }
+        }
+    }
 }
 
 void CQNDoc::DeleteSystemsAndPages() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "../chordnaming/AutoCodeName.h"
+#include "BlockArena.h"
 #include "CtrlTool.h"
 #include "FileInfo.h"
 #include "FontDatas.h"
@@ -1250,6 +1251,9 @@ public:
     // saved the positions the next screen pass puts back.
     short m_nOpenedStaffHeight = -1;
     bool m_bPrintPositionsSaved = false;
+    // Where a loaded score's symbols live; given back in one go when the document goes
+    // (see BlockArena.h).
+    DocArena m_Arena;
 
 private:
     // import/EncTitles.cpp: the header or footer block from records first and first + 1.
@@ -1287,6 +1291,8 @@ private:
     void CloseBackupFile();
     void FreeSelection();
     void DeleteSystemsAndPages();
+    // The document goes: its arena closes and its marked symbols are deleted.
+    void CloseArena();
 
     // commands/MeasureCommands.cpp
     int SelMeasNumRange(int& nFirst, int& nLast, bool bOssia);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "File.h"
+#include "model/BlockArena.h"
 #include "model/BlockPool.h"
 #include "model/ByteOrder.h"
 #include "model/QNDoc.h"
@@ -26,6 +27,19 @@ PointerSet& LiveMsgs() {
 BlockPool& MsgPool() {
     static BlockPool* pool = new BlockPool(sizeof(CQNMsg));
     return *pool;
+}
+
+// The block operator new handed out last: the symbol constructed next in it is known to
+// be a pool's without asking the pool.
+const void* g_pNewBlock = nullptr;
+
+// Whether p is a symbol's block in use, of the engine's pool or of an arena.
+bool IsPoolSymbol(const void* p) {
+    BlockPool* pool = BlockPool::Of(p);
+    if (!pool) return false;
+    if (pool == &MsgPool()) return pool->IsInUse(p);
+    const auto* arena = static_cast<const BlockArena*>(pool->Arena());
+    return arena && arena->IsSymbolPool(pool) && pool->IsInUse(p);
 }
 
 }  // namespace
@@ -87,7 +101,10 @@ CQNMsg::CQNMsg()
       m_byParen(0) {
     m_lValue = 0;
     m_nValue = 0;
-    if (!MsgPool().IsInUse(this)) LiveMsgs().Insert(this);
+    if (this == g_pNewBlock)
+        g_pNewBlock = nullptr;
+    else if (!IsPoolSymbol(this))
+        LiveMsgs().Insert(this);
 }
 
 CQNMsg::CQNMsg(CQNObject* pParent) : CQNMsg() {
@@ -173,11 +190,16 @@ CQNMsg::~CQNMsg() {
             m_pSlotSystem->m_arrMsgMap.GetAt(key) == this)
             m_pSlotSystem->m_arrMsgMap.SetAt(key, nullptr);
     }
-    if (!MsgPool().IsInUse(this)) LiveMsgs().Erase(this);
+    if (!IsPoolSymbol(this)) LiveMsgs().Erase(this);
 }
 
 void* CQNMsg::operator new(size_t n, const std::nothrow_t&) noexcept {
-    return n == sizeof(CQNMsg) ? MsgPool().Allocate() : ::operator new(n, std::nothrow);
+    if (n != sizeof(CQNMsg)) return ::operator new(n, std::nothrow);
+    BlockArena* arena = BlockArena::Current();
+    void* p = arena ? arena->AllocateSymbol() : MsgPool().Allocate();
+    // Heap blocks (the sanitizer build) are not a pool's: their symbols are listed.
+    if (KESTRUNE_BLOCK_POOLS || arena) g_pNewBlock = p;
+    return p;
 }
 
 void* CQNMsg::operator new(size_t n) {
@@ -186,10 +208,12 @@ void* CQNMsg::operator new(size_t n) {
 }
 
 void CQNMsg::operator delete(void* p, size_t n) noexcept {
-    if (n == sizeof(CQNMsg))
-        MsgPool().Free(p);
-    else
+    if (n != sizeof(CQNMsg))
         ::operator delete(p);
+    else if (BlockPool* pool = BlockPool::Of(p))
+        pool->Free(p);
+    else
+        MsgPool().Free(p);
 }
 
 void CQNMsg::operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p, sizeof(CQNMsg)); }
@@ -273,10 +297,10 @@ short CQNMsg::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
 
 // ---- validity ----------------------------------------------------------------------
 
-size_t CQNMsg::LiveCount() { return MsgPool().InUse() + LiveMsgs().Size(); }
+size_t CQNMsg::LiveCount() { return MsgPool().InUse() + BlockArena::AllSymbolsInUse() + LiveMsgs().Size(); }
 
 int CQNMsg::IsValidMsg(const CQNMsg* pMsg, CQNSystem* pSystem) {
-    if (!pMsg || !(MsgPool().IsInUse(pMsg) || LiveMsgs().Contains(pMsg))) return 0;
+    if (!pMsg || !(IsPoolSymbol(pMsg) || LiveMsgs().Contains(pMsg))) return 0;
     return IsValidFields(pMsg, pSystem);
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "File.h"
+#include "model/BlockArena.h"
 #include "model/BlockPool.h"
 #include "model/ErrorHandling.h"
 #include "model/QNCtrlPoint.h"
@@ -35,10 +36,17 @@ BlockPool& HeadPool(size_t n) {
     return n <= kSmallHead ? *small : *medium;
 }
 
-// A head block of n bytes (n > 0); null after the out-of-memory message.
-BYTE* NewHead(size_t n) {
+// A head block of n bytes (n > 0) for the object at pOwner, from the owner's arena when
+// it has one (a loaded symbol whose head comes from elsewhere, too long for the arena,
+// is marked); null after the out-of-memory message.
+BYTE* NewHead(const void* pOwner, size_t n) {
+    BYTE* p = nullptr;
+    if (BlockArena* arena = BlockArena::For(pOwner)) {
+        p = static_cast<BYTE*>(arena->Allocate(n));
+        if (!p) BlockArena::MarkHolder(pOwner);
+    }
     const bool pooled = KESTRUNE_BLOCK_POOLS && n <= kMediumHead;
-    BYTE* p = pooled ? static_cast<BYTE*>(HeadPool(n).Allocate()) : new (std::nothrow) BYTE[n];
+    if (!p) p = pooled ? static_cast<BYTE*>(HeadPool(n).Allocate()) : new (std::nothrow) BYTE[n];
     if (!p) ShowErrorMessage(1);
     return p;
 }
@@ -60,7 +68,9 @@ CQNMsg* Resolve(const tagMSGENTRY* e) {
 }  // namespace
 
 void* tagMSGENTRY::operator new(size_t n, const std::nothrow_t&) noexcept {
-    return n == sizeof(tagMSGENTRY) ? EntryPool().Allocate() : ::operator new(n, std::nothrow);
+    if (n != sizeof(tagMSGENTRY)) return ::operator new(n, std::nothrow);
+    BlockArena* arena = BlockArena::Current();
+    return arena ? arena->Allocate(n) : EntryPool().Allocate();
 }
 
 void* tagMSGENTRY::operator new(size_t n) {
@@ -68,8 +78,13 @@ void* tagMSGENTRY::operator new(size_t n) {
     throw std::bad_alloc();
 }
 
-void tagMSGENTRY::operator delete(void* p) noexcept { EntryPool().Free(p); }
-void tagMSGENTRY::operator delete(void* p, const std::nothrow_t&) noexcept { EntryPool().Free(p); }
+void tagMSGENTRY::operator delete(void* p) noexcept {
+    if (BlockPool* pool = BlockPool::Of(p))
+        pool->Free(p);
+    else
+        EntryPool().Free(p);
+}
+void tagMSGENTRY::operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 int CompareMsgEntry(const tagMSGENTRY* a, const tagMSGENTRY* b) {
     const CQNMsg* pa = Resolve(a);
@@ -261,7 +276,7 @@ short CQNObject::SetHead(short nLen, const BYTE* pHead) {
     m_pHead = nullptr;
     m_wHeadLen = 0;
     if (nLen <= 0) return nLen;
-    BYTE* p = NewHead(static_cast<size_t>(nLen));
+    BYTE* p = NewHead(this, static_cast<size_t>(nLen));
     if (!p) return 0;
     if (pHead)
         std::memcpy(p, pHead, static_cast<size_t>(nLen));
@@ -392,7 +407,7 @@ short CQNObject::Load(CFile* pFile) {
     // Read everything first, so that a short record changes nothing.
     BYTE* pHead = nullptr;
     if (n) {
-        pHead = NewHead(n);
+        pHead = NewHead(this, n);
         if (!pHead) return 0;
         if (pFile->Read(pHead, n) != n) {
             FreeHead(pHead);

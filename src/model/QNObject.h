@@ -11,6 +11,7 @@
 #include "../platform/Collections.h"
 #include "../platform/Geometry.h"
 #include "../platform/wintypes.h"
+#include "MsgEntryArray.h"
 #include "QNCtrlPoint.h"
 
 class CFile;
@@ -162,7 +163,7 @@ public:
     short m_nValue;
     WORD m_wHeadLen;
     BYTE* m_pHead;  // made and freed by SetHead (short heads come from a pool)
-    CTypedPtrArray<CPtrArray, tagMSGENTRY*> m_arrMsgEntry;
+    CMsgEntryArray m_arrMsgEntry;
     CCtrlPointArray m_arrCtrlPoint;  // a loaded note's or rest's handles are made on demand
 
 protected:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/BlockArena.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
@@ -46,6 +47,24 @@ CQNSystem::~CQNSystem() {
     m_arrOssiaStaff.RemoveAll();
     RemoveAllMsg();
     m_arrKeyTable.RemoveAll();
+    // When the document's arena closes, the loaded symbols were left to it, with what
+    // they own; a symbol made later that one of them owned is still in the map and goes
+    // now (see BlockArena.h).
+    BlockArena* pArena = m_pDoc ? m_pDoc->m_Arena.Get() : nullptr;
+    if (m_bHeldOutsideArena && pArena && pArena->IsClosing()) {
+        // Loaded symbols lie slab by slab in key order: a slab known to be the arena's
+        // is not asked about again.
+        uintptr_t arenaSlab = 0;
+        for (int i = 1; i < m_arrMsgMap.GetSize(); ++i) {
+            CQNMsg* pMsg = m_arrMsgMap.GetAt(i);
+            if (!pMsg || BlockPool::SlabAddress(pMsg) == arenaSlab) continue;
+            if (BlockArena::Of(pMsg) == pArena) {
+                arenaSlab = BlockPool::SlabAddress(pMsg);
+                continue;
+            }
+            if (GetMsgFromMap(static_cast<DWORD>(i)) == pMsg) RemoveMsgFromMap(static_cast<DWORD>(i));
+        }
+    }
     // The slots are freed, not the symbols: deletion is driven by the owning entries.
     m_arrMsgMap.RemoveAll();
     auto& systems = LiveSystems();
@@ -113,6 +132,16 @@ DWORD CQNSystem::AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild) {
 }
 
 void CQNSystem::NoteSlot(CQNMsg* pMsg, DWORD dwKey) {
+    // A loaded symbol that comes into a map of another document (or of none) outlives
+    // its own document's arena: that arena is never given back in one go. A symbol from
+    // outside the arena (made later, or of a larger kind even while loading) is looked
+    // for when the document closes.
+    BlockArena* arena = BlockArena::Of(pMsg);
+    BlockArena* own = m_pDoc ? m_pDoc->m_Arena.Get() : nullptr;
+    if (arena != own) {
+        if (arena) arena->Share();
+        m_bHeldOutsideArena = true;
+    }
     // A symbol sits in one slot: placing it elsewhere empties the slot it held, so no
     // slot ever names a symbol that is deleted later (its destructor empties only the
     // slot it was last placed in).
@@ -159,6 +188,12 @@ bool CQNSystem::HoldsInSlot(const CQNMsg* pMsg, LONG key) const {
 }
 
 void CQNSystem::RemoveMsgFromMap(DWORD dwKey) {
+    // A loaded symbol of a document that closes is not visited: its arena frees it.
+    const LONG key = static_cast<LONG>(dwKey);
+    if (key > 0 && key <= m_arrMsgMap.GetUpperBound() && BlockArena::IsLeftToArena(m_arrMsgMap.GetAt(key))) {
+        m_arrMsgMap.SetAt(key, nullptr);
+        return;
+    }
     CQNMsg* pMsg = GetMsgFromMap(dwKey);
     if (!pMsg) return;
     m_arrMsgMap.SetAt(static_cast<int>(dwKey), nullptr);

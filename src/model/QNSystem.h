@@ -176,6 +176,8 @@ private:
     // only (-1 before the first GetKey): link keys are translated by it (LinkKey).
     LONG m_lNearTop = -1;
     bool m_bClosing = false;
+    // A symbol from outside its document's arena was placed in the map (see BlockArena.h).
+    bool m_bHeldOutsideArena = false;
 
 public:
 

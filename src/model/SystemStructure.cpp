@@ -333,7 +333,11 @@ bool AppendStaffThroughDocument(CQNSystem* pSystem, short type) {
 }  // namespace
 
 int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char nPairs) {
+    // The other score's staves, measures and symbols may come here: the storage they
+    // were loaded into is not given back with the other document.
     if (!pOther || pOther == this) return 0;
+    BlockArena* pOtherArena = pOther->m_pDoc ? pOther->m_pDoc->m_Arena.Get() : nullptr;
+    if (pOtherArena && (!m_pDoc || m_pDoc->m_Arena.Get() != pOtherArena)) pOtherArena->Share();
     // Every symbol of the other score moves to its key plus the offset: refuse maps
     // that would pass the key bound before anything changes.
     auto fits = [&] {

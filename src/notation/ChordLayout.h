@@ -19,7 +19,7 @@ int CompareAccidentalNoteY(const CQNMsg* a, const CQNMsg* b);
 // Sorts a child list in place by insertion: stable, and safe with a comparison under
 // which some entries compare equal to all (the others keep their order around them).
 template <class Compare>
-void InsertionSort(CTypedPtrArray<CPtrArray, tagMSGENTRY*>& entries, Compare compare) {
+void InsertionSort(CMsgEntryArray& entries, Compare compare) {
     tagMSGENTRY** p = entries.GetData();
     const int n = entries.GetSize();
     for (int i = 1; i < n; ++i) {

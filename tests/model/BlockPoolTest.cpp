@@ -86,6 +86,35 @@ TEST(BlockPoolTest, HeapBlocksWhenAskedForNoSlabs) {
     pool.Free(p);
 }
 
+// An arena's pool: a mark stays on its block (found from any address inside it) until
+// the block is freed; ReleaseAll gives back every slab, blocks in use or not.
+TEST(BlockPoolTest, AnArenasPoolMarksBlocksAndGivesEverySlabBack) {
+    int arena = 0;
+    BlockPool pool(40, &arena, true);
+    EXPECT_EQ(pool.Arena(), &arena);
+    std::vector<char*> blocks;
+    for (int i = 0; i < 3000; ++i) blocks.push_back(static_cast<char*>(pool.Allocate()));
+    pool.Mark(blocks[5] + 17);
+    pool.Mark(blocks[2999]);
+    pool.Mark(&arena);  // not a block of the pool: nothing
+    EXPECT_TRUE(pool.IsMarked(blocks[5]));
+    EXPECT_FALSE(pool.IsInUseUnmarked(blocks[5]));
+    EXPECT_TRUE(pool.IsInUseUnmarked(blocks[6]));
+    std::vector<void*> marked = pool.Marked();
+    std::sort(marked.begin(), marked.end());
+    std::vector<void*> want{blocks[5], blocks[2999]};
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(marked, want);
+    pool.Free(blocks[5]);
+    void* again = pool.Allocate();  // the freed block, handed out unmarked
+    EXPECT_EQ(again, blocks[5]);
+    EXPECT_FALSE(pool.IsMarked(again));
+    EXPECT_EQ(pool.Marked(), std::vector<void*>{blocks[2999]});
+    pool.ReleaseAll();
+    EXPECT_EQ(pool.InUse(), 0u);
+    for (char* p : blocks) EXPECT_EQ(BlockPool::Of(p), nullptr);
+}
+
 #if !KESTRUNE_BLOCK_POOLS
 // Under AddressSanitizer a freed block is poisoned until it is handed out again.
 TEST(BlockPoolDeathTest, AFreedBlockCannotBeRead) {

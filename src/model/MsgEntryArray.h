@@ -1,0 +1,68 @@
+// An object's list of child entries: pointers to entries the object owns, with the
+// members of the engine's pointer arrays. Its storage comes from the arena of the
+// object that holds the list (BlockArena.h), so that a loaded symbol's list goes with
+// the arena; elsewhere from the heap.
+#pragma once
+
+#include <cassert>
+
+#include "../platform/wintypes.h"
+
+struct tagMSGENTRY;
+
+class CMsgEntryArray {
+public:
+    CMsgEntryArray() = default;
+    // Frees the list, not the entries (their owner deletes them).
+    ~CMsgEntryArray() { FreeBlock(); }
+    CMsgEntryArray(const CMsgEntryArray&) = delete;
+    CMsgEntryArray& operator=(const CMsgEntryArray&) = delete;
+
+    int GetSize() const { return m_pBlock ? m_pBlock->nSize : 0; }
+    int GetCount() const { return GetSize(); }
+    BOOL IsEmpty() const { return GetSize() == 0 ? TRUE : FALSE; }
+    int GetUpperBound() const { return GetSize() - 1; }
+
+    tagMSGENTRY* GetAt(int nIndex) const {
+        assert(nIndex >= 0 && nIndex < GetSize());
+        return Data()[nIndex];
+    }
+    tagMSGENTRY*& ElementAt(int nIndex) {
+        assert(nIndex >= 0 && nIndex < GetSize());
+        return Data()[nIndex];
+    }
+    tagMSGENTRY* operator[](int nIndex) const { return GetAt(nIndex); }
+    tagMSGENTRY*& operator[](int nIndex) { return ElementAt(nIndex); }
+    void SetAt(int nIndex, tagMSGENTRY* p) {
+        Took(p);
+        ElementAt(nIndex) = p;
+    }
+    // The pointers, null when the list is empty.
+    tagMSGENTRY** GetData() { return GetSize() ? Data() : nullptr; }
+    tagMSGENTRY* const* GetData() const { return GetSize() ? Data() : nullptr; }
+
+    // New slots are null; a size of 0 or less empties the list.
+    void SetSize(int nNewSize, int nGrowBy = -1);
+    // Appends; the new element's index.
+    int Add(tagMSGENTRY* p);
+    void InsertAt(int nIndex, tagMSGENTRY* p, int nCount = 1);
+    void RemoveAt(int nIndex, int nCount = 1);
+    // Empties the list (the entries are not deleted).
+    void RemoveAll() { FreeBlock(); }
+    void FreeExtra() {}
+
+private:
+    struct Block {
+        int nSize;
+        int nCapacity;
+    };
+    tagMSGENTRY** Data() const { return reinterpret_cast<tagMSGENTRY**>(m_pBlock + 1); }
+    // Room for n pointers at least (throws std::bad_alloc, as the pointer arrays do).
+    void Reserve(int n);
+    void FreeBlock();
+    // A loaded symbol whose list takes an entry from outside its arena is marked (see
+    // BlockArena::MarkHolder).
+    void Took(const tagMSGENTRY* p) const;
+
+    Block* m_pBlock = nullptr;
+};
