@@ -15,8 +15,10 @@
 CQNSystem* g_pCurSystem = nullptr;
 
 int& ChildWalkDepth::Level() {
-    // Per thread: pages drawn on several threads walk their symbols at once.
-    thread_local int level = 0;
+    // Per thread: pages drawn on several threads walk their symbols at once. Every walk
+    // over children asks for it, so it is kept where the thread's static block puts it
+    // (a fixed offset) rather than looked up by a call on each use.
+    thread_local int level __attribute__((tls_model("initial-exec"))) = 0;
     return level;
 }
 
