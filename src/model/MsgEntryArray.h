@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include "../platform/wintypes.h"
+#include "PointerListBlock.h"
 
 struct tagMSGENTRY;
 
@@ -18,7 +19,7 @@ public:
     CMsgEntryArray(const CMsgEntryArray&) = delete;
     CMsgEntryArray& operator=(const CMsgEntryArray&) = delete;
 
-    int GetSize() const { return m_pBlock ? m_pBlock->nSize : 0; }
+    int GetSize() const { return ptrlist::Size(m_pBlock); }
     int GetCount() const { return GetSize(); }
     BOOL IsEmpty() const { return GetSize() == 0 ? TRUE : FALSE; }
     int GetUpperBound() const { return GetSize() - 1; }
@@ -34,7 +35,7 @@ public:
     tagMSGENTRY* operator[](int nIndex) const { return GetAt(nIndex); }
     tagMSGENTRY*& operator[](int nIndex) { return ElementAt(nIndex); }
     void SetAt(int nIndex, tagMSGENTRY* p) {
-        Took(p);
+        ptrlist::Took(this, p);
         ElementAt(nIndex) = p;
     }
     // The pointers, null when the list is empty.
@@ -42,27 +43,24 @@ public:
     tagMSGENTRY* const* GetData() const { return GetSize() ? Data() : nullptr; }
 
     // New slots are null; a size of 0 or less empties the list.
-    void SetSize(int nNewSize, int nGrowBy = -1);
+    void SetSize(int nNewSize, int nGrowBy = -1) {
+        (void)nGrowBy;
+        ptrlist::SetSize<tagMSGENTRY>(m_pBlock, nNewSize, this);
+    }
     // Appends; the new element's index.
-    int Add(tagMSGENTRY* p);
-    void InsertAt(int nIndex, tagMSGENTRY* p, int nCount = 1);
-    void RemoveAt(int nIndex, int nCount = 1);
+    int Add(tagMSGENTRY* p) { return ptrlist::Add(m_pBlock, p, this); }
+    void InsertAt(int nIndex, tagMSGENTRY* p, int nCount = 1) { ptrlist::InsertAt(m_pBlock, nIndex, p, nCount, this); }
+    void RemoveAt(int nIndex, int nCount = 1) { ptrlist::RemoveAt<tagMSGENTRY>(m_pBlock, nIndex, nCount); }
     // Empties the list (the entries are not deleted).
     void RemoveAll() { FreeBlock(); }
     void FreeExtra() {}
 
 private:
-    struct Block {
-        int nSize;
-        int nCapacity;
-    };
-    tagMSGENTRY** Data() const { return reinterpret_cast<tagMSGENTRY**>(m_pBlock + 1); }
-    // Room for n pointers at least (throws std::bad_alloc, as the pointer arrays do).
-    void Reserve(int n);
-    void FreeBlock();
-    // A loaded symbol whose list takes an entry from outside its arena is marked (see
-    // BlockArena::MarkHolder).
-    void Took(const tagMSGENTRY* p) const;
+    tagMSGENTRY** Data() const { return ptrlist::Data<tagMSGENTRY>(m_pBlock); }
+    void FreeBlock() {
+        ptrlist::FreeBlock(m_pBlock);
+        m_pBlock = nullptr;
+    }
 
-    Block* m_pBlock = nullptr;
+    ptrlist::Block* m_pBlock = nullptr;
 };

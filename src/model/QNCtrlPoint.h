@@ -9,6 +9,7 @@
 #include "../platform/Geometry.h"
 #include "../platform/Object.h"
 #include "../platform/wintypes.h"
+#include "PointerListBlock.h"
 
 class CQNMsg;
 
@@ -77,7 +78,7 @@ public:
     CQNCtrlPoint* operator[](int nIndex) const { return GetAt(nIndex); }
     CQNCtrlPoint*& operator[](int nIndex) { return ElementAt(nIndex); }
     void SetAt(int nIndex, CQNCtrlPoint* p) {
-        Took(p);
+        ptrlist::Took(this, p);
         ElementAt(nIndex) = p;
     }
     // The pointers, null when the list is empty.
@@ -121,25 +122,13 @@ public:
     int CountMade() const { return IsPending() ? 0 : Count(); }
 
 private:
-    // The list's storage: a header and the pointers after it.
-    struct Block {
-        int nSize;
-        int nCapacity;
-    };
-    Block* GetBlock() const { return (m_word & 1) ? nullptr : reinterpret_cast<Block*>(m_word); }
-    int Count() const {
-        const Block* b = GetBlock();
-        return b ? b->nSize : 0;
-    }
-    CQNCtrlPoint** Data() const { return reinterpret_cast<CQNCtrlPoint**>(GetBlock() + 1); }
-    // Room for n pointers at least (throws std::bad_alloc, as the pointer arrays do).
-    void Reserve(int n);
+    // The list's storage (PointerListBlock.h).
+    ptrlist::Block* GetBlock() const { return (m_word & 1) ? nullptr : reinterpret_cast<ptrlist::Block*>(m_word); }
+    int Count() const { return ptrlist::Size(GetBlock()); }
+    CQNCtrlPoint** Data() const { return ptrlist::Data<CQNCtrlPoint>(GetBlock()); }
     // Frees the storage (or forgets unmade handles): the list is empty.
     void FreeBlock();
     void MakePending() const;
-    // A loaded symbol whose list takes a handle from outside its arena is marked (see
-    // BlockArena::MarkHolder).
-    void Took(const CQNCtrlPoint* p) const;
 
     // 0: empty; a Block pointer; or the owner's address with bit 0 set while its handles
     // are unmade.
