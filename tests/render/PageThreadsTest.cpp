@@ -173,8 +173,8 @@ TEST_F(PageThreadsTest, PagesDrawnOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) 
         EXPECT_TRUE(DrawPage(doc->m_View, *doc, p) == alone[static_cast<size_t>(p)]) << "page " << p + 1;
 }
 
-// A score read and drawn at once on threads: its notes' handles are first made by the
-// drawing threads (a score read from a file leaves them unmade until asked for).
+// A score read and drawn at once on threads: its notes' handles (a score read from a
+// file leaves them unmade until asked for) are made while the threads draw.
 TEST_F(PageThreadsTest, AScoreJustReadDrawsOnThreadsAsOneAtATime) {
     auto doc = LoadedScore();
     ASSERT_NE(doc, nullptr);
