@@ -47,6 +47,10 @@ public:
         (void)nGrowBy;
         ptrlist::SetSize<tagMSGENTRY>(m_pBlock, nNewSize, this);
     }
+    // Room for n entries at least; the size stays.
+    void Reserve(int n) {
+        if (n > 0) ptrlist::Reserve<tagMSGENTRY>(m_pBlock, n, this);
+    }
     // Appends; the new element's index.
     int Add(tagMSGENTRY* p) { return ptrlist::Add(m_pBlock, p, this); }
     void InsertAt(int nIndex, tagMSGENTRY* p, int nCount = 1) { ptrlist::InsertAt(m_pBlock, nIndex, p, nCount, this); }

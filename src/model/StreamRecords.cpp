@@ -279,11 +279,8 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
     if (StreamBytesLeft(pPos, pEnd) / kEntrySize < static_cast<DWORD>(nCount)) return 0;
     CQNSystem* pSystem = LiveSystem(object);
     SystemReadChecks* pChecks = SystemReadChecks::Of(pSystem);
-    // Room for the whole list at once instead of growing it entry by entry: an array
-    // keeps the room it had when it is made shorter again.
-    const int nBefore = object.m_arrMsgEntry.GetSize();
-    object.m_arrMsgEntry.SetSize(nBefore + nCount);
-    object.m_arrMsgEntry.SetSize(nBefore);
+    // Room for the whole list at once instead of growing it entry by entry.
+    object.m_arrMsgEntry.Reserve(object.m_arrMsgEntry.GetSize() + nCount);
     for (int i = 0; i < nCount; ++i) {
         if (!CanReadStream(pPos, pEnd, kEntrySize)) return 0;
         const BYTE* raw = pBuffer + *pPos;
