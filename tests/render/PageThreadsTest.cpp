@@ -84,7 +84,17 @@ protected:
         host::NameStaves(d, {"Voice", "Bass"});
         host::Title(d, "Serif", {{"Threads", 18, 1}});
 
-        // A host's score file: the page setup record, then the score stream.
+        auto doc = ReadBack(d);
+        if (!doc) return nullptr;
+        host::LayOut(*doc);
+        if (doc->GetPageNum() > 0)
+            host::PageText(*doc, *doc->GetPage(0), RECT{0, 0, 200, 30}, "Sans", {{"Allegro", 14, 1}});
+        return doc;
+    }
+
+    // A host's score file, the page setup record then the score stream, read into a
+    // document of its own: null when it cannot be written or read.
+    static std::unique_ptr<CQNDoc> ReadBack(CQNDoc& d) {
         CMemFile out(1 << 16);
         if (d.m_FileInfo.Write(&out) != CQNFileInfo::kRecordSize || d.Save(&out) != 1) return nullptr;
         const DWORD size = out.GetLength();
@@ -94,10 +104,7 @@ protected:
         const bool loaded = doc->m_FileInfo.Read(&in) == CQNFileInfo::kRecordSize && doc->Load(&in, 3) == 1;
         std::free(bytes);
         if (!loaded) return nullptr;
-        doc->m_CtrlTool.m_sizePaper = settings.m_sizePaper;
-        host::LayOut(*doc);
-        if (doc->GetPageNum() > 0)
-            host::PageText(*doc, *doc->GetPage(0), RECT{0, 0, 200, 30}, "Sans", {{"Allegro", 14, 1}});
+        doc->m_CtrlTool.m_sizePaper = d.m_CtrlTool.m_sizePaper;
         return doc;
     }
 
@@ -122,6 +129,19 @@ protected:
         }
         ::DeleteDC(dc.Detach());
         return pixels;
+    }
+
+    // Every page, one at a time, by the document's own view.
+    static std::vector<Pixels> DrawEachAlone(CQNDoc& doc, int bPrint = 0) {
+        std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
+        for (short p = 0; p < doc.GetPageNum(); ++p) drawn[static_cast<size_t>(p)] = DrawPage(doc.m_View, doc, p, bPrint);
+        return drawn;
+    }
+
+    static void ExpectSamePages(const std::vector<Pixels>& drawn, const std::vector<Pixels>& want,
+                                const std::string& when = "") {
+        ASSERT_EQ(drawn.size(), want.size()) << when;
+        for (size_t p = 0; p < want.size(); ++p) EXPECT_TRUE(drawn[p] == want[p]) << when << "page " << p + 1;
     }
 
     // Every page, the pages dealt out to the threads (each with a view of its own) by
@@ -155,22 +175,14 @@ TEST_F(PageThreadsTest, PagesDrawnOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) 
     const short pages = doc->GetPageNum();
     ASSERT_GE(pages, kThreads);
 
-    std::vector<Pixels> alone(static_cast<size_t>(pages));
-    for (short p = 0; p < pages; ++p) {
-        alone[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p);
-        ASSERT_FALSE(alone[static_cast<size_t>(p)].empty());
-    }
+    const std::vector<Pixels> alone = DrawEachAlone(*doc);
+    for (const Pixels& page : alone) ASSERT_FALSE(page.empty());
 
-    for (int round = 0; round < kRounds; ++round) {
-        const std::vector<Pixels> drawn = DrawOnThreads(*doc, round, 0);
-        for (short p = 0; p < pages; ++p)
-            EXPECT_TRUE(drawn[static_cast<size_t>(p)] == alone[static_cast<size_t>(p)])
-                << "round " << round << ", page " << p + 1;
-    }
+    for (int round = 0; round < kRounds; ++round)
+        ExpectSamePages(DrawOnThreads(*doc, round, 0), alone, "round " + std::to_string(round) + ", ");
 
     // The document's own view draws the same pages after the threads as before them.
-    for (short p = 0; p < pages; ++p)
-        EXPECT_TRUE(DrawPage(doc->m_View, *doc, p) == alone[static_cast<size_t>(p)]) << "page " << p + 1;
+    ExpectSamePages(DrawEachAlone(*doc), alone);
 }
 
 // A score read and drawn at once on threads: its notes' handles (a score read from a
@@ -180,26 +192,14 @@ TEST_F(PageThreadsTest, AScoreJustReadDrawsOnThreadsAsOneAtATime) {
     ASSERT_NE(doc, nullptr);
     const short pages = doc->GetPageNum();
     ASSERT_GE(pages, kThreads);
-    std::vector<Pixels> alone(static_cast<size_t>(pages));
-    for (short p = 0; p < pages; ++p) alone[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p);
+    const std::vector<Pixels> alone = DrawEachAlone(*doc);
 
     // The laid-out score as a host saves it, read back into a second document.
-    CMemFile out(1 << 16);
-    ASSERT_EQ(doc->m_FileInfo.Write(&out), CQNFileInfo::kRecordSize);
-    ASSERT_EQ(doc->Save(&out), 1);
-    const DWORD size = out.GetLength();
-    BYTE* bytes = out.Detach();
-    CQNDoc fresh;
-    CMemFile in(bytes, size);
-    const bool loaded = fresh.m_FileInfo.Read(&in) == CQNFileInfo::kRecordSize && fresh.Load(&in, 3) == 1;
-    std::free(bytes);
-    ASSERT_TRUE(loaded);
-    fresh.m_CtrlTool.m_sizePaper = doc->m_CtrlTool.m_sizePaper;
-    ASSERT_EQ(fresh.GetPageNum(), pages);
+    auto fresh = ReadBack(*doc);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->GetPageNum(), pages);
 
-    const std::vector<Pixels> drawn = DrawOnThreads(fresh, 0, 0);
-    for (short p = 0; p < pages; ++p)
-        EXPECT_TRUE(drawn[static_cast<size_t>(p)] == alone[static_cast<size_t>(p)]) << "page " << p + 1;
+    ExpectSamePages(DrawOnThreads(*fresh, 0, 0), alone);
 }
 
 TEST_F(PageThreadsTest, PagesPrintedOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) {
@@ -207,19 +207,15 @@ TEST_F(PageThreadsTest, PagesPrintedOnSeveralThreadsAtOnceAreTheSameAsOneAtATime
     ASSERT_NE(doc, nullptr);
     const short pages = doc->GetPageNum();
     ASSERT_GE(pages, kThreads);
-    std::vector<Pixels> screen(static_cast<size_t>(pages)), printed(static_cast<size_t>(pages));
-    for (short p = 0; p < pages; ++p) screen[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p);
-    for (short p = 0; p < pages; ++p) printed[static_cast<size_t>(p)] = DrawPage(doc->m_View, *doc, p, 1);
+    const std::vector<Pixels> screen = DrawEachAlone(*doc);
+    const std::vector<Pixels> printed = DrawEachAlone(*doc, 1);
     BackToScreen(*doc);
 
     // Printing converts the document once, whichever thread opens first; the screen pass
     // after the threads puts every position back.
-    const std::vector<Pixels> drawn = DrawOnThreads(*doc, 0, 1);
-    for (short p = 0; p < pages; ++p)
-        EXPECT_TRUE(drawn[static_cast<size_t>(p)] == printed[static_cast<size_t>(p)]) << "page " << p + 1;
+    ExpectSamePages(DrawOnThreads(*doc, 0, 1), printed);
     BackToScreen(*doc);
-    for (short p = 0; p < pages; ++p)
-        EXPECT_TRUE(DrawPage(doc->m_View, *doc, p) == screen[static_cast<size_t>(p)]) << "page " << p + 1;
+    ExpectSamePages(DrawEachAlone(*doc), screen);
 }
 
 }  // namespace
