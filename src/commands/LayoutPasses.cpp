@@ -1,5 +1,6 @@
 // Layout passes over the score after edits and settings changes: placing the selected
 // measures' notes by time, new note-mark distances, and stem directions by voice.
+#include "editing/ClefEntry.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -19,7 +20,13 @@ void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
         pMeas->ObjectBackup();
         pMeas->NoteSpaceOrder(byVoice, 1, 0);
     };
-    auto reclef = [this](CQNMeas* pMeas) { UpdateClefType(pMeas, pMeas->m_byClef, 0); };
+    // The measure's own clef applied again, to the measure alone: its notes take the
+    // places their keys give. The clef walk would go on through every later measure
+    // with the same clef, which this command neither treats nor backs up.
+    auto reclef = [this](CQNMeas* pMeas) {
+        const CQNStaff* pStaff = pMeas->GetParentStaff();
+        if (pStaff) ApplyClef(*this, pMeas, pMeas->m_byClef, 0, pStaff->GetMeasIndex(pMeas));
+    };
     if (m_arrSelRect.GetSize() > 0) {
         for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
             const tagSelRect sel = *m_arrSelRect.GetAt(e);
@@ -27,7 +34,9 @@ void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
                 const CQNPage* pPage = m_arrPage.GetAt(p);
                 if (!pPage || (sel.m_pPage && sel.m_pPage != pPage)) continue;
                 ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
-                    if (SelectionCovers(sel, s)) place(s.pMeas);
+                    // A shown measure the selection does not cover stays as it is.
+                    if (!SelectionCovers(sel, s)) return false;
+                    place(s.pMeas);
                     reclef(s.pMeas);
                     return false;
                 });

@@ -1,6 +1,9 @@
 // Clef entry: a clef change runs through the measures of a staff up to the next clef
 // change, and every note keeps its pitch and moves on the staff.
+#include "editing/ClefEntry.h"
+
 #include <algorithm>
+#include <climits>
 
 #include "User.h"
 #include "model/QNBlock.h"
@@ -24,8 +27,8 @@ bool ClefSymbolRightOf(CQNMeas* pMeas, int nX, const CQNMsg* pExcept = nullptr) 
 // The measure clefs from a measure on that start with old take the new clef, up to and
 // including the first measure holding a clef symbol; off ordinary staves the measures
 // above and below give up their cross-staff notes. The notes keep their keys.
-void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplace) {
-    for (LONG j = nStart; j < staff.GetMeasNum(); ++j) {
+void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplace, LONG nLast = 0x7FFFFFFF) {
+    for (LONG j = nStart; j < staff.GetMeasNum() && j <= nLast; ++j) {
         CQNMeas* m = staff.GetMeas(j);
         if (!m || m->m_byClef != byOld) break;
         m->m_byClef = byNew;
@@ -41,7 +44,9 @@ void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplac
 
 }  // namespace
 
-int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
+int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) { return ApplyClef(*this, pMeas, nClef, nX, 0x7FFFFFFF); }
+
+int ApplyClef(CQNDoc& doc, CQNMeas* pMeas, short nClef, int nX, LONG nLast) {
     if (!pMeas) return 0;
     CQNStaff* pStaff = pMeas->GetParentStaff();
     if (!pStaff) return 0;
@@ -61,10 +66,10 @@ int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
         }
         pStaff->m_byClef = static_cast<BYTE>(nClef);
     }
-    m_bModified = 1;
+    doc.m_bModified = 1;
 
     LONG nStart = nIndex;
-    const bool bFirstOfLine = m_pCurBlock && m_pCurBlock->m_nFirstMeas == nIndex;
+    const bool bFirstOfLine = doc.m_pCurBlock && doc.m_pCurBlock->m_nFirstMeas == nIndex;
     if (nX > pMeas->m_nContentX || !bFirstOfLine) {
         if (ClefSymbolRightOf(pMeas, nX)) return 1;
         if (nX > pMeas->m_nContentX) nStart = nIndex + 1;
@@ -75,7 +80,7 @@ int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) {
     if (nClef != byOld && nStart == 0 && nClef == 8)
         for (BYTE& c : pStaff->m_byChannel) c = 9;  // the percussion channel
     // The notes keep their pitches and move to where the new clef writes them.
-    WalkClef(*pStaff, nStart, byOld, static_cast<BYTE>(nClef), true);
+    WalkClef(*pStaff, nStart, byOld, static_cast<BYTE>(nClef), true, nLast);
     return 1;
 }
 

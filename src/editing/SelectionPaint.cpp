@@ -91,8 +91,8 @@ bool TestRect(const tagSelRect& sel, const tagSHOWNMEAS& m, RECT& test) {
 // The walk both commands share. It starts a fresh undo step with the measures under
 // the selection backed up (nothing happens when that fails), then offers every
 // page-level symbol of an area entry's page whose handle meets the area, and every
-// symbol held by a covered measure of a line or ossia line. A page is backed up before
-// the first page-level symbol that changes; only once per command.
+// symbol held by a covered measure of a line or ossia line. Each page is backed up
+// before the first of its page-level symbols that changes.
 class SelectionPaint {
 public:
     explicit SelectionPaint(CQNDoc& doc) : m_doc(doc) {}
@@ -122,8 +122,7 @@ public:
 
     // Before a page-level symbol changes.
     void Changing(CQNPage& page) {
-        if (!m_bPageBackedUp) page.Backup();
-        m_bPageBackedUp = true;
+        BackupPageOnce(m_doc, page);
         m_doc.m_bModified = 1;
     }
 
@@ -140,7 +139,6 @@ private:
     }
 
     CQNDoc& m_doc;
-    bool m_bPageBackedUp = false;
 };
 
 // A lyric keeps its colour in the text record that starts its head block; a block too

@@ -4,6 +4,8 @@
 // the shadow of the redo step. A measure backup widens to its staff when a tie or slur
 // leaves the measure, and to its whole column when the column shows cross-staff notes.
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
@@ -187,10 +189,46 @@ void CQNMeas::ObjectFeedback() {
 // ---- staves ----------------------------------------------------------------------------------------
 
 int CQNStaff::ObjectBackup() {
-    if (!UndoOn(DocOf(*this))) return 1;
+    CQNDoc* pDoc = DocOf(*this);
+    if (!UndoOn(pDoc)) return 1;
+    // Measures of this staff backed up earlier in the step may have changed since: the
+    // staff record replaces their records, so their shadows (the state before the step)
+    // go into the staff's shadow instead of copies of what they hold now.
+    std::vector<std::pair<int, CQNMeas*>> earlier;
+    for (int i = 0; i < pDoc->m_arrBackup.GetSize(); ++i) {
+        const UndoRecord* pRecord = pDoc->m_arrBackup.GetAt(i);
+        if (pRecord->nType != 2) continue;
+        auto* pMeas = static_cast<CQNMeas*>(pRecord->pObject);
+        const int nIndex = IndexIn(m_arrMeas, pMeas);
+        if (nIndex < 0 || !pMeas->m_pShadow) continue;
+        earlier.emplace_back(nIndex, pMeas->m_pShadow);
+        pMeas->m_pShadow = nullptr;
+    }
+    auto dropEarlier = [&earlier]() {
+        for (auto& entry : earlier) delete entry.second;
+    };
     const int nRecord = Register(m_pSystem, 3, this);
-    if (nRecord <= 0) return nRecord == 0 ? 1 : 0;
-    if (!MakeShadow(*this, QNOBJ_STAFF, false)) return 0;
+    if (nRecord <= 0) {
+        // Not registered: a record of the step covers the staff already (or none could
+        // be made); the measures' own records are gone or were never needed.
+        dropEarlier();
+        return nRecord == 0 ? 1 : 0;
+    }
+    if (!MakeShadow(*this, QNOBJ_STAFF, false)) {
+        dropEarlier();
+        return 0;
+    }
+    for (auto& [nIndex, pShadow] : earlier) {
+        CQNMeas* pCopy = m_pShadow->GetMeas(nIndex);
+        if (!pCopy) {
+            delete pShadow;
+            continue;
+        }
+        pShadow->m_pParent = pCopy->m_pParent;
+        pShadow->m_byParentType = pCopy->m_byParentType;
+        m_pShadow->m_arrMeas.SetAt(nIndex, pShadow);
+        delete pCopy;
+    }
     for (int i = 0; i < m_arrMeas.GetSize(); ++i) {
         const CQNMeas* pMeas = m_arrMeas.GetAt(i);
         CQNMeas* pUp = pMeas->GetUpMeas();

@@ -162,6 +162,11 @@ private:
     void RespaceLines(short d);
 };
 
+// The page backup a command takes before it first changes the page's own symbols
+// (model/Undo.cpp): a page the pending undo step holds already keeps the shadows of that
+// first backup, so that every page a command changes comes back on undo.
+void BackupPageOnce(CQNDoc& doc, CQNPage& page);
+
 // One measure as a line of a page shows it.
 struct tagSHOWNMEAS {
     CQNBlock* pBlock;

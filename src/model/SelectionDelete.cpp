@@ -111,7 +111,6 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
     RemoveAllCopyIdMap();
     ResetBackup();
     if (!SelMeasBackup(1)) return 0;
-    bool bPageBackedUp = false;
     // The children of one measure of a line, tested against rcTest.
     auto walkMeasure = [&](CQNBlock& line, CQNMeas& meas, int j, int i, CRect& rcTest, bool bOssia) {
         CRect rcWork;
@@ -223,10 +222,7 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
                     if (!bHit) continue;
                     // The page that changes is the one backed up, so that undo brings
                     // the symbols back whichever page is current.
-                    if (!bPageBackedUp) {
-                        pPage->Backup();
-                        bPageBackedUp = true;
-                    }
+                    BackupPageOnce(*this, *pPage);
                     DeleteMsg(pMsg, 1);
                     --s;
                 }

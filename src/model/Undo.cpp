@@ -498,6 +498,14 @@ void CQNPage::Backup() {
     }
 }
 
+void BackupPageOnce(CQNDoc& doc, CQNPage& page) {
+    for (int i = 0; i < doc.m_arrBackup.GetSize(); ++i) {
+        const UndoRecord* pRecord = doc.m_arrBackup.GetAt(i);
+        if (pRecord->nType == 7 && pRecord->pObject == &page) return;
+    }
+    page.Backup();
+}
+
 void CQNPage::Feedback() {
     if (g_bMidiFileRead) return;
     const RECT rc = m_rcPage;

@@ -134,9 +134,10 @@ TEST_F(SelectionPaintTest, ALyricTakesTheColourInItsTextRecord) {
     EXPECT_NE(LyricColour(unplaced), kRed);
 }
 
-TEST_F(SelectionPaintTest, OnlyTheFirstChangedPageIsBackedUp) {
+TEST_F(SelectionPaintTest, EveryChangedPageIsBackedUpOnceAndComesBack) {
     CQNPage* second = AddEmptyPage();
     CQNMsg* first = OnPage(page0(), QNMSG_LINE, 100, 50);
+    OnPage(page0(), QNMSG_LINE, 104, 50);
     CQNMsg* other = OnPage(second, QNMSG_LINE, 100, 50);
     CQNMsg* missed = OnPage(second, QNMSG_LINE, 300, 50);
     SelectArea(RECT{90, 40, 110, 60});
@@ -144,7 +145,11 @@ TEST_F(SelectionPaintTest, OnlyTheFirstChangedPageIsBackedUp) {
     EXPECT_EQ(first->m_dwColor, kRed);
     EXPECT_EQ(other->m_dwColor, kRed);
     EXPECT_NE(missed->m_dwColor, kRed);
-    EXPECT_EQ(PageBackups(), 1);
+    EXPECT_EQ(PageBackups(), 2);
+    // Undo puts the page-level symbols of both pages back as they were.
+    EXPECT_EQ(doc->Feedback(), 1);
+    for (CQNPage* page : {page0(), second})
+        for (short i = 0; i < page->GetMsgNum(); ++i) EXPECT_NE(page->GetMsg(i)->m_dwColor, kRed);
 }
 
 TEST_F(SelectionPaintTest, NothingChangesWithoutMemoryForTheBackup) {

@@ -1,0 +1,346 @@
+// Every editing and structure command that takes an undo step, on a score that has
+// what commands tend to reach past (a clef change, ties across lines and pages, lyrics,
+// an ossia line, chord symbols, page-level symbols on both pages): one Feedback gives
+// back the score of before, with a selection on both pages and with every page
+// selected.
+#include <functional>
+#include <string>
+
+#include "HostEntry.h"
+#include "UndoFixture.h"
+#include "chords/ChordSymbol.h"
+#include "notation/PitchContext.h"
+
+namespace {
+
+constexpr short kBassClef = 2;
+
+class CommandUndoTest : public UndoTest {
+public:
+    // Two pages of two lines, each line two staves of three 4/4 measures (12 measures).
+    // Staff 0 holds a quarter, two beamed eighths and two quarters a measure, staff 1
+    // two halves; measure 4 of staff 0 changes to the bass clef in its middle, so
+    // measures 5 to 11 carry it. Ties run across the line (2 -> 3) and the page
+    // (5 -> 6); measure 8 holds a courtesy natural.
+    void Build() {
+        doc->m_FileInfo.m_nBlockPerPage = 2;
+        ASSERT_EQ(doc->CreateDocument(2, 12, 1, 4, 4), 1);
+        ASSERT_EQ(doc->GetPageNum(), 2);
+        host::DrawOnce(*doc);
+        std::vector<CQNMsg*> first, last;
+        for (LONG m = 0; m < 12; ++m) {
+            first.push_back(host::Note(*doc, 0, m, 0, 3, 4));
+            host::Note(*doc, 0, m, 240, 4, 5);
+            host::Note(*doc, 0, m, 360, 4, 6);
+            if (m == 1)
+                for (int t : {480, 540, 600, 660}) host::Note(*doc, 0, m, t, 5, 3);
+            else
+                host::Note(*doc, 0, m, 480, 3, 3);
+            last.push_back(host::Note(*doc, 0, m, 720, 3, 4));
+            host::Note(*doc, 1, m, 0, 2, -2);
+            host::Note(*doc, 1, m, 480, 2, 0);
+            ASSERT_NE(first.back(), nullptr);
+            ASSERT_NE(last.back(), nullptr);
+        }
+        ASSERT_TRUE(host::Tie(*doc, last[2], first[3]));
+        ASSERT_TRUE(host::Tie(*doc, last[5], first[6]));
+        ASSERT_TRUE(host::Slur(*doc, first[7], last[7]));
+        for (int m : {0, 1, 6}) ASSERT_NE(host::Lyric(*doc, first[m], 0, "la"), nullptr);
+        first[8]->m_byAccidental = pitch::kNatural;
+        ASSERT_EQ(doc->InsertNewClefMsg(Meas(0, 4), kBassClef, Meas(0, 4)->m_nContentX + Meas(0, 4)->m_nWidth / 2), 1);
+        for (int m : {0, 7}) {
+            auto* chord = new CChordSymbol;
+            chord->m_nX = 0;
+            chord->m_byVoice = 1;
+            ASSERT_EQ(Meas(0, m)->AddMsg(chord, 1), 1);
+        }
+        // Velocities and marks on the notes of two measures of each page, as a host
+        // sets them on a selection.
+        for (int m : {0, 1, 6, 7}) SelectMeasure(0, m);
+        doc->SetVelocitySelNote(0, 70, 0, 1);
+        doc->AddNoteMarkOnSelNote(0, 0, QNMSG_MARK, 3);
+        doc->RemoveAllSelRect(1, 0);
+        CQNMsg hairpin;
+        hairpin.m_byKind = QNMSG_HAIRPIN;
+        hairpin.m_byVoice = 1;
+        hairpin.m_nX = 20;
+        hairpin.m_nY = 50;
+        hairpin.m_nCx = 120;
+        ASSERT_NE(doc->InsertNewMsg(0, 0, &hairpin), nullptr);
+        // Lines that a host has moved by hand.
+        Line(0, 1)->ShiftToRight(40);
+        OffsetRect(&Line(0, 1)->m_rcBlock, 0, 30);
+        doc->JumpToPage(0);
+        ASSERT_EQ(doc->InsertOssia(POINT{30, 900}, 0, 0, 2, 4, 0x0F, 0, 70), 1);
+        for (int p = 0; p < 2; ++p) {
+            ASSERT_NE(host::PageText(*doc, *Page(p), RECT{20, 10, 220, 40}, "Sans", {{"Allegro", 14, 1}}), nullptr);
+            CQNMsg line;
+            line.m_byKind = QNMSG_LINE;
+            line.m_nX = 240;
+            line.m_nY = 20;
+            line.m_nCx = 60;
+            ASSERT_NE(doc->AddMsg(Page(p), &line, 0, 0), nullptr);
+        }
+        doc->MakeAllPageStaffName();
+    }
+
+    // The score as a host has it after opening its file and showing it.
+    void Reopen() {
+        const CQNFileInfo setup = doc->m_FileInfo;
+        for (int round = 0; round < 2; ++round) {
+            doc = Loaded(ExpectSaved(*doc));
+            ASSERT_TRUE(doc);
+            doc->m_FileInfo = setup;
+        }
+        host::DrawOnce(*doc);
+    }
+
+    // A selection on both pages: an area over the page text and the first two measures
+    // of each page's first line, and the last measure of page 0's first line.
+    void SelectMeasure(int staff, int meas) {
+        CQNMeas* m = Meas(staff, meas);
+        RECT all{0, 0, 2000, 2000};
+        doc->AddSelRect(SELRECT_MEAS, &all, m, nullptr, doc->GetBlockByMeas(m));
+    }
+    void SelectOnBothPages() {
+        for (int p = 0; p < 2; ++p) {
+            doc->JumpToPage(p);
+            const CQNBlock* line = Line(p, 0);
+            RECT area{0, 0, line->m_rcBlock.left + line->MeasX(2) - 5, line->m_rcBlock.bottom};
+            doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
+        }
+        SelectMeasure(0, 2);
+        doc->JumpToPage(0);
+    }
+    void SelectEveryPage() {
+        doc->JumpToPage(0);
+        doc->SelectCurrentPage();
+        doc->SelectAllPages();
+    }
+};
+
+// Where two saved scores part: empty when they are the same.
+std::string Parting(const streambytes::Bytes& a, const streambytes::Bytes& b) {
+    if (a == b) return "";
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return "from byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " / " + std::to_string(b.size());
+}
+
+std::string Sig(CQNMsg* m) {
+    std::string r = std::to_string(m->m_byKind) + "(" + std::to_string(m->m_nX) + "," + std::to_string(m->m_nY) + "," +
+                    std::to_string(m->m_byAccidental) + "," + std::to_string(m->m_wFlags) + "," + std::to_string(m->m_dwColor) + "," + std::to_string(m->m_nCx) + "," + std::to_string(m->m_nCy) + "," + std::to_string(m->m_lNoteHeight) + "," + std::to_string(m->m_wLengthCode) + "," + std::to_string(m->m_nStartTime) + "," + std::to_string(m->m_lValue) + "," + std::to_string(m->m_nValue) + "," + std::to_string(m->m_wHeadLen) + ")";
+    ForEachMsg(m, [&](CQNMsg* c) { r += "[" + Sig(c) + "]"; });
+    return r;
+}
+std::string MeasSig(CQNMeas* m) {
+    std::string r = "w" + std::to_string(m->WholeCount) + "t" + std::to_string(m->m_nTempo) + "k" + std::to_string(m->m_byKeyKind) + "h" + std::to_string(m->m_wHeadLen) + "clef" + std::to_string(m->m_byClef) + " bar" + std::to_string(m->m_byStartBar) + "/" + std::to_string(m->m_byEndBar) + " ";
+    ForEachMsg(m, [&](CQNMsg* c) { r += Sig(c) + " "; });
+    return r;
+}
+std::string Where(const streambytes::Bytes& a, const streambytes::Bytes& b) {
+    auto x = Loaded(a);
+    auto y = Loaded(b);
+    if (!x || !y) return "unloadable";
+    std::string out;
+    CQNSystem* sx = x->MainSystem();
+    CQNSystem* sy = y->MainSystem();
+    for (short s = 0; s < sx->GetStaffNum() && s < sy->GetStaffNum(); ++s)
+        for (short m = 0; m < sx->GetStaff(s)->GetMeasNum() && m < sy->GetStaff(s)->GetMeasNum(); ++m) {
+            const std::string p = MeasSig(sx->GetMeas(s, m)), q = MeasSig(sy->GetMeas(s, m));
+            if (p != q) out += "\n staff " + std::to_string(s) + " meas " + std::to_string(m) + ":\n   " + p + "\n   " + q;
+        }
+    for (short p = 0; p < x->GetPageNum() && p < y->GetPageNum(); ++p) {
+        if (x->GetPage(p)->GetMsgNum() != y->GetPage(p)->GetMsgNum()) out += "\n page symbols of page " + std::to_string(p);
+        for (short i = 0; i < x->GetPage(p)->GetMsgNum() && i < y->GetPage(p)->GetMsgNum(); ++i)
+            if (Sig(x->GetPage(p)->GetMsg(i)) != Sig(y->GetPage(p)->GetMsg(i))) out += "\n page symbol " + std::to_string(i) + " of page " + std::to_string(p);
+        if (x->GetPage(p)->GetBlockNum() != y->GetPage(p)->GetBlockNum()) out += "\n lines of page " + std::to_string(p);
+    }
+    if (sx->GetStaffNum() != sy->GetStaffNum()) out += "\n staves";
+    for (short s = 0; s < sx->GetStaffNum() && s < sy->GetStaffNum(); ++s)
+        if (sx->GetStaff(s)->m_byClef != sy->GetStaff(s)->m_byClef || sx->GetStaff(s)->m_byLineType != sy->GetStaff(s)->m_byLineType)
+            out += "\n staff fields " + std::to_string(s);
+    if (sx->m_arrOssiaStaff.GetSize() != sy->m_arrOssiaStaff.GetSize()) out += "\n ossia staves";
+    for (int o = 0; o < sx->m_arrOssiaStaff.GetSize() && o < sy->m_arrOssiaStaff.GetSize(); ++o)
+        for (short m = 0; m < sx->m_arrOssiaStaff.GetAt(o)->GetMeasNum(); ++m)
+            if (MeasSig(sx->m_arrOssiaStaff.GetAt(o)->GetMeas(m)) != MeasSig(sy->m_arrOssiaStaff.GetAt(o)->GetMeas(m)))
+                out += "\n ossia meas " + std::to_string(m);
+    return out;
+}
+
+// The first note (in time order) of a measure of the score.
+CQNMsg* FirstNote(CQNDoc& d, short staff, short meas) {
+    CQNMeas* m = d.MainSystem()->GetMeas(staff, meas);
+    m->ResetGetNextMsg(0, 0, 0);
+    short cursor = 0;
+    while (CQNMsg* p = m->GetNextMsg(cursor))
+        if (p->m_byKind == QNMSG_NOTE) return p;
+    return nullptr;
+}
+
+// The last note (in time order) of a measure of the score.
+CQNMsg* LastNote(CQNDoc& d, short staff, short meas) {
+    CQNMeas* m = d.MainSystem()->GetMeas(staff, meas);
+    m->ResetGetNextMsg(0, 0, 0);
+    short cursor = 0;
+    CQNMsg* last = nullptr;
+    while (CQNMsg* p = m->GetNextMsg(cursor))
+        if (p->m_byKind == QNMSG_NOTE) last = p;
+    return last;
+}
+
+TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(CQNDoc&)> run;
+    };
+    static unsigned char both[2] = {1, 1};
+    const SHORT arch = 10, inset = -4, rise = 14;
+    const Case cases[] = {
+        // Commands on the selected notes.
+        {"note attributes", [](CQNDoc& d) { d.ChangeNoteAttr(0, 0x45, 30, 3, 2, 4, 1, 0); }},
+        {"duration", [](CQNDoc& d) { d.ChangeDurationSelNote(0, 4, 1, 0, 80, 0); }},
+        {"voice", [](CQNDoc& d) { d.ChangeVoice(0, 2); }},
+        {"stem direction", [](CQNDoc& d) { d.ChangeNoteDirection(0, 2); }},
+        {"automatic stems and heads", [](CQNDoc& d) { d.ChangeToRaw(0); }},
+        {"pitch", [](CQNDoc& d) { d.ChangePitchSelNote(0, 1, 1, 2, 0); }},
+        {"note to a place", [](CQNDoc& d) { d.ChangeSelNoteOfY(0, -20, 1); }},
+        {"notes to rests", [](CQNDoc& d) { d.ChangeSelNoteToRest(0); }},
+        {"note size", [](CQNDoc& d) { d.SetNoteSize(0, 12); }},
+        {"colour", [](CQNDoc& d) { d.SetColorOfSelElement(0, 0x0000FF); }},
+        {"line thickness", [](CQNDoc& d) { d.SetThickOfSelGraph(0, 3); }},
+        {"note marks", [](CQNDoc& d) { d.AddNoteMarkOnSelNote(0, 0, 8, 3); }},
+        {"velocity", [](CQNDoc& d) { d.SetVelocitySelNote(0, 40, 90, 2); }},
+        {"velocity reset", [](CQNDoc& d) { d.ResetVelocity(0); }},
+        {"shown on the staff below", [](CQNDoc& d) { d.ViewNoteByWhichStaff(0, 0); }},
+        {"cross-staff up", [](CQNDoc& d) { d.SetMsgDownStaffView(0); }},
+        {"selection deleted", [](CQNDoc& d) { d.DeleteMsgOnSelRect(0); }},
+        {"selection moved", [](CQNDoc& d) {
+             if (d.SelRectMouseDrag(0, 1) != 1) return;
+             d.JumpToMeas(10);
+             d.SelRectMouseDrop(0, 0, 0);
+         }},
+
+        // Structure commands on the selection.
+        {"nudged right", [](CQNDoc& d) { d.DetailMsgMove(0, 2); }},
+        {"nudged up", [](CQNDoc& d) { d.DetailMsgMove(0, 3); }},
+        {"grace notes", [](CQNDoc& d) {
+             d.ResetBackup();
+             d.ChangeToGrace(0);
+         }},
+        {"chords", [](CQNDoc& d) {
+             d.ResetBackup();
+             d.MakeChord(1);
+         }},
+        {"respelled", [](CQNDoc& d) { d.ChangeAccidental(0, 3); }},
+        {"marks stripped", [](CQNDoc& d) { d.SelNoteDelNoteMark(0); }},
+        {"tie and slur sides", [](CQNDoc& d) { d.SelNoteChangeTieSlurDir(0, 0); }},
+        {"secondary beams", [](CQNDoc& d) {
+             // An area over the middle two of the beamed sixteenths of measure 1.
+             auto* e = new tagSelRect;
+             e->m_nKind = SELRECT_AREA;
+             e->m_pPage = d.GetPage(0);
+             const CQNBlock* line = d.GetPage(0)->GetBlock(0);
+             const CQNMeas* m = d.MainSystem()->GetMeas(0, 1);
+             const LONG x0 = line->m_rcBlock.left + line->MeasX(1);
+             const LONG y = line->m_rcBlock.top + line->StaffY(0);
+             e->m_rect = RECT{x0 + m->MeasXToAbsX(140), y - 60, x0 + m->MeasXToAbsX(165), y + 20};
+             d.m_arrSelRect.Add(e);
+             d.MakeSubBeam(1);
+         }},
+        {"placed by time", [](CQNDoc& d) {
+             d.ResetBackup();
+             d.NoteSpaceOrder(0);
+         }},
+
+        // Commands at the caret and on the score.
+        {"caret column placed by time", [](CQNDoc& d) {
+             d.RemoveAllSelRect(1, 0);
+             d.JumpToMeas(6);
+             d.ResetBackup();
+             d.NoteSpaceOrder(0);
+         }},
+        {"note deleted at the caret", [](CQNDoc& d) {
+             d.JumpToMeas(6);
+             d.m_nCaretX = 0;
+             d.DeleteMsgOnCaret(1, 0, 0, 0);
+         }},
+        {"note re-placed in its column", [](CQNDoc& d) { d.SetPakPosByNote(1, LastNote(d, 1, 7), 150, 0); }},
+        {"ties and slurs over beams", [=](CQNDoc& d) { d.AutoTieSlur(arch, inset, rise, 0); }},
+        {"free slur from a note slur", [](CQNDoc& d) {
+             CQNMsg* note = FirstNote(d, 0, 7);
+             CQNMsg* slur = FindMsg(note, [](const CQNMsg* p) { return p->m_byKind == QNMSG_SLUR; });
+             d.MakeGraphSlurFromNoteSlur(slur);
+         }},
+        {"measures spread evenly", [](CQNDoc& d) { d.UniformMeasWidth(); }},
+        {"measures inserted", [](CQNDoc& d) { d.InsertMeasures(4, 2, 0, 2, both, 1); }},
+        {"staff inserted", [](CQNDoc& d) { d.InsertStaves(0, 1, 0, 1, 1002, 0, 0); }},
+        {"lines aligned", [](CQNDoc& d) { d.ScoreOrder(0); }},
+        {"lines re-spaced", [](CQNDoc& d) { d.ScoreOrder(1); }},
+        {"ending", [](CQNDoc& d) { d.SetEndingRepeat(4, 7, 1, "1.", 0); }},
+        {"bar types", [](CQNDoc& d) { d.SetMeasBarTypeEx(2, 7, 4, 0, 0); }},
+        {"bar types of a range", [](CQNDoc& d) {
+             d.ResetBackup();
+             d.SetMeasBarType(5, 6, 2, 3, 0);
+         }},
+        {"tempo ramp", [](CQNDoc& d) { d.SetTempo(0, 8, 60, 90, 1); }},
+        {"staff pasted", [](CQNDoc& d) { d.GetStaff(0, 0)->Paste(d.GetStaff(1, 0), 0, 0, 5, 1, 1, 1); }},
+        {"clef symbol deleted", [](CQNDoc& d) {
+             CQNMsg* clef = FindMsg(d.MainSystem()->GetMeas(0, 4), [](const CQNMsg* p) { return p->m_byKind == QNMSG_CLEF; });
+             d.DeleteMsg(clef, 1);
+         }},
+        {"note entered", [](CQNDoc& d) {
+             // At the head of measure 9 of staff 1, in voice 2, as a click places it.
+             d.JumpToPage(1);
+             CQNBlock* line = d.GetPage(1)->GetBlock(1);
+             CQNMeas* m = d.MainSystem()->GetMeas(1, 9);
+             const POINT pt{line->m_rcBlock.left + line->MeasX(0) + m->MeasXToAbsX(0),
+                            line->m_rcBlock.top + line->StaffY(1) - 20};
+             ASSERT_EQ(d.GetPointedMeas(pt, nullptr, 1, nullptr), m);
+             d.InsertNewNoteMsg(pt, QNMSG_NOTE, 0, 3, 2, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+         }},
+        {"symbol deleted", [](CQNDoc& d) {
+             d.ResetBackup();
+             d.MainSystem()->GetMeas(0, 9)->ObjectBackup();
+             d.DeleteMsg(FirstNote(d, 0, 9), 1);
+         }},
+        {"page text added", [](CQNDoc& d) {
+             CQNMsg text;
+             text.m_byKind = QNMSG_RICHTEXT;
+             d.AddMsg(d.GetPage(1), &text, 1, 1);
+         }},
+    };
+    Build();
+    if (HasFatalFailure()) return;
+    Reopen();
+    if (HasFatalFailure()) return;
+    const auto score = ExpectSaved(*doc);
+    const CQNFileInfo setup = doc->m_FileInfo;
+
+    for (bool everyPage : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (everyPage ? ", every page selected" : ", a selection"));
+            doc = Loaded(score);
+            ASSERT_TRUE(doc);
+            doc->m_FileInfo = setup;
+            host::DrawOnce(*doc);
+            if (everyPage)
+                SelectEveryPage();
+            else
+                SelectOnBothPages();
+            doc->ResetBackup();
+            const auto before = Canonical();
+
+            c.run(*doc);
+            const auto after = Canonical();
+            if (!everyPage) {
+                EXPECT_NE(Parting(after, before), "") << "the command changed nothing";
+            }
+            EXPECT_EQ(doc->Feedback(), 1);
+            const auto undone = Canonical();
+            EXPECT_EQ(Parting(undone, before), "") << Where(undone, before);
+        }
+    }
+}
+
+}  // namespace
