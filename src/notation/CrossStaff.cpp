@@ -2,6 +2,7 @@
 // lists a measure keeps of such notes, and their places on the staff they are shown on.
 #include <vector>
 
+#include "editing/SelectionCommand.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
@@ -176,9 +177,10 @@ int VoiceDefault(const CQNDoc& doc, BYTE byVoice) { return doc.m_CtrlTool.GetNot
 void CrossStaffView(CQNDoc& doc, short nVoice, bool bUp) {
     const WORD wThere = bUp ? QNFLAG_ON_STAFF_ABOVE : QNFLAG_ON_STAFF_BELOW;
     const WORD wOther = bUp ? QNFLAG_ON_STAFF_BELOW : QNFLAG_ON_STAFF_ABOVE;
-    const int nCount = doc.GetSelMsgCount();
-    doc.ResetBackup();
-    if (!doc.SelMeasBackup(1)) return;
+    // A fresh undo step over what the key list reaches: the selected measures, or the
+    // whole document when every page is selected (the list then holds the whole score).
+    int nCount = 0;
+    if (!selcmd::Begin(doc, nCount)) return;
     const SHORT* v = doc.m_CtrlTool.m_wTieSlur;  // rise, inset, arch
     CQNMeas* pRemembered = nullptr;
     std::vector<CQNMsg*> containers;

@@ -213,7 +213,8 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
         {"velocity", [](CQNDoc& d) { d.SetVelocitySelNote(0, 40, 90, 2); }},
         {"velocity reset", [](CQNDoc& d) { d.ResetVelocity(0); }},
         {"shown on the staff below", [](CQNDoc& d) { d.ViewNoteByWhichStaff(0, 0); }},
-        {"cross-staff up", [](CQNDoc& d) { d.SetMsgDownStaffView(0); }},
+        {"shown on the staff above", [](CQNDoc& d) { d.SetMsgUpStaffView(0); }},
+        {"shown on the staff below, cross-staff command", [](CQNDoc& d) { d.SetMsgDownStaffView(0); }},
         {"selection deleted", [](CQNDoc& d) { d.DeleteMsgOnSelRect(0); }},
         {"selection moved", [](CQNDoc& d) {
              if (d.SelRectMouseDrag(0, 1) != 1) return;
