@@ -127,47 +127,6 @@ std::string Parting(const streambytes::Bytes& a, const streambytes::Bytes& b) {
     return "from byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " / " + std::to_string(b.size());
 }
 
-std::string Sig(CQNMsg* m) {
-    std::string r = std::to_string(m->m_byKind) + "(" + std::to_string(m->m_nX) + "," + std::to_string(m->m_nY) + "," +
-                    std::to_string(m->m_byAccidental) + "," + std::to_string(m->m_wFlags) + "," + std::to_string(m->m_dwColor) + "," + std::to_string(m->m_nCx) + "," + std::to_string(m->m_nCy) + "," + std::to_string(m->m_lNoteHeight) + "," + std::to_string(m->m_wLengthCode) + "," + std::to_string(m->m_nStartTime) + "," + std::to_string(m->m_lValue) + "," + std::to_string(m->m_nValue) + "," + std::to_string(m->m_wHeadLen) + ")";
-    ForEachMsg(m, [&](CQNMsg* c) { r += "[" + Sig(c) + "]"; });
-    return r;
-}
-std::string MeasSig(CQNMeas* m) {
-    std::string r = "w" + std::to_string(m->WholeCount) + "t" + std::to_string(m->m_nTempo) + "k" + std::to_string(m->m_byKeyKind) + "h" + std::to_string(m->m_wHeadLen) + "clef" + std::to_string(m->m_byClef) + " bar" + std::to_string(m->m_byStartBar) + "/" + std::to_string(m->m_byEndBar) + " ";
-    ForEachMsg(m, [&](CQNMsg* c) { r += Sig(c) + " "; });
-    return r;
-}
-std::string Where(const streambytes::Bytes& a, const streambytes::Bytes& b) {
-    auto x = Loaded(a);
-    auto y = Loaded(b);
-    if (!x || !y) return "unloadable";
-    std::string out;
-    CQNSystem* sx = x->MainSystem();
-    CQNSystem* sy = y->MainSystem();
-    for (short s = 0; s < sx->GetStaffNum() && s < sy->GetStaffNum(); ++s)
-        for (short m = 0; m < sx->GetStaff(s)->GetMeasNum() && m < sy->GetStaff(s)->GetMeasNum(); ++m) {
-            const std::string p = MeasSig(sx->GetMeas(s, m)), q = MeasSig(sy->GetMeas(s, m));
-            if (p != q) out += "\n staff " + std::to_string(s) + " meas " + std::to_string(m) + ":\n   " + p + "\n   " + q;
-        }
-    for (short p = 0; p < x->GetPageNum() && p < y->GetPageNum(); ++p) {
-        if (x->GetPage(p)->GetMsgNum() != y->GetPage(p)->GetMsgNum()) out += "\n page symbols of page " + std::to_string(p);
-        for (short i = 0; i < x->GetPage(p)->GetMsgNum() && i < y->GetPage(p)->GetMsgNum(); ++i)
-            if (Sig(x->GetPage(p)->GetMsg(i)) != Sig(y->GetPage(p)->GetMsg(i))) out += "\n page symbol " + std::to_string(i) + " of page " + std::to_string(p);
-        if (x->GetPage(p)->GetBlockNum() != y->GetPage(p)->GetBlockNum()) out += "\n lines of page " + std::to_string(p);
-    }
-    if (sx->GetStaffNum() != sy->GetStaffNum()) out += "\n staves";
-    for (short s = 0; s < sx->GetStaffNum() && s < sy->GetStaffNum(); ++s)
-        if (sx->GetStaff(s)->m_byClef != sy->GetStaff(s)->m_byClef || sx->GetStaff(s)->m_byLineType != sy->GetStaff(s)->m_byLineType)
-            out += "\n staff fields " + std::to_string(s);
-    if (sx->m_arrOssiaStaff.GetSize() != sy->m_arrOssiaStaff.GetSize()) out += "\n ossia staves";
-    for (int o = 0; o < sx->m_arrOssiaStaff.GetSize() && o < sy->m_arrOssiaStaff.GetSize(); ++o)
-        for (short m = 0; m < sx->m_arrOssiaStaff.GetAt(o)->GetMeasNum(); ++m)
-            if (MeasSig(sx->m_arrOssiaStaff.GetAt(o)->GetMeas(m)) != MeasSig(sy->m_arrOssiaStaff.GetAt(o)->GetMeas(m)))
-                out += "\n ossia meas " + std::to_string(m);
-    return out;
-}
-
 // The first note (in time order) of a measure of the score.
 CQNMsg* FirstNote(CQNDoc& d, short staff, short meas) {
     CQNMeas* m = d.MainSystem()->GetMeas(staff, meas);
@@ -278,6 +237,12 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
         {"staff inserted", [](CQNDoc& d) { d.InsertStaves(0, 1, 0, 1, 1002, 0, 0); }},
         {"lines aligned", [](CQNDoc& d) { d.ScoreOrder(0); }},
         {"lines re-spaced", [](CQNDoc& d) { d.ScoreOrder(1); }},
+        {"measures spread evenly in each line", [](CQNDoc& d) { d.ScoreOrder(3); }},
+        {"measure widths on both pages", [](CQNDoc& d) { d.SetMeasWidth(100, 5, 6); }},
+        {"staff dragged down", [](CQNDoc& d) {
+             d.ResetBackup();
+             d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(1), 1);
+         }},
         {"ending", [](CQNDoc& d) { d.SetEndingRepeat(4, 7, 1, "1.", 0); }},
         {"bar types", [](CQNDoc& d) { d.SetMeasBarTypeEx(2, 7, 4, 0, 0); }},
         {"bar types of a range", [](CQNDoc& d) {
@@ -339,7 +304,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
             }
             EXPECT_EQ(doc->Feedback(), 1);
             const auto undone = Canonical();
-            EXPECT_EQ(Parting(undone, before), "") << Where(undone, before);
+            EXPECT_EQ(Parting(undone, before), "");
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "EditFixture.h"
 #include "model/SelRect.h"
 #include "notation/ChordLayout.h"
+#include "notation/PitchContext.h"
 
 namespace {
 
@@ -47,8 +48,12 @@ TEST_F(LayoutPassesTest, TheCaretColumnOrTheSelectedMeasuresArePlacedByTime) {
     ASSERT_EQ(doc->JumpToMeas(2), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Every note also carries a courtesy natural that no rule asks for.
         for (auto& row : notes)
-            for (CQNMsg* n : row) n->m_nX = 120;
+            for (CQNMsg* n : row) {
+                n->m_nX = 120;
+                n->m_byAccidental = pitch::kNatural;
+            }
         doc->RemoveAllSelRect(1, 0);
         if (c.kind) {
             auto* e = new tagSelRect;
@@ -65,6 +70,11 @@ TEST_F(LayoutPassesTest, TheCaretColumnOrTheSelectedMeasuresArePlacedByTime) {
                 bool placed = false;
                 for (auto [ps, pj] : c.placed) placed = placed || (ps == s && pj == j);
                 EXPECT_EQ(notes[s][j]->m_nX, placed ? 64 : 120) << s << "/" << j;
+                // What the pass neither treats nor backs up stays as it is, even where
+                // the staff's clef runs on from a treated measure.
+                if (!placed) {
+                    EXPECT_EQ(notes[s][j]->m_byAccidental, pitch::kNatural) << s << "/" << j;
+                }
             }
         EXPECT_EQ(Types(), std::vector<short>(c.placed.size(), 2));
         EXPECT_EQ(doc->m_bModified, 1);

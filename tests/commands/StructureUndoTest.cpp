@@ -157,12 +157,11 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
              d.NoteSpaceOrder(0);
              return 0;
          }, [](StructureUndoTest& t) {
-             // Re-applying the clefs re-places the notes of the measures after the
-             // column too: the score's other note stands as that leaves it.
+             // The score's other note (measure 5 of staff 1, under the same clef as the
+             // column) has a key its place does not give: the pass, which re-applies
+             // the clef to the column alone, leaves it there.
              GiveKey(AddSymbol(t.Meas(0, 0), QNMSG_NOTE, 100), 64);
              GiveKey(t.Meas(1, 5)->GetMsg(0), 64);
-             t.Meas(1, 5)->SetParamFromMidiKey();
-             t.Meas(1, 5)->UpdatePos(0, 3, 0, 0);
          }, {2, 2}},
         {"note deleted at the caret", Expect::Undone, 1, [](CQNDoc& d) {
              d.m_nCaretX = 0;

@@ -122,6 +122,27 @@ TEST_F(UndoTest, AStaffRecordCoversItsMeasures) {
     EXPECT_EQ(doc->AddBackup(3, Staff(0)), 0);
 }
 
+// A command that backs up a measure, changes it, and then reaches a tie that widens a
+// later backup to the whole staff: undo gives back the measure as it was before the
+// command, not as the staff backup found it.
+TEST_F(UndoTest, AStaffBackupAfterAChangedMeasureKeepsTheMeasuresEarlierState) {
+    ExampleLine();
+    Link(AddSymbol(Meas(0, 1), QNMSG_NOTE, 200), AddSymbol(Meas(0, 2), QNMSG_NOTE, 0));
+    const auto before = Canonical();
+    doc->ResetBackup();
+    ASSERT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+    AddSymbol(Meas(0, 0), QNMSG_NOTE, 64);
+    ASSERT_EQ(Meas(0, 1)->ObjectBackup(), 1);  // ties out: the staff
+    EXPECT_EQ(Types(), (std::vector<short>{3}));
+    AddSymbol(Meas(0, 1), QNMSG_NOTE, 64);
+    const auto after = Canonical();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(doc->Feedback(), 1);
+    EXPECT_EQ(Canonical(), before);
+    EXPECT_EQ(doc->Feedback(), 1);
+    EXPECT_EQ(Canonical(), after);
+}
+
 TEST_F(UndoTest, AWholeDocumentRecordStandsAlone) {
     ExampleLine();
     doc->ResetBackup();
