@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 
+#include "GestureHost.h"
 #include "HostEntry.h"
 #include "UndoFixture.h"
 #include "chords/ChordSymbol.h"
+#include "editing/TempMovers.h"
 #include "notation/PitchContext.h"
 
 namespace {
@@ -18,10 +20,12 @@ constexpr short kBassClef = 2;
 class CommandUndoTest : public UndoTest {
 public:
     // Two pages of two lines, each line two staves of three 4/4 measures (12 measures).
-    // Staff 0 holds a quarter, two beamed eighths and two quarters a measure, staff 1
-    // two halves; measure 4 of staff 0 changes to the bass clef in its middle, so
-    // measures 5 to 11 carry it. Ties run across the line (2 -> 3) and the page
-    // (5 -> 6); measure 8 holds a courtesy natural.
+    // Staff 0 holds a quarter, two beamed eighths and two quarters a measure (measure 1
+    // four beamed sixteenths for the third quarter), staff 1 two halves; measure 4 of
+    // staff 0 changes to the bass clef in its middle, so measures 5 to 11 carry it. Ties
+    // run across the line (2 -> 3) and the page (5 -> 6), a slur over measure 7;
+    // measure 8 holds a courtesy natural. Lyrics, chord symbols, velocities, marks and
+    // a hairpin on both pages; an ossia line on page 0; a text and a line on each page.
     void Build() {
         doc->m_FileInfo.m_nBlockPerPage = 2;
         ASSERT_EQ(doc->CreateDocument(2, 12, 1, 4, 4), 1);
@@ -95,13 +99,13 @@ public:
         host::DrawOnce(*doc);
     }
 
-    // A selection on both pages: an area over the page text and the first two measures
-    // of each page's first line, and the last measure of page 0's first line.
     void SelectMeasure(int staff, int meas) {
         CQNMeas* m = Meas(staff, meas);
         RECT all{0, 0, 2000, 2000};
         doc->AddSelRect(SELRECT_MEAS, &all, m, nullptr, doc->GetBlockByMeas(m));
     }
+    // A selection on both pages: an area over the page symbols and the first two
+    // measures of each page's first line, and the last measure of page 0's first line.
     void SelectOnBothPages() {
         for (int p = 0; p < 2; ++p) {
             doc->JumpToPage(p);
@@ -269,6 +273,18 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
              d.ResetBackup();
              d.MainSystem()->GetMeas(0, 9)->ObjectBackup();
              d.DeleteMsg(FirstNote(d, 0, 9), 1);
+         }},
+        {"coda into a measure column", [](CQNDoc& d) {
+             d.ResetBackup();
+             CQNMsg coda;
+             coda.m_byKind = QNMSG_CODA;
+             d.AddMsg(d.MainSystem()->GetMeas(1, 6), &coda, 1, 0);
+         }},
+        {"lyric dragged sideways", [](CQNDoc& d) {
+             CQNMsg* lyric = FindMsg(FirstNote(d, 0, 6), [](const CQNMsg* p) { return p->m_byKind == QNMSG_LYRIC; });
+             CTempLyricMsg t;
+             t.CQNMsg::operator=(*lyric);
+             PlayGesture(t, d, nullptr, {{100, 100}, {117, 100}}, lyric);
          }},
         {"page text added", [](CQNDoc& d) {
              CQNMsg text;
