@@ -3,7 +3,6 @@
 #include "editing/ClefEntry.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "User.h"
 #include "model/QNBlock.h"
@@ -13,6 +12,9 @@
 #include "model/QNStaff.h"
 
 namespace {
+
+// A walk bound past every staff's last measure.
+constexpr LONG kStaffEnd = 0x7FFFFFFF;
 
 bool HoldsClefSymbol(CQNMeas* pMeas) {
     return FindMsg(pMeas, [](const CQNMsg* pMsg) { return pMsg->m_byKind == QNMSG_CLEF; }) != nullptr;
@@ -27,7 +29,7 @@ bool ClefSymbolRightOf(CQNMeas* pMeas, int nX, const CQNMsg* pExcept = nullptr) 
 // The measure clefs from a measure on that start with old take the new clef, up to and
 // including the first measure holding a clef symbol; off ordinary staves the measures
 // above and below give up their cross-staff notes. The notes keep their keys.
-void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplace, LONG nLast = 0x7FFFFFFF) {
+void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplace, LONG nLast = kStaffEnd) {
     for (LONG j = nStart; j < staff.GetMeasNum() && j <= nLast; ++j) {
         CQNMeas* m = staff.GetMeas(j);
         if (!m || m->m_byClef != byOld) break;
@@ -44,7 +46,7 @@ void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplac
 
 }  // namespace
 
-int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) { return ApplyClef(*this, pMeas, nClef, nX, 0x7FFFFFFF); }
+int CQNDoc::UpdateClefType(CQNMeas* pMeas, short nClef, int nX) { return ApplyClef(*this, pMeas, nClef, nX, kStaffEnd); }
 
 int ApplyClef(CQNDoc& doc, CQNMeas* pMeas, short nClef, int nX, LONG nLast) {
     if (!pMeas) return 0;
