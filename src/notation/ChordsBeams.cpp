@@ -547,7 +547,7 @@ void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
             continue;
         }
         UnlistMsg(this, p);
-        if (pChord->AddMsgToChord(p) < 0) BackToMeasure(this, p);
+        if (pChord->AddMsgToChord(p) < 0) delete p;
     }
     if (!pChord) return;
     if (AddMsg(pChord, 1) != 1) {
