@@ -78,14 +78,21 @@ int CChordSymbol::CopyChordPart(const CChordSymbol& other) {
             return 0;
         }
     }
-    *m_pRhythm = *other.m_pRhythm;
+    if (!m_pRhythm->CopyFrom(*other.m_pRhythm)) {
+        // A chord symbol with part of a pattern would play it wrong: it keeps none.
+        delete m_pRhythm;
+        m_pRhythm = nullptr;
+        return 0;
+    }
     return 1;
 }
 
 CChordSymbol& CChordSymbol::operator=(const CChordSymbol& other) {
     if (this == &other) return *this;
     CQNMsg::operator=(other);
-    CopyChordPart(other);
+    // An assignment has no result to give; a copy short of memory has been reported
+    // and keeps no pattern rather than part of one.
+    (void)CopyChordPart(other);
     return *this;
 }
 
@@ -98,7 +105,9 @@ int CChordSymbol::CreateFrom(CQNMsg* pSource) {
 
 void CChordSymbol::Initialize(CChordSymbol* pSource) {
     if (!pSource || pSource == this) return;
-    CopyChordPart(*pSource);
+    // Only a drag temporary's preview is made this way; short of memory it shows the
+    // chord without its pattern (reported).
+    (void)CopyChordPart(*pSource);
     m_FretBoard.m_dwColor = pSource->m_dwColor;
     m_nX = pSource->m_nX;
     m_nY = pSource->m_nY;

@@ -34,8 +34,8 @@ public:
     CChordSymbol& operator=(const CChordSymbol& other);
     // The chord part of another chord symbol (root, bass, suffix, fret board, shown
     // flags, rhythm); this symbol's message part stays. 1; 0 when the source is not a
-    // chord symbol or memory runs out.
-    int CreateFrom(CQNMsg* pSource);
+    // chord symbol or memory runs out (the symbol then has no rhythm pattern).
+    [[nodiscard]] int CreateFrom(CQNMsg* pSource);
     using CQNMsg::Initialize;
     // The chord part, the source's colour for the fret board, and the source's
     // position and drawing origin.
@@ -91,7 +91,7 @@ public:
 
 private:
     // The chord part from another chord symbol; 0 when a rhythm cannot be made.
-    int CopyChordPart(const CChordSymbol& other);
+    [[nodiscard]] int CopyChordPart(const CChordSymbol& other);
     // Gives the suffix the intervals of the catalogue entry of short name "(major)".
     void TakeMajorInfo();
 };

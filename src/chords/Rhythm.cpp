@@ -5,6 +5,7 @@
 
 #include "chords/MemRecord.h"
 #include "model/ByteOrder.h"
+#include "model/ErrorHandling.h"
 #include "model/SharedHelpers.h"
 
 namespace {
@@ -97,22 +98,34 @@ void CRtmData::DeleteAllEvents() {
 }
 
 CRtmData& CRtmData::operator=(const CRtmData& other) {
-    if (this == &other) return *this;
+    // An assignment has no result to give; callers that must know use CopyFrom.
+    (void)CopyFrom(other);
+    return *this;
+}
+
+int CRtmData::CopyFrom(const CRtmData& other) {
+    if (this == &other) return 1;
     DeleteAllEvents();
     m_nMeasCount = other.m_nMeasCount;
     m_nMeasLength = other.m_nMeasLength;
     m_bLoaded = other.m_bLoaded;
+    // Half a pattern would play wrong notes: a copy that runs out of memory is empty.
+    auto fail = [this] {
+        DeleteAllEvents();
+        ShowErrorMessage(1);
+        return 0;
+    };
     for (int i = 0; i < other.m_arrEvent.GetSize(); ++i) {
         auto* p = new (std::nothrow) RTM_EVENT(*other.m_arrEvent.GetAt(i));
-        if (!p) return *this;
+        if (!p) return fail();
         m_arrEvent.Add(p);
     }
     for (int i = 0; i < other.m_arrPart.GetSize(); ++i) {
         auto* p = new (std::nothrow) RTM_PART(*other.m_arrPart.GetAt(i));
-        if (!p) return *this;
+        if (!p) return fail();
         m_arrPart.Add(p);
     }
-    return *this;
+    return 1;
 }
 
 DWORD CRtmData::GetRecordSize() const {
@@ -192,12 +205,17 @@ CRhythm::CRhythm() {
 }
 
 CRhythm& CRhythm::operator=(const CRhythm& other) {
-    if (this == &other) return *this;
+    // An assignment has no result to give; callers that must know use CopyFrom.
+    (void)CopyFrom(other);
+    return *this;
+}
+
+int CRhythm::CopyFrom(const CRhythm& other) {
+    if (this == &other) return 1;
     CQNMsg::operator=(other);
     m_RtmInfo = other.m_RtmInfo;
     m_strGrpName = other.m_strGrpName;
-    m_RtmData = other.m_RtmData;
-    return *this;
+    return m_RtmData.CopyFrom(other.m_RtmData);
 }
 
 int CRhythm::WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {

@@ -59,6 +59,8 @@ public:
 
     // Pattern events, parts, counts and the loaded flag; play events are not copied.
     CRtmData& operator=(const CRtmData& other);
+    // As operator=: 1, or 0 after ShowErrorMessage(1) with the pattern left empty.
+    [[nodiscard]] int CopyFrom(const CRtmData& other);
     void DeleteAllEvents();
     void ResetBuffer() { DeleteAllEvents(); }
 
@@ -115,6 +117,8 @@ public:
     CRhythm(const CRhythm&) = delete;
     // The message part, the names and the pattern data (not its play events).
     CRhythm& operator=(const CRhythm& other);
+    // As operator=: 1, or 0 when the pattern data could not be copied (it is empty).
+    [[nodiscard]] int CopyFrom(const CRhythm& other);
 
     CString GetRtmGrpName() const { return m_strGrpName; }
     CString GetRtmPatName() const { return m_RtmInfo.strName; }

@@ -254,14 +254,17 @@ int CRtmGrpInfoProc::ReadGroupInfos(const CString& strFolder) {
 }
 
 int CRtmGrpInfoProc::WriteGroupInfos(const CString& strFolder) {
-    FolderExisted(FolderUnderProgram(strFolder));
+    // A missing folder is made here; one that cannot be made fails the writes below.
+    (void)FolderExisted(FolderUnderProgram(strFolder));
+    // Every group is tried; one that could not be written must not pass for saved.
+    int result = 1;
     for (POSITION pos = GetFirstRtmGrpInfoPos(); pos;) {
         CRtmGrpInfo* pGroup = GetNextRtmGrpInfo(pos);
         pGroup->m_strName.Replace('/', '~');
-        pGroup->WriteRtmInfos(strFolder);
+        if (!pGroup->WriteRtmInfos(strFolder)) result = 0;
         pGroup->m_strName.Replace('~', '/');
     }
-    return 1;
+    return result;
 }
 
 int CRtmGrpInfoProc::SetGroupNamesToCombo(CComboBox& box) const {

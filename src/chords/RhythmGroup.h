@@ -40,7 +40,7 @@ public:
     // name or a missing, empty or unreadable file. Writing: 1, or 0 when the name is
     // empty or the file cannot be written.
     int ReadRtmInfos(const CString& strFolder);
-    int WriteRtmInfos(const CString& strFolder) const;
+    [[nodiscard]] int WriteRtmInfos(const CString& strFolder) const;
 
     // The pattern names into the box, in list order; 1.
     int SetRtmNamesToCombo(CComboBox& box) const;
@@ -90,9 +90,10 @@ public:
 
     // Reading empties the list and takes one group per group file of the folder, in
     // the order of the listing: 1; 0 when the folder did not exist (it is created).
-    // Writing creates the folder when missing and writes every group's file: 1.
+    // Writing creates the folder when missing and writes every group's file: 1, or 0
+    // when any group's file could not be written (the others are written).
     int ReadGroupInfos(const CString& strFolder);
-    int WriteGroupInfos(const CString& strFolder);
+    [[nodiscard]] int WriteGroupInfos(const CString& strFolder);
 
     int SetGroupNamesToCombo(CComboBox& box) const;
     int SetCurGrpSelInCombo(CComboBox& box) const;

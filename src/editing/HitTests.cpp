@@ -16,6 +16,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SharedHelpers.h"
 #include "notation/DrumKit.h"
 
 namespace {
@@ -26,18 +27,18 @@ CQNDoc* OwnerDoc(const CQNObject& obj) {
 }
 
 // Distance of a point's y from the nearer edge of a line, also when the point lies
-// inside it. Kept in int: far points must not wrap round to a near distance.
+// inside it. Taken in 64 bits: far points must not wrap round to a near distance.
 int EdgeDistance(const CQNBlock& block, LONG y) {
-    const LONG top = std::labs(block.m_rcBlock.top - y);
-    const LONG bottom = std::labs(block.m_rcBlock.bottom - y);
-    return static_cast<int>(top < bottom ? top : bottom);
+    const long long top = std::llabs(static_cast<long long>(block.m_rcBlock.top) - y);
+    const long long bottom = std::llabs(static_cast<long long>(block.m_rcBlock.bottom) - y);
+    return static_cast<int>(ClampToLong(top < bottom ? top : bottom));
 }
 
 // A shown measure's point relative to its left edge and its staff's bottom line.
 POINT MeasRelative(const tagSHOWNMEAS& m, POINT pt) {
     const CQNBlock* pBlock = m.pBlock;
-    return POINT{pt.x - (pBlock->m_rcBlock.left + pBlock->MeasX(m.nCol)),
-                 pt.y - (pBlock->m_rcBlock.top + pBlock->StaffY(m.nStaff))};
+    return POINT{ClampToLong(static_cast<long long>(pt.x) - pBlock->m_rcBlock.left - pBlock->MeasX(m.nCol)),
+                 ClampToLong(static_cast<long long>(pt.y) - pBlock->m_rcBlock.top - pBlock->StaffY(m.nStaff))};
 }
 
 // Every hit test starts from the page at the current page index; null without one.
@@ -165,7 +166,8 @@ CQNMsg* CQNDoc::GetCtrlPointedMsg(tagPOINT pt, unsigned char byVoice, int bMakeC
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     // Ties and slurs keep their handles in view coordinates.
-    g_ptTieSlurHit = POINT{pt.x + pPage->m_rcPage.left, pt.y + pPage->m_rcPage.top};
+    g_ptTieSlurHit = POINT{ClampToLong(static_cast<long long>(pt.x) + pPage->m_rcPage.left),
+                           ClampToLong(static_cast<long long>(pt.y) + pPage->m_rcPage.top)};
     CQNMsg* pHit = nullptr;
     ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& m) {
         pHit = m.pMeas->GetCtrlPointedMsg(MeasRelative(m, pt), byVoice, 0, pt2);

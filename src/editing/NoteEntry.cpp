@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "chords/ChordSymbol.h"
 #include "model/CtrlTool.h"
 #include "model/QNBlock.h"
 
@@ -17,12 +18,19 @@
 
 CQNMsg* CQNMeas::InsertNewMsg(CQNMsg& prototype) {
     if (IsRestCompMeas(nullptr)) return nullptr;
-    auto* pCopy = new (std::nothrow) CQNMsg;
+    // A chord symbol is copied as one: a plain symbol would lose its chord, fret board
+    // and pattern.
+    auto* pChordProto = prototype.m_byKind == QNMSG_CHORDSYMBOL ? dynamic_cast<CChordSymbol*>(&prototype) : nullptr;
+    CQNMsg* pCopy = pChordProto ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
     if (!pCopy) {
         ShowErrorMessage(1);
         return nullptr;
     }
     *pCopy = prototype;
+    if (pChordProto && !static_cast<CChordSymbol*>(pCopy)->CreateFrom(pChordProto)) {
+        delete pCopy;
+        return nullptr;
+    }
     pCopy->m_dwKey = 0;  // a fresh key: the prototype's may name another symbol
     // A copy the measure does not take (no system, a full child list) would belong to
     // nobody: it is dropped rather than handed back as if inserted.

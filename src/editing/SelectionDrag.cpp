@@ -55,6 +55,13 @@ int CQNDoc::SelRectMouseDrag(BYTE byVoice, int bMove) {
     CQNSystem* pDrag = NewClipboardSystem(*this);
     if (!pDrag) return 0;
     SystemOwner owner{pDrag};
+    // Copying registers symbols with the document, which marks it modified: a drag that
+    // fails leaves the flag as it was.
+    const LONG bWasModified = m_bModified;
+    auto fail = [&](int result) {
+        m_bModified = bWasModified;
+        return result;
+    };
     // Every key the drag system gives out lies above the score's keys.
     pDrag->m_arrMsgMap.SetSize(pScore->m_arrMsgMap.GetSize());
     RemoveAllCopyIdMap();
@@ -63,7 +70,7 @@ int CQNDoc::SelRectMouseDrag(BYTE byVoice, int bMove) {
     // The first entry alone decides what is copied: a selection that mixes kinds
     // moves only what its first entry describes.
     tagSelRect* pEntry = m_arrSelRect.GetAt(0);
-    if (CopySelectionEntry(*this, *pDrag, *pEntry, byVoice) < 0) return -1;
+    if (CopySelectionEntry(*this, *pDrag, *pEntry, byVoice) < 0) return fail(-1);
     if (pDrag->GetStaffNum() == 0) {
         // An earlier blob must not be dropped in place of this empty drag. Nothing
         // travels, so nothing is cut either: what the copy could not take stays.
@@ -74,21 +81,26 @@ int CQNDoc::SelRectMouseDrag(BYTE byVoice, int bMove) {
     // The blob is made whole before anything is cut: a drag that fails leaves the
     // score as it was.
     StreamBuffer work(kWorkBufferSize);
-    if (!work.Ok()) return 0;
+    if (!work.Ok()) return fail(0);
     work.m_dwUsed = kTagAt;
     if (!AppendStreamBytes(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity, kStafTag, 4) ||
         !pDrag->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity))
-        return 0;
+        return fail(0);
     PutLE32(work.m_pData, work.m_dwUsed);
     FreeDragBlob();
     m_pDragBlob = new (std::nothrow) BYTE[work.m_dwUsed];
     if (!m_pDragBlob) {
         ShowErrorMessage(1);
-        return 0;
+        return fail(0);
     }
     std::memcpy(m_pDragBlob, work.m_pData, work.m_dwUsed);
     m_dwDragBlobSize = work.m_dwUsed;
-    if (bMove) DeleteMsgOnSelRect(byVoice);
+    // A cut refused (its undo step found no memory) moves nothing: a drop of the blob
+    // would paste a copy beside the original.
+    if (bMove && !DeleteMsgOnSelRect(byVoice)) {
+        FreeDragBlob();
+        return fail(-1);
+    }
     return 1;
 }
 

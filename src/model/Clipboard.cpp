@@ -148,6 +148,12 @@ bool TidyBeamRests(CQNMeas& meas, CQNMsg* pBeam) {
 
 // ---- copying symbols -----------------------------------------------------------------------
 
+namespace {
+// Set when a reference (a tie or slur joining the copy of its last note) found its copy
+// but could not be entered: a null result alone means there was nothing to join.
+bool g_bCopyRefFailed = false;
+}  // namespace
+
 CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
     if (!pParent || !pParent->m_pSystem) return nullptr;
     CQNSystem* pSystem = pParent->m_pSystem;
@@ -160,7 +166,12 @@ CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
         CQNMsg* pCopy = pSystem->GetMsgFromMap(probe.dwKey);
         if (!pCopy) return nullptr;
         pCopy->m_lNoteHeight = static_cast<LONG>(pParent->m_dwKey);
-        if (!pParent->TemporaryMsg(pCopy)) return nullptr;
+        if (!pParent->TemporaryMsg(pCopy)) {
+            // The copy's tie would lose its last note: the caller copying this
+            // symbol's note must fail.
+            g_bCopyRefFailed = true;
+            return nullptr;
+        }
         return pCopy;
     }
     const bool bChordSymbol = m_byKind == QNMSG_CHORDSYMBOL && dynamic_cast<CChordSymbol*>(this);
@@ -169,15 +180,24 @@ CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
         ShowErrorMessage(1);
         return nullptr;
     }
-    if (bChordSymbol) static_cast<CChordSymbol*>(pCopy)->CChordSymbol::CreateFrom(this);
+    if (bChordSymbol && !static_cast<CChordSymbol*>(pCopy)->CChordSymbol::CreateFrom(this)) {
+        delete pCopy;
+        return nullptr;
+    }
     // Rich texts carry their fonts by face name out of a document and by number into one.
     std::vector<BYTE> named;
     CQNDoc* pSourceDoc = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->m_pDoc : nullptr;
+    bool bHeadMade = true;
     if (IsRichText(m_byKind) && pSourceDoc && m_pHead &&
         ConvertRichTextNameForm(m_pHead, m_wHeadLen, pSourceDoc->m_FontDatas, named))
-        pCopy->SetHead(static_cast<short>(named.size()), named.data());
+        bHeadMade = pCopy->SetHead(static_cast<short>(named.size()), named.data()) > 0;
     else if (m_pHead && m_wHeadLen)
-        pCopy->SetHead(static_cast<short>(m_wHeadLen), m_pHead);
+        bHeadMade = pCopy->SetHead(static_cast<short>(m_wHeadLen), m_pHead) > 0;
+    // A text or lyric without its head would be copied empty (reported already).
+    if (!bHeadMade) {
+        delete pCopy;
+        return nullptr;
+    }
     pCopy->Initialize(pSystem, QNOBJ_MSG);
     pCopy->m_dwColor = m_dwColor;
     pCopy->m_nX = m_nX;
@@ -222,10 +242,27 @@ CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
         pCopy->m_lNoteHeight = static_cast<LONG>(pParent->m_dwKey);
         AddCopyIdMap(m_dwKey, pCopy->m_dwKey);
     }
+    // A chord or beam short of a member is not a copy: one whose owned child could not
+    // be copied goes again, and the caller learns of it.
+    bool bWhole = true;
     ForEachMsgAt(this, [&](CQNMsg* pChild, short i) {
-        pChild->CopyToParent(pCopy, m_arrMsgEntry.GetAt(i)->byOwned);
+        const BYTE byChildOwned = m_arrMsgEntry.GetAt(i)->byOwned;
+        g_bCopyRefFailed = false;
+        if (!pChild->CopyToParent(pCopy, byChildOwned) && (byChildOwned || g_bCopyRefFailed)) {
+            bWhole = false;
+            return MsgWalk::Stop;
+        }
         return MsgWalk::Next;
     });
+    g_bCopyRefFailed = false;
+    if (!bWhole) {
+        for (short i = static_cast<short>(pParent->GetMsgNum() - 1); i >= 0; --i)
+            if (pParent->m_arrMsgEntry.GetAt(i)->dwKey == dwKey) {
+                pParent->RemoveMsgAt(i);
+                break;
+            }
+        return nullptr;
+    }
     return pCopy;
 }
 
@@ -257,8 +294,9 @@ short CQNMeas::CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice
         if (!bWhole) h.right = h.left + 1;
         return Meets(h, rc);
     };
+    // A symbol that could not be copied must not be cut, nor the copy pass as whole.
     for (CQNMsg* p : NotesAndRestsInTime(*this))
-        if (OfVoice(*p, byVoice) && selectedBy(*p, false)) p->CopyToParent(pTarget, 1);
+        if (OfVoice(*p, byVoice) && selectedBy(*p, false) && !p->CopyToParent(pTarget, 1)) return -1;
     if (bCut) {
         RemainNoteRest();
         CQNDoc* pDoc = m_pSystem ? m_pSystem->m_pDoc : nullptr;
@@ -306,6 +344,7 @@ short CQNMeas::CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice
 
     // The other symbols; beams are tidied in the source, not copied.
     std::vector<CQNMsg*> beams;
+    bool bCopied = true;
     ForEachMsgAt(this, [&](CQNMsg* p, short i) {
         if (!OfVoice(*p, byVoice)) return MsgWalk::Next;
         const BYTE kind = p->m_byKind;
@@ -315,7 +354,12 @@ short CQNMeas::CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice
             return MsgWalk::Next;
         }
         if (!selectedBy(*p, true)) return MsgWalk::Next;
-        if (CQNMsg* pCopy = p->CopyToParent(pTarget, 1)) pCopy->OffsetX(static_cast<short>(-x0));
+        CQNMsg* pCopy = p->CopyToParent(pTarget, 1);
+        if (!pCopy) {
+            bCopied = false;
+            return MsgWalk::Next;
+        }
+        pCopy->OffsetX(static_cast<short>(-x0));
         if (!bCut) return MsgWalk::Next;
         RemoveMsgAt(i);
         return MsgWalk::Removed;
@@ -331,7 +375,7 @@ short CQNMeas::CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice
     } else {
         for (BYTE v = 1; v <= 8; ++v) pTarget->AutoBindByChord(v);
     }
-    return 1;
+    return bCopied ? 1 : -1;
 }
 
 short CQNMeas::CopyToStaff(CQNStaff* pStaff, WORD wFrom, WORD wTo) {
@@ -379,7 +423,10 @@ short CQNBlock::CopyToSystem(CQNSystem* pSystem, tagSelRect* pSel, BYTE byVoice,
             rc.OffsetRect(-static_cast<int>(m_arrMeasX[j]), -static_cast<int>(m_arrStaffY[i]));
             CQNMeas* pMeas = NewClipboardMeas(*pTarget);
             if (!pMeas) return -1;
-            pSource->CopyToSelRect(pMeas, 1, rc, byVoice, 0);
+            if (pSource->CopyToSelRect(pMeas, 1, rc, byVoice, 0) < 0) {
+                delete pMeas;
+                return -1;
+            }
             pTarget->m_arrMeas.Add(pMeas);
         }
     }
@@ -449,7 +496,7 @@ int CopySelectionEntry(CQNDoc& doc, CQNSystem& clip, tagSelRect& E, BYTE byVoice
             CQNMeas* pMeas = pStaff ? NewClipboardMeas(*pStaff) : nullptr;
             if (!pMeas) return -1;
             pStaff->m_arrMeas.Add(pMeas);
-            pSource->CopyToSelRect(pMeas, 0, CRect(E.m_rect), byVoice, 0);
+            if (pSource->CopyToSelRect(pMeas, 0, CRect(E.m_rect), byVoice, 0) < 0) return -1;
             if (pMeas->GetMsgNum() == 0) DeleteStaffAt(clip, 0);
             break;
         }
@@ -467,7 +514,10 @@ int CopySelectionEntry(CQNDoc& doc, CQNSystem& clip, tagSelRect& E, BYTE byVoice
                 if (!pSource) break;
                 CQNMeas* pMeas = NewClipboardMeas(*pStaff);
                 if (!pMeas) return -1;
-                pSource->CopyToSelRect(pMeas, 0, CRect(E.m_rect), byVoice, 0);
+                if (pSource->CopyToSelRect(pMeas, 0, CRect(E.m_rect), byVoice, 0) < 0) {
+                    delete pMeas;
+                    return -1;
+                }
                 if (pStaff->GetMeasNum() > 0 || pMeas->GetMsgNum() > 0) pStaff->m_arrMeas.Add(pMeas);
                 else delete pMeas;
             }

@@ -116,7 +116,9 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
     m_nStartTime = pSource->m_nStartTime;
     m_nPlayTime = pSource->m_nPlayTime;
     if (m_byKind == QNMSG_CHORDSYMBOL) {
-        if (auto* pChord = dynamic_cast<CChordSymbol*>(this)) pChord->CChordSymbol::CreateFrom(pSource);
+        auto* pChord = dynamic_cast<CChordSymbol*>(this);
+        // Not registered yet: the caller frees a copy that failed.
+        if (pChord && !pChord->CChordSymbol::CreateFrom(pSource)) return 0;
     }
     if (!m_pSystem) return 1;
 

@@ -168,8 +168,10 @@ public:
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
     // Fills a clipboard measure with copies of this measure's selected symbols (all of
-    // the voice with bRect 0, else those meeting rc), shifted to start at x 0: 1, -1.
-    short CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice, int bCut);
+    // the voice with bRect 0, else those meeting rc), shifted to start at x 0: 1, or -1
+    // when the undo step of a cut or a copy ran out of memory (what was not copied
+    // is not cut).
+    [[nodiscard]] short CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice, int bCut);
     // Copies the children with from <= x <= to into the staff's own list: 1, -1.
     short CopyToStaff(CQNStaff* pStaff, WORD wFrom, WORD wTo);
 

@@ -210,7 +210,9 @@ public:
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
     // A deep copy under the parent, in the parent's system (owned), or, for a tie or
-    // slur reference (byOwned 0), the copy made already; null when nothing was copied.
+    // slur reference (byOwned 0), the copy made already; null when nothing was copied:
+    // for an owned symbol, when memory ran out (reported) or the map is full, and then
+    // nothing of the copy stays under the parent.
     CQNMsg* CopyToParent(CQNObject* pParent, BYTE byOwned);
     // Moves the symbol right by dx, a beam or chord with its members.
     void OffsetX(short dx);

@@ -12,6 +12,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SharedHelpers.h"
 
 CQNPage::CQNPage() : m_rcPage{0, 0, 0, 0}, m_rcSavePage{0, 0, 0, 0}, m_pDoc(nullptr), m_rcPageShadow{0, 0, 0, 0} {}
 
@@ -23,6 +24,12 @@ template <class T>
 void DeleteAll(CTypedPtrArray<CPtrArray, T*>& arr) {
     for (int i = 0; i < arr.GetSize(); ++i) delete arr.GetAt(i);
     arr.RemoveAll();
+}
+
+// A page point relative to a line's top left corner.
+POINT LineRelative(POINT pt, const CQNBlock& line) {
+    return POINT{ClampToLong(static_cast<long long>(pt.x) - line.m_rcBlock.left),
+                 ClampToLong(static_cast<long long>(pt.y) - line.m_rcBlock.top)};
 }
 
 }  // namespace
@@ -241,7 +248,7 @@ CQNBlock* CQNPage::GetBlockFromPoint(POINT pt, POINT* pOut) {
         for (int i = 0; i < pList->GetSize(); ++i) {
             CQNBlock* pBlock = pList->GetAt(i);
             if (!PtInRect(&pBlock->m_rcBlock, pt)) continue;
-            if (pOut) *pOut = POINT{pt.x - pBlock->m_rcBlock.left, pt.y - pBlock->m_rcBlock.top};
+            if (pOut) *pOut = LineRelative(pt, *pBlock);
             return pBlock;
         }
     }
@@ -252,7 +259,7 @@ CQNMsg* CQNPage::GetCtrlPointedMsg(POINT pt, BYTE byVoice, POINT ptExtra) {
     for (int i = 0; i < m_arrMsg.GetSize(); ++i) {
         CQNMsg* pMsg = m_arrMsg.GetAt(i);
         if (!pMsg || (byVoice != 0 && pMsg->m_byVoice != byVoice)) continue;
-        const POINT p{pt.x - pMsg->m_nX, pt.y - pMsg->m_nY};
+        const POINT p{ClampToLong(static_cast<long long>(pt.x) - pMsg->m_nX), ClampToLong(static_cast<long long>(pt.y) - pMsg->m_nY)};
         if (CQNMsg* pHit = pMsg->GetCtrlPointedMsg(p, 0, ptExtra)) return pHit;
     }
     return nullptr;
@@ -262,7 +269,7 @@ CQNBlock* CQNPage::GetCtrlPointedStaff(POINT pt, short* pStaff) {
     for (const auto* pList : {&m_arrBlock, &m_arrOssiaBlock}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
             CQNBlock* pBlock = pList->GetAt(i);
-            const short n = pBlock->GetCtrlPointedStaff(POINT{pt.x - pBlock->m_rcBlock.left, pt.y - pBlock->m_rcBlock.top});
+            const short n = pBlock->GetCtrlPointedStaff(LineRelative(pt, *pBlock));
             if (pStaff) *pStaff = n;
             if (n >= 0) return pBlock;
         }
@@ -275,7 +282,7 @@ CQNBlock* CQNPage::GetCtrlPointedMeas(POINT pt, short* pBar, short* pStaff) {
         for (int i = 0; i < pList->GetSize(); ++i) {
             CQNBlock* pBlock = pList->GetAt(i);
             const short n =
-                pBlock->GetCtrlPointedMeas(POINT{pt.x - pBlock->m_rcBlock.left, pt.y - pBlock->m_rcBlock.top}, pStaff);
+                pBlock->GetCtrlPointedMeas(LineRelative(pt, *pBlock), pStaff);
             if (pBar) *pBar = n;
             if (n >= 0) return pBlock;
         }

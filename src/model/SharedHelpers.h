@@ -14,6 +14,14 @@ class CWnd;
 class CListBox;
 class CComboBox;
 
+// ---- page coordinates -------------------------------------------------------------------
+// A sum or difference of page coordinates, taken in 64 bits and held to the 32-bit
+// range: a point far off the page stays far off instead of wrapping round to a near one.
+inline LONG ClampToLong(long long v) {
+    constexpr long long lo = -2147483647LL - 1, hi = 2147483647LL;
+    return static_cast<LONG>(v < lo ? lo : v > hi ? hi : v);
+}
+
 // ---- strings in memory records ---------------------------------------------------------
 // Longest string ReadCStringFromMem gives back; longer stored strings are cut to it.
 constexpr int kMaxMemString = 98;

@@ -46,6 +46,16 @@ void BackToMeasure(CQNMeas* pMeas, CQNMsg* pMember) {
     if (pMeas->CQNObject::AddMsg(pMember, 1, 1) != 1) delete pMember;
 }
 
+// A chord the measure could not take: its notes go back to the measure, not with it.
+void ChordBackToMeasure(CQNMeas* pMeas, CQNMsg* pChord) {
+    while (pChord->GetMsgNum() > 0) {
+        CQNMsg* p = pChord->GetMsg(0);
+        pChord->RemoveAt(0);
+        if (p) BackToMeasure(pMeas, p);
+    }
+    delete pChord;
+}
+
 }  // namespace
 
 void UnlistMsg(CQNObject* pOwner, const CQNMsg* pMsg) {
@@ -541,7 +551,7 @@ void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
     }
     if (!pChord) return;
     if (AddMsg(pChord, 1) != 1) {
-        delete pChord;
+        ChordBackToMeasure(this, pChord);
         return;
     }
     pChord->ChordYOrder();
@@ -562,7 +572,7 @@ void CQNMeas::AutoBindByChord(unsigned char byVoice) {
             delete pOpen;
             if (p) BackToMeasure(this, p);
         } else if (AddMsg(pOpen, 1) != 1) {
-            delete pOpen;
+            ChordBackToMeasure(this, pOpen);
         }
         pOpen = nullptr;
     };

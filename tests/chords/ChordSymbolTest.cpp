@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EditHooks.h"
 #include "Host.h"
 #include "Kernel.h"
 #include "TempFolder.h"
@@ -169,6 +170,37 @@ TEST_F(ChordSymbolTest, CopiesTakeOrDropTheRhythm) {
     EXPECT_EQ(drag.m_nStemDraw, 32);
     EXPECT_EQ(drag.m_FretBoard.m_dwColor, 0x00FF00u);
     ASSERT_NE(drag.m_pRhythm, nullptr);
+}
+
+// A copy short of memory at any allocation of its rhythm pattern reports it and keeps
+// no part of the pattern: half a pattern would play wrong notes.
+TEST_F(ChordSymbolTest, ACopyShortOfMemoryKeepsNoPartOfThePattern) {
+    CChordSymbol src;
+    FillChord(src);
+    for (short t : {600, 700}) {
+        auto* e = new RTM_EVENT;
+        e->nTime = t;
+        src.m_pRhythm->m_RtmData.m_arrEvent.Add(e);
+    }
+    int failures = 0;
+    for (long n = 0;; ++n) {
+        ASSERT_LT(n, 50);
+        CChordSymbol copy;
+        alloc_hook::FailCheckedAfter(n);
+        const int r = copy.CreateFrom(&src);
+        alloc_hook::Disarm();
+        if (r == 1) {
+            ASSERT_NE(copy.m_pRhythm, nullptr);
+            EXPECT_EQ(copy.m_pRhythm->m_RtmData.m_arrEvent.GetSize(), 3);
+            EXPECT_EQ(copy.m_pRhythm->m_RtmData.m_arrPart.GetSize(), 1);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(r, 0) << n;
+        EXPECT_EQ(copy.m_pRhythm, nullptr) << n;
+    }
+    EXPECT_GE(failures, 4);  // the pattern object, three events and the part
+    EXPECT_EQ(OutOfMemoryMessages(), failures);
 }
 
 TEST_F(ChordSymbolTest, CorrectSufixInfoBindsToTheCatalogue) {

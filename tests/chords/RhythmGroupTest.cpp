@@ -111,6 +111,16 @@ TEST_F(RhythmGroupTest, FolderRoundTripTurnsSlashesIntoTildes) {
     EXPECT_EQ(back.WriteGroupInfos("groups"), 1);
     EXPECT_TRUE(std::filesystem::exists(Path("groups/Dance.rtg")));
 
+    // A group whose file cannot be written fails the write; the others are written.
+    std::filesystem::create_directories(Path("groups/Blues.rtg"));
+    auto* blues = new CRtmGrpInfo;
+    blues->m_strName = "Blues";
+    blues->AddRtmInfo(Info("Shuffle", "shuffle"));
+    back.AddGroupInfo(blues);
+    std::filesystem::remove(Path("groups/Latin~Rock.rtg"));
+    EXPECT_EQ(back.WriteGroupInfos("groups"), 0);
+    EXPECT_EQ(Get("groups/Latin~Rock.rtg"), "Bossa=bossa1\r\nSamba=samba2\r\n");
+
     // A missing folder is made, and gives no groups.
     EXPECT_EQ(back.ReadGroupInfos("new"), 0);
     EXPECT_TRUE(Names(back).empty());

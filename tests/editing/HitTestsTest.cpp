@@ -273,3 +273,23 @@ TEST_F(EditTest, OnAPageWithoutLinesOnlyPageSymbolsAreFound) {
     EXPECT_EQ(doc->m_pCurPage, page);
     EXPECT_EQ(doc->m_nCurPage, 1);
 }
+
+// Points at the ends of the 32-bit range (a host's view far scrolled, or a stray
+// message) hit nothing and find the nearest line at the near end, without wrapping.
+TEST_F(EditTest, PointsAtTheEndsOfTheRangeHitNothing) {
+    constexpr LONG kMin = -2147483647 - 1, kMax = 2147483647;
+    for (LONG x : {kMin, kMax, LONG{300}})
+        for (LONG y : {kMin, kMax}) {
+            const POINT pt{x, y};
+            EXPECT_EQ(doc->GetCtrlPointedMsg(pt, 0, 0, POINT{0, 0}), nullptr) << x << "," << y;
+            EXPECT_EQ(doc->GetPointedNoteMsg(pt, 0), nullptr) << x << "," << y;
+            short staff = -1, bar = -1;
+            EXPECT_EQ(doc->GetCtrlPointedStaff(pt, &staff, 0), nullptr) << x << "," << y;
+            EXPECT_EQ(doc->GetCtrlPointedMeas(pt, &bar, 0, &staff), nullptr) << x << "," << y;
+            CQNBlock* line = nullptr;
+            doc->GetPointedNearMeas(pt, nullptr, 0, &line);
+            if (x == 300) {
+                EXPECT_EQ(line, y == kMax ? Line(0, 1) : ossiaLine) << y;
+            }
+        }
+}

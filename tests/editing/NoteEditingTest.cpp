@@ -1,5 +1,6 @@
 #include "DocFixture.h"
 #include "SymbolBuilders.h"
+#include "chords/ChordSymbol.h"
 
 // A document of two staves laid out in lines, with symbols put into its measures.
 class NoteEditingTest : public DocTest {
@@ -192,4 +193,24 @@ TEST_F(NoteEditingTest, EntryByIndexPlacesTheCaretBehindTheNote) {
     EXPECT_EQ(doc->InsertNewNoteMsg(0, 2, &proto, 0, 1, 0, 1, nullptr, 0), nullptr);
     EXPECT_EQ(doc->InsertNewMsg(0, 2, &proto), nullptr);
     EXPECT_NE(doc->InsertNewMsg(0, 1, &proto), nullptr);
+}
+
+// A chord symbol inserted from a prototype, into a measure by index or the current
+// one, keeps its chord: root, suffix and pattern.
+TEST_F(NoteEditingTest, AChordSymbolPrototypeStaysAChordSymbol) {
+    CChordSymbol proto;
+    proto.m_byKind = QNMSG_CHORDSYMBOL;
+    proto.m_nRoot = 5;
+    proto.m_Surfix.SetRealName("m7");
+    proto.m_pRhythm = new CRhythm;
+    proto.m_pRhythm->m_RtmInfo.strName = "Bossa";
+    for (CQNMsg* got : {doc->InsertNewMsg(0, 1, &proto), Meas(1, 0)->InsertNewMsg(proto)}) {
+        auto* chord = dynamic_cast<CChordSymbol*>(got);
+        ASSERT_NE(chord, nullptr);
+        EXPECT_EQ(chord->m_nRoot, 5);
+        EXPECT_STREQ(chord->m_Surfix.GetShortName(), "m7");
+        ASSERT_NE(chord->m_pRhythm, nullptr);
+        EXPECT_NE(chord->m_pRhythm, proto.m_pRhythm);
+        EXPECT_STREQ(chord->m_pRhythm->GetRtmPatName(), "Bossa");
+    }
 }

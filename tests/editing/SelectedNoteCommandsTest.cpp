@@ -310,6 +310,21 @@ TEST_F(SelectedNoteCommandsTest, ANoteBecomesARestAndComesBackAtItsPlace) {
     ASSERT_NE(chordRest, nullptr);
     EXPECT_EQ(chordRest->m_byKind, QNMSG_REST);
     EXPECT_EQ(chordRest->m_nCy, firstY);
+
+    // So does a chord whose notes, shown with their handles, are selected too: they
+    // become rests before the chord does.
+    Fixture();
+    ShowAll(Meas(0, 1));
+    SelectMeasure(0, 1);
+    chord = First(Meas(0, 1), QNMSG_CHORD);
+    ASSERT_NE(chord, nullptr);
+    const short shownFirstY = Members(chord).front()->m_nY;
+    const DWORD shownKey = chord->m_dwKey;
+    doc->ChangeSelNoteToRest(1);
+    chordRest = Score()->GetMsgFromMap(shownKey);
+    ASSERT_NE(chordRest, nullptr);
+    EXPECT_EQ(chordRest->m_byKind, QNMSG_REST);
+    EXPECT_EQ(chordRest->m_nCy, shownFirstY);
 }
 
 TEST_F(SelectedNoteCommandsTest, ARestOnADrumStaffTakesTheDrumHead) {

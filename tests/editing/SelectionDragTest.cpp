@@ -185,3 +185,21 @@ TEST_F(DragTest, AMoveCutsNothingUnlessTheBlobWasMade) {
     EXPECT_GT(failures, 0);
     EXPECT_NE(doc->m_pDragBlob, nullptr);
 }
+
+TEST_F(DragTest, AMoveWhoseCutIsRefusedMakesNoBlob) {
+    FillVoice(0, 1, 1);
+    SelectMeasure(0, 1);
+    doc->m_bModified = 0;
+    {
+        // Without free memory the cut cannot take its undo step: nothing may travel,
+        // or a drop would paste a copy beside the original.
+        const MemoryShortage shortMemory;
+        EXPECT_EQ(doc->SelRectMouseDrag(0, 1), -1);
+    }
+    EXPECT_EQ(doc->m_pDragBlob, nullptr);
+    EXPECT_EQ(NotesOf(Meas(0, 1)), 4);
+    EXPECT_EQ(doc->m_bModified, 0);
+    ASSERT_EQ(doc->JumpToMeas(3), 1);
+    EXPECT_EQ(doc->SelRectMouseDrop(0, 0, 1), 0);
+    EXPECT_EQ(NotesOf(Meas(0, 3)), 0);
+}

@@ -3,12 +3,14 @@
 #include <cstring>
 #include <vector>
 
+#include "EditHooks.h"
 #include "LargeScore.h"
 #include "NoteEntry.h"
 #include "PitchNotes.h"
 #include "chords/ChordSymbol.h"
 #include "UndoFixture.h"
 #include "model/ByteOrder.h"
+#include "model/CopyIdMap.h"
 #include "model/QNPage.h"
 #include "platform.h"
 
@@ -384,6 +386,40 @@ TEST_F(ClipboardTest, ShortOfMemoryNothingChanges) {
 
     platform::DefaultHost().availableMemory.reset();
     EXPECT_EQ(Canonical(), before);
+}
+
+// A note's copy that runs out of memory at any one allocation is refused with nothing
+// left under the target, or holds the note and its tie joined by the second note's
+// copy: never a note without its tie or a tie without its end.
+TEST_F(ClipboardTest, ASymbolCopyShortOfMemoryIsRefusedOrWhole) {
+    CQNMeas* m = TiedPairSelected(20, 100);
+    const auto notes = Kids(m, QNMSG_NOTE);
+    ASSERT_EQ(notes.size(), 2u);
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 100);
+        CQNMeas target;
+        target.Initialize(Staff(0)->m_pSystem, QNOBJ_MEAS);
+        target.m_pParent = Staff(0);
+        RemoveAllCopyIdMap();
+        alloc_hook::FailOneChecked(k);
+        CQNMsg* first = notes[0]->CopyToParent(&target, 1);
+        CQNMsg* second = first ? notes[1]->CopyToParent(&target, 1) : nullptr;
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (!first || !second) {
+            EXPECT_TRUE(tried) << k;
+            ++failures;
+            EXPECT_EQ(target.GetMsgNum(), first ? 1 : 0) << "allocation " << k;
+        } else {
+            CQNMsg* tie = LinkOf(first, 1);
+            EXPECT_NE(tie, nullptr) << "allocation " << k;
+            EXPECT_EQ(LinkOf(second, 0), tie) << "allocation " << k;
+        }
+        target.RemoveAllMsg();
+        if (!tried) break;  // every allocation was tried
+    }
+    EXPECT_GT(failures, 0);
 }
 
 // A cut (the drag-move's) takes out exactly what it copied: a note whose head the

@@ -18,9 +18,12 @@ public:
 
 // Checked allocations (new (std::nothrow)) of this test program: while armed, the first
 // n succeed and every later one answers null. Ordinary new is never failed. Defined
-// in the test program that uses it (editing/AllocationHook.cpp).
+// in support/AllocationHook.cpp, linked into the test programs that use it.
 namespace alloc_hook {
 void FailCheckedAfter(long n);
+// Only the checked allocation after the first n fails; those after it succeed again,
+// so that a failure the library drops goes on to look like success.
+void FailOneChecked(long n);
 void Disarm();
 // Checked allocations refused since the hook was last armed.
 long Refused();

@@ -106,7 +106,7 @@ void FileThePattern(const std::string& data) {
     info->strFileName = kPatternFile;
     group->AddRtmInfo(info);
     procRtmGrpInfo.AddGroupInfo(group);
-    procRtmGrpInfo.WriteGroupInfos("groups");
+    if (!procRtmGrpInfo.WriteGroupInfos("groups")) std::fprintf(stderr, "rhythm: the group file could not be written\n");
     procRtmGrpInfo.ReadGroupInfos("groups");
     Wrote(data + "/groups/Pop~Ballad.rtg", "a rhythm group file naming the pattern (the group 'Pop/Ballad')");
 }

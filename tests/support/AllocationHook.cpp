@@ -9,6 +9,7 @@
 namespace {
 
 bool g_bArmed = false;
+bool g_bOnlyOne = false;  // after the one refusal, allocations succeed again
 long g_nLeft = 0;
 long g_nRefused = 0;
 
@@ -18,6 +19,7 @@ void* AllocateChecked(std::size_t n) noexcept {
     if (g_bArmed) {
         if (g_nLeft <= 0) {
             ++g_nRefused;
+            if (g_bOnlyOne) g_bArmed = false;
             return nullptr;
         }
         --g_nLeft;
@@ -35,8 +37,13 @@ void* AllocateOrThrow(std::size_t n) {
 namespace alloc_hook {
 void FailCheckedAfter(long n) {
     g_bArmed = true;
+    g_bOnlyOne = false;
     g_nLeft = n;
     g_nRefused = 0;
+}
+void FailOneChecked(long n) {
+    FailCheckedAfter(n);
+    g_bOnlyOne = true;
 }
 void Disarm() { g_bArmed = false; }
 long Refused() { return g_nRefused; }
