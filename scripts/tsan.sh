@@ -2,9 +2,10 @@
 # Draws pages on several threads under ThreadSanitizer: builds the engine library and the
 # page-thread tests (tests/render/PageThreadsTest.cpp) with -fsanitize=thread in
 # build/tsan and runs them. A data race, a lock-order inversion or any other report of
-# the sanitizer fails the run. cairo, FreeType and fontconfig are not instrumented; the
-# races reported inside cairo's own pools are suppressed (scripts/tsan.supp), nothing of
-# the engine's. Not part of scripts/test.sh: the build is one more of the whole library.
+# the sanitizer fails the run. cairo, FreeType and fontconfig are the system's, not
+# instrumented: what they do inside (cairo's own pools and caches) is not checked, only
+# the engine's and the platform layer's own code and their calls into them. Not part of
+# scripts/test.sh: the build is one more of the whole library.
 #
 #   scripts/tsan.sh
 #
@@ -41,7 +42,7 @@ start=$SECONDS
 rm -rf "$out/tmp"
 mkdir -p "$out/tmp"
 status=0
-TMPDIR="$PWD/$out/tmp" TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp halt_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}" \
+TMPDIR="$PWD/$out/tmp" TSAN_OPTIONS="halt_on_error=0 exitcode=66 ${TSAN_OPTIONS:-}" \
   "$out/tests/page_threads_tests" > "$log" 2>&1 || status=$?
 reports=$(grep -c '^WARNING: ThreadSanitizer' "$log" || true)
 tests=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log")
