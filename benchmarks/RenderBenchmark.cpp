@@ -2,9 +2,9 @@
 // notes and rests) drawn by the view
 //  - at 96 dpi into a raster surface (a screen pass),
 //  - at 300 dpi into a PDF (a print pass), and
-//  - at 96 dpi into a recording context, which takes every output call but draws
-//    nothing: the engine's own work without the cost of putting glyphs and lines on a
-//    surface.
+//  - at 96 dpi into a measuring context (the "DISPLAY" driver), which lays text out
+//    and takes every output call but neither draws nor keeps anything: the engine's
+//    own work without the cost of putting glyphs and lines on a surface.
 // The score is the stream benchmark's (LargeScore.h) entered as a host's editor enters
 // it: every staff holds two voices of sixteenths, beamed by the engine as they come in,
 // a rest in each group of the lower voice, the upper voice tied over every bar (so also
@@ -16,8 +16,10 @@
 //
 // Figures: milliseconds per page and nanoseconds per symbol of the score; the summary
 // after the benchmarks gives, from the fastest repetition, the share of a raster pass
-// spent in output (raster pass minus recording pass), nearly all of it text and glyph
-// output, and how many of the output calls were text. A last case times the re-flow of
+// spent in output (raster pass minus the pass without output), and, from one untimed
+// pass into a recording context, how many of the output calls were text. (Recording
+// copies the drawing state into every call it keeps: timed, it would cost more than
+// the output it stands for.) A last case times the re-flow of
 // the laid-out score from 4 to 3 measures a line and back.
 #include <benchmark/benchmark.h>
 
@@ -245,29 +247,39 @@ void BM_Raster96(benchmark::State& state) {
     Report(state, s, Name("raster96", unbeamed), fastest);
 }
 
-void BM_Recording96(benchmark::State& state) {
+// The output calls of one pass, from an untimed pass into a recording context.
+Calls CountOutputCalls(CQNDoc& doc) {
+    HDC hdc = platform::CreateRecordingDC(kScreenDpi);
+    CDC dc;
+    dc.Attach(hdc);
+    DrawAllPages(doc, dc, 0, false);
+    const Calls c = Count(*platform::RecordingOf(hdc), doc);
+    dc.Detach();
+    ::DeleteDC(hdc);
+    return c;
+}
+
+void BM_NoOutput96(benchmark::State& state) {
     const bool unbeamed = state.range(0) != 0;
     Score& s = Get(unbeamed);
     if (!s.ok) {
         state.SkipWithError("the score could not be built");
         return;
     }
-    double fastest = 1e30;
-    for (auto _ : state) {
-        state.PauseTiming();
-        HDC hdc = platform::CreateRecordingDC(kScreenDpi);
-        CDC dc;
-        dc.Attach(hdc);
-        state.ResumeTiming();
-        fastest = std::min(fastest, Timed([&] { DrawAllPages(*s.doc, dc, 0, false); }));
-        state.PauseTiming();
-        const platform::Recording* rec = platform::RecordingOf(hdc);
-        OutputCalls()[unbeamed] = Count(*rec, *s.doc);
-        dc.Detach();
-        ::DeleteDC(hdc);
-        state.ResumeTiming();
+    OutputCalls()[unbeamed] = CountOutputCalls(*s.doc);
+    HDC measuring = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    if (::GetDeviceCaps(measuring, LOGPIXELSX) != kScreenDpi || ::GetDeviceCaps(measuring, LOGPIXELSY) != kScreenDpi) {
+        ::DeleteDC(measuring);
+        state.SkipWithError("the display's resolution is not the raster pass's");
+        return;
     }
-    Report(state, s, Name("recording96", unbeamed), fastest);
+    CDC dc;
+    dc.Attach(measuring);
+    double fastest = 1e30;
+    for (auto _ : state) fastest = std::min(fastest, Timed([&] { DrawAllPages(*s.doc, dc, 0, false); }));
+    dc.Detach();
+    ::DeleteDC(measuring);
+    Report(state, s, Name("nooutput96", unbeamed), fastest);
 }
 
 void BM_Pdf300(benchmark::State& state) {
@@ -332,7 +344,7 @@ void BM_Reflow4To3AndBack(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Raster96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Recording96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NoOutput96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pdf300)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Reflow4To3AndBack)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -343,17 +355,17 @@ void Summary() {
         if (!s.ok) continue;
         const double pages = s.doc->GetPageNum();
         const double raster = Fastest()[Name("raster96", unbeamed)];
-        const double recording = Fastest()[Name("recording96", unbeamed)];
+        const double nooutput = Fastest()[Name("nooutput96", unbeamed)];
         const double pdf = Fastest()[Name("pdf300", unbeamed)];
         const Calls& c = OutputCalls()[unbeamed];
         std::printf("  %s score: %.0f pages, %ld symbols\n", unbeamed ? "unbeamed" : "beamed", pages, s.symbols);
         std::printf("    96 dpi raster: %7.2f ms/page %7.0f ns/symbol\n", raster * 1000 / pages, raster * 1e9 / s.symbols);
         std::printf("    300 dpi PDF:   %7.2f ms/page %7.0f ns/symbol\n", pdf * 1000 / pages, pdf * 1e9 / s.symbols);
-        std::printf("    recording:     %7.2f ms/page %7.0f ns/symbol\n", recording * 1000 / pages,
-                    recording * 1e9 / s.symbols);
-        if (raster > 0)
+        std::printf("    no output:     %7.2f ms/page %7.0f ns/symbol\n", nooutput * 1000 / pages,
+                    nooutput * 1e9 / s.symbols);
+        if (raster > 0 && nooutput > 0)
             std::printf("    output share of the raster pass: %.0f %% (%zu of %zu output calls are text)\n",
-                        100.0 * std::max(0.0, raster - recording) / raster, c.text, c.all);
+                        100.0 * std::max(0.0, raster - nooutput) / raster, c.text, c.all);
         std::printf("    drawn: %zu lyric syllables; %zu ties in %zu arcs\n", c.syllables, c.ties, c.tieArcs);
     }
     if (Fastest()["reflow"] > 0)

@@ -27,6 +27,7 @@
 
 #include "File.h"
 #include "LargeScore.h"
+#include "model/BlockArena.h"
 #include "model/Library.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"

@@ -11,6 +11,7 @@
 #    the engine's compile flags from compile_commands.json.
 # Exits 1 naming each offending file and its include chain, 2 when the build directory
 # holds no dependency output; prints one line when everything passes.
+# KESTRUNE_JOBS caps the compiler runs at a time (at most 4; scripts/jobs.sh).
 set -euo pipefail
 
 if [ $# -ne 1 ] || [ ! -d "$1" ]; then
@@ -19,8 +20,9 @@ if [ $# -ne 1 ] || [ ! -d "$1" ]; then
 fi
 root="$(cd "$(dirname "$0")/.." && pwd -P)"
 build="$(cd "$1" && pwd -P)"
+jobs=$(bash "$root/scripts/jobs.sh")
 
-exec python3 - "$root" "$build" <<'PY'
+exec python3 - "$root" "$build" "$jobs" <<'PY'
 import concurrent.futures
 import glob
 import json
@@ -30,7 +32,7 @@ import shlex
 import subprocess
 import sys
 
-root, build = sys.argv[1], sys.argv[2]
+root, build, jobs = sys.argv[1], sys.argv[2], int(sys.argv[3])
 src = os.path.join(root, "src")
 detail = os.path.join(src, "platform", "detail") + os.sep
 platform_dir = os.path.join(src, "platform") + os.sep
@@ -195,7 +197,7 @@ def check_header(header):
     return f"{rel(header)}: pulls in {found[0]}: {chain_text(found[1])}" if found else None
 
 
-with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+with concurrent.futures.ThreadPoolExecutor(max_workers=min(4, jobs)) as pool:
     failures += [r for r in pool.map(check_header, headers) if r]
 
 if failures:

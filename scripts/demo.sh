@@ -3,13 +3,13 @@
 # (build/release) and runs it. The demo reports what the engine did and ends with one
 # line per file it wrote under out/, saying what the file shows. The build's output goes
 # to build/logs/demo-build.log and is shown only when the build fails.
-# KESTRUNE_JOBS sets the build's parallelism (default: every core).
+# KESTRUNE_JOBS sets the build's parallelism (default: every core; scripts/jobs.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh demo
 
-jobs=${KESTRUNE_JOBS:-$(nproc)}
+jobs=$(bash scripts/jobs.sh)
 log=build/logs/demo-build.log
 mkdir -p build/logs
 start=$SECONDS

@@ -2,7 +2,8 @@
 # Fuzzes every reader of outside bytes: builds the libFuzzer targets with clang in
 # build/fuzz (the whole engine instrumented), writes their seed corpora from the
 # engine's own writers and runs each target for a few seconds from its corpus, two at
-# a time.
+# a time. KESTRUNE_JOBS sets the build's parallelism and, below two, the runs' (default:
+# every core; scripts/jobs.sh).
 #
 #   scripts/fuzz.sh [seconds-per-target]     (default 6)
 #
@@ -19,12 +20,16 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
   exit 2
 fi
 
+jobs=$(bash scripts/jobs.sh)
+# Two targets run at a time, or one with a single job.
+batch_size=$((jobs < 2 ? jobs : 2))
+
 out=build/fuzz
 mkdir -p "$out"
 log=$out/build.log
 if ! {
   cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRUNE_FUZZ=ON -DBUILD_TESTING=OFF &&
-    cmake --build "$out" -j"$(nproc)" --target fuzz_all &&
+    cmake --build "$out" -j"$jobs" --target fuzz_all &&
     rm -rf "$out/seeds" &&
     "$out/fuzz/fuzz_seeds" "$out/seeds"
 } >"$log" 2>&1; then
@@ -83,8 +88,8 @@ report() {
   fi
 }
 
-for ((i = 0; i < ${#targets[@]}; i += 2)); do
-  batch=("${targets[@]:i:2}")
+for ((i = 0; i < ${#targets[@]}; i += batch_size)); do
+  batch=("${targets[@]:i:batch_size}")
   pids=()
   for t in "${batch[@]}"; do
     run_target "$t" &

@@ -6,12 +6,15 @@
 # when the step fails. The last line sums it up:
 #   <tests and checks> passed, <n> failed; fuzz: <targets> targets, <runs> runs, <k> failed; <seconds> s
 # Exits non-zero when anything failed.
-# KESTRUNE_JOBS sets the build's parallelism (default: every core); KESTRUNE_FUZZ_SECONDS
-# the fuzzing time of each target.
+# KESTRUNE_JOBS sets the parallelism of every step (default: every core; scripts/jobs.sh):
+# the builds, the tests, the include and packaging checks, the fuzz build and runs.
+# KESTRUNE_FUZZ_SECONDS sets the fuzzing time of each target.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
-jobs=${KESTRUNE_JOBS:-$(nproc)}
+jobs=$(bash scripts/jobs.sh) || exit 2
+# The checks and the fuzz script take it from here too.
+export KESTRUNE_JOBS=$jobs
 logs=build/logs
 mkdir -p "$logs"
 passed=0
@@ -95,7 +98,7 @@ fi
 # ---- the engine as a host gets it ----------------------------------------------------------------
 start=$SECONDS
 log=$logs/package.log
-KESTRUNE_JOBS=$jobs bash tests/package/run.sh build/test build/package > "$log" 2>&1
+bash tests/package/run.sh build/test build/package > "$log" 2>&1
 ok=$(grep -c '^ok ' "$log")
 bad=$(grep -c '^FAILED ' "$log")
 passed=$((passed + ok))

@@ -92,6 +92,13 @@ void BlockArena::Release(BlockArena* pArena) {
         if (pool) pool->KeepNoEmptySlab();
 }
 
+DocArena::~DocArena() { BlockArena::Release(m_pArena); }
+
+void DocArena::Reset() {
+    BlockArena::Release(m_pArena);
+    m_pArena = nullptr;
+}
+
 BlockArena* DocArena::Make(size_t nSymbolSize) {
     if (!m_pArena) m_pArena = new (std::nothrow) BlockArena(nSymbolSize);
     return m_pArena;

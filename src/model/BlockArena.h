@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "BlockPool.h"
+#include "DocArena.h"
 
 class BlockArena {
 public:
@@ -113,26 +114,4 @@ private:
     BlockPool* m_pSized[kClasses] = {};
     bool m_bClosing = false;
     bool m_bShared = false;
-};
-
-// The arena a document holds: made on the document's first load, ended (see
-// BlockArena::Release) when the document goes.
-class DocArena {
-public:
-    DocArena() = default;
-    ~DocArena() { BlockArena::Release(m_pArena); }
-    DocArena(const DocArena&) = delete;
-    DocArena& operator=(const DocArena&) = delete;
-    BlockArena* Get() const { return m_pArena; }
-    // Ends the arena now (see BlockArena::Release).
-    void Reset() {
-        BlockArena::Release(m_pArena);
-        m_pArena = nullptr;
-    }
-    // The arena (symbols of nSymbolSize bytes), made when there is none; null when
-    // memory runs out.
-    BlockArena* Make(size_t nSymbolSize);
-
-private:
-    BlockArena* m_pArena = nullptr;
 };

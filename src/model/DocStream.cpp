@@ -7,6 +7,7 @@
 
 #include "File.h"
 #include "Window.h"
+#include "model/BlockArena.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "model/BlockArena.h"
 #include "model/ErrorHandling.h"
 #include "model/Library.h"
 #include "model/QNBlock.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "../chordnaming/AutoCodeName.h"
-#include "BlockArena.h"
 #include "CtrlTool.h"
+#include "DocArena.h"
 #include "FileInfo.h"
 #include "FontDatas.h"
 #include "QNMsg.h"

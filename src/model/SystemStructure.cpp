@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "File.h"
+#include "model/BlockArena.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
 #include "model/QNMeas.h"

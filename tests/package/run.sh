@@ -3,6 +3,8 @@
 # what a host sees there:
 #   install     the headers, library, music font, kestrune.pc and CMake package are there;
 #               the headers all under include/kestrune/, none of the internal ones
+#   public      the installed headers are exactly those kestrune.h reaches: none is
+#               installed that it does not reach, none it reaches is missing
 #   headers     every installed header finds the headers it includes with only the
 #               prefix's include folder on the include path, and none reaches a cairo,
 #               FreeType or fontconfig header; kestrune.pc and the CMake package put only
@@ -16,6 +18,7 @@
 #               a host project building the engine from source gets the font and none of
 #               the engine's tests
 # Usage: tests/package/run.sh <engine build folder> <work folder>
+# KESTRUNE_JOBS sets the builds' parallelism (default: every core; scripts/jobs.sh).
 # Prints one line per check ("ok NAME" or "FAILED NAME: why"); the details of each check
 # go to <work folder>/NAME.log. Exits non-zero when a check failed.
 set -uo pipefail
@@ -25,7 +28,7 @@ build=$(cd "$1" && pwd)
 mkdir -p "$2"
 work=$(cd "$2" && pwd)
 prefix=$work/prefix
-jobs=${KESTRUNE_JOBS:-$(nproc)}
+jobs=$(bash "$source_dir/scripts/jobs.sh") || exit 2
 cxx=${CXX:-c++}
 
 # A sanitizer build installs a library that needs the sanitizer runtime in the program
@@ -76,6 +79,45 @@ else
     fail install "installed beside include/kestrune/: $(sed "s|^$prefix/||" <<< "$beside" | tr '\n' ' ')"
   else
     pass install
+  fi
+fi
+
+# ---- public ---------------------------------------------------------------------------------------
+# The installed headers are exactly the tree of <kestrune/kestrune.h>: each one is reached
+# from it, and each header it reaches is there. Prints one line per fault.
+public_faults() {
+  local include top
+  include=$(realpath -ms "$1")
+  top=$include/kestrune
+  local deps reached
+  deps=$("$cxx" -std=c++20 -M -MG -I"$include" -x c++ "$top/kestrune.h" 2> /dev/null | tr -d '\\' | tr ' ' '\n' | sed '/^$/d;1d')
+  reached=$(grep "^$top/" <<< "$deps" | xargs -r realpath -ms | sort -u)
+  # A name left as written was not found: reached from kestrune.h, not installed.
+  grep -v '^/' <<< "$deps" | sed '/^$/d;s/^/not installed, yet included: /'
+  comm -23 <(find "$top" -name '*.h' -exec realpath -ms {} + | sort -u) <(echo "$reached") |
+    sed "s|^$top/|installed, yet not reached from kestrune.h: |"
+}
+log=$work/public.log
+if [ ! -f "$prefix/include/kestrune/kestrune.h" ]; then
+  fail public "no include/kestrune/kestrune.h under the prefix"
+else
+  public_faults "$prefix/include" > "$log"
+  # The check itself: a copy with one reached header taken away and one stray header
+  # added must show both.
+  probe=$work/public-probe
+  rm -rf "$probe"
+  cp -r "$prefix/include" "$probe"
+  rm "$probe/kestrune/model/QNPage.h"
+  : > "$probe/kestrune/model/Stray.h"
+  probe_faults=$(public_faults "$probe")
+  rm -rf "$probe"
+  if [ -s "$log" ]; then
+    fail public "$(wc -l < "$log") installed headers are not the tree of kestrune.h: $(head -n 3 "$log" | paste -sd';' -) (see $log)"
+  elif ! grep -q 'not installed, yet included: .*QNPage\.h' <<< "$probe_faults" ||
+       ! grep -q 'not reached from kestrune.h: model/Stray\.h' <<< "$probe_faults"; then
+    fail public "the check missed a header taken away or a stray one: $probe_faults"
+  else
+    pass public
   fi
 fi
 

@@ -100,6 +100,22 @@ constexpr const char* kUsage =
     "--render draws every page of the saved score stream FILE into OUT as PNG files and a PDF;\n"
     "nothing is written when FILE cannot be read.\n";
 
+// What is wrong with a command line the usage does not allow, "" for a sound one: any
+// other option (a folder whose name starts with '-' is given as ./-name), a missing
+// file or a word too many.
+std::string Misuse(int argc, char** argv, bool render) {
+    for (int i = render ? 2 : 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg[0] != '-') continue;
+        if (arg == "--render" || arg == "--help" || arg == "-h") return "option " + arg + " comes first";
+        return "unknown option " + arg;
+    }
+    if (render && argc < 3) return "--render needs a FILE";
+    const int maxArgs = render ? 4 : 2;
+    if (argc > maxArgs) return std::string("one word too many: ") + argv[maxArgs];
+    return "";
+}
+
 int main(int argc, char** argv) {
     // demo [OUT] or demo --render FILE [OUT]: the second draws a saved score stream.
     const bool render = argc > 1 && std::string(argv[1]) == "--render";
@@ -107,12 +123,9 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    // Any other option, a missing file or a word too many: nothing is run or written (a
-    // folder whose name starts with '-' is given as ./-name).
-    const int maxArgs = render ? 4 : 2;
-    bool misused = argc > maxArgs || (render && argc < 3);
-    for (int i = render ? 2 : 1; i < argc; ++i) misused |= argv[i][0] == '-';
-    if (misused) {
+    // A misused command runs and writes nothing.
+    if (const std::string misuse = Misuse(argc, argv, render); !misuse.empty()) {
+        std::fprintf(stderr, "demo: %s\n", misuse.c_str());
         std::fputs(kUsage, stderr);
         return 2;
     }
