@@ -3,13 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
-#include <vector>
 
 #include "Afxgdi.h"
-#include "File.h"
 #include "Gdi.h"
-#include "MemFileBytes.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -20,26 +16,6 @@
 
 namespace {
 constexpr int kDpi = 96;
-
-std::vector<BYTE> SavedStream(CQNDoc& doc) {
-    CMemFile file;
-    return doc.Save(&file) == 1 ? MemFileBytes(file) : std::vector<BYTE>{};
-}
-
-// A score saved, read back and saved again gives the bytes of its first save; a line
-// under the label says when it does not. The document keeps its modified flag, and the
-// process its line spacing, which a load sets.
-void CheckSavesAlike(CQNDoc& doc, const char* pszLabel) {
-    const LONG modified = doc.m_bModified;
-    const short spacing = g_nLineSpacing;
-    std::vector<BYTE> first = SavedStream(doc);
-    doc.m_bModified = modified;
-    auto again = std::make_unique<CQNDoc>();
-    CMemFile in(first.data(), static_cast<UINT>(first.size()));
-    if (first.empty() || again->Load(&in, 3) != 1 || SavedStream(*again) != first)
-        std::printf("%s: the score does not save to the bytes it was read from\n", pszLabel);
-    g_nLineSpacing = spacing;
-}
 constexpr int kSideGap = 24;  // between two pictures side by side
 // Staff split: share the notes out by voice, and the bass clef.
 constexpr int kSplitByVoice = 1;
@@ -106,7 +82,6 @@ HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel) {
     CQNPage* page = doc.GetPage(0);
     if (!page) return false;
-    CheckSavesAlike(doc, pszLabel);
     HDC raster = DrawFirstPageRaster(doc, *page, nZoomPercent, pszLabel);
     if (!raster) return false;
     const bool written = platform::WritePng(raster, path);

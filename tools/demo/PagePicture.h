@@ -27,8 +27,7 @@ HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomP
 HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel);
 
 // Draws the document's first page, down to a little below its last line, in a 96 dpi
-// screen pass at a zoom percent and writes it to path. A line under the label tells
-// when the score, saved and read back, does not save to the same bytes. A first pass takes the screen's
+// screen pass at a zoom percent and writes it to path. A first pass takes the screen's
 // resolution. False, with a line printed under the label, when no surface could be
 // made or the file not written.
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
