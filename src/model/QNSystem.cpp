@@ -274,7 +274,9 @@ void CQNSystem::BoundKeyTableByStream(DWORD nBytes) {
 }
 
 DWORD CQNSystem::LinkKey(LONG lStreamKey) {
-    if (lStreamKey < 0) return 0;
+    // 0 names no note: it stays 0 rather than taking a fresh slot that nothing fills,
+    // which would make the score save other bytes than it was read from.
+    if (lStreamKey <= 0) return 0;
     if (lStreamKey < m_lNearTop) return GetKey(static_cast<DWORD>(lStreamKey));
     // Beyond that array only a key given already answers (none below kMaxStreamKey was).
     const auto stream = static_cast<DWORD>(lStreamKey);

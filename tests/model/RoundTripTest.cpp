@@ -207,4 +207,21 @@ TEST_F(RoundTripTest, AReadKeepsTheKeysTheScoreWasSavedWith) {
     EXPECT_EQ(ExpectSaved(*ExpectLoaded(saved)), saved);
 }
 
+TEST_F(RoundTripTest, ATieLinkedToNoNoteStaysUnlinked) {
+    // Link key 0 names no note: it is read back as 0, not as a fresh empty slot.
+    using namespace streambytes;
+    Staff staff;
+    staff.name = "A";
+    staff.entries = {Owned(StaffName(1, "A"))};
+    staff.measures = {Measure(40, 1, {Owned(Note(2, 0, kWhole, 0, {Owned(Link(kTie, 3, 2, 0))}, 0x0001))})};
+    const Bytes stored = Stream(SystemRecord({staff}, {}), {});
+    std::unique_ptr<CQNDoc> doc = Loaded(stored);
+    ASSERT_TRUE(doc);
+    const CQNMsg* tie = doc->m_arrSystem.GetAt(0)->GetMeas(0, 0)->GetMsg(0)->GetMsg(0);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->m_lValue, 2);
+    EXPECT_EQ(tie->m_lNoteHeight, 0);
+    EXPECT_TRUE(ExpectSaved(*doc) == stored);
+}
+
 }  // namespace
