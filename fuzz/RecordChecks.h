@@ -32,6 +32,15 @@ inline void StreamLoadsBack(Bytes saved) {
     Expect(again.Load(&back, 3) == 1, "a saved stream does not load back");
 }
 
+// A saved stream loads into a fresh document, which saves to the same bytes again: a
+// score saved and read back is a fixed point of saving.
+inline void StreamSavesAlike(Bytes saved) {
+    CQNDoc again;
+    CMemFile back(DataOf(saved), static_cast<UINT>(saved.size()));
+    Expect(again.Load(&back, 3) == 1, "a saved stream does not load back");
+    Expect(SavedStream(again) == saved, "a saved stream read back saves to other bytes");
+}
+
 // An old record (Load/Save on a file) read from bytes: the reader's result.
 template <class Record>
 auto LoadFrom(Record& record, Bytes& bytes) {

@@ -82,6 +82,14 @@ namespace {
 constexpr LONG kMaxImportMeasures = 32000;
 constexpr int kMaxImportTracks = 0x40;
 
+// A signature with a zero part names no measure length, and a score holding one cannot
+// be read back: the measure keeps the signature it has.
+void SetTimeSignature(CQNMeas& meas, BYTE byNumerator, BYTE byDenominator) {
+    if (byNumerator == 0 || byDenominator == 0) return;
+    meas.m_nNumerator = byNumerator;
+    meas.m_nDenominator = byDenominator;
+}
+
 WORD Word(const BYTE* rec, WORD at) { return GetLE16(rec + at); }
 
 void Progress(CDialog* pWnd, int percent, const char* text) { EncProgress(pWnd, percent, text); }
@@ -422,8 +430,10 @@ int CQNDoc::EncToQNC_Staves(CDialog* pProgress, CEncDoc* pEnc, CQNSystem* pSyste
                 pMeas->m_byClef = static_cast<BYTE>(clef + 1);
                 const BYTE chPak = r[EncMeas::byChPak];
                 pMeas->m_byTimeSigKind = chPak == 0x63 || chPak == 0x43 ? 1 : 0;
-                pMeas->m_nNumerator = chPak == 0x43 ? 2 : r[EncMeas::byPak1];
-                pMeas->m_nDenominator = chPak == 0x43 ? 2 : r[EncMeas::byPak2];
+                if (chPak == 0x43)
+                    SetTimeSignature(*pMeas, 2, 2);
+                else
+                    SetTimeSignature(*pMeas, r[EncMeas::byPak1], r[EncMeas::byPak2]);
                 pMeas->CalcWholeCount();
                 const BYTE bolda = r[EncMeas::byBoldaSymbol];
                 if (bolda & 0x02) pMeas->m_byViewAttr = static_cast<BYTE>((pMeas->m_byViewAttr & ~0x04) | 0x40);
@@ -431,8 +441,7 @@ int CQNDoc::EncToQNC_Staves(CDialog* pProgress, CEncDoc* pEnc, CQNSystem* pSyste
                     pMeas->m_nValue = static_cast<short>(pMeas->m_nValue | 0x01);
                     if (m + 1 < nMeas) {
                         const BYTE* next = pEnc->m_arrMeas.GetAt(m + 1)->m_byRecord;
-                        pMeas->m_nNumerator = next[EncMeas::byPak1];
-                        pMeas->m_nDenominator = next[EncMeas::byPak2];
+                        SetTimeSignature(*pMeas, next[EncMeas::byPak1], next[EncMeas::byPak2]);
                     }
                 }
                 const BYTE pakArea = r[EncMeas::byPakArea];

@@ -126,6 +126,11 @@ int CQNDoc::SecondConvertVarnokToQnc(CDialog*, CUPage* pPage) {
                 arrInMeas.Add(arrNote[n]);
             }
             VarnokToQNC_BEAM(pMeas, arrInMeas, left0, static_cast<short>(left));
+            // The beams came after the notes: the time order marks their members as
+            // beamed (as it does whenever the measure is read back or re-timed), so
+            // the measure is timed once more with every voice.
+            pMeas->UpdatePlayTime(0);
+            pMeas->UpdateStartTime(0, 0, 0, 0);
         }
     }
     return 1;

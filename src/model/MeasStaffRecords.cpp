@@ -207,7 +207,11 @@ int CQNStaff::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     ReportLoadProgress(DocOfSystem(m_pSystem), *pPos);
 
     if (m_nValue < kMinStaffSize || m_nValue > kMaxStaffSize) m_nValue = kDefaultStaffSize;
-    if (!GetStaffNameMsg()) {
+    // A staff named only in its settings gets its name symbol. An unnamed staff needs
+    // none: without one the names read as empty all the same, and making one would
+    // change the score each time it is read, so that it never saved back to the bytes
+    // it was read from.
+    if (m_szName[0] != '\0' && !GetStaffNameMsg()) {
         char name[sizeof m_szName];
         std::memcpy(name, m_szName, sizeof name);
         SetStaffNameToMsg(name, "", "", "", 0, 0);

@@ -229,6 +229,7 @@ DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
         if (it != m_mapFarKeys.end()) return it->second;
         if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
         const DWORD key = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
+        if (m_bKeepStreamKeys) m_setFreshKeys.insert(key);
         m_mapFarKeys.emplace(dwStreamKey, key);
         return key;
     }
@@ -238,8 +239,21 @@ DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
     if (stream > upper) m_arrKeyTable.SetSize(m_arrKeyTable.GetSize() + (stream - upper + 10));
     const DWORD known = m_arrKeyTable.GetAt(stream);
     if (known != 0) return known;
+    if (m_bKeepStreamKeys && stream > 0 && dwStreamKey <= kMaxStreamKey) {
+        // The slot of the same number, unless a symbol or another stream key has it.
+        // Only up to the bound every stream has, so that the score saved again keeps
+        // them too, whatever its length.
+        const bool bFree = stream >= m_arrMsgMap.GetSize() ||
+                           (!m_arrMsgMap.GetAt(stream) && m_setFreshKeys.count(dwStreamKey) == 0);
+        if (bFree) {
+            if (stream >= m_arrMsgMap.GetSize()) m_arrMsgMap.SetSize(stream + 1);
+            m_arrKeyTable.SetAt(stream, dwStreamKey);
+            return dwStreamKey;
+        }
+    }
     if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
     const DWORD key = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
+    if (m_bKeepStreamKeys) m_setFreshKeys.insert(key);
     m_arrKeyTable.SetAt(stream, key);
     return key;
 }
@@ -249,6 +263,8 @@ void CQNSystem::ReleaseKey() {
     m_mapFarKeys.clear();
     m_dwKeyBound = kMaxStreamKey;
     m_lNearTop = -1;
+    m_bKeepStreamKeys = false;
+    m_setFreshKeys.clear();
 }
 
 void CQNSystem::BoundKeyTableByStream(DWORD nBytes) {
@@ -258,7 +274,9 @@ void CQNSystem::BoundKeyTableByStream(DWORD nBytes) {
 }
 
 DWORD CQNSystem::LinkKey(LONG lStreamKey) {
-    if (lStreamKey < 0) return 0;
+    // 0 names no note: it stays 0 rather than taking a fresh slot that nothing fills,
+    // which would make the score save other bytes than it was read from.
+    if (lStreamKey <= 0) return 0;
     if (lStreamKey < m_lNearTop) return GetKey(static_cast<DWORD>(lStreamKey));
     // Beyond that array only a key given already answers (none below kMaxStreamKey was).
     const auto stream = static_cast<DWORD>(lStreamKey);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "QNObject.h"
 
@@ -56,8 +57,14 @@ public:
     // Stream key -> key of this map, reserving a slot for an unseen one; 0 only when the
     // map cannot take another slot.
     DWORD GetKey(DWORD dwStreamKey);
-    // Empties the key table; its array is bounded by kMaxStreamKey again.
+    // Empties the key table; its array is bounded by kMaxStreamKey again, and stream
+    // keys are no longer kept.
     void ReleaseKey();
+    // For the read of a whole score into this empty system (until ReleaseKey): a
+    // stream key up to kMaxStreamKey becomes the same key of the map while that slot
+    // is free, so that a score read back holds the keys it was saved with and saves to
+    // the same bytes. Other stream keys take fresh slots, as ever.
+    void KeepStreamKeys() { m_bKeepStreamKeys = true; }
     // While a stream of n bytes is read: its keys may fill the key table's array up to
     // the number of entries such a stream can name, so that the keys of a large score
     // are looked up by index, not in the sparse table (never beyond kMaxMapKey).
@@ -175,6 +182,10 @@ private:
     // The highest index the array would have if it took stream keys up to kMaxStreamKey
     // only (-1 before the first GetKey): link keys are translated by it (LinkKey).
     LONG m_lNearTop = -1;
+    // Set by KeepStreamKeys; the slots handed out fresh meanwhile, which a stream key
+    // of the same number must not take.
+    bool m_bKeepStreamKeys = false;
+    std::unordered_set<DWORD> m_setFreshKeys;
     bool m_bClosing = false;
     // A symbol from outside its document's arena was placed in the map (see BlockArena.h).
     bool m_bHeldOutsideArena = false;

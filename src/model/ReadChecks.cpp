@@ -9,6 +9,7 @@
 
 SystemReadChecks* SystemReadChecks::s_pActive = nullptr;
 bool SystemReadChecks::s_bAlwaysWalk = false;
+bool SystemReadChecks::s_bNumberAfresh = false;
 
 SystemReadChecks::SystemReadChecks(CQNSystem& system)
     : m_pOuter(s_pActive),

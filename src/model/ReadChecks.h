@@ -57,6 +57,12 @@ public:
     // With true every walk runs, whatever the records showed: a test loads both ways
     // and compares.
     static void SetAlwaysWalk(bool bAlways);
+    // With true a read of a whole score numbers its symbols afresh, in the order the
+    // stream shows them, instead of keeping the keys it was saved with: a test compares
+    // two scores whose symbols were numbered apart (an undo puts back copies under other
+    // keys).
+    static void SetNumberAfresh(bool bAfresh) { s_bNumberAfresh = bAfresh; }
+    static bool NumbersAfresh() { return s_bNumberAfresh; }
 
 private:
     struct Reference {
@@ -73,6 +79,7 @@ private:
 
     static SystemReadChecks* s_pActive;
     static bool s_bAlwaysWalk;
+    static bool s_bNumberAfresh;
     SystemReadChecks* m_pOuter;
     CQNSystem* m_pSystem;
     bool m_bWholeScoreSound = true;  // nothing seen that the end walks must look at

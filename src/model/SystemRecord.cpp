@@ -94,6 +94,8 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     SetObjectType(QNOBJ_SYSTEM);
     SystemReadChecks checks(*this);
     BoundKeyTableByStream(StreamBytesLeft(pPos, pEnd));
+    // A whole score read into an empty system keeps the keys it was saved with.
+    if (m_arrMsgMap.GetSize() <= 1 && !SystemReadChecks::NumbersAfresh()) KeepStreamKeys();
     auto fail = [this]() {
         // What was read stays for the caller to discard, all of it owned.
         DeleteUnownedSymbols(*this);

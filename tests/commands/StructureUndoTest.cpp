@@ -267,8 +267,7 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
         AddSymbol(Meas(1, 5), QNMSG_NOTE, 64);
         if (c.prepare) c.prepare(*this);
         if (HasFatalFailure()) return;
-        // The score as a host has it after opening the file: a read numbers the symbols
-        // afresh (twice reaches the fixed point), as the undo's own read will.
+        // The score as a host has it after opening the file.
         const CQNFileInfo setup = doc->m_FileInfo;
         for (int round = 0; round < 2; ++round) {
             doc = Loaded(ExpectSaved(*doc));
@@ -277,6 +276,7 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
         }
         doc->ResetBackup();
         const auto before = ExpectSaved(*doc);
+        const auto canonicalBefore = Canonical();
 
         EXPECT_EQ(c.run(*doc), c.result);
         const auto after = ExpectSaved(*doc);
@@ -285,7 +285,7 @@ TEST_F(StructureUndoTest, EveryCommandIsOneUndoStepOrNoneAndRefusalsChangeNothin
                 EXPECT_NE(after, before);
                 EXPECT_EQ(Types(), c.types);
                 EXPECT_EQ(doc->Feedback(), 1);
-                EXPECT_EQ(Canonical(), before);  // a measure put back holds copies under other keys
+                EXPECT_EQ(Canonical(), canonicalBefore);  // a measure put back holds copies under other keys
                 break;
             case Expect::NoStep:
                 EXPECT_NE(after, before);

@@ -73,8 +73,9 @@ TEST_P(EncStructureTest, MeasureAttributes) {
     meas(2).Set("byPak1", 3).Set("byPak2", 4).Set("byRightBar", 0);  // ends 16
     meas(3).Set("byLeftBar", 1).Set("byRightBar", 5);
     meas(4).Set("byLeftBar", 3).Set("byRightBar", 4);  // the previous ends 3: it becomes 4
-    meas(5).Set("byLeftBar", 1).Set("byRightBar", 255);
-    meas(6).Set("byLeftBar", 255).Set("byRightBar", 6).Set("wTempo", 96);
+    // Signatures with a zero part: the measures keep the score's 4/4.
+    meas(5).Set("byLeftBar", 1).Set("byRightBar", 255).Set("byPak1", 0).Set("byPak2", 8);
+    meas(6).Set("byLeftBar", 255).Set("byRightBar", 6).Set("wTempo", 96).Set("byPak1", 5).Set("byPak2", 0);
     meas(7).Set("byRightBar", 0);  // the last measure ends 3
     f.tracks[0].SetByte("byClef", 1, 1).Set("byKey", 0xFE);
     f.tracks[0].SetByte("byVolume", 0, 0).SetByte("byVolume", 1, 0x80).SetByte("byVolume", 2, 90);
@@ -92,6 +93,10 @@ TEST_P(EncStructureTest, MeasureAttributes) {
     EXPECT_EQ(pick->m_byTimeSigKind, 1);
     EXPECT_EQ(pick->WholeCount, Meas(1, 0)->WholeCount / 4);
     EXPECT_EQ(pick->m_byViewAttr & 0x44, 0x40);
+    for (int m : {5, 6}) {
+        EXPECT_EQ(Meas(0, m)->m_nNumerator, 4) << m;
+        EXPECT_EQ(Meas(0, m)->m_nDenominator, 4) << m;
+    }
     // Bars: a repeat start after an ordinary end moves onto that end.
     EXPECT_EQ(Meas(0, 2)->m_byEndBar, 3);
     EXPECT_EQ(Meas(0, 3)->m_byStartBar, 0);

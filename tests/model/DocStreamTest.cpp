@@ -68,9 +68,9 @@ TEST_F(DocStreamTest, BothLengthFieldsCountTheBytesBetweenThem) {
 }
 
 TEST_F(DocStreamTest, SaveLoadSaveGivesTheSameBytes) {
-    // A reader numbers the symbols in the order the stream shows them, and gives every
-    // staff a staff-name symbol. A document made in that order saves identically at
-    // once ...
+    // A reader keeps the keys the symbols were saved with and gives a staff a
+    // staff-name symbol only when the staff has a name. A document with named staves
+    // saves identically at once ...
     auto doc = std::make_unique<CQNDoc>();
     doc->SetScoreFontSize(10);
     doc->m_FileInfo.m_lPrintWidth = 601;
@@ -96,8 +96,8 @@ TEST_F(DocStreamTest, SaveLoadSaveGivesTheSameBytes) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(SaveBytes(*loaded), first);
 
-    // ... and any other once its staves have name symbols and its symbols are
-    // numbered in stream order: after two loads.
+    // ... and so does one with unnamed staves and keys numbered as editing left them,
+    // after any number of loads.
     auto other = Score(3, 8);
     const Bytes second = SaveBytes(*Loaded(SaveBytes(*Loaded(SaveBytes(*other)))));
     auto again = Loaded(second);

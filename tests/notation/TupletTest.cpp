@@ -522,10 +522,8 @@ TEST_F(TupletDocTest, ScoreWithTupletsSavesLoadsAndSavesTheSame) {
     };
     In(0).Brackets()[0]->TupletPosOrder();
     ASSERT_EQ(fields(Score()).size(), 4u);
-    // Loads name the staves (a staff without a staff-name symbol gains one) and number
-    // the keys in stream order, so a new score's first save differs from the second;
-    // nothing a bracket carries changes, and from the second load on a save and a load
-    // change nothing.
+    // Nothing a bracket carries changes in a save and a load, and a save and a load
+    // change nothing from the first load on.
     std::unique_ptr<CQNDoc> again = ExpectLoaded(ExpectSaved(*doc));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(fields(again->m_arrSystem.GetAt(0)), fields(Score()));

@@ -10,6 +10,7 @@
 #include "PlatformFixture.h"
 #include "StreamBytes.h"
 #include "model/QNDoc.h"
+#include "model/ReadChecks.h"
 
 // The stream Save writes, from where the file stands to its end.
 inline streambytes::Bytes SaveBytes(CQNDoc& doc, short* pResult = nullptr) {
@@ -43,11 +44,16 @@ inline std::unique_ptr<CQNDoc> ExpectLoaded(const streambytes::Bytes& bytes) {
     return doc;
 }
 
-// The score as a stream read back and written again, twice: a read numbers the
-// symbols afresh, so two documents holding the same score compare equal even when an
-// undo put copies with other keys in place. (One round still carries traces of the
-// first numbering; the second is a fixed point.)
+// The score as a stream read back and written again, twice, its symbols numbered
+// afresh by each read in the order the stream shows them (a plain load keeps the keys
+// a score was saved with): two documents holding the same score compare equal even
+// when an undo put copies with other keys in place. (One round still carries traces
+// of the first numbering; the second is a fixed point.)
 inline streambytes::Bytes CanonicalBytes(CQNDoc& doc) {
+    struct Afresh {
+        Afresh() { SystemReadChecks::SetNumberAfresh(true); }
+        ~Afresh() { SystemReadChecks::SetNumberAfresh(false); }
+    } afresh;
     streambytes::Bytes saved = ExpectSaved(doc);
     for (int round = 0; round < 2; ++round) {
         auto again = Loaded(saved);

@@ -1,0 +1,227 @@
+// A score saved and read back saves to the bytes it was read from: the first save of
+// every kind of score the engine makes is a fixed point of save and load.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AncoreFile.h"
+#include "File.h"
+#include "HostEntry.h"
+#include "LargeScore.h"
+#include "StreamFixture.h"
+#include "StreamGolden.h"
+#include "StreamRecordMap.h"
+#include "VarnokBuffer.h"
+#include "import/EncDoc.h"
+#include "import/EncImport.h"
+#include "import/VarnokPage.h"
+#include "model/Switches.h"
+
+namespace {
+
+using Bytes = streambytes::Bytes;
+
+// A host's new document: music font size and page setup from the settings.
+std::unique_ptr<CQNDoc> HostDoc(short fontSize) {
+    auto doc = std::make_unique<CQNDoc>();
+    const CQNCtrlTool& settings = doc->m_CtrlTool;
+    doc->SetScoreFontSize(fontSize);
+    doc->SetSymbolSize();
+    doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
+                                     200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    return doc;
+}
+
+// Notes and rests entered as an editor enters them, with a slur over the bar, a tie,
+// a lyric and a dynamic, named staves and a layout. With bBassClef the lower staff
+// then takes the bass clef (its notes move).
+std::unique_ptr<CQNDoc> EnteredScore(bool bBassClef) {
+    auto doc = HostDoc(7);
+    if (!doc->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    const short melody[4][4] = {{2, 3, 4, 2}, {4, 5, 6, 6}, {6, 5, 4, 3}, {2, 1, 0, 2}};
+    const short bass[4] = {6, 4, 2, 6};
+    CQNMsg* last = nullptr;
+    for (LONG m = 0; m < 4; ++m) {
+        for (int q = 0; q < 4; ++q) {
+            CQNMsg* n = host::Note(*doc, 0, m, q * host::kQuarter, 3, melody[m][q]);
+            if (m == 1 && q == 0) host::Slur(*doc, last, n);
+            if (m == 2 && q == 3) host::Lyric(*doc, n, 0, "la");
+            last = n;
+        }
+        CQNMsg* low = host::Note(*doc, 1, m, 0, 2, bass[m]);
+        if (m == 3) host::Tie(*doc, low, host::Note(*doc, 1, m, 2 * host::kQuarter, 2, bass[m]));
+        else host::Rest(*doc, 1, m, 2 * host::kQuarter, 2);
+    }
+    host::Dynamic(*doc, 0, 0, 0, 5);
+    host::NameStaves(*doc, {"Melody", "Bass"});
+    host::LayOut(*doc);
+    if (bBassClef) doc->UpdateClefType(doc->GetStaff(1, 0)->GetMeas(0), 2, 0);
+    return doc;
+}
+
+// The benchmark's score: beams, ties over the bar and lyrics on unnamed staves.
+std::unique_ptr<CQNDoc> BenchmarkScore() {
+    LargeScoreCounts counts;
+    return MakeLargeScore(3, 6, counts);
+}
+
+// An "Ancore" file imported whole, as a host does.
+std::unique_ptr<CQNDoc> AncoreScore(const ancore::File& f, bool bBigEndian) {
+    auto doc = std::make_unique<CQNDoc>();
+    const ancore::Bytes bytes = ancore::Build(f, bBigEndian);
+    CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    CEncDoc enc;
+    const int r = ImportAncoreFile(file, &enc, doc.get(), nullptr, &doc->m_View, nullptr);
+    g_bImportPlacement = 0;
+    g_bTupletDelete = 1;
+    return r == 1 ? std::move(doc) : nullptr;
+}
+
+std::unique_ptr<CQNDoc> VarnokScore() {
+    auto doc = HostDoc(9);
+    const varnok::Bytes buffer = varnok::Build(varnok::TunePage());
+    CUPage page;
+    if (doc->FirstConvertVarnokToQnc(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()), &page) != 1 ||
+        doc->SecondConvertVarnokToQnc(nullptr, &page) != 1)
+        return nullptr;
+    return doc;
+}
+
+// Measures inserted into a score with the whole document as the undo step, then
+// undone: the score comes back from the work file.
+std::unique_ptr<CQNDoc> Undone(std::unique_ptr<CQNDoc> doc) {
+    if (!doc) return nullptr;
+    const short staves = doc->m_arrSystem.GetAt(0)->GetStaffNum();
+    std::vector<unsigned char> all(static_cast<size_t>(staves), 1);
+    if (doc->InsertMeasures(1, 2, 0, staves, all.data(), 1) != 1 || doc->Feedback() != 1) return nullptr;
+    return doc;
+}
+
+// Where two streams first differ, and in which record of each.
+std::string FirstDifference(const Bytes& a, CQNDoc& docA, const Bytes& b, CQNDoc& docB) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    char text[160];
+    std::snprintf(text, sizeof text, "%zu and %zu bytes, first difference at byte %zu: ", a.size(), b.size(), i);
+    return text + streammap::RecordAt(docA, i) + " / " + streammap::RecordAt(docB, i);
+}
+
+class RoundTripTest : public StreamTest {};
+
+TEST_F(RoundTripTest, EveryScoreSavesToTheBytesItWasReadFrom) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CQNDoc>()> make;
+    };
+    const Case cases[] = {
+        {"entered notes", [] { return EnteredScore(false); }},
+        {"entered notes, then the bass clef", [] { return EnteredScore(true); }},
+        {"benchmark score", BenchmarkScore},
+        {"Ancore file, little-endian", [] { return AncoreScore(ancore::SmallFile(), false); }},
+        {"Ancore file, big-endian", [] { return AncoreScore(ancore::SmallFile(), true); }},
+        {"Ancore song, little-endian", [] { return AncoreScore(ancore::SongFile(), false); }},
+        {"Ancore song, big-endian", [] { return AncoreScore(ancore::SongFile(), true); }},
+        {"Varnok page", VarnokScore},
+        {"entered notes after an undo", [] { return Undone(EnteredScore(false)); }},
+        {"Ancore song after an undo", [] { return Undone(AncoreScore(ancore::SongFile(), false)); }},
+        {"Varnok page after an undo", [] { return Undone(VarnokScore()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<CQNDoc> doc = c.make();
+        ASSERT_TRUE(doc);
+        const Bytes first = ExpectSaved(*doc);
+        // Save, load, save, load, save: every save gives the first one's bytes.
+        std::unique_ptr<CQNDoc> previous = std::move(doc);
+        Bytes current = first;
+        for (int round = 1; round <= 2; ++round) {
+            std::unique_ptr<CQNDoc> again = Loaded(current);
+            ASSERT_TRUE(again) << "round " << round;
+            current = ExpectSaved(*again);
+            EXPECT_TRUE(current == first) << "round " << round << ": " << FirstDifference(first, *previous, current, *again);
+            previous = std::move(again);
+        }
+    }
+}
+
+TEST_F(RoundTripTest, WhatTheFirstReadChangesStaysFromTheSecondOn) {
+    // Two forms of a stored score that a read brings into the engine's own: a title text
+    // in the document's title symbol moves to the first page, and a staff named only in
+    // its settings gets its name symbol. An unnamed staff stays without one.
+    using namespace streambytes;
+    Msg title = DocSymbol(4);
+    title.head = {'T', 'i', 't', 'l', 'e'};
+    std::vector<Staff> staves = GoldenStaves();
+    staves[0].entries.clear();  // "Flute", named in its settings only
+    staves[1].name.clear();
+    staves[1].entries.clear();  // unnamed, without a name symbol
+    const Bytes stored = Stream(SystemRecord(staves, GoldenOssia()), GoldenPages(), {}, title);
+
+    std::unique_ptr<CQNDoc> first = Loaded(stored);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->m_TitleMsg.m_pHead, nullptr);
+    EXPECT_EQ(first->GetPage(0)->GetMsgNum(), 2);
+    CQNSystem* score = first->m_arrSystem.GetAt(0);
+    ASSERT_NE(score->GetStaff(0)->GetStaffNameMsg(), nullptr);
+    EXPECT_EQ(score->GetStaff(1)->GetStaffNameMsg(), nullptr);
+    EXPECT_EQ(score->GetStaff(1)->GetMsgNum(), 0);
+
+    const Bytes normalised = ExpectSaved(*first);
+    EXPECT_NE(normalised, stored);
+    std::unique_ptr<CQNDoc> second = Loaded(normalised);
+    ASSERT_TRUE(second);
+    const Bytes again = ExpectSaved(*second);
+    EXPECT_TRUE(again == normalised) << FirstDifference(normalised, *first, again, *second);
+}
+
+TEST_F(RoundTripTest, AReadKeepsTheKeysTheScoreWasSavedWith) {
+    // Keys as an edited score leaves them, with gaps, and one that a staff's name symbol
+    // made during the read already holds: that stream key takes a fresh slot.
+    using namespace streambytes;
+    Staff named;
+    named.name = "A";
+    named.measures = {Measure(40, 1, {Owned(Note(7, 0, kHalf, 0)), Owned(Rest(40, 128, kHalf, 480))})};
+    Staff other;
+    other.name = "B";
+    other.entries = {Owned(StaffName(9, "B"))};
+    other.measures = {Measure(40, 1, {Owned(Note(41, 0, kWhole, 0))})};
+    auto doc = Loaded(Stream(SystemRecord({named, other}, {}), {}));
+    ASSERT_TRUE(doc);
+    CQNSystem* score = doc->m_arrSystem.GetAt(0);
+    EXPECT_EQ(score->GetMeas(0, 0)->GetMsg(0)->m_dwKey, 7u);
+    EXPECT_EQ(score->GetMeas(0, 0)->GetMsg(1)->m_dwKey, 40u);
+    EXPECT_EQ(score->GetStaff(1)->GetStaffNameMsg()->m_dwKey, 9u);
+    // Staff A's name symbol came after key 40, in slot 41; the note saved as 41 is
+    // placed elsewhere, and every symbol keeps a slot of its own.
+    const DWORD nameKey = score->GetStaff(0)->GetStaffNameMsg()->m_dwKey;
+    const DWORD noteKey = score->GetMeas(1, 0)->GetMsg(0)->m_dwKey;
+    EXPECT_EQ(nameKey, 41u);
+    EXPECT_NE(noteKey, nameKey);
+    EXPECT_EQ(score->GetMsgFromMap(noteKey), score->GetMeas(1, 0)->GetMsg(0));
+    EXPECT_EQ(score->GetMsgFromMap(nameKey), score->GetStaff(0)->GetStaffNameMsg());
+    const Bytes saved = ExpectSaved(*doc);
+    EXPECT_EQ(ExpectSaved(*ExpectLoaded(saved)), saved);
+}
+
+TEST_F(RoundTripTest, ATieLinkedToNoNoteStaysUnlinked) {
+    // Link key 0 names no note: it is read back as 0, not as a fresh empty slot.
+    using namespace streambytes;
+    Staff staff;
+    staff.name = "A";
+    staff.entries = {Owned(StaffName(1, "A"))};
+    staff.measures = {Measure(40, 1, {Owned(Note(2, 0, kWhole, 0, {Owned(Link(kTie, 3, 2, 0))}, 0x0001))})};
+    const Bytes stored = Stream(SystemRecord({staff}, {}), {});
+    std::unique_ptr<CQNDoc> doc = Loaded(stored);
+    ASSERT_TRUE(doc);
+    const CQNMsg* tie = doc->m_arrSystem.GetAt(0)->GetMeas(0, 0)->GetMsg(0)->GetMsg(0);
+    ASSERT_NE(tie, nullptr);
+    EXPECT_EQ(tie->m_lValue, 2);
+    EXPECT_EQ(tie->m_lNoteHeight, 0);
+    EXPECT_TRUE(ExpectSaved(*doc) == stored);
+}
+
+}  // namespace
