@@ -288,15 +288,10 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
         const bool onLine = v % 2 == 0;
         LONG dy = y;
         if (onLine) dy = !bNotDisplaced && nStem >= 0 ? y + s / 2 : y - s / 2;
-        LONG dx = left + w + note.m_nDotGap;
+        LONG dx = left + w + DotGap(note.m_nDotGap, s);
         if (note.m_wFlags & QNFLAG_DOT_DISPLACED) dx += w - 1;
-        const char dot = static_cast<char>(codeDot);
-        const LONG dotW = GetTextExtent(dot).cx;
         m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
-        for (int i = 0; i < k; ++i, dx += 2 * dotW) {
-            DrawTextOut(dx, dy, &dot, 1, byMode);
-            if (!bNotDisplaced && nStem < 0) DrawTextOut(dx, dy + s, &dot, 1, byMode);
-        }
+        DrawDots(dx, dy, k, byMode, !bNotDisplaced && nStem < 0 ? s : 0);
         m_pDC->SetTextAlign(align);
     }
 
@@ -311,6 +306,35 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
         m_pDC->SetTextAlign(align);
     }
     return static_cast<short>(g_nLastHeadWidth);
+}
+
+LONG CScoreView::DotGap(short nGap, short s) {
+    // A head's right edge is where an up-stem stands: a dot any closer than a third of
+    // a spacing runs into the stem (or the head) and is lost in it.
+    return std::max<LONG>(nGap, std::max(1, s / 3));
+}
+
+void CScoreView::DrawDots(LONG x, LONG y, int nCount, unsigned char byMode, LONG nSecondDy) {
+    const char dot = static_cast<char>(codeDot);
+    LONG dotW = GetTextExtent(dot).cx;
+    // On a small staff the dot glyph is narrower than a pixel's diagonal and may cover
+    // no pixel centre at all: the dots then come from the smallest larger cached music
+    // font whose dot is kMinDotWidth wide. The dot glyph sits centred on its baseline,
+    // so a larger one keeps its place.
+    HFONT hOld = nullptr;
+    bool bSwapped = false;
+    for (const short nPercent : {150, 200, 300, 400}) {
+        if (dotW >= kMinDotWidth || !m_pFontCache) break;
+        const HFONT hReplaced = SelectFont(nPercent);
+        if (!bSwapped) hOld = hReplaced;
+        bSwapped = true;
+        dotW = GetTextExtent(dot).cx;
+    }
+    for (int i = 0; i < nCount; ++i, x += 2 * dotW) {
+        DrawTextOut(x, y, &dot, 1, byMode);
+        if (nSecondDy != 0) DrawTextOut(x, y + nSecondDy, &dot, 1, byMode);
+    }
+    if (bSwapped && hOld) SelectFontObject(hOld);
 }
 
 short CScoreView::DrawNoteBar_Tail(CQNMsg& note, short x, short y, short w, short nStem, int nUnused,

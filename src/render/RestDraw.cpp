@@ -68,13 +68,10 @@ short CScoreView::DrawRest(CQNMsg& rest, unsigned char byMode) {
         }
         const int k = rest.m_byDots & 0x7F;
         if (k > 0) {
-            const char dot = static_cast<char>(codeDot);
-            const LONG dotW = GetTextExtent(dot).cx;
             // sp is already the staff's spacing: scaling by its percent again would
             // move the dots of a small staff's rests onto its lines.
             const LONG dy = y + MulDiv(RestDotEighths(code) - 4, sp, 8);
-            LONG dx = x + rest.m_nDotGap + glyphW;
-            for (int i = 0; i < k; ++i, dx += 2 * dotW) DrawTextOut(dx, dy, &dot, 1, byMode);
+            DrawDots(x + DotGap(rest.m_nDotGap, sp) + glyphW, dy, k, byMode);
         }
     }
 
@@ -181,11 +178,8 @@ short CScoreView::DrawPreviewRestEx(CQNMsg& rest) {
     DrawTextOut(x, y, &c, 1, 0);
     const int k = rest.m_byDots & 0x7F;
     if (k > 0) {
-        const char dot = static_cast<char>(codeDot);
-        const LONG dotW = GetTextExtent(dot).cx;
         const LONG dy = code <= 4 ? y : y + 32 - 8 * code;
-        LONG dx = x + rest.m_nDotGap + GetTextExtent(c).cx;
-        for (int i = 0; i < k; ++i, dx += 2 * dotW) DrawTextOut(dx, dy, &dot, 1, 0);
+        DrawDots(x + DotGap(rest.m_nDotGap, m_nLineSpace) + GetTextExtent(c).cx, dy, k, 0);
     }
     m_pDC->SetTextColor(crOld);
     return 1;

@@ -523,6 +523,18 @@ private:
     void DrawStackedArcs(CQNMsg& link, LONG x1, LONG y1, LONG x2, LONG y2, LONG ax, LONG ay, int T, bool bDotted,
                          bool b16);
 
+    // render/NoteDraw.cpp
+    // Augmentation dots, narrowest drawn: below this a dot can vanish between pixels.
+    static constexpr LONG kMinDotWidth = 2;
+    // The gap before a head's or rest's first dot: the symbol's own gap, but at least a
+    // third of the spacing s (and a pixel), so that the dot stands clear of the head and
+    // of an up-stem at its right edge.
+    static LONG DotGap(short nGap, short s);
+    // nCount dots from x on the baseline y, two dot widths apart, each also drawn
+    // nSecondDy lower when that is not 0; from a larger music font when the selected
+    // one is too small to show a dot.
+    void DrawDots(LONG x, LONG y, int nCount, unsigned char byMode, LONG nSecondDy = 0);
+
     // Whether this view's registration of the font file is held (and must be given up).
     bool m_bFontAdded = false;
     // Cache fonts dropped while still selected: deleted at QNClose.

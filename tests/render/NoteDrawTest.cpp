@@ -587,5 +587,76 @@ TEST(NoteInkTest, EveryStemOfAnEnteredScaleRunsFromItsHeadToItsTip) {
     }
     platform::Settings().fontFolders.clear();
 }
+
+// A dotted note's dot has ink of its own beside the head at every staff size the view
+// draws, on a line note in the space above: also with no gap asked for (a host's note
+// entry with right position 0), where the dot would stand on an up-stem.
+TEST(NoteInkTest, ADotShowsClearOfItsHeadAndStemAtEveryStaffSize) {
+    platform::Settings().fontFolders = {std::filesystem::path(KESTRUNE_MUSIC_FONT_PATH).parent_path().string()};
+    const struct {
+        short mm;
+        short staff;  // pixels at 96 dpi
+    } sizes[] = {{2, 8}, {3, 16}, {7, 24}, {11, 40}};
+    // Steps above the bottom line: on it and in the space above with up-stems, on the
+    // fourth line with a down-stem.
+    const short steps[] = {0, 1, 6};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.staff);
+        auto doc = std::make_unique<CQNDoc>();
+        doc->SetScoreFontSize(size.mm);
+        ASSERT_EQ(doc->m_nStaffHeight, size.staff);
+        ASSERT_EQ(doc->CreateDocument(1, 3, 1, 4, 4), 1);
+        const LONG s = doc->m_nLineSpace;
+        std::vector<CQNMsg*> notes;
+        for (size_t i = 0; i < std::size(steps); ++i) {
+            CQNMsg* n = host::Note(*doc, 0, static_cast<LONG>(i), 0, 3, steps[i], 1, 1);
+            ASSERT_NE(n, nullptr);
+            n->m_nDotGap = 0;
+            notes.push_back(n);
+        }
+        constexpr LONG kLeft = 20, kGap = 60, kBaseline = 120;
+        CDC raster;
+        ASSERT_TRUE(raster.Attach(platform::CreateRasterDC(240, 200, 96)));
+        raster.FillSolidRect(0, 0, 240, 200, RGB(255, 255, 255));
+        CScoreView& view = doc->m_View;
+        ASSERT_EQ(view.QNOpen(&raster, doc.get(), 0), 1);
+        view.m_nUpStaffY = view.m_nDownStaffY = -1;
+        std::vector<short> stems;
+        std::vector<LONG> widths;
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const CQNMeas* meas = NoteMeasure(*notes[i]);
+            ASSERT_NE(meas, nullptr);
+            view.QNSetOrgXY(kLeft + kGap * static_cast<LONG>(i) - ((static_cast<LONG>(meas->m_nWidth) * notes[i]->m_nX) >> 8),
+                            kBaseline);
+            stems.push_back(view.DrawNote(*notes[i], 1, 0, 1, 0, 0));
+            widths.push_back(g_nLastHeadWidth);
+        }
+        const LONG headW = view.GetNoteHeadSize().cx;
+        const auto ink = [&](LONG col, LONG row) {
+            const COLORREF c = platform::ReadPixel(raster.m_hDC, static_cast<int>(col), static_cast<int>(row));
+            return GetRValue(c) < 128 && GetGValue(c) < 128 && GetBValue(c) < 128;
+        };
+        for (size_t i = 0; i < notes.size(); ++i) {
+            SCOPED_TRACE(steps[i]);
+            ASSERT_EQ(stems[i] < 0, steps[i] < 4);
+            const LONG x = kLeft + kGap * static_cast<LONG>(i), y = kBaseline + notes[i]->m_nY;
+            // The head's (and an up-stem's) right edge: the first column past their ink.
+            const LONG right = stems[i] < 0 ? x + headW : x + widths[i];
+            // The space the dot belongs in, short of its lines.
+            const LONG centre = steps[i] % 2 == 0 ? y - s / 2 : y;
+            const LONG top = centre - s / 2 + 1, bottom = std::max(top, centre + s / 2 - 1);
+            int dotInk = 0;
+            for (LONG row = top; row <= bottom; ++row) {
+                EXPECT_FALSE(ink(right, row)) << "the dot touches the head or stem at row " << row;
+                for (LONG col = right + 1; col <= right + 2 * s + 2; ++col) dotInk += ink(col, row);
+            }
+            EXPECT_GT(dotInk, 0) << "no dot in the space";
+        }
+        view.QNClose();
+        HDC h = raster.Detach();
+        ::DeleteDC(h);
+    }
+    platform::Settings().fontFolders.clear();
+}
 }  // namespace
 #endif
