@@ -127,13 +127,7 @@ void WriteChordsDragDemo(const std::string& outDir) {
     AddSuffixes(procChordSurfix, kCatalogue);
     auto doc = NewTwoStaffScore(kMeasures, label, kMeasures, 1);
     if (!doc) return;
-    // The staff names stand left of the first line: the page setup indents it 15 mm to
-    // keep them inside the printable area.
-    {
-        const CQNCtrlTool& settings = doc->m_CtrlTool;
-        doc->ChangePageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin, 200, 150,
-                            POINT{settings.m_lDpiX, settings.m_lDpiY});
-    }
+    IndentFirstLines(*doc);
     doc->m_CtrlTool.m_lSetting3 = static_cast<LONG>(RGB(0, 0, 0));  // new symbols: black
     doc->m_CtrlTool.m_lfFont2.lfHeight = 13;                         // chord names, points
     std::strcpy(doc->GetStaff(0, 0)->m_szName, "Voice");

@@ -49,6 +49,18 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
     return doc;
 }
 
+void IndentFirstLines(CQNDoc& doc, short nIndent) {
+    const CQNCtrlTool& settings = doc.m_CtrlTool;
+    const CQNFileInfo& fi = doc.m_FileInfo;
+    // The first-line top as it stands, back in 0.1 mm (the smallest value that converts
+    // to it again).
+    const LONG dpi = settings.m_lDpiX > 0 ? settings.m_lDpiX : 1;
+    LONG top = fi.m_nFirstBlockTop * 254 / dpi;
+    while (top * dpi / 254 < fi.m_nFirstBlockTop) ++top;
+    doc.ChangePageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin, static_cast<short>(top), nIndent,
+                       POINT{settings.m_lDpiX, settings.m_lDpiY});
+}
+
 HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomPercent) {
     HDC raster = platform::CreateRasterDC(width, height, kDpi);
     if (!raster) return nullptr;

@@ -17,6 +17,11 @@ class CQNPage;
 std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine = 4,
                                          int nLinesPerPage = 2, bool bGrandStaff = false);
 
+// Indents the first line of every page by the page setup (in 0.1 mm), as a host's page
+// setup dialog does: the staff names stand left of a line's staves, and without an
+// indent they would fall into the margin.
+void IndentFirstLines(CQNDoc& doc, short nIndent = 150);
+
 // A page drawn in a 96 dpi screen pass at a zoom percent into a new raster of the given
 // size; null when no surface could be made. The caller deletes it.
 HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomPercent = 100);

@@ -119,7 +119,7 @@ void WriteTextPage(const std::string& outDir) {
     doc->SetScoreFontSize(9);
     doc->SetSymbolSize();
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                     700, 0, 14, 10, POINT{settings.m_lDpiX, settings.m_lDpiY});
+                                     700, 150, 14, 10, POINT{settings.m_lDpiX, settings.m_lDpiY});
     if (!doc->CreateDocument(2, 8, 1, 4, 4) || !doc->SetAllPageBlockCount(2) || doc->GetPageNum() < 1) {
         std::printf("text: the score could not be created\n");
         return;
