@@ -1,8 +1,11 @@
 #include "PagePicture.h"
 #include "PagesDemo.h"
+#include "Written.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Afxgdi.h"
 #include "Gdi.h"
@@ -49,6 +52,53 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
     return doc;
 }
 
+void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex) {
+    view.QNDrawPage(page, update, nPageIndex);
+    CDC* pDC = view.m_pDC;
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    if (!pDC || !platform::ReadPixels(pDC->GetSafeHdc(), width, height, pixels)) return;
+    // The printable area in device pixels, through the view's zoom; its outline (the
+    // dotted page border, a view pixel wide) is inside.
+    RECT frame = page.m_rcPage;
+    pDC->LPtoDP(&frame);
+    SIZE pen{1, 1};
+    pDC->LPtoDP(&pen);
+    InflateRect(&frame, std::max<LONG>(1, pen.cx), std::max<LONG>(1, pen.cy));
+    const COLORREF paper = view.m_pCtrlTool ? view.m_pCtrlTool->m_crPaper : RGB(255, 255, 255);
+    long outside = 0;
+    POINT first{0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x >= frame.left && x <= frame.right && y >= frame.top && y <= frame.bottom) continue;
+            const COLORREF c = pixels[static_cast<size_t>(y) * width + x];
+            if (c == paper || c == RGB(255, 255, 255)) continue;
+            if (outside++ == 0) first = POINT{x, y};
+        }
+    }
+    if (outside > 0)
+        Found("ink outside the printable area on page " + std::to_string(nPageIndex + 1) + ": " +
+              std::to_string(outside) + " px, the first at (" + std::to_string(first.x) + ", " +
+              std::to_string(first.y) + "), the area (" + std::to_string(frame.left) + ", " +
+              std::to_string(frame.top) + ")-(" + std::to_string(frame.right) + ", " + std::to_string(frame.bottom) +
+              ")");
+}
+
+void CheckPrintedPage(CQNDoc& doc, CQNPage& page, int nPageIndex, int nDpi) {
+    const SIZE paper = PaperPixels(doc);
+    HDC raster = platform::CreateRasterDC(paper.cx, paper.cy, nDpi);
+    if (!raster) return;
+    CDC dc;
+    dc.Attach(raster);
+    if (doc.m_View.QNOpen(&dc, &doc, 1) == 1) {
+        doc.m_View.QNSetOrgXY(0, 0);
+        DrawCheckedPage(doc.m_View, page, CRect(0, 0, paper.cx, paper.cy), nPageIndex);
+        doc.m_View.QNClose();
+    }
+    dc.Detach();
+    ::DeleteDC(raster);
+}
+
 HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomPercent) {
     HDC raster = platform::CreateRasterDC(width, height, kDpi);
     if (!raster) return nullptr;
@@ -57,7 +107,9 @@ HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomP
     if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
         if (nZoomPercent != 100) doc.m_View.QNSetExpandTimes(static_cast<short>(nZoomPercent), static_cast<short>(nZoomPercent));
         doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(page, CRect(0, 0, width, height), 0);
+        short index = 0;
+        while (index < doc.GetPageNum() && doc.GetPage(index) != &page) ++index;
+        DrawCheckedPage(doc.m_View, page, CRect(0, 0, width, height), index);
         doc.m_View.QNClose();
     }
     dc.Detach();

@@ -7,8 +7,11 @@
 
 #include "wintypes.h"
 
+class CDC;
 class CQNDoc;
 class CQNPage;
+class CRect;
+class CScoreView;
 
 // A new score of two staves, treble and bass, nMeasures long in 4/4, four measures a
 // line and two lines a page unless asked otherwise, at a 9 mm staff; with bGrandStaff
@@ -16,6 +19,16 @@ class CQNPage;
 // under the label) when it cannot be made.
 std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine = 4,
                                          int nLinesPerPage = 2, bool bGrandStaff = false);
+
+// Draws a page with an open view, as QNDrawPage does, and then checks that all its ink
+// lies inside the page's printable area (its page rectangle, where the page setup's
+// margins leave it). Pixels outside are reported under the next file written. A context
+// without pixels (a PDF) is not checked here.
+void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex);
+
+// The same check for a page of a print pass: the page drawn again, as printed, into a
+// raster at the printer's resolution.
+void CheckPrintedPage(CQNDoc& doc, CQNPage& page, int nPageIndex, int nDpi);
 
 // A page drawn in a 96 dpi screen pass at a zoom percent into a new raster of the given
 // size; null when no surface could be made. The caller deletes it.
