@@ -116,15 +116,25 @@ HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomP
     return raster;
 }
 
-HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel) {
-    EmptyScreenPass(doc);
+namespace {
+
+// The raster a page's picture takes at a zoom: down to a little below its last line.
+SIZE PageRasterSize(const CQNPage& page, int nZoomPercent) {
     LONG bottom = 0, right = 0;
     for (short b = 0; b < page.GetBlockNum(); ++b) {
         bottom = std::max<LONG>(bottom, page.GetBlock(b)->m_rcBlock.bottom);
         right = std::max<LONG>(right, page.GetBlock(b)->m_rcBlock.right);
     }
-    const LONG width = MulDiv(right + page.m_rcPage.left + 60, nZoomPercent, 100);
-    const LONG height = MulDiv(bottom + page.m_rcPage.top + 60, nZoomPercent, 100);
+    return SIZE{MulDiv(right + page.m_rcPage.left + 60, nZoomPercent, 100),
+                MulDiv(bottom + page.m_rcPage.top + 60, nZoomPercent, 100)};
+}
+
+}  // namespace
+
+HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel) {
+    EmptyScreenPass(doc);
+    const SIZE size = PageRasterSize(page, nZoomPercent);
+    const LONG width = size.cx, height = size.cy;
     HDC raster = DrawPageRaster(doc, page, width, height, nZoomPercent);
     if (!raster)
         std::printf("%s: no %ld x %ld px surface\n", pszLabel, static_cast<long>(width), static_cast<long>(height));
@@ -139,6 +149,22 @@ bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercen
     const bool written = platform::WritePng(raster, path);
     if (!written) std::printf("%s: cannot write %s\n", pszLabel, path.c_str());
     ::DeleteDC(raster);
+    return written;
+}
+
+bool WriteTwoPagesPicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel) {
+    if (doc.GetPageNum() < 2) return WriteFirstPagePicture(doc, path, nZoomPercent, pszLabel);
+    // Both as tall as the taller, so that the shorter still shows as a page.
+    EmptyScreenPass(doc);
+    SIZE size = PageRasterSize(*doc.GetPage(0), nZoomPercent);
+    size.cy = std::max(size.cy, PageRasterSize(*doc.GetPage(1), nZoomPercent).cy);
+    HDC rasters[2] = {nullptr, nullptr};
+    for (short p = 0; p < 2; ++p) rasters[p] = DrawPageRaster(doc, *doc.GetPage(p), size.cx, size.cy, nZoomPercent);
+    if (!rasters[0] || !rasters[1])
+        std::printf("%s: no %ld x %ld px surface\n", pszLabel, static_cast<long>(size.cx), static_cast<long>(size.cy));
+    const bool written = rasters[0] && rasters[1] && WriteSideBySide(rasters[0], size, rasters[1], size, path, pszLabel);
+    for (HDC h : rasters)
+        if (h) ::DeleteDC(h);
     return written;
 }
 

@@ -45,6 +45,11 @@ HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char
 // made or the file not written.
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
 
+// The first two pages side by side, each drawn as WriteFirstPagePicture draws the first
+// (the first alone when there is one page). False, with a line printed under the label,
+// when no surface could be made or the file not written.
+bool WriteTwoPagesPicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
+
 // The size of a picture of the first page down to a little below its last line.
 SIZE FirstPageExtent(CQNDoc& doc);
 
