@@ -7,8 +7,11 @@
 
 #include "wintypes.h"
 
+class CDC;
 class CQNDoc;
 class CQNPage;
+class CRect;
+class CScoreView;
 
 // A new score of two staves, treble and bass, nMeasures long in 4/4, four measures a
 // line and two lines a page unless asked otherwise, at a 9 mm staff; with bGrandStaff
@@ -21,6 +24,16 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
 // setup dialog does: the staff names stand left of a line's staves, and without an
 // indent they would fall into the margin.
 void IndentFirstLines(CQNDoc& doc, short nIndent = 150);
+
+// Draws a page with an open view, as QNDrawPage does, and then checks that all its ink
+// lies inside the page's printable area (its page rectangle, where the page setup's
+// margins leave it). Pixels outside are reported under the next file written. A context
+// without pixels (a PDF) is not checked here.
+void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex);
+
+// The same check for a page of a print pass: the page drawn again, as printed, into a
+// raster at the printer's resolution.
+void CheckPrintedPage(CQNDoc& doc, CQNPage& page, int nPageIndex, int nDpi);
 
 // A page drawn in a 96 dpi screen pass at a zoom percent into a new raster of the given
 // size; null when no surface could be made. The caller deletes it.
@@ -36,6 +49,11 @@ HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char
 // resolution. False, with a line printed under the label, when no surface could be
 // made or the file not written.
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
+
+// The first two pages side by side, each drawn as WriteFirstPagePicture draws the first
+// (the first alone when there is one page). False, with a line printed under the label,
+// when no surface could be made or the file not written.
+bool WriteTwoPagesPicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
 
 // The size of a picture of the first page down to a little below its last line.
 SIZE FirstPageExtent(CQNDoc& doc);

@@ -1,4 +1,5 @@
 #include "PagesDemo.h"
+#include "PagePicture.h"
 #include "Written.h"
 
 #include <sys/stat.h>
@@ -68,7 +69,7 @@ int WritePngPages(CQNDoc& doc, const std::string& outDir) {
         dc.Attach(raster);
         if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
             doc.m_View.QNSetOrgXY(0, 0);
-            doc.m_View.QNDrawPage(*page, CRect(0, 0, paper.cx, paper.cy), p);
+            DrawCheckedPage(doc.m_View, *page, CRect(0, 0, paper.cx, paper.cy), p);
             doc.m_View.QNClose();
         }
         const std::string path = outDir + "/page-" + std::to_string(p + 1) + ".png";
@@ -116,6 +117,10 @@ void WritePdf(CQNDoc& doc, const std::string& outDir) {
         }
         ::EndPage(printer);
     }
+    // The printed pages' ink, each drawn again as printed into a raster of the same
+    // resolution (a PDF has no pixels to look at).
+    for (short p = 0; p < doc.GetPageNum(); ++p)
+        if (CQNPage* page = doc.GetPage(p)) CheckPrintedPage(doc, *page, p, kPrintDpi);
     ::EndDoc(printer);
     dc.Detach();
     ::DeleteDC(printer);

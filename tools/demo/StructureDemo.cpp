@@ -98,7 +98,8 @@ void WriteStructureDemo(const std::string& outDir) {
     r = doc->DeletePages(2, 2);
     PrintStructure(*doc, "page 3 deleted with its measures", r);
     r = doc->DeleteMeasOnStaff(0, 0, 2, 0);
-    PrintStructure(*doc, "measure 1 of the cello emptied", r);
+    // The cello's later measures move up one; an empty measure keeps its length.
+    PrintStructure(*doc, "cello measure 1 deleted, an empty one added", r);
     // Three staves need more room: the host changes the page setup and re-flows; the
     // new lines get the staff names back.
     doc->m_FileInfo.m_nMeasPerBlock = 3;

@@ -1,4 +1,5 @@
 #include "TextDemo.h"
+#include "PagePicture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -254,7 +255,7 @@ void WriteTextPage(const std::string& outDir) {
     dc.Attach(raster);
     if (doc->m_View.QNOpen(&dc, doc.get(), 0) == 1) {
         doc->m_View.QNSetOrgXY(0, 0);
-        doc->m_View.QNDrawPage(*page, CRect(0, 0, paper.cx, paper.cy), 0);
+        DrawCheckedPage(doc->m_View, *page, CRect(0, 0, paper.cx, paper.cy), 0);
         doc->m_View.QNClose();
     }
     const std::string path = outDir + "/text.png";
