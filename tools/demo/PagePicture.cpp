@@ -62,6 +62,15 @@ void IndentFirstLines(CQNDoc& doc, short nIndent) {
     while (top * dpi / 254 < fi.m_nFirstBlockTop) ++top;
     doc.ChangePageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin, static_cast<short>(top), nIndent,
                        POINT{settings.m_lDpiX, settings.m_lDpiY});
+}
+
+void IndentFirstLinesAgain(CQNDoc& doc) {
+    for (short p = 0; p < doc.GetPageNum(); ++p)
+        if (CQNPage* page = doc.GetPage(p))
+            if (CQNBlock* first = page->GetBlock(0))
+                if (first->m_rcBlock.left + first->MeasX(0) < doc.m_FileInfo.m_nLeftIndent)
+                    first->UpdateStaffLeftIndent(doc.m_FileInfo.m_nLeftIndent, 0);
+}
 
 void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex) {
     view.QNDrawPage(page, update, nPageIndex);

@@ -25,6 +25,12 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
 // indent they would fall into the margin.
 void IndentFirstLines(CQNDoc& doc, short nIndent = 150);
 
+// Gives the first line of every page that starts left of the page setup's indent that
+// indent again, as a new score's
+// first line gets it. Commands that lay lines out anew at the page's left edge (a
+// re-flow, aligning the lines) leave it out, and the staff names with it.
+void IndentFirstLinesAgain(CQNDoc& doc);
+
 // Draws a page with an open view, as QNDrawPage does, and then checks that all its ink
 // lies inside the page's printable area (its page rectangle, where the page setup's
 // margins leave it). Pixels outside are reported under the next file written. A context
