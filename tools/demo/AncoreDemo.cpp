@@ -235,7 +235,12 @@ void WriteAncoreImportPicture(const std::string& outDir) {
 
 void WriteAncoreFullImportPicture(const std::string& outDir) {
     const std::string path = outDir + "/import-ancore-full.png";
-    const ancore::Bytes bytes = ancore::Build(ancore::SongFile(), false);
+    // The song's first line starts 25 units further in, with its three measures 8 units
+    // narrower each, so that "Voice" and "Piano" stand inside the printable area.
+    ancore::File song = ancore::SongFile();
+    song.lines[0].record.Set("wX", 45);
+    for (int m = 0; m < 3; ++m) song.measures[m].record.Set("wMeasDistance", m == 0 ? 132 : 102);
+    const ancore::Bytes bytes = ancore::Build(song, false);
     // As a host does: a fresh document, the file, its screen context and the view.
     auto doc = std::make_unique<CQNDoc>();
     CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
