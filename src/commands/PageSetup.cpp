@@ -12,7 +12,11 @@ void CQNDoc::ChangePageInfo(POINT ptPaper, RECT rcMargin, short nFirstTop, short
     const short nOldIndent = fi.m_nLeftIndent;
     const LONG nOldWidth = fi.m_lPrintWidth;
     const LONG nOldHeight = fi.m_lPrintHeight;
-    if (!fi.SetLogicPageInfo(ptPaper, rcMargin, nFirstTop, nIndent, fi.m_nBlockGap, fi.m_nStaffGap, ptDpi)) return;
+    // The record stores a new indent without counting it as a change; the lines must
+    // still move to it.
+    if (!fi.SetLogicPageInfo(ptPaper, rcMargin, nFirstTop, nIndent, fi.m_nBlockGap, fi.m_nStaffGap, ptDpi) &&
+        fi.m_nLeftIndent == nOldIndent)
+        return;
 
     for (int p = 0; p < m_arrPage.GetSize(); ++p)
         if (CQNPage* pPage = m_arrPage.GetAt(p))

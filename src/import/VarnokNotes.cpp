@@ -216,6 +216,7 @@ int CQNDoc::VarnokToQNC_BEAM(CQNMeas* pMeas, CPtrArray& arrNotes, short nLeft, s
         End start;
         End end;
         BYTE byDirection;
+        int nNotes;
     };
     // One entry per beam number the notes carry, in number order. The numbers come
     // from the file: keyed by number, the entries are never more than the notes.
@@ -228,12 +229,17 @@ int CQNDoc::VarnokToQNC_BEAM(CQNMeas* pMeas, CPtrArray& arrNotes, short nLeft, s
                       static_cast<short>(pNote->m_nX - nLeft - nMeasLeft),
                       static_cast<short>(pAttr->nStemLength + h)};
         auto at = entries.find(pAttr->nBeamNumber);
-        if (at == entries.end())
-            entries.emplace(pAttr->nBeamNumber, Entry{end, end, pAttr->byStem});
-        else
+        if (at == entries.end()) {
+            entries.emplace(pAttr->nBeamNumber, Entry{end, end, pAttr->byStem, 1});
+        } else {
             at->second.end = end;
+            ++at->second.nNotes;
+        }
     }
     for (const auto& [number, e] : entries) {
+        // A number on one note alone beams nothing: binding its range would only take
+        // that note out of the beam that spans it.
+        if (e.nNotes < 2) continue;
         // Any direction other than 1 is taken as 0: stems down, the beam below.
         const bool bUp = e.byDirection == 1;
         const short x1 = pMeas->AbsXToMeasX(e.start.nX);

@@ -231,7 +231,23 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
         LONG d = tw / 2;
         if (nStem > 0) d = -d;
         if (lineType == 5) d = -d;
-        DrawTextOut(x + d, y + MulDiv(docS, staffPercent, 100) / 2, text, byMode);
+        const LONG half = MulDiv(docS, staffPercent, 100) / 2;
+        // The string's line stops short of the number: a band of the paper's colour,
+        // the text's width and a little more, clears it behind the digits without
+        // reaching the strings above and below.
+        if (lineType == 5 && byMode == 0 && half > 0 && m_pCtrlTool) {
+            const UINT a = m_pDC->GetTextAlign();
+            LONG l = x + d;
+            if ((a & TA_CENTER) == TA_CENTER)
+                l -= tw / 2;
+            else if ((a & TA_RIGHT) == TA_RIGHT)
+                l -= tw;
+            const LONG pad = std::max<LONG>(1, half / 4);
+            const RECT gap{l - pad, y - half + 1, l + tw + pad, y + half};
+            CBrush paper(m_pCtrlTool->m_crPaper);
+            m_pDC->FillRect(&gap, &paper);
+        }
+        DrawTextOut(x + d, y + half, text, byMode);
         g_nLastHeadWidth = tw;
         if (pOld) m_pDC->SelectObject(pOld);
         font.DeleteObject();

@@ -238,7 +238,9 @@ CSize CQNTextMsg::DrawRichText(const CQNMsg& msg, CDC* pDC, CRect* pRect, CFontD
     int y = static_cast<short>(area.top);
     short align = kAlignLeft;
     int leading = 0, gap = 0, lastPos = 0, lastLineHeight = 0;
-    int lineWidth = 0, lineAscent = 0, lineDescent = 0, widest = 0;
+    // The rightmost line end, an x like the area's: a box far left of the origin (a drag
+    // sprite is measured there) must not count the distance to x = 0 as text.
+    int lineWidth = 0, lineAscent = 0, lineDescent = 0, widest = area.left;
     LOGFONTA lf = MakeTextLogFont(nullptr, 0, 0, 0);
     lf.lfWeight = 0;
 
@@ -342,6 +344,8 @@ CSize CQNTextMsg::DrawRichText(const CQNMsg& msg, CDC* pDC, CRect* pRect, CFontD
         y += lineDescent;
     }
 
-    pRect->InflateRect(mx, my);
+    // Only a box shrunk for an inside frame is grown back: the caller's box comes back as
+    // it was given, and the size is measured from its corner.
+    if (!bOutside) pRect->InflateRect(mx, my);
     return CSize(widest - pRect->left, y - pRect->top);
 }

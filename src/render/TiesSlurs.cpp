@@ -229,6 +229,9 @@ short CScoreView::DrawTie(CQNMsg& link, int x1, int y1, int x2, int w1, int w2) 
             break;
     }
     if (x1 == mid && mid == x2) return -1;
+    // A slur broken by the line end keeps, as its span, the piece its start note's line
+    // shows: a free slur made from it covers that piece.
+    if (link.m_byKind == QNMSG_SLUR && nType == kToLineEnd) link.m_nDotGap = static_cast<short>(x2 - x1);
 
     DrawStackedArcs(link, x1, y1, x2, y1, mid, A, T, false, false);
     DrawCtrlRectOfMsg(&link, 0, 0);

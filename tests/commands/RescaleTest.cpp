@@ -275,6 +275,21 @@ TEST_F(RescaleTest, APageSetupStretchesLinesAndMovesFirstLines) {
     // A new first-line top moves each page's first line there.
     doc->ChangePageInfo(POINT{paper.x + 601, paper.y}, margins, 150, 0, dpi);
     EXPECT_EQ(doc->GetPage(0)->GetBlock(0)->m_rcBlock.top, 150);
+
+    // A new indent alone (the record counts no change of its own for it) still moves
+    // each page's first line in, to make room for the staff names; the line keeps its
+    // right end and the lines below stay.
+    CQNBlock* first = doc->GetPage(0)->GetBlock(0);
+    const LONG right = first->m_rcBlock.left + first->MeasX(first->m_nMeasCount);
+    const RECT below = second->m_rcBlock;
+    doc->m_bModified = 0;
+    doc->ChangePageInfo(POINT{paper.x + 601, paper.y}, margins, 150, 80, dpi);
+    EXPECT_EQ(fi.m_nLeftIndent, 80);
+    EXPECT_EQ(first->m_rcBlock.left + first->MeasX(0), 80);
+    EXPECT_EQ(first->m_rcBlock.left + first->MeasX(first->m_nMeasCount), right);
+    EXPECT_EQ(second->m_rcBlock.left, below.left);
+    EXPECT_EQ(second->m_rcBlock.top, below.top);
+    EXPECT_EQ(doc->m_bModified, 1);
 }
 
 // Each row of the per-kind rescaling, page-level variants included. x 2 (96 -> 192),

@@ -277,6 +277,57 @@ TEST_F(SelectedNoteCommandsTest, OctavesTheSelectionMayMove) {
 
 // ---- notes and rests --------------------------------------------------------------------------------
 
+// Automatic stems follow the notes to their new octave: a single note, a chord and each
+// beamed group turn to the side the automatic rule gives at the new pitch, in a score as
+// entered and in one read back from its stream (where a beam holds its notes as their
+// parent).
+TEST_F(SelectedNoteCommandsTest, AutomaticStemsTurnAfterAnOctaveShift) {
+    for (bool read : {false, true}) {
+        SCOPED_TRACE(read ? "read back" : "as entered");
+        doc.reset();
+        SetUp();
+        // Measure 0: F4 G4 A4 B4 | C5 D5 E4 F4 in eighths, beamed as entered in two
+        // groups (both stems up); measure 1: a quarter E4 and a chord E4-G4.
+        const short scale[] = {1, 2, 3, 4, 5, 6, 0, 1};
+        for (short i = 0; i < 8; ++i)
+            Enter(0, 0, QNMSG_NOTE, static_cast<short>(i * 32), static_cast<short>(-5 * scale[i]), 4, 1, 1);
+        Enter(0, 1, QNMSG_NOTE, 20, 0, 3, 1, 0, 0);
+        Enter(0, 1, QNMSG_NOTE, 100, 0, 3, 1, 0, 0);
+        Enter(0, 1, QNMSG_NOTE, 100, -10, 3, 1, 0, 0);
+        if (read) {
+            const CQNFileInfo setup = doc->m_FileInfo;
+            doc = Loaded(ExpectSaved(*doc));
+            ASSERT_TRUE(doc);
+            doc->m_FileInfo = setup;
+        }
+        for (int m = 0; m < 2; ++m) ShowAll(Meas(0, m));
+        std::vector<CQNMsg*> stems;
+        ForEachMsg(Meas(0, 0), [&](CQNMsg* p) {
+            if (p->m_byKind == QNMSG_BEAM) stems.push_back(p);
+        });
+        ASSERT_EQ(stems.size(), 2u);
+        stems.push_back(First(Meas(0, 1), QNMSG_NOTE));
+        stems.push_back(First(Meas(0, 1), QNMSG_CHORD));
+        // Each stem's side (1 down, -1 up): the beams with their notes, the note, the chord.
+        auto sides = [&] {
+            std::vector<int> v;
+            for (CQNMsg* p : stems) {
+                v.push_back(p->m_lNoteHeight > 0 ? 1 : -1);
+                if (p->m_byKind == QNMSG_BEAM)
+                    for (CQNMsg* n : Members(p)) v.push_back(n->m_lNoteHeight > 0 ? 1 : -1);
+            }
+            return v;
+        };
+        ASSERT_EQ(sides(), std::vector<int>(12, -1));
+        SelectMeasure(0, 0);
+        SelectMeasure(0, 1);
+        doc->ChangePitchSelNote(0, 1, 0, 0, 1);
+        EXPECT_EQ(sides(), std::vector<int>(12, 1));
+        doc->ChangePitchSelNote(0, 0, 0, 0, 1);
+        EXPECT_EQ(sides(), std::vector<int>(12, -1));
+    }
+}
+
 TEST_F(SelectedNoteCommandsTest, ANoteBecomesARestAndComesBackAtItsPlace) {
     CQNMsg* note = Enter(0, 2, QNMSG_NOTE, 20, -20, 3, 2);
     ShowAll(Meas(0, 2));

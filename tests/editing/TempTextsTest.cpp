@@ -152,6 +152,17 @@ TEST_F(TextTempTest, TextSpriteRectangle) {
     ASSERT_FALSE(rec->Of(platform::RecordedOp::Text).empty());
     for (const auto* call : rec->Of(platform::RecordedOp::Text)) EXPECT_EQ(call->state.rop2, R2_NOTXORPEN);
 
+    // As a host's drag builds it: the measuring pass draws far off the view, which must
+    // not count as width; the box (frame word 256) is not widened by the margins either.
+    CTempTextMsg dragged;
+    dragged.Initialize("a", 0, 8, 0);
+    dragged.m_byParentType = QNOBJ_PAGE;
+    dragged.m_nCx = 300;
+    dragged.m_nCy = 200;
+    ASSERT_EQ(dragged.BeginDrag(CPoint(100, 100), doc.get(), 100, nullptr, 0), 1);
+    dragged.Drag(&dc, CPoint(110, 120));
+    EXPECT_EQ(R(dragged.GetBoundingRect()), R(CRect(-10, -10, 310, 210)));
+
     CTempTextMsg small;
     small.Initialize("a long line of text", 0, 12, 0);
     small.m_nCx = small.m_nCy = 1;

@@ -291,17 +291,16 @@ TEST_F(VarnokImportTest, SlidesBeamsAndDirections) {
     EXPECT_EQ(down[0]->m_nCy, (-8 + 6) * 5 + 33);
     EXPECT_EQ(Children(m2, QNMSG_NOTE).size(), 2u);
 
-    // Numbers 1, 1, 2, 1 make two beams in number order: 1 from the first note to the
-    // fourth, then 2 on the third note alone. Beaming a range first takes its notes out
-    // of other beams, and a beam of one note is none: beam 1 keeps its first two notes
-    // and the third and fourth stand alone.
+    // Numbers 1, 1, 2, 1: beam 1 runs from the first note to the fourth; number 2 on the
+    // third note alone beams nothing and leaves that note in beam 1.
     CQNMeas* m3 = Staff()->GetMeas(2);
     const std::vector<CQNMsg*> kept = Children(m3, QNMSG_BEAM);
     ASSERT_EQ(kept.size(), 1u);
-    ASSERT_EQ(kept[0]->GetMsgNum(), 2);
-    EXPECT_EQ(kept[0]->GetMsg(0)->m_nY, (-8 + 4) * 5);
-    EXPECT_EQ(kept[0]->GetMsg(1)->m_nY, (-8 + 2) * 5);
-    EXPECT_EQ(Children(m3, QNMSG_NOTE).size(), 2u);
+    ASSERT_EQ(kept[0]->GetMsgNum(), 4);
+    std::vector<int> ys;
+    for (short i = 0; i < 4; ++i) ys.push_back(kept[0]->GetMsg(i)->m_nY);
+    EXPECT_EQ(ys, std::vector<int>({(-8 + 4) * 5, (-8 + 2) * 5, (-8 + 3) * 5, (-8 + 5) * 5}));
+    EXPECT_EQ(Children(m3, QNMSG_NOTE).size(), 0u);
 
     const std::vector<CQNMsg*> slid = Children(Staff()->GetMeas(3), QNMSG_NOTE);
     ASSERT_EQ(slid.size(), 2u);
@@ -383,6 +382,31 @@ TEST_F(VarnokImportTest, SyllablesShiftTheirVerseLineOnce) {
     EXPECT_EQ(m->m_nLyricY[0], 0);
     EXPECT_EQ(m->m_nLyricY[1], kLyricYUnset);
     EXPECT_EQ(Children(notes[1], QNMSG_LYRIC).size(), 1u);
+}
+
+// The tune the demo imports: each beam stands on the side its file gives, the side the
+// writing program's automatic rule chose for the group (B4 C5 D5 B4 down, B4 A4 G4 A4
+// up), and the word split over the last measure keeps its hyphen.
+TEST_F(VarnokImportTest, TheTuneKeepsItsBeamSidesAndHyphen) {
+    ASSERT_EQ(Import(TunePage()), 1);
+    struct Case {
+        int meas;
+        int notes;
+        bool up;
+    };
+    for (const Case c : {Case{1, 4, false}, Case{2, 2, true}, Case{4, 4, true}}) {
+        SCOPED_TRACE(c.meas);
+        const std::vector<CQNMsg*> beams = Children(Staff()->GetMeas(c.meas), QNMSG_BEAM);
+        ASSERT_EQ(beams.size(), 1u);
+        ASSERT_EQ(beams[0]->GetMsgNum(), c.notes);
+        for (short i = 0; i < c.notes; ++i) EXPECT_EQ(beams[0]->GetMsg(i)->m_lNoteHeight < 0, c.up) << i;
+    }
+    const CQNMsg* last = Children(Staff()->GetMeas(4), QNMSG_BEAM)[0]->GetMsg(3);
+    const std::vector<CQNMsg*> syllable = Children(const_cast<CQNMsg*>(last), QNMSG_LYRIC);
+    ASSERT_EQ(syllable.size(), 1u);
+    ASSERT_GE(syllable[0]->m_wHeadLen, 16);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(syllable[0]->m_pHead) + 16, syllable[0]->m_wHeadLen - 16),
+              "sing-");
 }
 
 // Pages damaged at random (a fixed seed): each is taken or refused whole, its bytes

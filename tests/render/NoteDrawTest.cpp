@@ -319,6 +319,47 @@ TEST_F(NoteDrawTest, TablatureHeadsAreFretNumbersInASerifFace) {
     }
 }
 
+// The string's line must not run through a fret number: the digits stand in a gap of
+// the paper's colour over their own width, laid before them, that stays clear of the
+// strings a line spacing above and below. A preview (drawn off-screen) clears nothing.
+TEST_F(NoteDrawTest, AFretNumberStandsInAGapOfItsStringLine) {
+    doc->GetStaff(0, 0)->m_byLineType = 5;
+    doc->m_CtrlTool.m_crPaper = RGB(250, 245, 230);
+    struct Case {
+        short style;
+        WORD code;
+        LONG stem;
+        LONG textLeft, textRight;  // where the digits' advance lies
+    };
+    // The string at y 160; digits 7 wide. An up-stemmed half is set right-aligned.
+    for (const Case& c : {Case{107, 3, 0, 137, 144}, Case{112, 3, 0, 133, 147}, Case{105, 2, -28, 162, 169}}) {
+        SCOPED_TRACE(c.style);
+        rec->Clear();
+        CQNMsg* n = Note(40, -40, c.code, c.stem);
+        n->m_nHeadType = c.style;
+        View().DrawNote(*n, 1, 0, 1, 0, 0);
+        const auto fills = rec->Of(RecordedOp::FillRect);
+        const auto texts = rec->Of(RecordedOp::Text);
+        ASSERT_EQ(fills.size(), 1u);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_LT(fills[0], texts[0]);  // cleared first, then written
+        EXPECT_EQ(fills[0]->colour, RGB(250, 245, 230));
+        const POINT lt = fills[0]->points[0], rb = fills[0]->points[1];
+        EXPECT_LT(lt.x, c.textLeft);
+        EXPECT_GT(rb.x, c.textRight);
+        EXPECT_LE(rb.x - lt.x, c.textRight - c.textLeft + 4);
+        EXPECT_LT(lt.y, 160);
+        EXPECT_GT(rb.y, 160);
+        EXPECT_GT(lt.y, 160 - kS);  // the strings above and below keep their lines
+        EXPECT_LE(rb.y, 160 + kS);
+    }
+    rec->Clear();
+    CQNMsg* n = Note(40, -40, 3, 0);
+    n->m_nHeadType = 107;
+    View().DrawNote(*n, 1, 1, 1, 0, 0);
+    EXPECT_TRUE(rec->Of(RecordedOp::FillRect).empty());
+}
+
 TEST_F(NoteDrawTest, HeadStylesWithoutAGlyphOfTheirOwnDrawTheStandardHead) {
     struct Case {
         short style;

@@ -88,6 +88,38 @@ TEST_F(RichTextTest, OneRunIsOneLineAndAFrameInsideAddsItsInset) {
     EXPECT_EQ(Texts()[0]->points[0].x, 100);
 }
 
+// The size is measured from the box's own corner wherever the box lies (left of x = 0
+// too), and the caller's box comes back as it was given.
+TEST_F(RichTextTest, TheSizeIsMeasuredFromTheBoxWhereverItLies) {
+    const auto s = Stream().Font(font).Size(12).Run("abcd");
+    const int m = MulDiv(5, 96, 72);
+    struct Case {
+        const char* name;
+        CRect box;
+        WORD frame;
+        LONG width;
+    };
+    const Case cases[] = {
+        {"inside, right of the origin", CRect(100, 100, 400, 300), 0x0000, 32 + m},
+        {"inside, far left of the origin", CRect(-1000, -1000, -500, -500), 0x0000, 32 + m},
+        {"outside, right of the origin", CRect(100, 100, 400, 300), 0x0100, 32},
+        {"outside, far left of the origin", CRect(-1000, -1000, -500, -500), 0x0100, 32},
+        {"outside and framed, far left", CRect(-1000, -1000, -500, -500), 0x0101, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQNTextMsg text;
+        text.m_byKind = 6;
+        text.m_nHeadType = static_cast<short>(c.frame);
+        text.SetHead(static_cast<short>(s.b.size()), s.b.data());
+        CRect box = c.box;
+        const CSize size = text.DrawMsg(&dc, &box, &doc->m_CtrlTool, &doc->m_FontDatas, 100, 1, 0);
+        EXPECT_EQ(size.cx, c.width);
+        EXPECT_EQ(std::vector<LONG>({box.left, box.top, box.right, box.bottom}),
+                  std::vector<LONG>({c.box.left, c.box.top, c.box.right, c.box.bottom}));
+    }
+}
+
 TEST_F(RichTextTest, SizeZeroIsThirteenPointsInLayoutAndOutput) {
     platform::FontCreationLog log;
     Draw(Stream().Font(font).Size(0).Run("ab").Break().b, CRect(0, 0, 300, 300));

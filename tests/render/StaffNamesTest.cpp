@@ -100,6 +100,26 @@ TEST_F(StaffNamesTest, ANameTooFarLeftIsNotWrittenButItsHandleIsSet) {
     EXPECT_LT(h.left, 10);
 }
 
+// A name ends a line spacing left of where the staves begin, so a line that starts at
+// the margin puts its names in the margin. A page setup that indents the first line (and
+// changes nothing else) makes room for them inside the printable area (the origin here).
+TEST_F(StaffNamesTest, AnIndentOfThePageSetupBringsTheNamesInsideThePrintableArea) {
+    const CQNCtrlTool& settings = doc->m_CtrlTool;
+    const POINT paper{settings.m_sizePaper.cx, settings.m_sizePaper.cy};
+    const POINT dpi{settings.m_lDpiX, settings.m_lDpiY};
+    doc->ChangePageInfo(paper, settings.m_rcMargin, 200, 0, dpi);
+    Line(0, 0)->SetStaffNamePoint();
+    ASSERT_EQ(Draw(0).size(), 1u);
+    EXPECT_LT(Handle(0, 0).left, 100);
+
+    doc->ChangePageInfo(paper, settings.m_rcMargin, 200, 150, dpi);
+    const auto texts = Draw(0);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_GE(texts[0]->points[0].x, 100);
+    EXPECT_GE(Handle(0, 0).left, 100);
+    EXPECT_EQ(Handle(0, 0).right, Anchor(0, 0).x);
+}
+
 TEST_F(StaffNamesTest, NamesGoOnTheFirstPageWithLinesAndItsFirstLineOnly) {
     // Later lines of the page carry points of their own; they are never drawn.
     Line(0, 1)->SetStaffNamePoint();

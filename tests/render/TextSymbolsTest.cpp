@@ -174,10 +174,9 @@ TEST_F(TextSymbolsTest, ATextBoxSizesItsHandleToTheText) {
     const RECT r = box.m_arrCtrlPoint[0]->m_rect;
     EXPECT_EQ(r.left, 0);
     EXPECT_EQ(r.top, 0);
-    // Measured from the rectangle as the frame mode leaves it: grown by the margins.
-    const int m = MulDiv(5, 96, 72);
-    EXPECT_EQ(r.right, 32 + m);
-    EXPECT_EQ(r.bottom, 16 + 3 + m);
+    // The text's own size: a box whose frame lies outside has no inset to add.
+    EXPECT_EQ(r.right, 32);
+    EXPECT_EQ(r.bottom, 16 + 3);
 }
 
 }  // namespace

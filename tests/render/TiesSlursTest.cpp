@@ -174,6 +174,26 @@ TEST_F(TiesSlursTest, ATieAcrossALineBreakIsTwoPieces) {
     EXPECT_EQ(tie->m_nHeadType, 0);
 }
 
+// A slur broken by a line end is drawn as a tie's two pieces; its span is the piece in
+// its start note's line (from the adjusted start to the line's right edge), which the
+// piece at the next line's start leaves as it is. A tie keeps no span.
+TEST_F(TiesSlursTest, ASlurAcrossALineBreakKeepsTheSpanOfItsFirstPiece) {
+    for (BYTE kind : {QNMSG_SLUR, QNMSG_TIE}) {
+        SCOPED_TRACE(kind);
+        CQNMsg* a = Note(0, 64);
+        CQNMsg* b = Note(3, 64);
+        CQNMsg* link = Tie(a, b, kind);
+        link->m_nDotGap = 4;
+        Line(0, 2);
+        At(a);
+        EXPECT_EQ(View().DrawTieSlur(*link, 1), 1);
+        Line(3, 3);
+        At(b);
+        EXPECT_EQ(View().DrawTieSlur(*link, 0), 1);
+        EXPECT_EQ(link->m_nDotGap, kind == QNMSG_SLUR ? 670 - 135 : 4);
+    }
+}
+
 TEST_F(TiesSlursTest, ZoomAndThickeningSideChangeTheArcs) {
     CQNMsg* a = Note(0, 64);
     CQNMsg* b = Note(0, 192);

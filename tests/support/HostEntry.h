@@ -98,9 +98,11 @@ inline void GiveLyricLines(CQNDoc& doc, CQNMeas& meas, int first = 3) {
 }
 
 // A syllable of a verse (0 the first) sung on a note, in a font of the document's font
-// table (0: its first) at the default size; a measure without lyric lines gets them, the
-// first `firstLine` line spacings below the staff.
-inline CQNMsg* Lyric(CQNDoc& doc, CQNMsg* note, short verse, const char* text, short font = 0, int firstLine = 3) {
+// table (0: its first) at a size in points (0: the default), slid `slide` pixels to the
+// right of its place under the note; a measure without lyric lines gets them, the first
+// `firstLine` line spacings below the staff.
+inline CQNMsg* Lyric(CQNDoc& doc, CQNMsg* note, short verse, const char* text, short font = 0, int firstLine = 3,
+                     WORD points = 0, short slide = 0) {
     // A chord member hangs from its chord, which stands in the measure.
     CQNObject* owner = note ? note->m_pParent : nullptr;
     BYTE type = note ? note->m_byParentType : 0;
@@ -112,11 +114,12 @@ inline CQNMsg* Lyric(CQNDoc& doc, CQNMsg* note, short verse, const char* text, s
     auto* meas = static_cast<CQNMeas*>(owner);
     const DWORD n = static_cast<DWORD>(std::strlen(text));
     std::vector<BYTE> head(tagLYRICSUNIT::kSize);
-    tagLYRICSUNIT{static_cast<WORD>(font), 0, 0, 0, n}.ToBytes(head.data());
+    tagLYRICSUNIT{static_cast<WORD>(font), 0, points, 0, n}.ToBytes(head.data());
     head.insert(head.end(), text, text + n);
     auto* lyric = new CQNMsg;
     lyric->m_byKind = QNMSG_LYRIC;
     lyric->m_byVoice = note->m_byVoice;
+    lyric->m_nX = slide;
     lyric->m_nY = verse;
     lyric->SetHead(static_cast<short>(head.size()), head.data());
     if (note->AddMsg(lyric, 1, 1) < 0) {

@@ -295,17 +295,19 @@ inline void PlaceAt(Line& line, const std::vector<short>& xs) {
 
 // ---- a page of music ----------------------------------------------------------------
 
-// A note of one or more pitches (staff positions) of a length code, stems up, with a
-// syllable of verse 1 when given.
+// A note of one or more pitches (staff positions) of a length code, with a syllable of
+// verse 1 when given. Its stem goes where the writing program's automatic rule puts it
+// (up below the middle line, down from it), unless `stem` names a side (1 up, 0 down):
+// the notes of a beam share the side of the whole group.
 inline Bytes Melody(std::vector<signed char> positions, BYTE duration, const char* syllable = nullptr,
-                    short beam = 0, BYTE dots = 0, BYTE slide = 0) {
+                    short beam = 0, BYTE dots = 0, BYTE slide = 0, int stem = -1) {
     Note n;
     n.pitches.clear();
     for (signed char p : positions) n.pitches.push_back(Pitch{p, dots, 0, 0});
     n.attrs[0].duration = duration;
     n.attrs[0].beamed = beam != 0;
     n.attrs[0].beamNumber = beam;
-    n.attrs[0].stem = positions.front() <= -4 ? 1 : 0;
+    n.attrs[0].stem = static_cast<BYTE>(stem >= 0 ? stem : (positions.front() < -4 ? 1 : 0));
     n.slide = slide;
     if (syllable) n.syllables = {Syllable{0, syllable, 0, 14}};
     return NoteRecord(n);
@@ -331,14 +333,15 @@ inline Page TunePage() {
                      Melody({-6}, 3, "Sing"), Melody({-5}, 3, "a"), Melody({-6, -4, -2}, 2, "song,"), Bar('l'),
                      Melody({-4}, 4, "sing", 1), Melody({-3}, 4, "it", 1), Melody({-2}, 4, "on", 1),
                      Melody({-4}, 4, "and", 1), Melody({-5}, 2, "on", 0, 0, 1), Bar('l'),
-                     RestOf(3), Melody({-6}, 3, "all"), Melody({-5}, 4, "the", 2), Melody({-4}, 4, "day", 2),
+                     RestOf(3), Melody({-6}, 3, "all"), Melody({-5}, 4, "the", 2), Melody({-4}, 4, "day", 2, 0, 0, 1),
                      Melody({-3}, 3, "long,"), Bar('l')};
     PlaceAt(first, {24, 44, 62, 92, 128, 164, 208, 232, 262, 292, 322, 358, 402, 426, 458, 494, 528, 564, 596});
     Line second;
     second.top = 170;
     second.symbols = {Clef('!'), Key('J', 1), Melody({-2}, 2, "Sing", 0, 1), Melody({-3}, 3, "a"), Bar('l'),
-                      Melody({-4}, 4, "song", 1), Melody({-5}, 4, "for", 1), Melody({-6}, 4, "the", 1),
-                      Melody({-5}, 4, "sing", 1), Melody({-6, -4, -2}, 2, "ing."), Bar('q')};
+                      Melody({-4}, 4, "song", 1, 0, 0, 1), Melody({-5}, 4, "for", 1, 0, 0, 1),
+                      Melody({-6}, 4, "the", 1, 0, 0, 1), Melody({-5}, 4, "sing-", 1, 0, 0, 1),
+                      Melody({-6, -4, -2}, 2, "ing."), Bar('q')};
     PlaceAt(second, {24, 44, 90, 230, 300, 330, 365, 400, 435, 490, 596});
     p.lines = {first, second};
     return p;

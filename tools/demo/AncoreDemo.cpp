@@ -91,14 +91,19 @@ ancore::File MinuetFile() {
     }
     for (int m = 0; m < 6; ++m) {
         const bool first = m % 3 == 0;
-        f.measures[m].record.Set("wMeasDistance", first ? 190 : 150).Set("byPakArea", first ? 50 : 10);
+        f.measures[m].record.Set("wMeasDistance", first ? 170 : 135).Set("byPakArea", first ? 50 : 10);
         f.measures[m].record.Set("byPak1", 3).Set("byPak2", 4);
     }
-    f.measures[3].record.Set("byRightBar", 5);
-    f.measures[4].record.Set("byBoldaSymbol", 0x80 | 0x40).Set("byBoldaValue", 0x01).Set("byReserved1", 6);
-    f.measures[4].record.Set("byReserved2", 2).Set("byRightBar", 5);
-    f.measures[5].record.Set("byBoldaSymbol", 0x80 | 0x40).Set("byBoldaValue", 0x02).Set("byReserved1", 6);
-    f.measures[5].record.Set("byReserved2", 2).Set("byRightBar", 4);
+    // The first ending closes with the repeat sign (bar byte 4), the second with the
+    // final bar (5); the measure before them keeps its plain bar. The endings' brackets
+    // 3.5 spacings above the staff, their hooks down to 2 and their numbers standing 2
+    // above it: clear of the first ending's G5.
+    for (int m : {4, 5}) {
+        f.measures[m].record.Set("byBoldaSymbol", 0x80 | 0x40).Set("byBoldaValue", m == 4 ? 0x01 : 0x02);
+        f.measures[m].record.Set("byReserved1", 7).Set("byReserved2", 4).SetByte("byReserved3", 2, 4);
+    }
+    f.measures[4].record.Set("byRightBar", 4);
+    f.measures[5].record.Set("byRightBar", 5);
     // Melody: half spacings up from the staff's second line; three quarters a measure.
     const signed char melody[6][3] = {{-3, -2, -1}, {0, 1, 2}, {1, -1, 99}, {-2, 0, 2}, {3, 2, 1}, {0, -3, 99}};
     const signed char bass[6][3] = {{-6, -5, -4}, {-3, -5, -7}, {-6, 99, -4}, {-5, -3, -1}, {-2, -4, -6}, {-7, 99, 99}};
@@ -230,7 +235,12 @@ void WriteAncoreImportPicture(const std::string& outDir) {
 
 void WriteAncoreFullImportPicture(const std::string& outDir) {
     const std::string path = outDir + "/import-ancore-full.png";
-    const ancore::Bytes bytes = ancore::Build(ancore::SongFile(), false);
+    // The song's first line starts 25 units further in, with its three measures 8 units
+    // narrower each, so that "Voice" and "Piano" stand inside the printable area.
+    ancore::File song = ancore::SongFile();
+    song.lines[0].record.Set("wX", 45);
+    for (int m = 0; m < 3; ++m) song.measures[m].record.Set("wMeasDistance", m == 0 ? 132 : 102);
+    const ancore::Bytes bytes = ancore::Build(song, false);
     // As a host does: a fresh document, the file, its screen context and the view.
     auto doc = std::make_unique<CQNDoc>();
     CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));

@@ -58,13 +58,24 @@ void PrintMeasure(CQNDoc& doc, LONG meas, const char* what) {
     std::printf("\n");
 }
 
-// The line of the first page that shows a measure (two measures a line).
-CQNBlock* LineOf(CQNDoc& doc, LONG meas) { return doc.GetPage(0)->GetBlock(static_cast<short>(meas / 2)); }
+// The line that shows a measure.
+CQNBlock* LineOf(CQNDoc& doc, LONG meas) {
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        CQNPage* page = doc.GetPage(p);
+        for (short b = 0; page && b < page->GetBlockNum(); ++b) {
+            CQNBlock* line = page->GetBlock(b);
+            const LONG first = static_cast<WORD>(line->m_nFirstMeas);
+            if (meas >= first && meas < first + line->m_nMeasCount) return line;
+        }
+    }
+    return nullptr;
+}
 
 // A click on a measure selects it.
 void SelectMeasure(CQNDoc& doc, LONG meas) {
     doc.RemoveAllSelRect(1, 0);
     CQNBlock* line = LineOf(doc, meas);
+    if (!line) return;
     CQNMeas* m = doc.GetMeasure(meas, 0, 0);
     RECT rc = m->m_rcMeas;
     doc.AddSelRect(SELRECT_MEAS, &rc, m, line->GetStaff(0), line);
@@ -76,7 +87,7 @@ void SelectMembers(CQNDoc& doc, LONG meas, short a, short b) {
     CQNBlock* line = LineOf(doc, meas);
     CQNMeas* m = doc.GetMeasure(meas, 0, 0);
     CQNMsg* beam = FindMsg(m, [](const CQNMsg* p) { return p->m_byKind == QNMSG_BEAM; });
-    if (!beam || !beam->GetMsg(a) || !beam->GetMsg(b)) return;
+    if (!line || !beam || !beam->GetMsg(a) || !beam->GetMsg(b)) return;
     const int col = static_cast<int>(meas - line->m_nFirstMeas);
     const LONG x0 = line->m_rcBlock.left + line->MeasX(col);
     const LONG y0 = line->m_rcBlock.top + line->StaffY(0);
@@ -88,7 +99,9 @@ void SelectMembers(CQNDoc& doc, LONG meas, short a, short b) {
 }  // namespace
 
 void WriteBeamEditDemo(const std::string& outDir) {
-    auto doc = NewTwoStaffScore(8, "beam-edit", 2, 4);
+    // Three lines of two staves are what a page holds: measures 7-8 go onto the second
+    // page, and the picture shows both pages.
+    auto doc = NewTwoStaffScore(8, "beam-edit", 2, 3);
     if (!doc) return;
     // An ascending and falling scale of eighths; two groups of sixteenths and two
     // quarters; the scale again; two quarters and four eighths.
@@ -113,10 +126,15 @@ void WriteBeamEditDemo(const std::string& outDir) {
         }
     // The host's repaint lays the measures out and gives the notes their handles.
     if (!RepaintFirstPage(*doc, "beam-edit")) return;
-    if (!doc->GetPage(0)->GetBlock(3)) {
-        std::printf("beam-edit: the edited lines are not on the first page\n");
+    if (!doc->GetPage(0)->GetBlock(2) || !doc->GetPage(1) || !doc->GetPage(1)->GetBlock(0)) {
+        std::printf("beam-edit: the edited lines are not on the first two pages\n");
         return;
     }
+    // The second page's repaint, for the measures edited there.
+    if (HDC second = DrawFirstPageRaster(*doc, *doc->GetPage(1), 100, "beam-edit"))
+        ::DeleteDC(second);
+    else
+        return;
 
     std::printf("beam-edit: beams over selections and deleting at the caret\n");
     PrintMeasure(*doc, 4, "as entered");
@@ -154,8 +172,8 @@ void WriteBeamEditDemo(const std::string& outDir) {
     ReportDurationErrors(*doc, "beam-edit");
 
     const std::string path = outDir + "/beam-edit.png";
-    if (WriteFirstPagePicture(*doc, path, 150, "beam-edit"))
-        Wrote(path, "measures 1-4 as entered; 5-8 edited: eight eighths re-beamed as one group, a sixteenth "
+    if (WriteTwoPagesPicture(*doc, path, 150, "beam-edit"))
+        Wrote(path, "two pages side by side, measures 1-4 as entered; 5-8 edited: eight eighths re-beamed as one group, a sixteenth "
                     "group's secondary beams broken around two selected notes, a measure un-beamed, two "
                     "eighths deleted at the caret and a quarter entered");
 }

@@ -140,7 +140,8 @@ void FreeSlur(CQNMeas* meas, short x, short y, short w, short h, short thickness
 
 void WriteBeamsPicture(const std::string& outDir) {
     // Two measures a line: each column has room for its shortest notes.
-    auto doc = NewTwoStaffScore(kMeasures, "beams", 2, 4);
+    // Three lines of two staves are what a page holds: the rest go on page 2.
+    auto doc = NewTwoStaffScore(kMeasures, "beams", 2, 3);
     if (!doc) return;
     std::vector<Placed> placed;
     const auto enter = [&](const Entry& e) { return Enter(*doc, e, placed); };
@@ -247,7 +248,7 @@ void WriteBeamsPicture(const std::string& outDir) {
 
     ReportDurationErrors(*doc, "beams");
     const std::string path = outDir + "/beams.png";
-    if (WriteFirstPagePicture(*doc, path, 200, "beams"))
+    if (WriteTwoPagesPicture(*doc, path, 200, "beams"))
         Wrote(path, "beamed eighths to 32nds with a stub and a secondary break, sloped beams, a beam across the "
                     "staves, a grace beam, ties in a measure and over the line break, slurs above and below, a "
                     "free slur, and triplets as bracket, arcs, gapped bracket, gapped arcs, number, ratio (96 dpi, "

@@ -50,7 +50,7 @@ const char* const kCatalogue[][2] = {
 // from the lowest, '1' muted, '2' open, '3' to '6' frets 1 to 4; then four barres as
 // from and to strings; then the base fret.
 const char* const kPatterns[][2] = {
-    {"C", "154232,00000000,0"},  {"Am7/G", "514232,00000000,0"}, {"Dm7", "112433,00000000,0"},
+    {"C", "154232,00000000,0"},  {"Am7/G", "524232,00000000,0"}, {"Dm7", "112433,00000000,0"},
     {"G7", "542223,00000000,0"}, {"F", "355433,00050000,0"},     {"A", "355433,00050000,4"},
     {"Bm7(b5)", "145451,00000000,0"},
 };
@@ -303,7 +303,7 @@ bool DrawLeadSheet(CQNDoc& doc, const std::string& path) {
         // The view's zoom scales the device; everything below is drawn at 100.
         view.QNSetExpandTimes(kZoomPercent, kZoomPercent);
         view.QNSetOrgXY(0, 0);
-        view.QNDrawPage(*page, CRect(0, 0, paper.cx, height), 0);
+        DrawCheckedPage(view, *page, CRect(0, 0, paper.cx, height), 0);
         view.QNSetOrgXY(0, 0);
         view.QNClose();
     }

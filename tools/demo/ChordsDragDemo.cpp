@@ -127,10 +127,11 @@ void WriteChordsDragDemo(const std::string& outDir) {
     AddSuffixes(procChordSurfix, kCatalogue);
     auto doc = NewTwoStaffScore(kMeasures, label, kMeasures, 1);
     if (!doc) return;
+    IndentFirstLines(*doc);
     doc->m_CtrlTool.m_lSetting3 = static_cast<LONG>(RGB(0, 0, 0));  // new symbols: black
     doc->m_CtrlTool.m_lfFont2.lfHeight = 13;                         // chord names, points
-    std::strcpy(doc->GetStaff(0, 0)->m_szName, "Voice");
-    std::strcpy(doc->GetStaff(1, 0)->m_szName, "Bass");
+    doc->GetStaff(0, 0)->SetStaffNameToMsg("Voice", "", "", "", 0, 0);
+    doc->GetStaff(1, 0)->SetStaffNameToMsg("Bass", "", "", "", 0, 0);
     doc->MakeAllPageStaffName();
 
     // The melody with its lyrics, and a whole note a measure in the bass.

@@ -106,6 +106,9 @@ void WriteCommandsDemo(const std::string& outDir) {
     std::printf("  eighths: %d\n", doc->ChangeDurationSelNote(1, kEighth, 1, 0, 100, 0));
     Enter(*doc, 0, 0, 224, 4, kHalf, QNMSG_REST);
     PrintMeasure(*doc, 0, 0, "after, a half rest entered behind them:", 'l');
+    // The new eighths stand alone: the user beams them by beats, stems automatic.
+    SelectMeasures(*doc, 0, {0});
+    doc->BindByBeamBeat(1, 0, 0);
 
     // An octave up over measure 2.
     SelectMeasures(*doc, 0, {1});

@@ -104,6 +104,9 @@ int AddMetronomeMark(CQNDoc& doc) {
 void WriteEndingsDemo(const std::string& outDir) {
     std::unique_ptr<CQNDoc> doc = NewTwoStaffScore(kMeasures, "endings", 4, 3);
     if (!doc) return;
+    // The time changes where lines begin: each line before ends with the new time as a
+    // courtesy, which the settings leave off unless asked.
+    doc->m_CtrlTool.m_bySetting39 = 1;
     if (!ThreeFour(*doc)) {
         std::printf("endings: the time signature could not be set\n");
         return;

@@ -25,10 +25,10 @@
 
 namespace {
 
-constexpr int kDpi = 96;
 constexpr BYTE kAuto = 0, kUp = 1, kDown = 2;
 // Articulations: their records in the mark table.
 constexpr BYTE kMarcatoBelow = 6, kAccentAbove = 17;
+constexpr int kLinesPerPage = 5;
 // The measures from this index on hold the short rests.
 constexpr int kShortRestMeasure = 11;
 
@@ -176,7 +176,10 @@ void WriteNotesPage(const std::string& outDir) {
                                      200, 0, 4, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
     const std::vector<std::vector<Sym>> measures = Measures();
     doc->m_FileInfo.m_nMeasPerBlock = 2;
-    if (!doc->CreateDocument(1, static_cast<short>(measures.size()), 1, 4, 4) || !doc->SetAllPageBlockCount(7) ||
+    // The page flow counts lines and measures none: five of these lines with their gaps
+    // are what the printable height holds, and the rest go on a second page.
+    if (!doc->CreateDocument(1, static_cast<short>(measures.size()), 1, 4, 4) ||
+        !doc->SetAllPageBlockCount(kLinesPerPage) ||
         doc->GetPageNum() < 1) {
         std::printf("notes: the score could not be created\n");
         return;
@@ -197,31 +200,26 @@ void WriteNotesPage(const std::string& outDir) {
     if (refused) std::printf("notes: %d symbols were refused\n", refused);
     ReportDurationErrors(*doc, "notes");
 
-    CQNPage* page = doc->GetPage(0);
-    const CQNFileInfo& fi = doc->m_FileInfo;
-    const LONG width = fi.m_nLeftMargin + fi.m_lPrintWidth + fi.m_nRightMargin;
-    LONG height = fi.m_nTopMargin + fi.m_nBottomMargin;
-    for (short b = 0; b < page->GetBlockNum(); ++b) height = std::max<LONG>(height, page->GetBlock(b)->m_rcBlock.bottom);
-    height += fi.m_nTopMargin + 40;
-    HDC raster = platform::CreateRasterDC(width, height, kDpi);
-    if (!raster) {
-        std::printf("notes: no %ld x %ld px surface\n", static_cast<long>(width), static_cast<long>(height));
-        return;
-    }
-    CDC dc;
-    dc.Attach(raster);
-    if (doc->m_View.QNOpen(&dc, doc.get(), 0) == 1) {
-        doc->m_View.QNSetOrgXY(0, 0);
-        doc->m_View.QNDrawPage(*page, CRect(0, 0, width, height), 0);
-        doc->m_View.QNClose();
-    }
+    // The pages side by side, each as a screen pass draws it.
+    const SIZE paper = PaperPixels(*doc);
+    HDC pages[2] = {nullptr, nullptr};
+    for (short p = 0; p < 2 && p < doc->GetPageNum(); ++p) pages[p] = DrawPageRaster(*doc, *doc->GetPage(p), paper.cx, paper.cy);
     const std::string path = outDir + "/notes.png";
-    if (platform::WritePng(raster, path))
+    const bool two = pages[1] != nullptr;
+    bool written = false;
+    if (pages[0] && two) {
+        written = WriteSideBySide(pages[0], paper, pages[1], paper, path, "notes");
+    } else if (pages[0]) {
+        written = platform::WritePng(pages[0], path);
+        if (!written) std::printf("notes: cannot write %s\n", path.c_str());
+    } else {
+        std::printf("notes: no %ld x %ld px surface\n", static_cast<long>(paper.cx), static_cast<long>(paper.cy));
+    }
+    if (written)
         Wrote(path, "notes drawn by the engine (96 dpi): quarters, eighths and sixteenths up and down, ledger lines, "
                     "dotted notes, a C-E-F chord and a second, every accidental, cautionary accidentals, "
-                    "articulations, grace notes and rests from the whole to the 64th, some dotted");
-    else
-        std::printf("notes: cannot write %s\n", path.c_str());
-    dc.Detach();
-    ::DeleteDC(raster);
+                    "articulations, grace notes and rests from the whole to the 64th, some dotted" +
+                        std::string(two ? " (pages 1 and 2)" : ""));
+    for (HDC h : pages)
+        if (h) ::DeleteDC(h);
 }

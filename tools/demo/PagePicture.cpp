@@ -1,8 +1,11 @@
 #include "PagePicture.h"
 #include "PagesDemo.h"
+#include "Written.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "Afxgdi.h"
 #include "Gdi.h"
@@ -49,6 +52,73 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
     return doc;
 }
 
+void IndentFirstLines(CQNDoc& doc, short nIndent) {
+    const CQNCtrlTool& settings = doc.m_CtrlTool;
+    const CQNFileInfo& fi = doc.m_FileInfo;
+    // The first-line top as it stands, back in 0.1 mm (the smallest value that converts
+    // to it again).
+    const LONG dpi = settings.m_lDpiX > 0 ? settings.m_lDpiX : 1;
+    LONG top = fi.m_nFirstBlockTop * 254 / dpi;
+    while (top * dpi / 254 < fi.m_nFirstBlockTop) ++top;
+    doc.ChangePageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin, static_cast<short>(top), nIndent,
+                       POINT{settings.m_lDpiX, settings.m_lDpiY});
+}
+
+void IndentFirstLinesAgain(CQNDoc& doc) {
+    for (short p = 0; p < doc.GetPageNum(); ++p)
+        if (CQNPage* page = doc.GetPage(p))
+            if (CQNBlock* first = page->GetBlock(0))
+                if (first->m_rcBlock.left + first->MeasX(0) < doc.m_FileInfo.m_nLeftIndent)
+                    first->UpdateStaffLeftIndent(doc.m_FileInfo.m_nLeftIndent, 0);
+}
+
+void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex) {
+    view.QNDrawPage(page, update, nPageIndex);
+    CDC* pDC = view.m_pDC;
+    int width = 0, height = 0;
+    std::vector<COLORREF> pixels;
+    if (!pDC || !platform::ReadPixels(pDC->GetSafeHdc(), width, height, pixels)) return;
+    // The printable area in device pixels, through the view's zoom; its outline (the
+    // dotted page border, a view pixel wide) is inside.
+    RECT frame = page.m_rcPage;
+    pDC->LPtoDP(&frame);
+    SIZE pen{1, 1};
+    pDC->LPtoDP(&pen);
+    InflateRect(&frame, std::max<LONG>(1, pen.cx), std::max<LONG>(1, pen.cy));
+    const COLORREF paper = view.m_pCtrlTool ? view.m_pCtrlTool->m_crPaper : RGB(255, 255, 255);
+    long outside = 0;
+    POINT first{0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (x >= frame.left && x <= frame.right && y >= frame.top && y <= frame.bottom) continue;
+            const COLORREF c = pixels[static_cast<size_t>(y) * width + x];
+            if (c == paper || c == RGB(255, 255, 255)) continue;
+            if (outside++ == 0) first = POINT{x, y};
+        }
+    }
+    if (outside > 0)
+        Found("ink outside the printable area on page " + std::to_string(nPageIndex + 1) + ": " +
+              std::to_string(outside) + " px, the first at (" + std::to_string(first.x) + ", " +
+              std::to_string(first.y) + "), the area (" + std::to_string(frame.left) + ", " +
+              std::to_string(frame.top) + ")-(" + std::to_string(frame.right) + ", " + std::to_string(frame.bottom) +
+              ")");
+}
+
+void CheckPrintedPage(CQNDoc& doc, CQNPage& page, int nPageIndex, int nDpi) {
+    const SIZE paper = PaperPixels(doc);
+    HDC raster = platform::CreateRasterDC(paper.cx, paper.cy, nDpi);
+    if (!raster) return;
+    CDC dc;
+    dc.Attach(raster);
+    if (doc.m_View.QNOpen(&dc, &doc, 1) == 1) {
+        doc.m_View.QNSetOrgXY(0, 0);
+        DrawCheckedPage(doc.m_View, page, CRect(0, 0, paper.cx, paper.cy), nPageIndex);
+        doc.m_View.QNClose();
+    }
+    dc.Detach();
+    ::DeleteDC(raster);
+}
+
 HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomPercent) {
     HDC raster = platform::CreateRasterDC(width, height, kDpi);
     if (!raster) return nullptr;
@@ -57,22 +127,34 @@ HDC DrawPageRaster(CQNDoc& doc, CQNPage& page, int width, int height, int nZoomP
     if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
         if (nZoomPercent != 100) doc.m_View.QNSetExpandTimes(static_cast<short>(nZoomPercent), static_cast<short>(nZoomPercent));
         doc.m_View.QNSetOrgXY(0, 0);
-        doc.m_View.QNDrawPage(page, CRect(0, 0, width, height), 0);
+        short index = 0;
+        while (index < doc.GetPageNum() && doc.GetPage(index) != &page) ++index;
+        DrawCheckedPage(doc.m_View, page, CRect(0, 0, width, height), index);
         doc.m_View.QNClose();
     }
     dc.Detach();
     return raster;
 }
 
-HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel) {
-    EmptyScreenPass(doc);
+namespace {
+
+// The raster a page's picture takes at a zoom: down to a little below its last line.
+SIZE PageRasterSize(const CQNPage& page, int nZoomPercent) {
     LONG bottom = 0, right = 0;
     for (short b = 0; b < page.GetBlockNum(); ++b) {
         bottom = std::max<LONG>(bottom, page.GetBlock(b)->m_rcBlock.bottom);
         right = std::max<LONG>(right, page.GetBlock(b)->m_rcBlock.right);
     }
-    const LONG width = MulDiv(right + page.m_rcPage.left + 60, nZoomPercent, 100);
-    const LONG height = MulDiv(bottom + page.m_rcPage.top + 60, nZoomPercent, 100);
+    return SIZE{MulDiv(right + page.m_rcPage.left + 60, nZoomPercent, 100),
+                MulDiv(bottom + page.m_rcPage.top + 60, nZoomPercent, 100)};
+}
+
+}  // namespace
+
+HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char* pszLabel) {
+    EmptyScreenPass(doc);
+    const SIZE size = PageRasterSize(page, nZoomPercent);
+    const LONG width = size.cx, height = size.cy;
     HDC raster = DrawPageRaster(doc, page, width, height, nZoomPercent);
     if (!raster)
         std::printf("%s: no %ld x %ld px surface\n", pszLabel, static_cast<long>(width), static_cast<long>(height));
@@ -87,6 +169,22 @@ bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercen
     const bool written = platform::WritePng(raster, path);
     if (!written) std::printf("%s: cannot write %s\n", pszLabel, path.c_str());
     ::DeleteDC(raster);
+    return written;
+}
+
+bool WriteTwoPagesPicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel) {
+    if (doc.GetPageNum() < 2) return WriteFirstPagePicture(doc, path, nZoomPercent, pszLabel);
+    // Both as tall as the taller, so that the shorter still shows as a page.
+    EmptyScreenPass(doc);
+    SIZE size = PageRasterSize(*doc.GetPage(0), nZoomPercent);
+    size.cy = std::max(size.cy, PageRasterSize(*doc.GetPage(1), nZoomPercent).cy);
+    HDC rasters[2] = {nullptr, nullptr};
+    for (short p = 0; p < 2; ++p) rasters[p] = DrawPageRaster(doc, *doc.GetPage(p), size.cx, size.cy, nZoomPercent);
+    if (!rasters[0] || !rasters[1])
+        std::printf("%s: no %ld x %ld px surface\n", pszLabel, static_cast<long>(size.cx), static_cast<long>(size.cy));
+    const bool written = rasters[0] && rasters[1] && WriteSideBySide(rasters[0], size, rasters[1], size, path, pszLabel);
+    for (HDC h : rasters)
+        if (h) ::DeleteDC(h);
     return written;
 }
 

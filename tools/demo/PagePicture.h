@@ -7,8 +7,11 @@
 
 #include "wintypes.h"
 
+class CDC;
 class CQNDoc;
 class CQNPage;
+class CRect;
+class CScoreView;
 
 // A new score of two staves, treble and bass, nMeasures long in 4/4, four measures a
 // line and two lines a page unless asked otherwise, at a 9 mm staff; with bGrandStaff
@@ -16,6 +19,27 @@ class CQNPage;
 // under the label) when it cannot be made.
 std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, short nMeasPerLine = 4,
                                          int nLinesPerPage = 2, bool bGrandStaff = false);
+
+// Indents the first line of every page by the page setup (in 0.1 mm), as a host's page
+// setup dialog does: the staff names stand left of a line's staves, and without an
+// indent they would fall into the margin.
+void IndentFirstLines(CQNDoc& doc, short nIndent = 150);
+
+// Gives the first line of every page that starts left of the page setup's indent that
+// indent again, as a new score's
+// first line gets it. Commands that lay lines out anew at the page's left edge (a
+// re-flow, aligning the lines) leave it out, and the staff names with it.
+void IndentFirstLinesAgain(CQNDoc& doc);
+
+// Draws a page with an open view, as QNDrawPage does, and then checks that all its ink
+// lies inside the page's printable area (its page rectangle, where the page setup's
+// margins leave it). Pixels outside are reported under the next file written. A context
+// without pixels (a PDF) is not checked here.
+void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex);
+
+// The same check for a page of a print pass: the page drawn again, as printed, into a
+// raster at the printer's resolution.
+void CheckPrintedPage(CQNDoc& doc, CQNPage& page, int nPageIndex, int nDpi);
 
 // A page drawn in a 96 dpi screen pass at a zoom percent into a new raster of the given
 // size; null when no surface could be made. The caller deletes it.
@@ -31,6 +55,11 @@ HDC DrawFirstPageRaster(CQNDoc& doc, CQNPage& page, int nZoomPercent, const char
 // resolution. False, with a line printed under the label, when no surface could be
 // made or the file not written.
 bool WriteFirstPagePicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
+
+// The first two pages side by side, each drawn as WriteFirstPagePicture draws the first
+// (the first alone when there is one page). False, with a line printed under the label,
+// when no surface could be made or the file not written.
+bool WriteTwoPagesPicture(CQNDoc& doc, const std::string& path, int nZoomPercent, const char* pszLabel);
 
 // The size of a picture of the first page down to a little below its last line.
 SIZE FirstPageExtent(CQNDoc& doc);

@@ -1,4 +1,5 @@
 #include "PagesDemo.h"
+#include "PagePicture.h"
 #include "Written.h"
 
 #include <sys/stat.h>
@@ -6,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Afxgdi.h"
@@ -67,7 +69,7 @@ int WritePngPages(CQNDoc& doc, const std::string& outDir) {
         dc.Attach(raster);
         if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
             doc.m_View.QNSetOrgXY(0, 0);
-            doc.m_View.QNDrawPage(*page, CRect(0, 0, paper.cx, paper.cy), p);
+            DrawCheckedPage(doc.m_View, *page, CRect(0, 0, paper.cx, paper.cy), p);
             doc.m_View.QNClose();
         }
         const std::string path = outDir + "/page-" + std::to_string(p + 1) + ".png";
@@ -115,6 +117,10 @@ void WritePdf(CQNDoc& doc, const std::string& outDir) {
         }
         ::EndPage(printer);
     }
+    // The printed pages' ink, each drawn again as printed into a raster of the same
+    // resolution (a PDF has no pixels to look at).
+    for (short p = 0; p < doc.GetPageNum(); ++p)
+        if (CQNPage* page = doc.GetPage(p)) CheckPrintedPage(doc, *page, p, kPrintDpi);
     ::EndDoc(printer);
     dc.Detach();
     ::DeleteDC(printer);
@@ -215,29 +221,52 @@ std::unique_ptr<CQNDoc> EnterPiece() {
     auto doc = std::make_unique<CQNDoc>();
     const CQNCtrlTool& settings = doc->m_CtrlTool;
     // 9 mm staves: 32 px high at 96 dpi, lines 8 px apart; 30 mm above the first line
-    // for the title, the first line indented 15 mm for the staff names.
+    // for the title, the first line indented 15 mm for the staff names. The cello
+    // stands 10 spacings below the voice: the voice's words hang 3 spacings under its
+    // staff and take two more, and the cello's upward stems reach 3 spacings above
+    // its own. The first drawing spaces the staves by the settings, so both hold it.
+    doc->m_CtrlTool.m_wSetting17 = 10;
     doc->SetScoreFontSize(9);
     doc->SetSymbolSize();
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                     300, 150, 10, 9, POINT{settings.m_lDpiX, settings.m_lDpiY});
+                                     300, 150, 10, 10, POINT{settings.m_lDpiX, settings.m_lDpiY});
     doc->m_FileInfo.m_nMeasPerBlock = 2;
     if (!doc->CreateDocument(2, kPieceMeasures, 1, 4, 4)) return nullptr;
 
     // Each note in turn; the notes of a staff at one time form a chord, eighths in a
-    // beat are beamed as they come.
+    // beat are beamed as they come. The words are set at 11 points in the font table's
+    // first face: the score stream does not carry the table, and the words must measure
+    // the same when the saved piece is read back and drawn.
     CQNMsg* previous = nullptr;  // the voice's last note
-    const short serif = doc->m_FontDatas.GetFontNumber("DejaVu Serif");
+    constexpr WORD kWordPoints = 11;
+    // A syllable followed by a hyphen, and the syllable after it.
+    struct Hyphen {
+        CQNMsg* note;
+        CQNMsg* syllable;
+        CQNMsg* nextNote = nullptr;
+        CQNMsg* nextSyllable = nullptr;
+    };
+    std::vector<Hyphen> hyphens;
     for (const PieceNote& p : PieceNotes()) {
         CQNMsg* note = host::Note(*doc, p.staff, p.meas, static_cast<int>(p.beat * host::kQuarter), p.code, p.step,
                                   1, p.dots);
         if (!note) return nullptr;
         if (p.staff != 0) continue;
-        if (!p.syllable)
+        if (!p.syllable) {
             host::Tie(*doc, previous, note);
-        else if (!*p.syllable)
+        } else if (!*p.syllable) {
             host::Slur(*doc, previous, note);
-        else
-            host::Lyric(*doc, note, 0, p.syllable, serif);
+        } else {
+            std::string text = p.syllable;
+            const bool hyphen = text.back() == '-';
+            if (hyphen) text.pop_back();
+            CQNMsg* syllable = host::Lyric(*doc, note, 0, text.c_str(), 0, 3, kWordPoints);
+            if (!hyphens.empty() && !hyphens.back().nextNote) {
+                hyphens.back().nextNote = note;
+                hyphens.back().nextSyllable = syllable;
+            }
+            if (hyphen && syllable) hyphens.push_back({note, syllable});
+        }
         previous = note;
     }
     host::Dynamic(*doc, 1, 0, 0, 3);         // p
@@ -250,6 +279,18 @@ std::unique_ptr<CQNDoc> EnterPiece() {
     // to a page as it holds; the names go on each page's first line.
     host::NameStaves(*doc, {"Voice", "Cello"});
     host::LayOut(*doc, false);
+
+    // A syllable is drawn centred under its note as it is written, so a hyphen written
+    // into it would stick to it: each hyphen is a syllable of its own, slid from the
+    // first syllable's place to the middle of the gap between the two syllables. The
+    // host's repaint leaves in each syllable where it was drawn and its box.
+    host::DrawOnce(*doc);
+    for (const Hyphen& h : hyphens) {
+        if (!h.nextSyllable || h.nextNote->m_pParent != h.note->m_pParent) continue;  // within a measure
+        const int from = h.syllable->m_nCx, to = h.nextSyllable->m_nCx;
+        const int gapLeft = from + h.syllable->m_nDotGap, gapRight = to + h.nextSyllable->m_nAcciGap;
+        host::Lyric(*doc, h.note, 0, "-", 0, 3, kWordPoints, static_cast<short>((gapLeft + gapRight) / 2 - from));
+    }
     host::Title(*doc, "DejaVu Serif", {{"Morning Song", 24, 1}, {"for voice and cello", 12, 2}});
     return doc;
 }

@@ -57,6 +57,11 @@ void WritePiano(const std::string& outDir) {
     auto doc = NewTwoStaffScore(kMeasures, "piano", 4, 2, true);
     if (!doc) return;
     CQNCtrlTool& settings = doc->m_CtrlTool;
+    // The brace stands left of where the staves begin: every line is indented 8 mm for it.
+    doc->UpdateStaffLeftIndent(0, MulDiv(80, settings.m_lDpiX, 254));
+    // The sharp the new key drops is cancelled after the double bar, before the flats
+    // (the settings' default puts cancelling naturals before the bar line).
+    settings.m_bySetting38 = 1;
     CQNStaff* upper = doc->GetStaff(0, 0);
     CQNStaff* lower = doc->GetStaff(1, 0);
     // G major, then B flat major from the second line; 3/4 from measure 6.

@@ -76,6 +76,7 @@ void PrintLines(CQNDoc& doc, const char* step) {
 void WriteReflowDemo(const std::string& outDir) {
     auto doc = NewTwoStaffScore(12, "reflow", 4, 2);
     if (!doc) return;
+    IndentFirstLines(*doc);  // room for the staff names
     if (!doc->InsertStaves(0, 1, 0, 0, 1002, 0, 0)) return;  // a third staff on top
     const char* names[3] = {"Flute", "Violin", "Cello"};
     for (short s = 0; s < 3; ++s) doc->GetStaff(s, 0)->SetStaffNameToMsg(names[s], "", "", "", 0, 0);
@@ -115,6 +116,7 @@ void WriteReflowDemo(const std::string& outDir) {
             case 3:
                 doc->ScoreOrderPage(0, 0);
                 doc->ScoreOrderPage(1, 0);
+                IndentFirstLinesAgain(*doc);
                 break;
             case 4: {
                 unsigned char violin[3] = {0, 1, 0};
@@ -128,6 +130,7 @@ void WriteReflowDemo(const std::string& outDir) {
                     doc->JumpToMeas(static_cast<WORD>(doc->GetPage(0)->GetBlock(b)->m_nFirstMeas) + 1);
                     doc->StaffVisible(0, 0, nullptr);
                 }
+                IndentFirstLinesAgain(*doc);
                 break;
         }
         doc->MakeAllPageStaffName();

@@ -67,6 +67,7 @@ void PrintStructure(CQNDoc& doc, const char* step, int result) {
 void WriteStructureDemo(const std::string& outDir) {
     auto doc = NewTwoStaffScore(8, "structure", 4, 2);
     if (!doc) return;
+    IndentFirstLines(*doc);  // room for the staff names
     doc->GetStaff(0, 0)->SetStaffNameToMsg("Violin", "", "", "", 0, 0);
     doc->GetStaff(1, 0)->SetStaffNameToMsg("Cello", "", "", "", 0, 0);
     doc->MakeAllPageStaffName();
@@ -98,11 +99,13 @@ void WriteStructureDemo(const std::string& outDir) {
     r = doc->DeletePages(2, 2);
     PrintStructure(*doc, "page 3 deleted with its measures", r);
     r = doc->DeleteMeasOnStaff(0, 0, 2, 0);
-    PrintStructure(*doc, "measure 1 of the cello emptied", r);
-    // Three staves need more room: the host changes the page setup and re-flows; the
-    // new lines get the staff names back.
-    doc->m_FileInfo.m_nMeasPerBlock = 3;
+    // The cello's later measures move up one; an empty measure keeps its length.
+    PrintStructure(*doc, "cello measure 1 deleted, an empty one added", r);
+    // Three staves need more room: the host sets three measures a line and re-flows the
+    // pages full; the new lines get the staff names back, and the first lines their indent.
+    doc->SetAllBlockMeasCount(3);
     doc->UpdatePage(1);
+    IndentFirstLinesAgain(*doc);
     doc->MakeAllPageStaffName();
     PrintStructure(*doc, "re-flowed: 3 measures a line, 2 lines a page", 0);
     std::printf("  measure limit: %d more fit (-1: all of 100); a 100 x 400 score: %d\n", doc->InsertMeasEnble(100),

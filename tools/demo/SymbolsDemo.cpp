@@ -22,7 +22,8 @@
 namespace {
 
 constexpr int kStaffMm = 12;
-constexpr int kWidth = 1200, kRowGap = 190, kRows = 7, kTop = 110;
+// A row's caption stands under its staff with room above the next row's highest signs.
+constexpr int kWidth = 1200, kRowGap = 210, kRows = 7, kTop = 110;
 constexpr int kHeight = kTop + kRows * kRowGap;
 constexpr COLORREF kInk = RGB(0, 0, 0);
 constexpr COLORREF kLabel = RGB(90, 90, 90);
@@ -79,7 +80,8 @@ public:
         Label(850, "horizontal arpeggios: to the right, to the left");
 
         Row(4);
-        for (WORD i = 1; i < 16; ++i) Single(QNMSG_DYNAMIC, 40 + 74 * (i - 1), 3 * s_, i);
+        // The fourteen dynamics, ppp to rfz (the table's last entry is no dynamic).
+        for (WORD i = 1; i < 15; ++i) Single(QNMSG_DYNAMIC, 40 + 74 * (i - 1), 3 * s_, i);
         Label(600, "dynamics");
 
         Row(5);

@@ -1,4 +1,5 @@
 #include "TextDemo.h"
+#include "PagePicture.h"
 
 #include <cstdio>
 #include <cstring>
@@ -119,7 +120,7 @@ void WriteTextPage(const std::string& outDir) {
     doc->SetScoreFontSize(9);
     doc->SetSymbolSize();
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                     700, 0, 14, 10, POINT{settings.m_lDpiX, settings.m_lDpiY});
+                                     700, 150, 14, 10, POINT{settings.m_lDpiX, settings.m_lDpiY});
     if (!doc->CreateDocument(2, 8, 1, 4, 4) || !doc->SetAllPageBlockCount(2) || doc->GetPageNum() < 1) {
         std::printf("text: the score could not be created\n");
         return;
@@ -254,7 +255,7 @@ void WriteTextPage(const std::string& outDir) {
     dc.Attach(raster);
     if (doc->m_View.QNOpen(&dc, doc.get(), 0) == 1) {
         doc->m_View.QNSetOrgXY(0, 0);
-        doc->m_View.QNDrawPage(*page, CRect(0, 0, paper.cx, paper.cy), 0);
+        DrawCheckedPage(doc->m_View, *page, CRect(0, 0, paper.cx, paper.cy), 0);
         doc->m_View.QNClose();
     }
     const std::string path = outDir + "/text.png";

@@ -79,7 +79,26 @@ void ReportPlatform() {
 
 }  // namespace
 
-void Wrote(const std::string& path, const std::string& what) { Files().emplace_back(path, what); }
+namespace {
+
+std::vector<std::string>& PendingFaults() {
+    static std::vector<std::string> faults;
+    return faults;
+}
+
+void PrintFaults(const std::string& where) {
+    for (const std::string& fault : PendingFaults()) std::printf("%s: %s\n", where.c_str(), fault.c_str());
+    PendingFaults().clear();
+}
+
+}  // namespace
+
+void Found(const std::string& fault) { PendingFaults().push_back(fault); }
+
+void Wrote(const std::string& path, const std::string& what) {
+    PrintFaults(path);
+    Files().emplace_back(path, what);
+}
 
 // The files written, one line each with what it shows.
 static void PrintWritten() {
@@ -186,6 +205,7 @@ int main(int argc, char** argv) {
     WriteCommandsDemo(outDir);
     WriteMarksDemo(outDir);
     KestruneShutdown();
+    PrintFaults("a page drawn for no file");
 
     PrintWritten();
     return Files().empty() ? 1 : 0;
