@@ -91,6 +91,9 @@ int CQNDoc::SecondConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc) {
     g_bImportPlacement = 1;
     EncToQNC_StaffConnections(pEnc);
     CPtrArray ties;
+    // A measure that two LINE records both name is converted once: a second pass
+    // over its symbols would add every one of them again.
+    std::vector<bool> converted(static_cast<size_t>(std::max(0, pEnc->m_arrMeas.GetSize())), false);
     const int nPages = pEnc->m_arrPage.GetSize();
     for (int i = 0; i < nPages; ++i) {
         EncProgress(pProgress, MulDiv(100, i, nPages), nullptr);
@@ -99,8 +102,11 @@ int CQNDoc::SecondConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc) {
             CEncSystem* pLine = pEncPage->m_arrSystem.GetAt(l);
             const int first = Word(pLine->m_byRecord, EncLine::wStartMeasNo);
             const int count = Word(pLine->m_byRecord, EncLine::wMeasNumb);
-            for (int m = first; m < first + count && m < pEnc->m_arrMeas.GetSize(); ++m)
+            for (int m = first; m < first + count && m < pEnc->m_arrMeas.GetSize(); ++m) {
+                if (converted[static_cast<size_t>(m)]) continue;
+                converted[static_cast<size_t>(m)] = true;
                 if (!EncToQNC_Measure(pEnc, pLine, m, ties)) return Refused();
+            }
         }
     }
     if (!EncToQNC_NoneProcTie(pEnc, ties, 0)) return Refused();

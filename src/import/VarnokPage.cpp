@@ -266,5 +266,6 @@ int CUPage::SetNewInfos(const BYTE* pData, DWORD length, short nVersion) {
     if (m_pGraphics) m_pGraphics->Parse(pData + graphics + 4, g, static_cast<BYTE>(nVersion & 0xFF), VarnokRecord::kVersion);
     m_pStaves = new (std::nothrow) CUStaffList;
     if (m_pStaves) m_pStaves->Parse(pData + staves + 4, s, nVersion);
-    return 1;
+    // A page whose lists could not be made is not the page the file holds.
+    return m_pGraphics && m_pStaves ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <new>
 
+#include "EncDocState.h"
 #include "VarnokPage.h"
 #include "../model/ByteOrder.h"
 #include "../model/ErrorHandling.h"
@@ -127,6 +128,24 @@ struct Carried {
     }
 };
 
+// Puts the document back as it was when the pass gives up part-way: a refused page
+// leaves no system, page, setting or caret behind.
+class RollBack {
+public:
+    explicit RollBack(CQNDoc& doc) : m_doc(doc), m_state(doc) {}
+    RollBack(const RollBack&) = delete;
+    RollBack& operator=(const RollBack&) = delete;
+    ~RollBack() {
+        if (!m_bKept) m_state.Restore(m_doc);
+    }
+    void Keep() { m_bKept = true; }
+
+private:
+    CQNDoc& m_doc;
+    CEncDocState m_state;
+    bool m_bKept = false;
+};
+
 }  // namespace
 
 int CQNDoc::FirstConvertVarnokToQnc(CDialog*, const BYTE* pBuffer, DWORD dwLength, CUPage* pPage) {
@@ -165,6 +184,7 @@ int CQNDoc::FirstConvertVarnokToQnc(CDialog*, const BYTE* pBuffer, DWORD dwLengt
     }
     if (nTotal == 0) return 0;
 
+    RollBack rollBack(*this);
     // 3. The page setup takes the printable size as it stands.
     m_FileInfo.m_lPrintWidth = nWidth;
     m_FileInfo.m_lPrintHeight = nHeight;
@@ -176,8 +196,8 @@ int CQNDoc::FirstConvertVarnokToQnc(CDialog*, const BYTE* pBuffer, DWORD dwLengt
         return 0;
     }
     pSystem->m_pDoc = this;
-    pSystem->Create(1, nTotal, 1, 4, 4);
-    m_arrSystem.Add(pSystem);
+    m_arrSystem.Add(pSystem);  // the roll-back deletes it with the rest
+    if (pSystem->Create(1, nTotal, 1, 4, 4) != 1) return 0;
     CQNStaff* pStaff = pSystem->GetStaff(0);
 
     // 6. The page.
@@ -305,5 +325,6 @@ int CQNDoc::FirstConvertVarnokToQnc(CDialog*, const BYTE* pBuffer, DWORD dwLengt
     m_pCurMeas = m_pCurStaff ? m_pCurStaff->GetMeas(static_cast<WORD>(m_pCurBlock->m_nFirstMeas)) : nullptr;
     m_bModified = 1;
     m_bSpaceDone = 1;
+    rollBack.Keep();
     return 1;
 }

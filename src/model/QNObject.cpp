@@ -132,6 +132,14 @@ void CQNObject::AdoptMsg(CQNMsg* pMsg, int bParent) {
     }
 }
 
+bool CQNObject::HeldByMap(const CQNMsg* pMsg) const {
+    // A key names a slot of one system's map only: the same number in this map is some
+    // other symbol's, or nobody's, and an entry under it would find the wrong symbol.
+    if (pMsg->m_dwKey == 0 || !m_pSystem) return false;
+    bool bStale = false;
+    return m_pSystem->PeekMsgInMap(pMsg->m_dwKey, bStale) == pMsg;
+}
+
 short CQNObject::AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) {
     if (!m_pSystem) return -1;
     if (!pMsg) return 0;
@@ -185,7 +193,7 @@ short CQNObject::InsertMsg(short nIndex, CQNMsg* pMsg, unsigned char byOwned, in
         ShowErrorMessage(1);
         return -1;
     }
-    if (pMsg->m_dwKey == 0 && m_pSystem) {
+    if (m_pSystem && !HeldByMap(pMsg)) {
         const DWORD key = m_pSystem->AddMsgToMap(pMsg);
         if (key == 0) {  // a full map takes no symbol: it stays the caller's
             delete pEntry;

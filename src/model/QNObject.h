@@ -170,6 +170,8 @@ protected:
     // model/QNObject.cpp
     // Sets a symbol's parent as AddMsg and InsertMsg do.
     void AdoptMsg(CQNMsg* pMsg, int bParent);
+    // Whether this system's map holds the symbol under the key it carries.
+    bool HeldByMap(const CQNMsg* pMsg) const;
     // Sorts the child list by CompareMsgEntry (stable, so equal entries keep their order).
     void SortMsgEntries();
 };

@@ -26,6 +26,9 @@ constexpr BYTE kBarNormal = 16;
 constexpr BYTE kBarDouble = 4;
 constexpr BYTE kBarFinal = 3;
 
+// The plain bars a change of key may turn into a double bar; every other bar says more.
+bool IsSingleBar(BYTE byBar) { return byBar == kBarNormal || byBar == 1; }
+
 // Ending places of a measure in its bracket.
 constexpr BYTE kEndingNone = 0;
 constexpr BYTE kEndingStart = 1;
@@ -247,7 +250,7 @@ void CQNStaff::ChangeKeySignature(int nFirst, int nLast, unsigned char byKind, i
         const bool same = pPrev->m_byKeyKind == m_arrMeas.GetAt(nFirst)->m_byKeyKind;
         if (same && pPrev->m_byEndBar == kBarDouble)
             SetColumnEndBar(nFirst - 1, kBarNormal);
-        else if (!same && (pPrev->m_byEndBar == kBarNormal || pPrev->m_byEndBar == 1))
+        else if (!same && IsSingleBar(pPrev->m_byEndBar))
             SetColumnEndBar(nFirst - 1, kBarDouble);
     }
     if (nLast < size - 1) {
@@ -255,7 +258,7 @@ void CQNStaff::ChangeKeySignature(int nFirst, int nLast, unsigned char byKind, i
         const bool same = pLast->m_byKeyKind == m_arrMeas.GetAt(nLast + 1)->m_byKeyKind;
         if (same && pLast->m_byEndBar == kBarDouble)
             SetColumnEndBar(nLast, kBarNormal);
-        else if (!same)
+        else if (!same && IsSingleBar(pLast->m_byEndBar))  // a repeat or final bar stays
             SetColumnEndBar(nLast, kBarDouble);
     }
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "AncoreConvert.h"
+#include "import/EncRecords.h"
+#include "model/ByteOrder.h"
 #include "model/QNStaff.h"
 
 namespace {
@@ -191,3 +193,24 @@ TEST_F(EncSymbolPassTest, StaffConnectionsFromTracks) {
 }
 
 }  // namespace
+
+// Two LINE records naming the same measure: the structure pass refuses such a file,
+// but the symbol pass, run on records that overlap after it, still makes the shared
+// measure's notes, marks and slurs once and converts the measures only one names.
+TEST_F(EncSymbolPassTest, MeasureNamedByTwoLinesConvertsOnce) {
+    File f = ScoreFile({1}, 2, 2);
+    Symbol mark = Simple(ENC_OTHER, 190, 0, 0, 28);
+    mark.data.assign(28, 0);
+    mark.Word(0, 40).Word(2, 2);
+    for (int m = 0; m < 4; ++m) f.measures[m].symbols = {NoteOf(3, 10), NoteOf(3, 50), Tie(-3, 60, 80), mark};
+    ASSERT_EQ(First(f), 1);
+    BYTE* line = enc->m_arrPage.GetAt(0)->m_arrSystem.GetAt(1)->m_byRecord;
+    PutLE16(line + EncLine::wStartMeasNo, 1);  // measures 1 to 3: measure 1 twice
+    PutLE16(line + EncLine::wMeasNumb, 3);
+    ASSERT_EQ(doc->SecondConvertEncToQnc(nullptr, enc.get()), 1);
+    for (int m = 0; m < 4; ++m) {
+        EXPECT_EQ(CountKind(Meas(0, m), QNMSG_NOTE), 2) << m;
+        EXPECT_EQ(static_cast<int>(OfKind(Meas(0, m), 8).size()), 1) << m;
+        EXPECT_EQ(static_cast<int>(OfKind(Meas(0, m), 46).size()), 1) << m;
+    }
+}

@@ -8,6 +8,8 @@
 #include <random>
 
 #include "DocFixture.h"
+#include "EditHooks.h"
+#include "StreamFixture.h"
 #include "VarnokBuffer.h"
 #include "import/VarnokPage.h"
 #include "model/ByteOrder.h"
@@ -87,6 +89,37 @@ TEST_F(VarnokImportTest, OuterFrameRefusedBeforeTheDocumentChanges) {
     // The passes address the score as system 0: a second import into it is refused.
     EXPECT_EQ(Import(good), 0);
     EXPECT_EQ(doc->m_arrSystem.GetSize(), 1);
+}
+
+// A first pass that runs out of memory at any one allocation and refuses the page
+// leaves nothing of it: the document saves as before, with no system, page, page
+// setup or caret of the page.
+TEST_F(VarnokImportTest, FirstPassShortOfMemoryLeavesTheDocumentAsItWas) {
+    const Bytes tune = Build(TunePage());
+    const streambytes::Bytes before = SaveBytes(*doc);
+    const LONG width = doc->m_FileInfo.m_lPrintWidth;
+    int refused = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 10000);
+        CUPage page;
+        alloc_hook::FailOneChecked(k);
+        const int r = doc->FirstConvertVarnokToQnc(nullptr, tune.data(), static_cast<DWORD>(tune.size()), &page);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (r == 0) {
+            ++refused;
+            EXPECT_TRUE(tried) << k;
+            EXPECT_EQ(doc->m_arrSystem.GetSize(), 0) << k;
+            EXPECT_EQ(doc->GetPageNum(), 0) << k;
+            EXPECT_EQ(doc->m_pCurPage, nullptr) << k;
+            EXPECT_EQ(doc->m_FileInfo.m_lPrintWidth, width) << k;
+            EXPECT_EQ(SaveBytes(*doc), before) << "allocation " << k;
+            continue;
+        }
+        if (!tried) break;  // every allocation of the pass was tried
+        DocTest::SetUp();   // taken (the reader's lists may go short): a fresh document
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(VarnokImportTest, MeasuresFromBarLinesWithTheTolerance) {

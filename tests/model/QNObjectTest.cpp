@@ -53,6 +53,31 @@ TEST_F(ObjectTest, AddMsgRegistersSetsVoiceAndParent) {
     delete stray;
 }
 
+// A symbol inserted with a key of another system's map is registered in this one: the
+// entry names this map's slot of the symbol, never whatever this map holds under the
+// other map's number.
+TEST_F(ObjectTest, InsertMsgOfASymbolKeyedInAnotherSystemTakesAKeyHere) {
+    CQNMsg* owner = NewSymbol(QNMSG_CHORD);
+    system.AddMsg(owner, 1, 1);
+    CQNMsg* resident = NewSymbol(QNMSG_NOTE, 10);
+    ASSERT_EQ(owner->CQNObject::AddMsg(resident, 1, 1), 1);
+
+    CQNSystem other;
+    other.m_pDoc = &doc;
+    other.Initialize(&other, QNOBJ_SYSTEM);
+    other.AddMsg(NewSymbol(QNMSG_REST), 1, 1);
+    CQNMsg* moved = NewSymbol(QNMSG_NOTE, 20);
+    other.AddMsg(moved, 0, 1);  // keyed in the other map, owned by nobody there
+    // The same number here is the resident note's.
+    ASSERT_EQ(system.GetMsgFromMap(moved->m_dwKey), resident);
+
+    ASSERT_EQ(owner->InsertMsg(0, moved, 1, 1), 0);
+    EXPECT_EQ(owner->GetMsg(0), moved);
+    EXPECT_EQ(system.GetMsgFromMap(moved->m_dwKey), moved);
+    EXPECT_EQ(owner->GetMsg(1), resident);
+    EXPECT_EQ(moved->m_pSystem, &system);
+}
+
 TEST_F(ObjectTest, AChildListNeverOutgrowsItsOneByteCount) {
     CQNMsg* owner = NewSymbol(QNMSG_BEAM);
     system.AddMsg(owner, 1, 1);

@@ -132,6 +132,24 @@ TEST_F(StaffTest, KeyChangeMarksItsBordersWithDoubleBarsOnEveryStaff) {
     EXPECT_EQ(Meas(0, 3)->m_byViewAttr & 0x22, 0x20);
 }
 
+// Only a plain bar turns double at a key change's borders; a repeat, final or other
+// bar keeps its meaning, before the range and after it.
+TEST_F(StaffTest, KeyChangeDoublesOnlyASingleBarAtItsBorders) {
+    struct Case {
+        BYTE bar, doubled;
+    };
+    const Case cases[] = {{16, 4}, {1, 4}, {4, 4}, {3, 3}, {5, 5}, {6, 6}, {2, 2}};
+    Build(1, 4);
+    for (const Case& c : cases) {
+        Staff(0)->ChangeKeySignature(0, 3, 0, 0, 0);  // no key anywhere, bars untouched
+        Meas(0, 0)->m_byEndBar = c.bar;
+        Meas(0, 2)->m_byEndBar = c.bar;
+        Staff(0)->ChangeKeySignature(1, 2, 1, 2, 4);
+        EXPECT_EQ(Meas(0, 0)->m_byEndBar, c.doubled) << "before, bar " << int(c.bar);
+        EXPECT_EQ(Meas(0, 2)->m_byEndBar, c.doubled) << "after, bar " << int(c.bar);
+    }
+}
+
 TEST_F(StaffTest, CustomKeySignaturesAreCopiedIntoEachMeasure) {
     Build(1, 3);
     CQNMsg proto;
