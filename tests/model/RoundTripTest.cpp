@@ -142,6 +142,11 @@ TEST_F(RoundTripTest, EveryScoreSavesToTheBytesItWasReadFrom) {
         {"entered notes", [] { return EnteredScore(false); }},
         {"entered notes, then the bass clef", [] { return EnteredScore(true); }},
         {"eighths beamed by the beam command", BeamedByCommand},
+        {"beamed eighths, drawn", [] {
+             std::unique_ptr<CQNDoc> doc = BeamedByCommand();
+             if (doc) host::DrawOnce(*doc);
+             return doc;
+         }},
         {"benchmark score", BenchmarkScore},
         {"Ancore file, little-endian", [] { return AncoreScore(ancore::SmallFile(), false); }},
         {"Ancore file, big-endian", [] { return AncoreScore(ancore::SmallFile(), true); }},
