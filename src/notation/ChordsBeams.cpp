@@ -658,6 +658,9 @@ CQNMsg* CQNMeas::BindGroupByBeam(unsigned char byVoice, short x1, short x2, int 
         pLast = close(pOpen, true, bGrace);
         pResult[pass] = pLast;
     }
+    // The time order marks a beam's members as beamed, as it does when the measure is
+    // read back: the voice is timed again so that the new members carry that flag now.
+    UpdateStartTime(byVoice, 1, 0, 0);
     return pResult[0] ? pResult[0] : pResult[1];
 }
 

@@ -138,7 +138,7 @@ void CBeamLayout::MakeLevelSegment(int nLevel, const tagBEAMPARAM& param) {
     for (int k = 0; k < nCount; ++k) {
         const CQNMsg* pNote = m_arrNotes[static_cast<size_t>(k)];
         // Further heads of a chord at the run opener's x add nothing to the run.
-        if (nRunSize > 0 && (pNote->m_wFlags & QNFLAG_BEAMED) && pNote->m_nX == m_arrNotes[static_cast<size_t>(nRunFirst)]->m_nX)
+        if (nRunSize > 0 && IsChordHead(pNote) && pNote->m_nX == m_arrNotes[static_cast<size_t>(nRunFirst)]->m_nX)
             continue;
         if (!qualifies(k)) {
             close();

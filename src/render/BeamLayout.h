@@ -5,6 +5,7 @@
 // to measure a glyph (CalculateOnDC) and to fill its polygons (Draw).
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "../platform/wintypes.h"
@@ -77,13 +78,22 @@ public:
     void FreeSegments();
 
     // Notes in collection order before the layout, sorted after it.
-    void AddNote(CQNMsg* pNote) { m_arrNotes.push_back(pNote); }
+    // A head of a chord under the beam is marked: its chord draws it, and it adds
+    // nothing to a run at its chord's x. The note's own flags stay as stored.
+    void AddNote(CQNMsg* pNote, bool bChordHead = false) {
+        m_arrNotes.push_back(pNote);
+        if (bChordHead) m_arrChordHeads.push_back(pNote);
+    }
+    bool IsChordHead(const CQNMsg* pNote) const {
+        return std::find(m_arrChordHeads.begin(), m_arrChordHeads.end(), pNote) != m_arrChordHeads.end();
+    }
     int GetNoteCount() const { return static_cast<int>(m_arrNotes.size()); }
     int GetSegmentCount() const { return static_cast<int>(m_arrSegs.size()); }
 
     // x0, y0, x1, y1 of the primary beam's centre line.
     int m_nMainLine[4] = {0, 0, 0, 0};
     std::vector<CQNMsg*> m_arrNotes;
+    std::vector<const CQNMsg*> m_arrChordHeads;
     // Absolute x of each sorted note's head (its left edge).
     std::vector<int> m_arrX;
     // Segment 0 is the primary beam. Growable: a beam may hold any number of notes.

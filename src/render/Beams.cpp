@@ -54,15 +54,13 @@ public:
                     m_view.DrawRest(*pChild, 0);
                     break;
                 case QNMSG_NOTE:
-                    pChild->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
                     layout.AddNote(pChild);
                     break;
                 case QNMSG_CHORD:
                     m_arrChords.push_back(pChild);
                     ForEachMsg(pChild, [&](CQNMsg* pMember) {
                         if (pMember->m_byKind != QNMSG_NOTE) return;
-                        pMember->m_wFlags |= QNFLAG_BEAMED;
-                        layout.AddNote(pMember);
+                        layout.AddNote(pMember, true);
                     });
                     break;
                 default:
@@ -176,7 +174,7 @@ short CScoreView::DrawBeam(CQNMsg& beam) {
             stem = nMax - noteY;
             if (bEnd) stem += t - t / 2;
         }
-        const bool bMember = (note.m_wFlags & QNFLAG_BEAMED) != 0;
+        const bool bMember = layout.IsChordHead(&note);
         if (!bMember)
             DrawHead(note, static_cast<short>(x), static_cast<short>(y), static_cast<short>(stem), 1, 0);
         else
@@ -247,7 +245,7 @@ void CScoreView::AdjustBeam(CQNMsg& beam) {
             stem = nMax - noteY;
             if (bEnd) stem += t - t / 2;
         }
-        if (note.m_wFlags & QNFLAG_BEAMED) note.m_lNoteHeight = stem;
+        if (layout.IsChordHead(&note)) note.m_lNoteHeight = stem;
         if (note.m_nHeadType == kSlashHead || note.m_nHeadType == kCrossHead) {
             const int nIn = s / 2 - 1;
             stem += stem < 0 ? nIn : -nIn;

@@ -19,6 +19,7 @@
 #include "import/EncDoc.h"
 #include "import/EncImport.h"
 #include "import/VarnokPage.h"
+#include "model/SelRect.h"
 #include "model/Switches.h"
 
 namespace {
@@ -61,6 +62,26 @@ std::unique_ptr<CQNDoc> EnteredScore(bool bBassClef) {
     host::LayOut(*doc);
     if (bBassClef) doc->UpdateClefType(doc->GetStaff(1, 0)->GetMeas(0), 2, 0);
     return doc;
+}
+
+// Eighths entered unbeamed in a measure, then beamed as one group by the editor's beam
+// command over the selected measure.
+std::unique_ptr<CQNDoc> BeamedByCommand() {
+    auto doc = HostDoc(7);
+    if (!doc->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    const short steps[8] = {0, 1, 2, 3, 4, 3, 2, 1};
+    for (int e = 0; e < 8; ++e)
+        if (!host::Enter(*doc, QNMSG_NOTE, 0, 1, e * host::kQuarter / 2, 4, steps[e], 1, 0, false)) return nullptr;
+    host::LayOut(*doc);
+    CQNBlock* line = doc->GetPage(0) ? doc->GetPage(0)->GetBlock(0) : nullptr;
+    CQNMeas* meas = doc->GetMeasure(1, 0, 0);
+    if (!line || !meas) return nullptr;
+    RECT rc = meas->m_rcMeas;
+    doc->AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(0), line);
+    doc->BindByBeamGroup(1, 0);
+    doc->RemoveAllSelRect(1, 0);
+    const bool beamed = FindMsg(meas, [](const CQNMsg* p) { return p->m_byKind == QNMSG_BEAM; }) != nullptr;
+    return beamed ? std::move(doc) : nullptr;
 }
 
 // The benchmark's score: beams, ties over the bar and lyrics on unnamed staves.
@@ -120,6 +141,12 @@ TEST_F(RoundTripTest, EveryScoreSavesToTheBytesItWasReadFrom) {
     const Case cases[] = {
         {"entered notes", [] { return EnteredScore(false); }},
         {"entered notes, then the bass clef", [] { return EnteredScore(true); }},
+        {"eighths beamed by the beam command", BeamedByCommand},
+        {"beamed eighths, drawn", [] {
+             std::unique_ptr<CQNDoc> doc = BeamedByCommand();
+             if (doc) host::DrawOnce(*doc);
+             return doc;
+         }},
         {"benchmark score", BenchmarkScore},
         {"Ancore file, little-endian", [] { return AncoreScore(ancore::SmallFile(), false); }},
         {"Ancore file, big-endian", [] { return AncoreScore(ancore::SmallFile(), true); }},

@@ -19,7 +19,8 @@ using platform::RecordedOp;
 // on the bottom line and the beam 3.5 line spacings above them.
 class BeamLayoutTest : public ::testing::Test {
 protected:
-    CQNMsg* Note(short x, WORD code, WORD flags = 0, short y = 0, LONG stem = -28) {
+    // A chord head is a note its chord draws under the beam.
+    CQNMsg* Note(short x, WORD code, WORD flags = 0, short y = 0, LONG stem = -28, bool chordHead = false) {
         notes.push_back(std::make_unique<CQNMsg>());
         CQNMsg* p = notes.back().get();
         p->m_byKind = QNMSG_NOTE;
@@ -28,7 +29,7 @@ protected:
         p->m_wLengthCode = code;
         p->m_wFlags = flags;
         p->m_lNoteHeight = stem;
-        layout.AddNote(p);
+        layout.AddNote(p, chordHead);
         return p;
     }
     void Run(int y0 = -28, int y1 = -28) {
@@ -163,8 +164,8 @@ TEST_F(BeamLayoutTest, LevelsStackOutwardFromThePrimaryOnTheHeadsSide) {
 
 TEST_F(BeamLayoutTest, ChordHeadsAtOneXMakeAStubNotARun) {
     Note(0, 4);
-    Note(64, 5, 0x08, 0);
-    Note(64, 5, 0x08, -8);
+    Note(64, 5, 0, 0, -28, true);
+    Note(64, 5, 0, -8, -28, true);
     Run();
     ASSERT_EQ(layout.GetSegmentCount(), 2);
     EXPECT_EQ(std::abs(layout.m_arrSegs[1].x1 - layout.m_arrSegs[1].x0), 8);
