@@ -129,12 +129,7 @@ TEST_F(UndoTest, EveryOperationIsUndoneByOneFeedback) {
         const auto before = Canonical();
         e.run(*this);
         if (HasFatalFailure()) return;
-        const auto after = Canonical();
-        EXPECT_NE(after, before);
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Canonical(), before);
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Canonical(), after);
+        ExpectUndoAndRedo(before);
     }
 }
 

@@ -135,12 +135,7 @@ TEST_F(UndoTest, AStaffBackupAfterAChangedMeasureKeepsTheMeasuresEarlierState) {
     ASSERT_EQ(Meas(0, 1)->ObjectBackup(), 1);  // ties out: the staff
     EXPECT_EQ(Types(), (std::vector<short>{3}));
     AddSymbol(Meas(0, 1), QNMSG_NOTE, 64);
-    const auto after = Canonical();
-    EXPECT_NE(after, before);
-    EXPECT_EQ(doc->Feedback(), 1);
-    EXPECT_EQ(Canonical(), before);
-    EXPECT_EQ(doc->Feedback(), 1);
-    EXPECT_EQ(Canonical(), after);
+    ExpectUndoAndRedo(before);
 }
 
 TEST_F(UndoTest, AWholeDocumentRecordStandsAlone) {
@@ -574,12 +569,7 @@ TEST_F(UndoTest, EveryEditIsUndoneByOneFeedback) {
         const auto before = Canonical();
         e.run(*this);
         if (HasFatalFailure()) return;
-        const auto after = Canonical();
-        EXPECT_NE(after, before);
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Canonical(), before);
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Canonical(), after);
+        ExpectUndoAndRedo(before);
     }
 }
 

@@ -37,6 +37,15 @@ public:
 
     // The score in its canonical stream form (CanonicalBytes).
     streambytes::Bytes Canonical() { return CanonicalBytes(*doc); }
+    // The score changed from before; one undo gives before back and a redo the change.
+    void ExpectUndoAndRedo(const streambytes::Bytes& before) {
+        const auto after = Canonical();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Canonical(), before);
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Canonical(), after);
+    }
     std::vector<short> Types() {
         std::vector<short> types;
         for (int i = 0; i < doc->m_arrBackup.GetSize(); ++i) types.push_back(doc->m_arrBackup.GetAt(i)->nType);
