@@ -2,18 +2,20 @@
 #include "PagePicture.h"
 #include "Written.h"
 
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "Gdi.h"
+#include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SelRect.h"
 
 namespace {
 
@@ -33,14 +35,7 @@ struct Entry {
     WORD style = 0;     // tuplet style word
 };
 
-// A note the demo entered and the tick it stands at in its measure.
-struct Placed {
-    CQNMsg* note;
-    LONG measure;
-    int tick;
-};
-
-CQNMsg* Enter(CQNDoc& doc, const Entry& e, std::vector<Placed>& placed, BYTE kind = QNMSG_NOTE) {
+CQNMsg* Enter(CQNDoc& doc, const Entry& e, BYTE kind = QNMSG_NOTE) {
     CQNMeas* meas = doc.GetStaff(e.staff, 0)->GetMeas(e.measure);
     CQNMsg proto;
     proto.m_byKind = kind;
@@ -51,74 +46,52 @@ CQNMsg* Enter(CQNDoc& doc, const Entry& e, std::vector<Placed>& placed, BYTE kin
     proto.m_lValue = static_cast<LONG>(e.style) << 16;
     proto.m_nX = static_cast<short>(e.tick * 256 / meas->WholeCount);
     proto.m_nY = static_cast<short>(-e.step * (doc.m_nLineSpace / 2));
-    CQNMsg* note = doc.InsertNewNoteMsg(e.staff, e.measure, &proto, 0, 1, 1, 0, nullptr, 0);
-    if (note) placed.push_back({note, e.measure, e.tick});
-    return note;
+    return doc.InsertNewNoteMsg(e.staff, e.measure, &proto, 0, 1, 1, 0, nullptr, 0);
 }
 
-// Spaces each measure column as an engraver would: every time slot of either staff
-// takes room that starts at 1.5 line spacings for a 32nd and grows by half a line
-// spacing with each doubling of the time to the next slot, so short notes keep their
-// heads apart and long ones do not hog the line. Beams span their new members.
-void PlaceNotes(CQNDoc& doc, std::vector<Placed>& placed) {
-    for (LONG m = 0; m < kMeasures; ++m) {
-        std::vector<int> ticks;
-        for (const Placed& p : placed)
-            if (p.measure == m) ticks.push_back(p.tick);
-        std::sort(ticks.begin(), ticks.end());
-        ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
-        if (ticks.empty()) continue;
-        const int nEnd = doc.GetStaff(0, 0)->GetMeas(m)->WholeCount;
-        std::vector<double> at(ticks.size());
-        double total = 0;
-        for (size_t i = 0; i < ticks.size(); ++i) {
-            at[i] = total;
-            const int d = (i + 1 < ticks.size() ? ticks[i + 1] : nEnd) - ticks[i];
-            total += 3 + std::log2(std::max(d, 30) / 30.0);
-        }
-        for (Placed& p : placed) {
-            if (p.measure != m) continue;
-            const size_t i = static_cast<size_t>(std::lower_bound(ticks.begin(), ticks.end(), p.tick) - ticks.begin());
-            p.note->m_nX = static_cast<short>(std::lround(256 * at[i] / total));
-        }
-    }
-    for (short st = 0; st < 2; ++st)
-        for (LONG m = 0; m < kMeasures; ++m)
-            ForEachMsg(doc.GetStaff(st, 0)->GetMeas(m), [](CQNMsg* beam) {
-                if (beam->m_byKind != QNMSG_BEAM || beam->GetMsgNum() == 0) return;
-                beam->m_nX = beam->GetMsg(0)->m_nX;
-                beam->m_nCx = beam->GetMsg(static_cast<short>(beam->GetMsgNum() - 1))->m_nX;
-            });
+// Frames the symbols of the first staff of a measure between x1 and x2 (1/256), as
+// dragging a frame over them on the measure's page would (the caret makes that page
+// current).
+void SelectSpan(CQNDoc& doc, LONG measure, short x1, short x2) {
+    CQNMeas* meas = doc.GetStaff(0, 0)->GetMeas(measure);
+    CQNBlock* line = doc.GetBlockByMeas(meas);
+    if (!meas || !line) return;
+    doc.JumpToMeas(static_cast<int>(measure + 1));
+    const LONG left = line->m_rcBlock.left + line->MeasX(static_cast<int>(measure - line->m_nFirstMeas));
+    const LONG top = line->m_rcBlock.top + line->StaffY(0);
+    RECT rc{left + meas->MeasXToAbsX(x1) - 2, top - 8 * doc.m_nLineSpace, left + meas->MeasXToAbsX(x2) + 2,
+            top + 4 * doc.m_nLineSpace};
+    doc.RemoveAllSelRect(1, 0);
+    doc.AddSelRect(SELRECT_AREA, &rc, nullptr, nullptr, nullptr);
 }
 
-// A beam of grace sixteenths before the note at x in a measure, built as note entry
-// leaves one: the beam in the measure, its notes members of it.
-void GraceBeam(CQNMeas* meas, short x, std::initializer_list<short> steps, short s) {
-    auto* beam = new CQNMsg;
-    beam->m_byKind = QNMSG_BEAM;
-    beam->m_byVoice = 1;
-    beam->m_wFlags = QNFLAG_GRACE;
-    meas->AddMsg(beam, 1);
-    short i = 0;
+// A grace beam of sixteenths before a note, made as a host makes it: each note entered
+// left of it and turned into a grace note by the grace command (the voice is full, so
+// it goes in without the fit check and takes no time once it is a grace note), then
+// the notes framed together and beamed by the beam command.
+void GraceBeam(CQNDoc& doc, LONG measure, const CQNMsg& before, std::initializer_list<short> steps) {
+    constexpr short kApart = 24;  // 1/256 of the measure
+    std::vector<short> xs;
+    short x = static_cast<short>(before.m_nX - kApart * static_cast<short>(steps.size()));
     for (short step : steps) {
-        auto* note = new CQNMsg;
-        note->m_byKind = QNMSG_NOTE;
-        note->m_byVoice = 1;
-        note->m_nHeadType = 1;
-        note->m_wLengthCode = 5;
-        note->m_wFlags = QNFLAG_GRACE;
-        note->m_wSize = 10;
-        note->m_nX = static_cast<short>(x - 24 * (static_cast<short>(steps.size()) - i));
-        note->m_nY = static_cast<short>(-step * s / 2);
-        note->m_lNoteHeight = -3 * s;
-        beam->AddMsg(note, 1, 0);
-        note->m_pParent = meas;
-        note->m_byParentType = QNOBJ_MEAS;
-        ++i;
+        CQNMsg proto;
+        proto.m_byKind = QNMSG_NOTE;
+        proto.m_byVoice = 1;
+        proto.m_wLengthCode = 5;
+        proto.m_nX = x;
+        proto.m_nY = static_cast<short>(-step * (doc.m_nLineSpace / 2));
+        if (CQNMsg* note = doc.InsertNewNoteMsg(0, measure, &proto, 0, 0, 0, 0, nullptr, 0)) {
+            SelectSpan(doc, measure, note->m_nX, note->m_nX);
+            doc.ChangeToGrace(1);
+            xs.push_back(note->m_nX);
+        }
+        x = static_cast<short>(x + kApart);
     }
-    beam->m_nX = static_cast<short>(x - 24 * static_cast<short>(steps.size()));
-    beam->m_nY = static_cast<short>(-(*steps.begin()) * s / 2 - 3 * s);
-    beam->m_nCy = static_cast<short>(-(*(steps.end() - 1)) * s / 2 - 3 * s);
+    if (xs.size() > 1) {
+        SelectSpan(doc, measure, xs.front(), xs.back());
+        doc.BindByBeamGroup(1, 1);
+    }
+    doc.RemoveAllSelRect(1, 0);
 }
 
 // A free slur in a measure from x (1/256) at staff height y, w wide, its apex h above.
@@ -143,8 +116,7 @@ void WriteBeamsPicture(const std::string& outDir) {
     // Three lines of two staves are what a page holds: the rest go on page 2.
     auto doc = NewTwoStaffScore(kMeasures, "beams", 2, 3);
     if (!doc) return;
-    std::vector<Placed> placed;
-    const auto enter = [&](const Entry& e) { return Enter(*doc, e, placed); };
+    const auto enter = [&](const Entry& e) { return Enter(*doc, e); };
     CQNCtrlTool& settings = doc->m_CtrlTool;
     CQNStaff* lower = doc->GetStaff(1, 0);
     const short s = doc->m_nLineSpace;
@@ -174,7 +146,7 @@ void WriteBeamsPicture(const std::string& outDir) {
     CQNMsg* b = enter({0, 1, 3, 720, 7});
     // A voice's events follow one another: the bass quarters stand on beats 3 and 4
     // behind the rest that says so.
-    Enter(*doc, {1, 1, 2, 0, 4}, placed, QNMSG_REST);
+    Enter(*doc, {1, 1, 2, 0, 4}, QNMSG_REST);
     CQNMsg* c = enter({1, 1, 3, 480, 2});
     CQNMsg* d = enter({1, 1, 3, 720, 1});
     const SHORT* v = settings.m_wTieSlur;  // rise, inset, arch
@@ -231,7 +203,9 @@ void WriteBeamsPicture(const std::string& outDir) {
     for (int k = 0; k < 4; ++k) enter({0, 7, 5, 240 + 60 * k, static_cast<short>(11 - k)});
     enter({0, 7, 2, 480, 9});
 
-    PlaceNotes(*doc, placed);
+    // Every column spaced by the time its notes take, as the host's spacing command
+    // does it; beams span their members again.
+    doc->SetNoteSpace(0, 0, kMeasures - 1, 0, 0, 1);
     // The free slur spans the quarters from the first head to the last (the content
     // width is only known once drawn: the measure's frame stands in for it).
     CQNMeas* slurMeas = doc->GetStaff(0, 0)->GetMeas(5);
@@ -240,7 +214,13 @@ void WriteBeamsPicture(const std::string& outDir) {
         const short w = static_cast<short>(MulDiv(slurTo->m_nX - slurFrom->m_nX, frame, 256) + s);
         FreeSlur(slurMeas, slurFrom->m_nX, static_cast<short>(-6 * s), w, static_cast<short>(2 * s), 1);
     }
-    if (graceBefore) GraceBeam(doc->GetStaff(0, 0)->GetMeas(6), graceBefore->m_nX, {7, 6}, s);
+    if (graceBefore) {
+        // The host has drawn the pages before it takes a click: the drawing gives the
+        // measures their widths, which entry at a place reads.
+        for (short p = 0; p < doc->GetPageNum(); ++p)
+            if (HDC drawn = DrawFirstPageRaster(*doc, *doc->GetPage(p), 100, "beams")) ::DeleteDC(drawn);
+        GraceBeam(*doc, 6, *graceBefore, {7, 6});
+    }
 
     // Brackets are laid out again when drawn, from the stems as the beams draw them.
     for (int st = 0; st < 2; ++st)

@@ -30,23 +30,6 @@ constexpr int kTremolo3 = 57;  // three strokes across the stem
 constexpr DWORD kBlue = 0xC05000;
 constexpr int kRight = -1;  // a text line's alignment
 
-// Selects the area around a note's head, as dragging a small frame around it would.
-void SelectNote(CQNDoc& doc, CQNMsg* note) {
-    doc.RemoveAllSelRect(1, 0);
-    auto* meas = note && note->m_byParentType == QNOBJ_MEAS ? static_cast<CQNMeas*>(note->m_pParent) : nullptr;
-    CQNBlock* line = meas ? doc.GetBlockByMeas(meas) : nullptr;
-    CQNStaff* staff = meas ? meas->GetParentStaff() : nullptr;
-    if (!line || !staff) return;
-    short s = 0;
-    while (s < line->GetStaffNum() && line->GetStaff(s) != staff) ++s;
-    if (s == line->GetStaffNum()) return;
-    const LONG x = line->m_rcBlock.left + line->MeasX(staff->GetMeasIndex(meas) - line->m_nFirstMeas) +
-                   meas->GetRealPosX(note);
-    const LONG y = line->m_rcBlock.top + line->StaffY(s) + note->m_nY;
-    RECT rc{x - 8, y - 8, x + 8, y + 8};
-    doc.AddSelRect(SELRECT_AREA, &rc, nullptr, nullptr, nullptr);
-}
-
 // The first curve of a kind that a note starts.
 CQNMsg* CurveOf(CQNMsg* note, BYTE kind) {
     return note ? FindMsg(note, [note, kind](CQNMsg* c) { return c->m_byKind == kind && c->m_pParent == note; })

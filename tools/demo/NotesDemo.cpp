@@ -137,8 +137,8 @@ CQNMsg* Enter(CQNDoc& doc, LONG measure, const Sym& s) {
     return doc.InsertNewNoteMsg(0, measure, &proto, 0, 0, 0, 0, nullptr, 0);
 }
 
-// Accidentals, marks and grace sizes go on once every note is in: entering a note
-// re-spells the measure's accidentals.
+// Accidentals and marks go on once every note is in: entering a note re-spells the
+// measure's accidentals.
 void Decorate(CQNDoc& doc, CQNMsg& note, const Sym& s) {
     const short sp = doc.m_nLineSpace;
     note.m_byAccidental = s.accidental;
@@ -160,7 +160,6 @@ void Decorate(CQNDoc& doc, CQNMsg& note, const Sym& s) {
             note.m_nMarkGap = static_cast<short>(bottom - y);
         }
     }
-    if (s.grace) note.MakeGraceNote();
 }
 
 }  // namespace
@@ -195,6 +194,14 @@ void WriteNotesPage(const std::string& outDir) {
         }
     }
     for (auto& [note, s] : entered) Decorate(*doc, *note, s);
+    // Grace notes are made as a host makes them: the note selected, then the grace
+    // command, which times its measure again.
+    for (auto& [note, s] : entered) {
+        if (!s.grace) continue;
+        SelectNote(*doc, note);
+        doc->ChangeToGrace(1);
+    }
+    doc->RemoveAllSelRect(1, 0);
     // The rests take the room their values need, as the host's spacing command gives it.
     doc->SetNoteSpace(0, kShortRestMeasure, static_cast<int>(measures.size()) - 1, 0, 0, 1);
     if (refused) std::printf("notes: %d symbols were refused\n", refused);

@@ -1,5 +1,6 @@
 #include "PagePicture.h"
 #include "PagesDemo.h"
+#include "StreamRoundTrip.h"
 #include "Written.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
+#include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/SelRect.h"
@@ -73,6 +75,7 @@ void IndentFirstLinesAgain(CQNDoc& doc) {
 }
 
 void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex) {
+    if (view.m_pDoc) CheckSavesAlike(*view.m_pDoc);
     view.QNDrawPage(page, update, nPageIndex);
     CDC* pDC = view.m_pDC;
     int width = 0, height = 0;
@@ -237,6 +240,22 @@ void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measure
         RECT rc = meas->m_rcMeas;
         doc.AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(staff), line);
     }
+}
+
+void SelectNote(CQNDoc& doc, CQNMsg* note) {
+    doc.RemoveAllSelRect(1, 0);
+    auto* meas = note && note->m_byParentType == QNOBJ_MEAS ? static_cast<CQNMeas*>(note->m_pParent) : nullptr;
+    CQNBlock* line = meas ? doc.GetBlockByMeas(meas) : nullptr;
+    CQNStaff* staff = meas ? meas->GetParentStaff() : nullptr;
+    if (!line || !staff) return;
+    short s = 0;
+    while (s < line->GetStaffNum() && line->GetStaff(s) != staff) ++s;
+    if (s == line->GetStaffNum()) return;
+    const LONG x = line->m_rcBlock.left + line->MeasX(staff->GetMeasIndex(meas) - line->m_nFirstMeas) +
+                   meas->GetRealPosX(note);
+    const LONG y = line->m_rcBlock.top + line->StaffY(s) + note->m_nY;
+    RECT rc{x - 8, y - 8, x + 8, y + 8};
+    doc.AddSelRect(SELRECT_AREA, &rc, nullptr, nullptr, nullptr);
 }
 
 int ReportDurationErrors(CQNDoc& doc, const char* pszLabel) {

@@ -9,6 +9,7 @@
 
 class CDC;
 class CQNDoc;
+class CQNMsg;
 class CQNPage;
 class CRect;
 class CScoreView;
@@ -34,7 +35,8 @@ void IndentFirstLinesAgain(CQNDoc& doc);
 // Draws a page with an open view, as QNDrawPage does, and then checks that all its ink
 // lies inside the page's printable area (its page rectangle, where the page setup's
 // margins leave it). Pixels outside are reported under the next file written. A context
-// without pixels (a PDF) is not checked here.
+// without pixels (a PDF) is not checked here. Before drawing, the view's score is
+// checked to save, read back, to the bytes of its first save (CheckSavesAlike).
 void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex);
 
 // The same check for a page of a print pass: the page drawn again, as printed, into a
@@ -77,6 +79,10 @@ bool RepaintFirstPage(CQNDoc& doc, const char* pszLabel);
 // Selects measures of the first line of page 1, one entry each, as clicks on them
 // would (the selection before is dropped).
 void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measures);
+
+// Selects the area around a note's head, as dragging a small frame around it would
+// (the selection before is dropped). Nothing for a note outside a laid-out line.
+void SelectNote(CQNDoc& doc, CQNMsg* note);
 
 // Prints a line under the label for every measure whose longest voice does not fill
 // its time signature (the engine's own check); returns how many there are.

@@ -9,6 +9,7 @@
 #include "Afxgdi.h"
 #include "Gdi.h"
 #include "PagesDemo.h"
+#include "StreamRoundTrip.h"
 #include "Written.h"
 #include "chords/CustomSymbol.h"
 #include "model/FileInfo.h"
@@ -158,8 +159,10 @@ void WriteTextPage(const std::string& outDir) {
     const auto footer = HeaderBlock(sans, 1, "kestrune engine demo", 2, "#P");
     doc->m_FooterMsg.SetHead(static_cast<short>(footer.size()), footer.data());
 
-    std::strcpy(doc->GetStaff(0, 0)->m_szName, "Violin");
-    std::strcpy(doc->GetStaff(1, 0)->m_szName, "Cello");
+    // Named through the staff's name command: the name symbol a stored staff must carry
+    // comes with it.
+    doc->GetStaff(0, 0)->SetStaffNameToMsg("Violin", "", "", "", 0, 0);
+    doc->GetStaff(1, 0)->SetStaffNameToMsg("Cello", "", "", "", 0, 0);
     page->GetBlock(0)->SetStaffNamePoint();
 
     // A melody of half notes in the violin's first line, with two verses on lines 22 and
@@ -245,6 +248,9 @@ void WriteTextPage(const std::string& outDir) {
     box->SetHead(static_cast<short>(note.b.size()), note.b.data());
     page->AddMsg(box);
 
+    // The title in the document's title symbol and the old chord text and fret board
+    // are old stored forms, which a read brings into the engine's own.
+    const OldFormsInScore oldForms;
     const SIZE paper = PaperPixels(*doc);
     HDC raster = platform::CreateRasterDC(paper.cx, paper.cy, 96);
     if (!raster) {
