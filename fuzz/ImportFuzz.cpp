@@ -2,7 +2,7 @@
 // file from its page-setup record on (page setup, then a score stream), merged into a
 // small score of two staves with a font table and the host's font pairs. The merge
 // gives 1, or -1 with the score and its pages as they were; a merged document saves,
-// and its stream loads.
+// and its stream loads into a document that saves the same bytes.
 #include "RecordChecks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    "a refused import changed the score");
             return;
         }
-        StreamLoadsBack(SavedStream(doc));
+        StreamSavesAlike(SavedStream(doc));
     });
 }

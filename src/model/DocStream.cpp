@@ -267,8 +267,14 @@ short CQNDoc::ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPai
             pBlock->UpdateMeasXY(0, 0, 0);  // a line whose measure range changed is laid out again
         }
         // Ossia lines show the ossia staves, which moved into this score as they are
-        // (with their own measures): only their system changes.
-        for (int b = 0; b < pPage->m_arrOssiaBlock.GetSize(); ++b) pPage->m_arrOssiaBlock.GetAt(b)->m_pSystem = pScore;
+        // (with their own measures): their system changes, and they are laid out again
+        // as a read lays them out, under this document's line spacing (the other
+        // document's gave their height, and the merged score would not read back to it).
+        for (int b = 0; b < pPage->m_arrOssiaBlock.GetSize(); ++b) {
+            CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(b);
+            pOssia->m_pSystem = pScore;
+            pOssia->UpdateMeasXY(0, 0, 0);
+        }
         for (int i = 0; i < pPage->GetMsgNum(); ++i) {
             CQNMsg* pMsg = pPage->GetMsg(i);
             if (pMsg && pMsg->m_byKind == QNMSG_RICHTEXT) RemapPageTextFonts(*pMsg, nFonts, pFontPairs, nPairs);

@@ -336,10 +336,13 @@ TEST_F(DocStreamTest, ImportedPageTextsTakeTheHostsFontNumbers) {
 
 TEST_F(DocStreamTest, ImportedOssiaLinesPointIntoThisScore) {
     auto doc = Score(2, 2);
+    // A score of smaller staves than the other's.
+    doc->SetScoreFontSize(7);
     Bytes file;
     {
         auto other = std::make_unique<CQNDoc>();
         ASSERT_EQ(LoadBytes(*other, GoldenStream()), 1);
+        ASSERT_NE(other->m_nLineSpace, doc->m_nLineSpace);
         file = ScoreFile(*other);
     }
     CMemFile in(file.data(), static_cast<UINT>(file.size()));
@@ -352,11 +355,17 @@ TEST_F(DocStreamTest, ImportedOssiaLinesPointIntoThisScore) {
             const CQNBlock* line = doc->GetPage(p)->m_arrOssiaBlock.GetAt(b);
             EXPECT_EQ(line->m_pSystem, score);
             EXPECT_EQ(line->GetStaff(0), score->m_arrOssiaStaff.GetAt(0));
+            // Laid out under this document's line spacing, not the other one's.
+            EXPECT_EQ(line->m_rcBlock.bottom, line->m_rcBlock.top + line->LastStaffY() + 4 * doc->m_nLineSpace);
             found = true;
         }
     }
     EXPECT_TRUE(found);
-    EXPECT_TRUE(Loaded(SaveBytes(*doc)));
+    // The merged score saves to the bytes it reads back to.
+    const Bytes saved = SaveBytes(*doc);
+    auto back = Loaded(saved);
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(SaveBytes(*back) == saved);
 }
 
 // Whatever the engine writes it must read back: a chain of symbols nested deep, an
