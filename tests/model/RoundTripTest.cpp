@@ -84,6 +84,31 @@ std::unique_ptr<CQNDoc> BeamedByCommand() {
     return beamed ? std::move(doc) : nullptr;
 }
 
+// Two sixteenths turned into grace notes by the grace command and beamed by the beam
+// command over the selected measure, then the half notes they lead into entered
+// around them (grace notes take no time).
+std::unique_ptr<CQNDoc> GraceBeamByCommands() {
+    auto doc = HostDoc(7);
+    if (!doc->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    if (!host::Enter(*doc, QNMSG_NOTE, 0, 1, 360, 5, 7, 1, 0, false) ||
+        !host::Enter(*doc, QNMSG_NOTE, 0, 1, 420, 5, 6, 1, 0, false))
+        return nullptr;
+    host::LayOut(*doc);
+    CQNBlock* line = doc->GetPage(0) ? doc->GetPage(0)->GetBlock(0) : nullptr;
+    CQNMeas* meas = doc->GetMeasure(1, 0, 0);
+    if (!line || !meas) return nullptr;
+    RECT rc = meas->m_rcMeas;
+    doc->AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(0), line);
+    doc->ChangeToGrace(1);
+    doc->BindByBeamGroup(1, 1);
+    doc->RemoveAllSelRect(1, 0);
+    if (!host::Note(*doc, 0, 1, 0, 2, 4) || !host::Note(*doc, 0, 1, 2 * host::kQuarter, 2, 4)) return nullptr;
+    const bool graceBeam = FindMsg(meas, [](CQNMsg* p) {
+                               return p->m_byKind == QNMSG_BEAM && p->GetMsgNum() == 2 && p->GetMsg(0)->IsGraceNote();
+                           }) != nullptr;
+    return graceBeam ? std::move(doc) : nullptr;
+}
+
 // The benchmark's score: beams, ties over the bar and lyrics on unnamed staves.
 std::unique_ptr<CQNDoc> BenchmarkScore() {
     LargeScoreCounts counts;
@@ -147,6 +172,7 @@ TEST_F(RoundTripTest, EveryScoreSavesToTheBytesItWasReadFrom) {
              if (doc) host::DrawOnce(*doc);
              return doc;
          }},
+        {"grace sixteenths made and beamed by the commands", GraceBeamByCommands},
         {"benchmark score", BenchmarkScore},
         {"Ancore file, little-endian", [] { return AncoreScore(ancore::SmallFile(), false); }},
         {"Ancore file, big-endian", [] { return AncoreScore(ancore::SmallFile(), true); }},
