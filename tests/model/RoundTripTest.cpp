@@ -64,6 +64,18 @@ std::unique_ptr<CQNDoc> EnteredScore(bool bBassClef) {
     return doc;
 }
 
+// The score laid out and the second measure of its first staff selected, as a click
+// on it in the first line selects it; null when there is no such measure.
+CQNMeas* LaidOutAndSelected(CQNDoc& doc) {
+    host::LayOut(doc);
+    CQNBlock* line = doc.GetPage(0) ? doc.GetPage(0)->GetBlock(0) : nullptr;
+    CQNMeas* meas = doc.GetMeasure(1, 0, 0);
+    if (!line || !meas) return nullptr;
+    RECT rc = meas->m_rcMeas;
+    doc.AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(0), line);
+    return meas;
+}
+
 // Eighths entered unbeamed in a measure, then beamed as one group by the editor's beam
 // command over the selected measure.
 std::unique_ptr<CQNDoc> BeamedByCommand() {
@@ -72,12 +84,8 @@ std::unique_ptr<CQNDoc> BeamedByCommand() {
     const short steps[8] = {0, 1, 2, 3, 4, 3, 2, 1};
     for (int e = 0; e < 8; ++e)
         if (!host::Enter(*doc, QNMSG_NOTE, 0, 1, e * host::kQuarter / 2, 4, steps[e], 1, 0, false)) return nullptr;
-    host::LayOut(*doc);
-    CQNBlock* line = doc->GetPage(0) ? doc->GetPage(0)->GetBlock(0) : nullptr;
-    CQNMeas* meas = doc->GetMeasure(1, 0, 0);
-    if (!line || !meas) return nullptr;
-    RECT rc = meas->m_rcMeas;
-    doc->AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(0), line);
+    CQNMeas* meas = LaidOutAndSelected(*doc);
+    if (!meas) return nullptr;
     doc->BindByBeamGroup(1, 0);
     doc->RemoveAllSelRect(1, 0);
     const bool beamed = FindMsg(meas, [](const CQNMsg* p) { return p->m_byKind == QNMSG_BEAM; }) != nullptr;
@@ -93,12 +101,8 @@ std::unique_ptr<CQNDoc> GraceBeamByCommands() {
     if (!host::Enter(*doc, QNMSG_NOTE, 0, 1, 360, 5, 7, 1, 0, false) ||
         !host::Enter(*doc, QNMSG_NOTE, 0, 1, 420, 5, 6, 1, 0, false))
         return nullptr;
-    host::LayOut(*doc);
-    CQNBlock* line = doc->GetPage(0) ? doc->GetPage(0)->GetBlock(0) : nullptr;
-    CQNMeas* meas = doc->GetMeasure(1, 0, 0);
-    if (!line || !meas) return nullptr;
-    RECT rc = meas->m_rcMeas;
-    doc->AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(0), line);
+    CQNMeas* meas = LaidOutAndSelected(*doc);
+    if (!meas) return nullptr;
     doc->ChangeToGrace(1);
     doc->BindByBeamGroup(1, 1);
     doc->RemoveAllSelRect(1, 0);
