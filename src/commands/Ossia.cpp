@@ -104,15 +104,17 @@ int CQNBlock::Create(CQNPage* pPage, POINT pt, int nStaff, int nFirst, int nLast
         if (CQNMeas* p = pSource->GetMeas(i)) nTotal += widthOf(p);
     const LONG nPageWidth = pPage ? pPage->m_rcPage.right - pPage->m_rcPage.left : nTotal;
     m_arrMeasX.RemoveAll();
-    LONG x = 0;
+    // On a narrower page every bar line is scaled from where it stands in the source,
+    // so that the widths' rounding never carries the line past the page.
+    LONG x = 0, source = 0;
     for (int i = nFirst; pSource && i <= nLast; ++i) {
         CQNMeas* p = pSource->GetMeas(i);
         if (!p) break;
-        LONG w = widthOf(p);
-        if (nPageWidth < nTotal) w = MulDiv(w, nPageWidth, nTotal);
+        source += widthOf(p);
+        const LONG next = nPageWidth < nTotal ? MulDiv(source, nPageWidth, nTotal) : source;
         m_arrMeasX.Add(static_cast<WORD>(x));
-        x += w;
-        m_rcBlock.right += w;
+        m_rcBlock.right += next - x;
+        x = next;
     }
     m_arrMeasX.Add(static_cast<WORD>(m_rcBlock.right - m_rcBlock.left));
 

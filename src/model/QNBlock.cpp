@@ -18,6 +18,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SharedHelpers.h"
+#include "render/MeasurePass.h"
 
 CQNBlock::CQNBlock()
     : m_pPage(nullptr),
@@ -199,16 +200,24 @@ void CQNBlock::SpreadMeasX(short x0, int nFirstExtra, int w) {
     m_arrMeasX[m_nMeasCount] = static_cast<WORD>(W);
 }
 
+template <class Spread>
+void CQNBlock::SpreadWithHead(Spread spread) {
+    const int b = HeadWidth();
+    // Spread once, so that the line is whole for the measuring pass: the head it
+    // measures does not depend on where the bar lines are.
+    spread(b);
+    const int h = MeasureHeadWidth(*this);
+    if (h >= 0 && h != b) spread(h);
+    UpdateMeasXY(1, 0, 1);
+}
+
 short CQNBlock::AddMeas(short n) {
     // A line of no measures has no width to share out.
     if (m_nMeasCount + n <= 0) return 0;
     m_nMeasCount = static_cast<short>(m_nMeasCount + n);
     const LONG W = m_rcBlock.right - m_rcBlock.left;
-    const int b = HeadWidth();
-    const int w = (W - b - m_nIndent) / m_nMeasCount;
     const short x0 = m_arrMeasX.GetSize() > 0 ? static_cast<short>(m_arrMeasX[0]) : m_nIndent;
-    SpreadMeasX(x0, b, w);
-    UpdateMeasXY(1, 0, 1);
+    SpreadWithHead([&](int b) { SpreadMeasX(x0, b, (W - b - m_nIndent) / m_nMeasCount); });
     return static_cast<short>(m_nMeasCount + 1);
 }
 
@@ -218,9 +227,7 @@ short CQNBlock::DeleteMeas(short n) {
     const short x0 = static_cast<short>(m_arrMeasX[0]);
     m_nMeasCount = static_cast<short>(m_nMeasCount - n);
     const LONG W = m_rcBlock.right - m_rcBlock.left;
-    const int b = HeadWidth();
-    SpreadMeasX(x0, b, (W - b - x0) / m_nMeasCount);
-    UpdateMeasXY(1, 0, 1);
+    SpreadWithHead([&](int b) { SpreadMeasX(x0, b, (W - b - x0) / m_nMeasCount); });
     return m_nMeasCount;
 }
 
@@ -242,17 +249,17 @@ void CQNBlock::InitMeasPos() {
 
 void CQNBlock::UpdateStaffLeftIndent(int nIndent, int) {
     if (m_nMeasCount <= 0) return;
-    const int h = HeadWidth();
     const LONG w = m_rcBlock.right - m_rcBlock.left;
-    const int step = (w - h - nIndent) / m_nMeasCount;
     m_rcBlock.left += nIndent;
     const LONG W = m_rcBlock.right - m_rcBlock.left;
-    m_arrMeasX.SetSize(m_nMeasCount + 1);
-    m_arrMeasX[0] = 0;
-    for (int k = 1; k < m_nMeasCount; ++k)
-        m_arrMeasX[k] = static_cast<WORD>(static_cast<short>(m_arrMeasX[k - 1]) + step + (k == 1 ? h : 0));
-    m_arrMeasX[m_nMeasCount] = static_cast<WORD>(W);
-    UpdateMeasXY(1, 0, 1);
+    SpreadWithHead([&](int h) {
+        const int step = (w - h - nIndent) / m_nMeasCount;
+        m_arrMeasX.SetSize(m_nMeasCount + 1);
+        m_arrMeasX[0] = 0;
+        for (int k = 1; k < m_nMeasCount; ++k)
+            m_arrMeasX[k] = static_cast<WORD>(static_cast<short>(m_arrMeasX[k - 1]) + step + (k == 1 ? h : 0));
+        m_arrMeasX[m_nMeasCount] = static_cast<WORD>(W);
+    });
 }
 
 int CQNBlock::GetQuantStaffPos(int v) {

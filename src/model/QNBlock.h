@@ -236,6 +236,12 @@ private:
     short HeadWidth() const;
     // Rebuilds x[0..count] from x0 with the first measure b wider.
     void SpreadMeasX(short x0, int nFirstExtra, int nDivisor);
+    // Runs spread(b) with the head width b the line's first measure needs, and lays the
+    // line out. The stored head width is the one the last drawing gave that measure: 0
+    // before any drawing, and a mid-line measure's small one when a re-flow has made it
+    // the line's first; the line is measured as drawing it would lay it out.
+    template <class Spread>
+    void SpreadWithHead(Spread spread);
     void DeleteHandles();
     void SetModified();
 };

@@ -12,6 +12,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "notation/Spacing.h"
+#include "render/MeasurePass.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ short CQNBlock::SetGoodMeasWidth(int nMode, int bAll) {
     const short n = m_nMeasCount;
     const LONG f = m_nFirstMeas;
     if (n <= 0 || !m_pSystem || m_arrMeasX.GetSize() < n + 1) return 0;
+    // The head and note-area widths read below are those a drawing of the line as it
+    // stands gives: a line not drawn yet, or re-flowed since, has them laid out first.
+    LayOutBlockMeasures(*this);
     CQNSystem& system = *m_pSystem;
     const LONG B = m_rcBlock.right - m_rcBlock.left;
     CQNStaff* pFirstStaff = GetStaffNum() > 0 ? GetStaff(0) : nullptr;
@@ -123,6 +127,9 @@ void CQNDoc::ChangeCurrentBlockMeasNum(int nMode, int nPage, int nBlock) {
     // Each round moves one measure; a line can never take more than the score holds.
     for (int round = 0; round <= pSystem->GetMeasNum() + 1; ++round) {
         if (pBlock->m_nMeasCount <= 1) break;
+        // The note-area widths compared below are those a drawing of the line as it
+        // now stands gives (none before the first drawing).
+        LayOutBlockMeasures(*pBlock);
         int r = 0;
         for (short i = 0; i < pBlock->m_nMeasCount && r == 0; ++i) {
             ResetSpacingState();

@@ -420,6 +420,16 @@ public:
     short VirtualDrawBlock(CQNBlock& block, CFontDatas* pFonts, int nUnused);
 
     // ---- state of a drawing pass (bound by the pass; unset between passes) --------------
+    // A view that measures lines instead of drawing them (render/MeasurePass.h):
+    // kDrawing draws; kMeasuringHeads works out the heads of a line and changes nothing
+    // of it; kLayingOut also gives the line's measures their content start and width.
+    // Neither measuring kind draws the staves or changes the document's settings,
+    // metrics, spacing or glyph sizes when the pass is opened.
+    enum { kDrawing = 0, kMeasuringHeads = 1, kLayingOut = 2 };
+    int m_nMeasuring = kDrawing;
+    // The head width the last measuring pass found for the first measure of the line's
+    // first staff (-1: none).
+    short m_nMeasuredHead = -1;
     CDC* m_pDC = nullptr;
     CQNDoc* m_pDoc = nullptr;
     CQNCtrlTool* m_pCtrlTool = nullptr;

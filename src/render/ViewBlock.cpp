@@ -46,6 +46,26 @@ std::string Digits(short n) {
     return buf;
 }
 
+// The width of a measure's note area from the room between its content start and its
+// right end: an end bar with dots or two strokes takes its part; at least 1.
+LONG ContentWidth(const CQNMeas& meas, LONG room, short sp) {
+    if (meas.m_byEndBar == 2) room -= 2 * sp;
+    else if (meas.m_byEndBar == 3 || meas.m_byEndBar == 4) room -= sp;
+    return std::max<LONG>(room, 1);
+}
+
+// Gives a measure its content start and width, its symbols following; the measure
+// before it in a line keeps a width of at least 1.
+void SetContentArea(CQNMeas& meas, CQNMeas* pPrev, bool bFirst, short contentX, LONG contentW) {
+    meas.MsgPosCorrect(contentX, static_cast<short>(contentW));
+    meas.m_nContentX = contentX;
+    meas.m_nWidth = static_cast<short>(contentW);
+    if (bFirst || !pPrev) return;
+    const short w = std::max<short>(pPrev->m_nWidth, 1);
+    pPrev->MsgPosCorrect(pPrev->m_nContentX, w);
+    pPrev->m_nWidth = w;
+}
+
 }  // namespace
 
 short CScoreView::QNDrawBlock(CQNBlock& block) {
@@ -55,6 +75,11 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
     if (block.m_arrMeasX.GetSize() < M || block.m_arrStaffY.GetSize() < n) return -1;
 
     CQNCtrlTool* pTool = m_pCtrlTool ? m_pCtrlTool : &m_pDoc->m_CtrlTool;
+    // A measuring pass works the heads out and stops before the staves are drawn; only
+    // a pass that lays out gives the measures their content start and width.
+    const bool bDraw = m_nMeasuring == kDrawing;
+    const bool bStore = m_nMeasuring != kMeasuringHeads;
+    m_nMeasuredHead = -1;
     const bool bOssia = block.m_byBlockKind == QNBLOCK_OSSIA;
     const LONG F = static_cast<WORD>(block.m_nFirstMeas);
     const short sp = m_nLineSpace;
@@ -79,13 +104,13 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
     const LONG Lx = ox + block.m_rcBlock.left, Ly = oy + block.m_rcBlock.top;
     QNSetOrgXY(Lx, Ly);
 
-    DrawConnect(block);
+    if (bDraw) DrawConnect(block);
 
     // Opening bar line across the whole line.
     CQNStaff* pFirst = staffOf(0);
     CQNStaff* pLast = staffOf(n - 1);
     const bool bOssiaBar = bOssia && pFirst && (pFirst->m_byVisible & QNSTAFF_SHOW_LEFT_LINE);
-    if (pFirst && pLast && (n != 1 || pTool->m_lSetting18 == 1 || bOssiaBar)) {
+    if (bDraw && pFirst && pLast && (n != 1 || pTool->m_lSetting18 == 1 || bOssiaBar)) {
         const WORD p0 = static_cast<WORD>(pFirst->m_nValue);
         LONG e1 = m_nStaffHeight;
         if (pFirst->m_byLineType == 3 || pFirst->m_byLineType == 4) e1 /= 2;
@@ -107,7 +132,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
 
     // Staff lines.
     m_nLineSizePercent = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; bDraw && i < n; ++i) {
         CQNStaff* pStaff = staffOf(i);
         if (!pStaff) continue;
         const WORD p = static_cast<WORD>(pStaff->m_nValue);
@@ -116,7 +141,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
     }
     m_nLineSizePercent = 100;
 
-    if (pTool->m_bShowMeasNum) DrawMeasNum(block);
+    if (bDraw && pTool->m_bShowMeasNum) DrawMeasNum(block);
 
     // The measure of staff k in column j: the courtesy column has its own.
     int nColumns = M;
@@ -206,7 +231,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
             T.m_nMeasX = static_cast<short>(left);
             T.m_byEndBar = 0;
             if (Rm) {
-                Rm->m_rcMeas.right = left;
+                if (bDraw) Rm->m_rcMeas.right = left;
                 T.m_rcMeas.top = Rm->m_rcMeas.top;
                 T.m_rcMeas.bottom = Rm->m_rcMeas.bottom;
                 T.m_nStaffY = Rm->m_nStaffY;
@@ -265,7 +290,7 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
             }
             QNSetOrgXY(Lx, Ly);
         }
-        if (j == M - 1 && !bCourtesy) {
+        if (j == M - 1 && !bCourtesy && bDraw) {
             // The line's last measures reach its right end.
             for (int k = 0; k < n; ++k)
                 if (CQNMeas* R = measAt(k, j)) R->m_rcMeas.right = width;
@@ -324,53 +349,57 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
             CQNStaff* pStaff = staffOf(k);
             CQNMeas* R = measAt(k, j);
             if (!pStaff || !R) continue;
-            R->m_nMeasX = static_cast<short>(first ? X[j] + D[j] : X[j]);
-            R->m_nStaffY = static_cast<short>(staffY(k));
-            m_lBarTop = -1;
-            if (!inGroup && ((pStaff->m_byBracket[0] | pStaff->m_byBracket[2]) & 1)) {
-                inGroup = 1;
-                groupTop = k;
-            }
-            if (inGroup && IsConnectStaff(block, static_cast<short>(k), 1)) {
-                inGroup = 0;
-                if (groupTop != k) {
-                    // This staff's bar line runs up through the whole group.
-                    const short top = static_cast<short>(Ly + staffY(groupTop));
-                    m_lBarTop = (top < 0 ? 0 : top) - 1;
-                }
-            }
             const BYTE start = R->m_byStartBar;
-            const int drawLeft = start == 1 || start == 16 || (first && start == 5) ? 0 : 1;
-            m_crStaff = StaffColour(pTool, k);
-            // Before a courtesy column the line's double or plain end bar is the
-            // courtesy measure's start bar.
-            const BYTE endBar = R->m_byEndBar;
-            if (bCourtesy && j == M - 1 && (endBar == 4 || endBar == 16)) R->m_byEndBar = 0;
-            LONG bar = DrawBarLine(*R, static_cast<WORD>(pStaff->m_nValue), static_cast<short>(R->m_rcMeas.right),
-                                   drawLeft);
-            R->m_byEndBar = endBar;
-            if (!first) bar = 0;
-            else if (start == 2) bar += sp;
-            const LONG gap = MulDiv(first ? pTool->m_wSetting10 : pTool->m_wSetting41, sp, 4);
-            R->m_nMeasX = static_cast<short>(X[j] + D[j] + bar + gap);
-            const short contentX = static_cast<short>(D[j] + bar + gap);
-            LONG contentW = R->m_rcMeas.right - R->m_nMeasX;
-            if (R->m_byEndBar == 2) contentW -= 2 * sp;
-            else if (R->m_byEndBar == 3 || R->m_byEndBar == 4) contentW -= sp;
-            contentW = std::max<LONG>(contentW, 1);
-            R->MsgPosCorrect(contentX, static_cast<short>(contentW));
-            R->m_nContentX = contentX;
-            R->m_nWidth = static_cast<short>(contentW);
-            if (!first) {
-                if (CQNMeas* pPrev = pStaff->GetMeas(F + j - 1)) {
-                    const short w = std::max<short>(pPrev->m_nWidth, 1);
-                    pPrev->MsgPosCorrect(pPrev->m_nContentX, w);
-                    pPrev->m_nWidth = w;
+            LONG bar = first && start == 2 ? sp : 0;
+            LONG right = R->m_rcMeas.right;
+            if (bDraw) {
+                R->m_nMeasX = static_cast<short>(first ? X[j] + D[j] : X[j]);
+                R->m_nStaffY = static_cast<short>(staffY(k));
+                m_lBarTop = -1;
+                if (!inGroup && ((pStaff->m_byBracket[0] | pStaff->m_byBracket[2]) & 1)) {
+                    inGroup = 1;
+                    groupTop = k;
                 }
+                if (inGroup && IsConnectStaff(block, static_cast<short>(k), 1)) {
+                    inGroup = 0;
+                    if (groupTop != k) {
+                        // This staff's bar line runs up through the whole group.
+                        const short top = static_cast<short>(Ly + staffY(groupTop));
+                        m_lBarTop = (top < 0 ? 0 : top) - 1;
+                    }
+                }
+                const int drawLeft = start == 1 || start == 16 || (first && start == 5) ? 0 : 1;
+                m_crStaff = StaffColour(pTool, k);
+                // Before a courtesy column the line's double or plain end bar is the
+                // courtesy measure's start bar.
+                const BYTE endBar = R->m_byEndBar;
+                if (bCourtesy && j == M - 1 && (endBar == 4 || endBar == 16)) R->m_byEndBar = 0;
+                const LONG drawn = DrawBarLine(*R, static_cast<WORD>(pStaff->m_nValue),
+                                               static_cast<short>(R->m_rcMeas.right), drawLeft);
+                R->m_byEndBar = endBar;
+                if (first) bar += drawn;
+            } else {
+                // The courtesy column is the drawing's own; the measure ends where the
+                // drawing would end it: at the next bar line, or for the last one at the
+                // line's end or its courtesy column.
+                if (j >= M) continue;
+                right = j < M - 1 ? X[j + 1] : bCourtesy ? X[M] : width;
             }
+            const LONG gap = MulDiv(first ? pTool->m_wSetting10 : pTool->m_wSetting41, sp, 4);
+            const short contentX = static_cast<short>(D[j] + bar + gap);
+            const LONG contentW = ContentWidth(*R, right - X[j] - contentX, sp);
+            if (first && k == 0) m_nMeasuredHead = contentX;
+            if (bDraw) R->m_nMeasX = static_cast<short>(X[j] + contentX);
+            if (bStore) SetContentArea(*R, pStaff->GetMeas(F + j - 1), first, contentX, contentW);
         }
     }
     QNSetOrgXY(Lx, Ly);
+    if (!bDraw) {
+        courtesy.clear();
+        m_pDC->SetTextColor(crText);
+        QNSetOrgXY(ox, oy);
+        return 1;
+    }
 
     // The staves with their measures, each at its own size.
     for (int i = 0; i < n; ++i) {

@@ -1,5 +1,6 @@
 // A drawing pass of the view: binding a device context and a document, the metrics
 // every drawing routine uses, the glyph-size table of the document, zoom and origin.
+#include <algorithm>
 #include <mutex>
 #include <new>
 
@@ -36,6 +37,10 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     // A pass left open is closed first: its fonts and the context it changed go back.
     if (m_pDC) QNClose();
     std::lock_guard<std::mutex> opening(OpeningMutex());
+    // A measuring pass reads the document as it stands: what an opening writes into it
+    // (resolution, metrics, spacing, glyph sizes) is left to the next real pass.
+    const bool bMeasuring = m_nMeasuring != kDrawing;
+    if (bMeasuring) bPrint = 0;
     const bool bPrintBegins = m_bPrint != 1 && bPrint == 1;
     m_bPrint = bPrint;
     m_pDoc = pDoc;
@@ -58,7 +63,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         pDoc->m_bPrintPositionsSaved = true;
     }
     CQNCtrlTool& settings = pDoc->m_CtrlTool;
-    if (m_nLogPixelsX > 0 && m_nLogPixelsY > 0 &&
+    if (!bMeasuring && m_nLogPixelsX > 0 && m_nLogPixelsY > 0 &&
         (settings.m_lDpiX != m_nLogPixelsX || settings.m_lDpiY != m_nLogPixelsY)) {
         const POINT ptOld{settings.m_lDpiX, settings.m_lDpiY};
         const POINT ptNew{m_nLogPixelsX, m_nLogPixelsY};
@@ -86,7 +91,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     m_lfMusic.lfHeight = -h;
     m_lfMusic.lfWidth = 0;
     m_nLineSpace = pDoc->m_nLineSpace;
-    Update(pDoc->m_nFontSize, MulDiv(28, h, 32));
+    if (!bMeasuring) Update(pDoc->m_nFontSize, MulDiv(28, h, 32));
 
     m_pDC = pDC;
     m_hSaveFont = SelectFontObject(m_pFontCache[0].hFont);
@@ -97,6 +102,13 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     // whether or not the pass zoomed.
     m_nSaveMapMode = pDC->GetMapMode();
 
+    if (bMeasuring) {
+        m_nFontSize = pDoc->m_nFontSize;
+        m_nStaffHeight = h;
+        m_nLineSpace = static_cast<short>(std::max(h >> 2, 1));
+        m_nLastStaffHeight = h;
+        return 1;
+    }
     UpdatePosY(pDoc->m_nFontSize);
 
     Update(pDoc->m_nStaffHeight, StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY));

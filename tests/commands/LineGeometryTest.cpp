@@ -1,5 +1,6 @@
 // Indents, alignment, measure widths and the lyric point of lines.
 #include "DocFixture.h"
+#include "HostEntry.h"
 
 class LineGeometryTest : public DocTest {
 protected:
@@ -29,14 +30,17 @@ TEST_F(LineGeometryTest, IndentsByPageParityAndEvenSpreads) {
     EXPECT_EQ(Line(3, 0)->m_rcBlock.left, lefts[3] + 10);
 
     // Indent 0 spreads the measures evenly over the same width, the head kept.
+    // The head is the one a drawing gives the line's first measure (its clef).
     CQNBlock* b = Line(3, 0);
-    Meas(0, 9)->m_nContentX = 40;
     b->SetMeasWidth(0, 300);
+    host::DrawOnce(*doc, doc->m_CtrlTool.m_lDpiX);
+    const int head = Meas(0, 9)->m_nContentX;
+    EXPECT_GT(head, 20);
     const LONG width = b->m_rcBlock.right - b->m_rcBlock.left;
     b->UpdateStaffLeftIndent(0, 0);
     EXPECT_EQ(b->m_rcBlock.right - b->m_rcBlock.left, width);
-    const int step = (width - 40) / 3;
-    EXPECT_EQ(Xs(b), (std::vector<int>{0, 40 + step, 40 + 2 * step, static_cast<int>(width)}));
+    const int step = (width - head) / 3;
+    EXPECT_EQ(Xs(b), (std::vector<int>{0, head + step, head + 2 * step, static_cast<int>(width)}));
 
     // A line without measures takes the indent without dividing by nothing.
     CQNBlock* empty = Line(0, 0);
@@ -88,10 +92,14 @@ TEST_F(LineGeometryTest, PageAlignmentModes) {
     Line(0, 2)->StaffOrder();
     EXPECT_EQ(Ys(Line(0, 2)), (std::vector<int>{40, 100}));
 
+    // Even shares, the first measure's head (clef and time signature, as drawn) on top.
     Line(0, 0)->SetMeasWidth(0, 100);
+    host::DrawOnce(*doc, doc->m_CtrlTool.m_lDpiX);
+    const int head = Meas(0, 0)->m_nContentX;
+    EXPECT_GT(head, 20);
     ASSERT_EQ(doc->ScoreOrder(3), 1);
     const std::vector<int> w = Widths(Line(0, 0));
-    EXPECT_EQ(w[0], w[1]);  // the last takes what the division left over
+    EXPECT_EQ(w[0], w[1] + head);  // the last takes what the division left over
     EXPECT_LE(w[2] - w[1], 2);
     EXPECT_EQ(doc->ScoreOrder(9), 1);  // other modes change nothing
 

@@ -153,6 +153,7 @@ TEST_F(TieSlurRelationsTest, OnlyANoteSlurWithBothNotesMakesAFreeSlur) {
 
 TEST_F(TieSlurRelationsTest, EveryLineGetsEvenMeasureWidths) {
     CQNBlock* line = Line(0, 0);
+    line->InitMeasPos();  // even shares, the first measure's head on top of its own
     const std::vector<int> even = Xs(line);
     line->m_arrMeasX.SetAt(1, 100);
     line->m_arrMeasX.SetAt(2, 500);

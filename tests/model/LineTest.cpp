@@ -3,6 +3,7 @@
 #include "File.h"
 #include "MemFileBytes.h"
 #include "DocFixture.h"
+#include "HostEntry.h"
 
 TEST_F(DocTest, StavesAreStackedByLineSpacingAndGap) {
     ASSERT_EQ(doc->CreateDocument(2, 3, 1, 4, 4), 1);
@@ -33,22 +34,62 @@ TEST_F(DocTest, DeletingSeveralStavesTakesTheirOffsetsToo) {
     EXPECT_TRUE(Ys(b).empty());
 }
 
+// The first measure's head is the one drawing the line gives it: clef and 4/4, 78 wide.
 TEST_F(DocTest, MeasuresShareTheLineAndTheFirstKeepsItsHead) {
     CQNBlock* b = ExampleLine(6);  // the measures the line grows into exist
     EXPECT_EQ(Xs(b), (std::vector<int>{0, 226, 412, 600}));
     EXPECT_EQ(b->DeleteMeas(1), 2);
-    EXPECT_EQ(Xs(b), (std::vector<int>{0, 320, 600}));
+    EXPECT_EQ(Xs(b), (std::vector<int>{0, 78 + 261, 600}));
+    host::DrawOnce(*doc, doc->m_CtrlTool.m_lDpiX);
+    EXPECT_EQ(Meas(0, 0)->m_nContentX, 78);
     EXPECT_EQ(b->AddMeas(2), 5);
-    EXPECT_EQ(Xs(b), (std::vector<int>{0, 180, 320, 460, 600}));
+    EXPECT_EQ(Xs(b), (std::vector<int>{0, 78 + 130, 338, 468, 600}));
     EXPECT_EQ(b->AdjustMeasWidth(), 1);
     EXPECT_EQ(Xs(b), (std::vector<int>{0, 171, 313, 455, 600}));
+}
+
+// A line's first measure gets its head (clef, time signature) on top of its share, so
+// that its notes get the room the next measure's get: whether the line was spread before
+// any drawing, after one, or after a re-flow made a measure from the middle of a line
+// its first. Spreading again once a drawing has measured the heads changes nothing.
+TEST_F(DocTest, TheFirstMeasureOfALineKeepsItsRoomForNotesBeforeAnyDrawing) {
+    ASSERT_EQ(doc->CreateDocument(2, 9, 1, 4, 4), 1);
+    // Spread again before any drawing, the score complete (the second staff gets its
+    // bass clef after the lines are made).
+    for (short b = 0; b < Page(0)->GetBlockNum(); ++b) Line(0, b)->InitMeasPos();
+    const int dpi = doc->m_CtrlTool.m_lDpiX;
+    const int ls = doc->m_nLineSpace;
+    const auto spreadAgainChangesNothing = [&] {
+        for (short b = 0; b < Page(0)->GetBlockNum(); ++b) {
+            CQNBlock* line = Line(0, b);
+            const std::vector<int> before = Xs(line);
+            line->InitMeasPos();
+            EXPECT_EQ(Xs(line), before) << "line " << b;
+        }
+    };
+    host::DrawOnce(*doc, dpi);
+    // Line 0 opens with clef and time signature, line 1 with the clef.
+    for (LONG first : {0, 3}) {
+        SCOPED_TRACE(first);
+        EXPECT_GT(Meas(0, first)->m_nContentX, 2 * ls);
+        // The next one starts with a gap after its bar line; the first has it in its head.
+        EXPECT_NEAR(Meas(0, first)->m_nWidth, Meas(0, first + 1)->m_nWidth, 2 * ls);
+    }
+    spreadAgainChangesNothing();
+    // Four measures on line 0 leave measures 7 and 8 to the last line: 7 was drawn in
+    // the middle of a line, with a bar line's small head.
+    ASSERT_EQ(doc->SetBlockMeasCount(0, 0, 4), 1);
+    ASSERT_EQ(Counts(0), (std::vector<int>{4, 3, 2}));
+    host::DrawOnce(*doc, dpi);
+    spreadAgainChangesNothing();
 }
 
 TEST_F(DocTest, AnIndentPlacesTheFirstMeasureOfANewLine) {
     ASSERT_EQ(doc->CreateDocument(1, 1, 1, 4, 4), 1);
     CQNBlock* b = Page(0)->AddBlock(Score(), 0, 2, POINT{1, 500}, 12);
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(Xs(b), (std::vector<int>{12, 306, 600}));
+    // (600 - 12 - 76) / 2 = 256 each, the first measure 76 more for its clef and 4/4.
+    EXPECT_EQ(Xs(b), (std::vector<int>{12, 12 + 76 + 256, 600}));
     EXPECT_EQ(b->AddMeas(1), 4);
     EXPECT_EQ(Xs(b)[0], 12);  // later additions keep the first bar line
     EXPECT_EQ(b->m_nPlanMeasCount, 3);

@@ -1,8 +1,10 @@
 // Time slots of a measure column, the natural and proportional widths, placing notes
 // from the slots, fitting a line's measures and moving measures between lines.
+#include <algorithm>
 #include <vector>
 
 #include "DocFixture.h"
+#include "HostEntry.h"
 #include "ScoreFixture.h"
 #include "model/QNBlock.h"
 #include "model/QNPage.h"
@@ -309,6 +311,65 @@ TEST_F(LineFlowTest, CrowdedMeasuresLeaveTheLineOneAtATime) {
     int total = 0;
     for (int c : AllCounts()) total += c;
     EXPECT_EQ(total, 9);
+}
+
+// A host that builds a score and re-flows it before showing it gets the lines of one
+// that shows it first: the widths the re-flow weighs are those a drawing gives, not the
+// none of a line never drawn (which put one measure on every line).
+TEST_F(LineFlowTest, AScoreReflowedBeforeItsFirstDrawingGetsTheLinesOfOneDrawnFirst) {
+    struct Score {
+        const char* name;
+        short staves;
+        LONG measures;
+        void (*enter)(CQNDoc&, LONG measures);
+    };
+    const Score scores[] = {
+        {"quarters with a crowded measure", 1, 8,
+         [](CQNDoc& d, LONG n) {
+             for (LONG m = 0; m < n; ++m) {
+                 if (m == 2)
+                     for (int t = 0; t < 960; t += 60) host::Note(d, 0, m, t, 5, 4);
+                 else
+                     for (int t = 0; t < 960; t += 240) host::Note(d, 0, m, t, 3, 2 + t / 240);
+             }
+         }},
+        {"eighths over halves", 2, 9,
+         [](CQNDoc& d, LONG n) {
+             for (LONG m = 0; m < n; ++m) {
+                 for (int t = 0; t < 960; t += 120) host::Note(d, 0, m, t, 4, 3 + (t / 120) % 3);
+                 host::Note(d, 1, m, 0, 2, 2);
+                 host::Note(d, 1, m, 480, 2, 0);
+             }
+         }},
+    };
+    using Layout = std::vector<std::vector<int>>;  // per line: page, first, count, bar lines
+    const auto layOut = [&](const Score& score, bool drawFirst) {
+        Fresh();
+        const int dpi = doc->m_CtrlTool.m_lDpiX;
+        EXPECT_EQ(doc->CreateDocument(score.staves, score.measures, 1, 4, 4), 1);
+        score.enter(*doc, score.measures);
+        if (drawFirst) host::DrawOnce(*doc, dpi);
+        doc->SetNoteSpace(0, 0, score.measures - 1, 1, 1, 1);
+        host::DrawOnce(*doc, dpi);
+        Layout lines;
+        for (int p = 0; p < doc->GetPageNum(); ++p)
+            for (short b = 0; b < Page(p)->GetBlockNum(); ++b) {
+                const CQNBlock* line = Line(p, b);
+                std::vector<int> v{p, line->m_nFirstMeas, line->m_nMeasCount};
+                for (int x : Xs(line)) v.push_back(x);
+                lines.push_back(v);
+            }
+        return lines;
+    };
+    for (const Score& score : scores) {
+        SCOPED_TRACE(score.name);
+        const Layout drawnFirst = layOut(score, true);
+        const Layout reflowedFirst = layOut(score, false);
+        EXPECT_EQ(reflowedFirst, drawnFirst);
+        int widest = 0;
+        for (const auto& line : reflowedFirst) widest = std::max(widest, line[2]);
+        EXPECT_GT(widest, 1);
+    }
 }
 
 TEST_F(LineFlowTest, ReSpacingNotesOnlyKeepsEveryWidth) {

@@ -61,13 +61,28 @@ protected:
     }
     static std::vector<LONG> R(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
+    // Shares a line's width evenly among its measures from its first bar line, with no
+    // head on top of the first measure's share: the geometry hand-made points assume.
+    static void SpreadEvenly(CQNBlock* b) {
+        const int n = b->m_nMeasCount;
+        if (n <= 0 || b->m_arrMeasX.GetSize() < n + 1) return;
+        const int x0 = b->MeasX(0);
+        const int W = b->m_rcBlock.right - b->m_rcBlock.left;
+        for (int j = 1; j < n; ++j) b->m_arrMeasX[j] = static_cast<WORD>(x0 + j * ((W - x0) / n));
+        b->m_arrMeasX[n] = static_cast<WORD>(W);
+        b->UpdateMeasXY(1, 0, 1);
+    }
+
     // One line of two five-line staves and three measures at x 0, 226, 412, 600 (the
     // first measure's head is 40 wide).
     CQNBlock* ExampleLine(LONG nMeasures = 3) {
         EXPECT_EQ(doc->CreateDocument(2, nMeasures, 1, 4, 4), 1);
         CQNBlock* b = Line(0, 0);
         Meas(0, 0)->m_nContentX = 40;
-        b->InitMeasPos();
+        // Spreading measures the line's real head; the example's bar lines are set.
+        const int xs[] = {0, 226, 412, 600};
+        for (int j = 0; j <= 3 && j < b->m_arrMeasX.GetSize(); ++j) b->m_arrMeasX[j] = static_cast<WORD>(xs[j]);
+        b->UpdateMeasXY(1, 0, 1);
         return b;
     }
 

@@ -35,6 +35,7 @@ protected:
         DocTest::SetUp();
         ASSERT_EQ(doc->CreateDocument(3, 6, 1, 4, 4), 1);
         Score()->GetStaff(1)->m_nValue = 50;
+        for (int b = 0; b < Page(0)->GetBlockNum(); ++b) SpreadEvenly(Line(0, b));
         doc->UpdateMeasXY(-1);
         for (int b = 0; b < Page(0)->GetBlockNum(); ++b) LayOutContent(Line(0, b));
         MakeOssiaLine();
@@ -112,6 +113,8 @@ protected:
         doc->m_FileInfo.m_nBlockPerPage = 2;
         ASSERT_EQ(doc->CreateDocument(2, 12, 1, 4, 4), 1);
         ASSERT_EQ(doc->GetPageNum(), 2);
+        for (int p = 0; p < doc->GetPageNum(); ++p)
+            for (int b = 0; b < Page(p)->GetBlockNum(); ++b) SpreadEvenly(Line(p, b));
         doc->UpdateMeasXY(-1);
         for (int p = 0; p < doc->GetPageNum(); ++p)
             for (int b = 0; b < Page(p)->GetBlockNum(); ++b) LayOutLineContent(Line(p, b));

@@ -213,10 +213,9 @@ inline int FitLinesToPages(CQNDoc& doc) {
     return doc.SetAllPageBlockCount(static_cast<short>(n)) ? n : 0;
 }
 
-// Draws every page once on a one-pixel screen surface. The view works out each
-// measure's head and content widths as it draws its line, and the spacing reads them:
-// before a first drawing every measure has no content width and seems too narrow for
-// its notes.
+// Draws every page once on a one-pixel screen surface, as a host's first showing of a
+// score does: the first pass gives a new score the settings' line and staff spacing,
+// and every measure the head and content widths of its line as drawn.
 inline void DrawOnce(CQNDoc& doc, int dpi = 96) {
     HDC hdc = platform::CreateRasterDC(1, 1, dpi);
     if (!hdc) return;
@@ -233,9 +232,10 @@ inline void DrawOnce(CQNDoc& doc, int dpi = 96) {
     ::DeleteDC(hdc);
 }
 
-// Lays a score out as a host does once its notes are in: shown once, then the notes
-// spaced and the measures flowed over the lines by what they need (with reflow), as many
-// lines to a page as it holds, and the staff names on each page's first line.
+// Lays a score out as a host does once its notes are in: shown once (which spaces its
+// lines and staves, and so decides how many lines a page holds), then the notes spaced
+// and the measures flowed over the lines by what they need (with reflow), as many lines
+// to a page as it holds, and the staff names on each page's first line.
 inline void LayOut(CQNDoc& doc, bool reflow = true) {
     DrawOnce(doc);
     const int last = doc.GetMeasCount(0, 0) - 1;
