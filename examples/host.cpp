@@ -112,8 +112,8 @@ int EnterBassByIndex(CQNDoc& doc) {
 
 // Writes into the opened score: the lower staff is made a treble staff and takes the
 // bass line far below it, then gets the bass clef back, and its notes keep their
-// pitches and move onto it. Saves the score beside the first and draws it. 0 when all
-// went as planned.
+// pitches and move onto it; the notes are spaced. Saves the score beside the first and
+// draws it. 0 when all went as planned.
 int EnterAndRender(CQNDoc& doc, const std::string& stream) {
     const std::string base = stream.substr(0, stream.find_last_of('.'));
     const std::string saved = base + "-entry.stream", png = base + "-entry.png";
@@ -125,6 +125,10 @@ int EnterAndRender(CQNDoc& doc, const std::string& stream) {
     const BYTE key = first ? first->GetMidiKey() : 0;
     const int clef = doc.UpdateClefType(lower, 2, 0);
     const bool kept = first && first->GetMidiKey() == key;
+    // Entry puts each note where its time falls; once the notes are in, the host spaces
+    // them by the room each needs (a flag, a dot, an accidental) within the measures of
+    // each line as they stand.
+    doc.SetNoteSpace(0, 0, doc.GetMeasCount(0, 0) - 1, 1, 0, 1);
     std::printf("entered %d melody notes by clicks, %d bass notes by index; bass clef %s, pitches %s\n", melody,
                 bass, clef == 1 ? "set" : "refused", kept ? "kept" : "CHANGED");
     CFile out;

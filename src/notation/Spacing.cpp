@@ -128,7 +128,13 @@ Segments SegmentsOf(const CQNMeas& meas, LONG maxLen) {
 
 // The widening rule: a slot of another side at c's start widens c; an earlier one
 // only when it carries an accidental and starts after the last slot merged so far.
-void Widen(NoteTimeSlot& c, const std::vector<NoteTimeSlot>& other, const std::vector<NoteTimeSlot>& merged) {
+//
+// An event of another side between the last merged slot p and c gets no slot of its
+// own: it is placed later at the x its time gives between p and c. What it needs right
+// of it (a flag above all) must fit before c there, so p hands on enough room for it:
+// at a fraction f of the way, c must stand (its room + c's left) / (1 - f) after p, but
+// never more than twice that room (the placement moves a late event left instead).
+void Widen(NoteTimeSlot& c, const std::vector<NoteTimeSlot>& other, std::vector<NoteTimeSlot>& merged) {
     for (const NoteTimeSlot& o : other) {
         if (o.lStartTime > c.lStartTime) break;
         const bool bSame = o.lStartTime == c.lStartTime;
@@ -137,6 +143,16 @@ void Widen(NoteTimeSlot& c, const std::vector<NoteTimeSlot>& other, const std::v
         if (!bSame && !bLeading) continue;
         c.wLeftWidth = std::max(c.wLeftWidth, o.wLeftWidth);
         c.wRightWidth = std::max(c.wRightWidth, o.wRightWidth);
+    }
+    if (merged.empty()) return;
+    NoteTimeSlot& p = merged.back();
+    for (const NoteTimeSlot& o : other) {
+        if (o.lStartTime >= c.lStartTime) break;
+        if (o.lStartTime <= p.lStartTime || o.wRightWidth == 0) continue;
+        const LONG room = static_cast<LONG>(o.wRightWidth) + c.wLeftWidth;
+        const LONG span = std::min<LONG>(MulDiv(room, c.lStartTime - p.lStartTime, c.lStartTime - o.lStartTime),
+                                         2 * room);
+        p.wRightWidth = std::max(p.wRightWidth, ClampWord(span - c.wLeftWidth));
     }
 }
 
@@ -447,6 +463,7 @@ void CQNMsg::SetNotePosByStartTime() {
         // An accidental that would come too close to the voice's previous note moves
         // this one right, never to or past the next slot.
         CQNMeas* pMeas = ParentMeas(*this);
+        bool bMoved = false;
         if (mine.wLeftWidth > 0 && pMeas) {
             CQNMsg* pNear = pMeas->GetNearestLeftOfX(m_byVoice, static_cast<short>(x), 1, 0);
             if (pNear && pNear->m_byKind != QNMSG_REST && pMeas->m_nWidth > 0) {
@@ -458,8 +475,19 @@ void CQNMsg::SetNotePosByStartTime() {
                     if (x2 < s.wPosX) {
                         mine.wPosX = ClampWord(x2);
                         SetNotePos(static_cast<short>(x2));
+                        bMoved = true;
                     }
                 }
+            }
+        }
+        // What it needs right of it (a flag) must end where the next slot's own room
+        // begins: too close, it moves left, never to or before the previous slot.
+        if (!bMoved && mine.wRightWidth > 0 && pMeas && pMeas->m_nWidth > 0) {
+            const LONG x2 = static_cast<LONG>(s.wPosX) -
+                            MulDiv(static_cast<LONG>(mine.wRightWidth) + s.wLeftWidth, 256, pMeas->m_nWidth);
+            if (x2 < x && x2 > p.wPosX) {
+                mine.wPosX = ClampWord(x2);
+                SetNotePos(static_cast<short>(x2));
             }
         }
         slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(i), mine);

@@ -1,8 +1,8 @@
 // The entry picture: a host's note entry from start to end. A melody goes in by clicks
 // of the note cursor at page points, each at the caret the previous note left; a bass
 // line goes in by staff and measure index; the lower staff then takes the bass clef,
-// and its notes keep their pitches and move onto the staff. The score is saved, read
-// back and drawn.
+// and its notes keep their pitches and move onto the staff; the notes are spaced. The
+// score is saved, read back and drawn.
 #include "EntryDemo.h"
 #include "PagePicture.h"
 #include "Written.h"
@@ -74,6 +74,10 @@ void WriteEntryPicture(const std::string& outDir) {
     // The bass clef at the head of the lower staff: its notes keep their pitches.
     const int clef = doc->UpdateClefType(doc->GetStaff(1, 0)->GetMeas(0), kClefBass, 0);
     std::printf("entry: the bass clef %s\n", clef == 1 ? "went onto the lower staff" : "was refused");
+    // Entry puts each note where its time falls; once the notes are in, the host spaces
+    // them by the room each needs (a flag, a dot, an accidental) within the line's
+    // measures, as they are laid out now.
+    doc->SetNoteSpace(0, 0, doc->GetMeasCount(0, 0) - 1, 1, 0, 1);
     ReportDurationErrors(*doc, "entry");
 
     const std::string stream = outDir + "/entry.stream";
