@@ -91,20 +91,9 @@ void ReportClipboard() {
     CQNMsg* to = Enter(*doc, 1, 2, 0, 5);
     for (int i = 0; i < 4; ++i) Enter(*doc, 1, 4, 480 + i * 120, static_cast<short>(4 - i));
     for (int i = 0; i < 16; ++i) Enter(*doc, 4, 5, i * 60, static_cast<short>(i % 6));
-    if (from && to) {
-        auto* tie = new CQNMsg;
-        tie->m_byKind = QNMSG_TIE;
-        tie->m_byVoice = 1;
-        if (from->CQNObject::AddMsg(tie, 1, 1) == 1) {
-            tie->m_lValue = static_cast<LONG>(from->m_dwKey);
-            tie->m_lNoteHeight = static_cast<LONG>(to->m_dwKey);
-            to->TemporaryMsg(tie);
-            from->m_wFlags |= QNFLAG_TIE_FIRST;
-            to->m_wFlags |= QNFLAG_TIE_LAST;
-        } else {
-            delete tie;
-        }
-    }
+    // Tied over the bar line as a host ties them, with the settings' curve.
+    const SHORT* v = doc->m_CtrlTool.m_wTieSlur;  // rise, inset, arch
+    if (from && to) doc->BindNoteByTie(from, to, v[2], v[1], v[0], 1, 0, 0);
     doc->UpdateMsgCtrlRect();
     PrintLines(*doc, "before");
 

@@ -49,8 +49,8 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
         std::printf("%s: the score could not be created\n", pszLabel);
         return nullptr;
     }
-    lower->m_byClef = 2;
-    for (int i = 0; i < nMeasures; ++i) lower->GetMeas(i)->m_byClef = 2;
+    // The bass clef at the head of the lower staff, as the clef tool puts it there.
+    doc->UpdateClefType(lower->GetMeas(0), kClefBass, 0);
     return doc;
 }
 
