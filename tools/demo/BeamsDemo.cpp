@@ -184,20 +184,23 @@ void WriteBeamsPicture(const std::string& outDir) {
     for (short p = 0; p < doc->GetPageNum(); ++p)
         if (HDC drawn = DrawFirstPageRaster(*doc, *doc->GetPage(p), 100, "beams")) ::DeleteDC(drawn);
     if (graceBefore) GraceBeam(*doc, 6, *graceBefore, {7, 6});
-    // The bass's eighths framed and sent to the staff above by the host's cross-staff
-    // command; the beam is laid out again over its notes where they are shown now, its
-    // stems down from the treble to the bass's notes.
-    CQNMeas* crossMeas = lower->GetMeas(4);
-    short lastEighth = -1;
-    ForEachMsg(crossMeas, [&](CQNMsg* p) {
-        if (p->m_byKind == QNMSG_BEAM && p->GetMsgNum() > 0 && p->GetMsg(p->GetMsgNum() - 1))
-            lastEighth = p->GetMsg(p->GetMsgNum() - 1)->m_nX;
+    // The bass's last two eighths framed and sent to the staff above by the host's
+    // cross-staff command, so that the beam crosses the staves; it is laid out again
+    // over its notes where they are shown now, its stems down from the treble to the
+    // bass's notes.
+    std::vector<short> eighths;
+    CQNMsg* crossBeam = nullptr;
+    ForEachMsg(lower->GetMeas(4), [&](CQNMsg* p) {
+        if (p->m_byKind != QNMSG_BEAM) return;
+        crossBeam = p;
+        for (short i = 0; i < p->GetMsgNum(); ++i)
+            if (const CQNMsg* note = p->GetMsg(i)) eighths.push_back(note->m_nX);
     });
-    if (lastEighth >= 0) {
-        SelectSpan(*doc, 4, 0, lastEighth, 1);
+    if (crossBeam && eighths.size() == 4) {
+        SelectSpan(*doc, 4, eighths[2], eighths[3], 1);
         doc->SetMsgUpStaffView(1);
-        doc->ChangeNoteDirection(1, kStemsDown);
         doc->RemoveAllSelRect(1, 0);
+        crossBeam->ChangeNoteDirection(kStemsDown, 0);
     }
     // The slur over the quarters, laid out by the drawing, becomes a free slur of the
     // measure, thin; the note slur goes.
