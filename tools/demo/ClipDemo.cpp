@@ -100,28 +100,19 @@ void ReportClipboard() {
     // Copy measures 1 and 2 of the upper staff: an area over them on the first line.
     CQNPage* page = doc->GetPage(0);
     CQNBlock* first = page->GetBlock(0);
-    auto* area = new tagSelRect;
-    area->m_nKind = SELRECT_AREA;
-    area->m_pPage = page;
     const LONG top = first->m_rcBlock.top + first->StaffY(0);
-    area->m_rect = RECT{first->m_rcBlock.left, top - 8 * doc->m_nLineSpace, first->m_rcBlock.left + first->MeasX(2) - 1,
-                        top + 2 * doc->m_nLineSpace};
-    doc->m_arrSelRect.Add(area);
+    RECT area{first->m_rcBlock.left, top - 8 * doc->m_nLineSpace, first->m_rcBlock.left + first->MeasX(2) - 1,
+              top + 2 * doc->m_nLineSpace};
+    doc->RemoveAllSelRect(1, 0);
+    doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
     BYTE* blob = nullptr;
     const DWORD length = doc->CopyDataToMem(&blob, 0, 0);
     std::printf("  copied measures 1-2 of the upper staff: a blob of %u bytes\n", static_cast<unsigned>(length));
-    delete area;
-    doc->m_arrSelRect.RemoveAll();
+    doc->RemoveAllSelRect(1, 0);
 
     // Paste at the end: the caret on measure 8 of the last line.
     const LONG target = kMeasures - 2;
-    CQNPage* last = doc->GetPage(static_cast<short>(doc->GetPageNum() - 1));
-    CQNBlock* line = last->GetBlock(static_cast<short>(last->GetBlockNum() - 1));
-    doc->m_pCurPage = last;
-    doc->m_pCurBlock = line;
-    doc->m_nCurStaff = 0;
-    doc->m_nCurMeas = static_cast<short>(target - line->m_nFirstMeas);
-    doc->m_nCaretX = 0;
+    doc->JumpToMeas(static_cast<int>(target + 1));
     const short pasted = length != 0xFFFFFFFF ? doc->PastMemoryTo(blob, length, 0, 0, 1) : -1;
     delete[] blob;
     CQNMeas* m8 = score->GetMeas(0, static_cast<short>(target));
@@ -138,17 +129,12 @@ void ReportClipboard() {
     CQNMeas* m5 = score->GetMeas(0, 4);
     CQNBlock* line5 = doc->GetBlockByMeas(m5);
     const int before = CountNotes(m5);
-    auto* sel = new tagSelRect;
-    sel->m_nKind = SELRECT_MEAS;
-    sel->m_pPage = line5 ? line5->m_pPage : nullptr;
-    sel->m_pBlock = line5;
-    sel->m_pStaff = score->GetStaff(0);
-    sel->m_pMeas = m5;
-    doc->m_arrSelRect.Add(sel);
+    RECT rc = m5->m_rcMeas;
+    doc->RemoveAllSelRect(1, 0);
+    doc->AddSelRect(SELRECT_MEAS, &rc, m5, score->GetStaff(0), line5);
     doc->DeleteMsgOnSelRect(0);
     std::printf("  deleted the selection of measure 5: %d notes before, %d after\n", before, CountNotes(m5));
-    delete sel;
-    doc->m_arrSelRect.RemoveAll();
+    doc->RemoveAllSelRect(1, 0);
 
     // Re-space and re-flow the whole score by what the notes need.
     doc->SetNoteSpace(0, 0, kMeasures - 1, 1, 1, 1);
