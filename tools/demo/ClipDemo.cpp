@@ -3,10 +3,10 @@
 // re-spaced and re-flowed by what their notes need.
 #include "ClipDemo.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "HostEntry.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -28,18 +28,6 @@ CQNMsg* Enter(CQNDoc& doc, LONG meas, WORD code, int tick, short step) {
     proto.m_nY = static_cast<short>(-step * doc.m_nLineSpace / 2);
     int caret = 0;
     return doc.InsertNewNoteMsg(0, meas, &proto, 0, 1, 1, 0, &caret, 1);
-}
-
-// Every measure's note area as wide as its place on the line (the drawing pass keeps
-// them so; this report draws nothing).
-void WidthsFromLines(CQNDoc& doc) {
-    CQNSystem* score = doc.m_arrSystem.GetAt(0);
-    for (short s = 0; s < score->GetStaffNum(); ++s)
-        for (short m = 0; m < score->GetMeasNum(); ++m) {
-            CQNMeas* meas = score->GetMeas(s, m);
-            meas->m_nWidth =
-                static_cast<short>(std::max<LONG>(meas->m_rcMeas.right - meas->m_rcMeas.left - meas->m_nContentX, 1));
-        }
 }
 
 void PrintLines(CQNDoc& doc, const char* when) {
@@ -80,7 +68,8 @@ void ReportClipboard() {
         return;
     }
     CQNSystem* score = doc->m_arrSystem.GetAt(0);
-    WidthsFromLines(*doc);
+    // Shown once, as a host does: the drawing gives every measure its note area.
+    host::DrawOnce(*doc);
     // Measure 1: four quarters; measure 2: a half tied from the last quarter, then
     // eighths; measure 5: sixteenths to delete later.
     for (int i = 0; i < 4; ++i) Enter(*doc, 0, 3, i * 240, static_cast<short>(2 + i));

@@ -4,7 +4,6 @@
 #include "NotesDemo.h"
 #include "PagePicture.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
