@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "HostEntry.h"
 #include "model/Library.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -36,13 +37,9 @@ std::unique_ptr<CQNDoc> NewScore(LONG nMeasures) {
     doc->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
                                      200, 0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
     if (doc->CreateDocument(2, nMeasures, 1, 4, 4) != 1) return nullptr;
-    // Widths as a drawing pass leaves them, so that spacing has room to share.
-    CQNSystem* score = doc->m_arrSystem.GetAt(0);
-    for (short s = 0; s < score->GetStaffNum(); ++s)
-        for (short m = 0; m < score->GetMeasNum(); ++m) {
-            CQNMeas* meas = score->GetMeas(s, m);
-            meas->m_nWidth = static_cast<short>(std::max<LONG>(meas->m_rcMeas.right - meas->m_rcMeas.left, 1));
-        }
+    // Shown once, as a host does: the drawing gives the measures the widths that
+    // spacing shares out.
+    host::DrawOnce(*doc);
     return doc;
 }
 

@@ -29,6 +29,7 @@
 
 #include "File.h"
 #include "Gdi.h"
+#include "HostEntry.h"
 #include "RecordingDC.h"
 #include "model/Library.h"
 #include "model/QNBlock.h"
@@ -79,34 +80,6 @@ CQNMsg* Enter(CQNDoc& doc, BYTE kind, short staff, LONG meas, int slot, short st
     return doc.InsertNewNoteMsg(staff, meas, &proto, 0, 1, 1, 0, nullptr, 0);
 }
 
-// A syllable of the first verse under a note; the measure gets its lyric lines (three
-// line spacings below the staff, each further verse two more).
-bool Syllable(CQNDoc& doc, CQNMeas& meas, CQNMsg* note, const char* text) {
-    const DWORD n = static_cast<DWORD>(std::strlen(text));
-    std::vector<BYTE> head(tagLYRICSUNIT::kSize);
-    tagLYRICSUNIT{0, 0, 0, 0, n}.ToBytes(head.data());
-    head.insert(head.end(), text, text + n);
-    auto* lyric = new CQNMsg;
-    lyric->m_byKind = QNMSG_LYRIC;
-    lyric->m_byVoice = note->m_byVoice;
-    lyric->m_nY = 0;
-    lyric->SetHead(static_cast<short>(head.size()), head.data());
-    if (note->AddMsg(lyric, 1, 1) < 0) {
-        delete lyric;
-        return false;
-    }
-    if (!meas.m_pHead || meas.m_wHeadLen < 2 * kLyricVerses) {
-        BYTE lines[2 * kLyricVerses];
-        for (int v = 0; v < kLyricVerses; ++v) {
-            const short y = static_cast<short>((3 + 2 * v) * doc.m_nLineSpace);
-            lines[2 * v] = static_cast<BYTE>(y & 0xFF);
-            lines[2 * v + 1] = static_cast<BYTE>((y >> 8) & 0xFF);
-        }
-        meas.SetHead(sizeof lines, lines);
-    }
-    return true;
-}
-
 std::unique_ptr<CQNDoc> EnterScore() {
     static const char* const kSyllables[] = {"la", "lo", "li", "lu"};
     auto doc = std::make_unique<CQNDoc>();
@@ -133,7 +106,7 @@ std::unique_ptr<CQNDoc> EnterScore() {
                     CQNMsg* n = Enter(*doc, QNMSG_NOTE, st, m, slot, static_cast<short>(step), voice);
                     if (!n) return nullptr;
                     if (voice != 1) continue;
-                    if (k == 0 && !Syllable(*doc, *meas, n, kSyllables[(m + slot / kGroup) % 4])) return nullptr;
+                    if (k == 0 && !host::Lyric(*doc, n, 0, kSyllables[(m + slot / kGroup) % 4])) return nullptr;
                     if (slot == 0 && tieFrom) doc->BindNoteByTie(tieFrom, n, curve[2], curve[1], curve[0], 1, 0, 0);
                     tieFrom = n;
                 }

@@ -49,16 +49,15 @@ CQNMsg* Enter(CQNDoc& doc, const Entry& e, BYTE kind = QNMSG_NOTE) {
     return doc.InsertNewNoteMsg(e.staff, e.measure, &proto, 0, 1, 1, 0, nullptr, 0);
 }
 
-// Frames the symbols of the first staff of a measure between x1 and x2 (1/256), as
-// dragging a frame over them on the measure's page would (the caret makes that page
-// current).
-void SelectSpan(CQNDoc& doc, LONG measure, short x1, short x2) {
-    CQNMeas* meas = doc.GetStaff(0, 0)->GetMeas(measure);
+// Frames the symbols of a staff of a measure between x1 and x2 (1/256), as dragging a
+// frame over them on the measure's page would (the caret makes that page current).
+void SelectSpan(CQNDoc& doc, LONG measure, short x1, short x2, short staff = 0) {
+    CQNMeas* meas = doc.GetStaff(staff, 0)->GetMeas(measure);
     CQNBlock* line = doc.GetBlockByMeas(meas);
     if (!meas || !line) return;
     doc.JumpToMeas(static_cast<int>(measure + 1));
     const LONG left = line->m_rcBlock.left + line->MeasX(static_cast<int>(measure - line->m_nFirstMeas));
-    const LONG top = line->m_rcBlock.top + line->StaffY(0);
+    const LONG top = line->m_rcBlock.top + line->StaffY(staff);
     RECT rc{left + meas->MeasXToAbsX(x1) - 2, top - 8 * doc.m_nLineSpace, left + meas->MeasXToAbsX(x2) + 2,
             top + 4 * doc.m_nLineSpace};
     doc.RemoveAllSelRect(1, 0);
@@ -94,21 +93,6 @@ void GraceBeam(CQNDoc& doc, LONG measure, const CQNMsg& before, std::initializer
     doc.RemoveAllSelRect(1, 0);
 }
 
-// A free slur in a measure from x (1/256) at staff height y, w wide, its apex h above.
-void FreeSlur(CQNMeas* meas, short x, short y, short w, short h, short thickness) {
-    auto* slur = new CQNMsg;
-    slur->m_byKind = QNMSG_FREESLUR;
-    slur->m_byVoice = 1;
-    slur->m_nX = x;
-    slur->m_nY = y;
-    slur->m_nCx = w;
-    slur->m_nCy = 0;
-    slur->m_nValue = static_cast<short>(w / 2);
-    slur->m_lValue = -h;
-    slur->m_wLengthCode = static_cast<WORD>(thickness);
-    meas->AddMsg(slur, 1);
-}
-
 }  // namespace
 
 void WriteBeamsPicture(const std::string& outDir) {
@@ -119,7 +103,6 @@ void WriteBeamsPicture(const std::string& outDir) {
     const auto enter = [&](const Entry& e) { return Enter(*doc, e); };
     CQNCtrlTool& settings = doc->m_CtrlTool;
     CQNStaff* lower = doc->GetStaff(1, 0);
-    const short s = doc->m_nLineSpace;
 
     // Measure 1: an eighth pair rising, sixteenths with a secondary break before the
     // third, a dotted eighth and sixteenth (a stub), an eighth and two sixteenths.
@@ -174,21 +157,6 @@ void WriteBeamsPicture(const std::string& outDir) {
     if (t1 && t2) doc->BindNoteByTie(t1, t2, v[2], v[1], v[0], 1, 0, 2);
     for (int k = 0; k < 4; ++k) enter({1, 4, 4, 120 * k, static_cast<short>(8 + 2 * k)});
     enter({1, 4, 2, 480, 4});
-    CQNMeas* crossMeas = lower->GetMeas(4);
-    ForEachMsg(crossMeas, [&](CQNMsg* p) {
-        if (p->m_byKind != QNMSG_BEAM) return;
-        for (short i = 2; i < p->GetMsgNum(); ++i) {
-            if (CQNMsg* note = p->GetMsg(i)) {
-                note->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
-                crossMeas->AddUpDownMsgArray(note);
-                note->SetPosByUpDownStaff(1, 0);
-            }
-        }
-        // The beam is laid out again over its notes where they are shown now, its
-        // stems down from the treble to the bass's notes.
-        p->ChangeNoteDirection(kStemsDown, 0);
-    });
-
     // Measure 6: a free slur, thin, over quarters; measure 7: a grace beam before a
     // half note; measure 8: 32nds, then sixteenths with stems down.
     CQNMsg* slurFrom = nullptr;
@@ -206,21 +174,37 @@ void WriteBeamsPicture(const std::string& outDir) {
     // Every column spaced by the time its notes take, as the host's spacing command
     // does it; beams span their members again.
     doc->SetNoteSpace(0, 0, kMeasures - 1, 0, 0, 1);
-    // The free slur spans the quarters from the first head to the last (the content
-    // width is only known once drawn: the measure's frame stands in for it).
-    CQNMeas* slurMeas = doc->GetStaff(0, 0)->GetMeas(5);
-    if (slurFrom && slurTo) {
-        const LONG frame = slurMeas->m_rcMeas.right - slurMeas->m_rcMeas.left;
-        const short w = static_cast<short>(MulDiv(slurTo->m_nX - slurFrom->m_nX, frame, 256) + s);
-        FreeSlur(slurMeas, slurFrom->m_nX, static_cast<short>(-6 * s), w, static_cast<short>(2 * s), 1);
+    // The quarters slurred as a host slurs them, to be made a free slur on the measure
+    // once drawing has laid the slur out.
+    CQNMsg* noteSlur = nullptr;
+    if (slurFrom && slurTo && doc->BindNoteBySlur(slurFrom, slurTo, v[2], v[1], v[0], 0) == 1)
+        ForEachMsg(slurFrom, [&](CQNMsg* p) { if (p->m_byKind == QNMSG_SLUR) noteSlur = p; });
+    // The host has drawn the pages before it takes a click or a frame: the drawing
+    // gives the measures their widths, which entry and selection at a place read.
+    for (short p = 0; p < doc->GetPageNum(); ++p)
+        if (HDC drawn = DrawFirstPageRaster(*doc, *doc->GetPage(p), 100, "beams")) ::DeleteDC(drawn);
+    if (graceBefore) GraceBeam(*doc, 6, *graceBefore, {7, 6});
+    // The bass's last two eighths framed and sent to the staff above by the host's
+    // cross-staff command, so that the beam crosses the staves; it is laid out again
+    // over its notes where they are shown now, its stems down from the treble to the
+    // bass's notes.
+    std::vector<short> eighths;
+    CQNMsg* crossBeam = nullptr;
+    ForEachMsg(lower->GetMeas(4), [&](CQNMsg* p) {
+        if (p->m_byKind != QNMSG_BEAM) return;
+        crossBeam = p;
+        for (short i = 0; i < p->GetMsgNum(); ++i)
+            if (const CQNMsg* note = p->GetMsg(i)) eighths.push_back(note->m_nX);
+    });
+    if (crossBeam && eighths.size() == 4) {
+        SelectSpan(*doc, 4, eighths[2], eighths[3], 1);
+        doc->SetMsgUpStaffView(1);
+        doc->RemoveAllSelRect(1, 0);
+        crossBeam->ChangeNoteDirection(kStemsDown, 0);
     }
-    if (graceBefore) {
-        // The host has drawn the pages before it takes a click: the drawing gives the
-        // measures their widths, which entry at a place reads.
-        for (short p = 0; p < doc->GetPageNum(); ++p)
-            if (HDC drawn = DrawFirstPageRaster(*doc, *doc->GetPage(p), 100, "beams")) ::DeleteDC(drawn);
-        GraceBeam(*doc, 6, *graceBefore, {7, 6});
-    }
+    // The slur over the quarters, laid out by the drawing, becomes a free slur of the
+    // measure, thin; the note slur goes.
+    if (noteSlur && doc->MakeGraphSlurFromNoteSlur(noteSlur)) doc->DeleteMsg(noteSlur, 0);
 
     // Brackets are laid out again when drawn, from the stems as the beams draw them.
     for (int st = 0; st < 2; ++st)

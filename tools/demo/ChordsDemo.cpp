@@ -199,19 +199,17 @@ void WriteMelody(CQNDoc& doc) {
             beat += n[1];
         }
 
-        auto* chord = new CChordSymbol;
-        ParseChordName(kMelody[m].chord, *chord);
-        chord->ReadFretInfo(GetChordConvFilePath(IDS_CONV_FRET_PROFILE));
-        chord->m_bShowFret = 1;
-        chord->m_byVoice = 1;
-        chord->m_nX = 0;
-        chord->m_nY = static_cast<short>(-6 * ls);
-        chord->m_FretBoard.m_nY = static_cast<short>(-13 * ls / 2);
-        CQNMeas* meas = score->GetMeas(0, static_cast<short>(m));
-        if (meas->AddMsg(chord, 1) == 1)
-            chord->MakeMsgCtrlPoint();
-        else
-            delete chord;
+        // The chord the host's chord dialog fills, added through the document's road
+        // for symbols.
+        CChordSymbol chord;
+        ParseChordName(kMelody[m].chord, chord);
+        chord.ReadFretInfo(GetChordConvFilePath(IDS_CONV_FRET_PROFILE));
+        chord.m_bShowFret = 1;
+        chord.m_byVoice = 1;
+        chord.m_nX = 0;
+        chord.m_nY = static_cast<short>(-6 * ls);
+        chord.m_FretBoard.m_nY = static_cast<short>(-13 * ls / 2);
+        if (CQNMsg* added = doc.AddMsg(score->GetMeas(0, static_cast<short>(m)), &chord, 1, 0)) added->MakeMsgCtrlPoint();
     }
 }
 

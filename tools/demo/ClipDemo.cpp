@@ -3,10 +3,10 @@
 // re-spaced and re-flowed by what their notes need.
 #include "ClipDemo.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "HostEntry.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -28,18 +28,6 @@ CQNMsg* Enter(CQNDoc& doc, LONG meas, WORD code, int tick, short step) {
     proto.m_nY = static_cast<short>(-step * doc.m_nLineSpace / 2);
     int caret = 0;
     return doc.InsertNewNoteMsg(0, meas, &proto, 0, 1, 1, 0, &caret, 1);
-}
-
-// Every measure's note area as wide as its place on the line (the drawing pass keeps
-// them so; this report draws nothing).
-void WidthsFromLines(CQNDoc& doc) {
-    CQNSystem* score = doc.m_arrSystem.GetAt(0);
-    for (short s = 0; s < score->GetStaffNum(); ++s)
-        for (short m = 0; m < score->GetMeasNum(); ++m) {
-            CQNMeas* meas = score->GetMeas(s, m);
-            meas->m_nWidth =
-                static_cast<short>(std::max<LONG>(meas->m_rcMeas.right - meas->m_rcMeas.left - meas->m_nContentX, 1));
-        }
 }
 
 void PrintLines(CQNDoc& doc, const char* when) {
@@ -80,7 +68,8 @@ void ReportClipboard() {
         return;
     }
     CQNSystem* score = doc->m_arrSystem.GetAt(0);
-    WidthsFromLines(*doc);
+    // Shown once, as a host does: the drawing gives every measure its note area.
+    host::DrawOnce(*doc);
     // Measure 1: four quarters; measure 2: a half tied from the last quarter, then
     // eighths; measure 5: sixteenths to delete later.
     for (int i = 0; i < 4; ++i) Enter(*doc, 0, 3, i * 240, static_cast<short>(2 + i));
@@ -91,48 +80,28 @@ void ReportClipboard() {
     CQNMsg* to = Enter(*doc, 1, 2, 0, 5);
     for (int i = 0; i < 4; ++i) Enter(*doc, 1, 4, 480 + i * 120, static_cast<short>(4 - i));
     for (int i = 0; i < 16; ++i) Enter(*doc, 4, 5, i * 60, static_cast<short>(i % 6));
-    if (from && to) {
-        auto* tie = new CQNMsg;
-        tie->m_byKind = QNMSG_TIE;
-        tie->m_byVoice = 1;
-        if (from->CQNObject::AddMsg(tie, 1, 1) == 1) {
-            tie->m_lValue = static_cast<LONG>(from->m_dwKey);
-            tie->m_lNoteHeight = static_cast<LONG>(to->m_dwKey);
-            to->TemporaryMsg(tie);
-            from->m_wFlags |= QNFLAG_TIE_FIRST;
-            to->m_wFlags |= QNFLAG_TIE_LAST;
-        } else {
-            delete tie;
-        }
-    }
+    // Tied over the bar line as a host ties them, with the settings' curve.
+    const SHORT* v = doc->m_CtrlTool.m_wTieSlur;  // rise, inset, arch
+    if (from && to) doc->BindNoteByTie(from, to, v[2], v[1], v[0], 1, 0, 0);
     doc->UpdateMsgCtrlRect();
     PrintLines(*doc, "before");
 
     // Copy measures 1 and 2 of the upper staff: an area over them on the first line.
     CQNPage* page = doc->GetPage(0);
     CQNBlock* first = page->GetBlock(0);
-    auto* area = new tagSelRect;
-    area->m_nKind = SELRECT_AREA;
-    area->m_pPage = page;
     const LONG top = first->m_rcBlock.top + first->StaffY(0);
-    area->m_rect = RECT{first->m_rcBlock.left, top - 8 * doc->m_nLineSpace, first->m_rcBlock.left + first->MeasX(2) - 1,
-                        top + 2 * doc->m_nLineSpace};
-    doc->m_arrSelRect.Add(area);
+    RECT area{first->m_rcBlock.left, top - 8 * doc->m_nLineSpace, first->m_rcBlock.left + first->MeasX(2) - 1,
+              top + 2 * doc->m_nLineSpace};
+    doc->RemoveAllSelRect(1, 0);
+    doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
     BYTE* blob = nullptr;
     const DWORD length = doc->CopyDataToMem(&blob, 0, 0);
     std::printf("  copied measures 1-2 of the upper staff: a blob of %u bytes\n", static_cast<unsigned>(length));
-    delete area;
-    doc->m_arrSelRect.RemoveAll();
+    doc->RemoveAllSelRect(1, 0);
 
     // Paste at the end: the caret on measure 8 of the last line.
     const LONG target = kMeasures - 2;
-    CQNPage* last = doc->GetPage(static_cast<short>(doc->GetPageNum() - 1));
-    CQNBlock* line = last->GetBlock(static_cast<short>(last->GetBlockNum() - 1));
-    doc->m_pCurPage = last;
-    doc->m_pCurBlock = line;
-    doc->m_nCurStaff = 0;
-    doc->m_nCurMeas = static_cast<short>(target - line->m_nFirstMeas);
-    doc->m_nCaretX = 0;
+    doc->JumpToMeas(static_cast<int>(target + 1));
     const short pasted = length != 0xFFFFFFFF ? doc->PastMemoryTo(blob, length, 0, 0, 1) : -1;
     delete[] blob;
     CQNMeas* m8 = score->GetMeas(0, static_cast<short>(target));
@@ -149,17 +118,12 @@ void ReportClipboard() {
     CQNMeas* m5 = score->GetMeas(0, 4);
     CQNBlock* line5 = doc->GetBlockByMeas(m5);
     const int before = CountNotes(m5);
-    auto* sel = new tagSelRect;
-    sel->m_nKind = SELRECT_MEAS;
-    sel->m_pPage = line5 ? line5->m_pPage : nullptr;
-    sel->m_pBlock = line5;
-    sel->m_pStaff = score->GetStaff(0);
-    sel->m_pMeas = m5;
-    doc->m_arrSelRect.Add(sel);
+    RECT rc = m5->m_rcMeas;
+    doc->RemoveAllSelRect(1, 0);
+    doc->AddSelRect(SELRECT_MEAS, &rc, m5, score->GetStaff(0), line5);
     doc->DeleteMsgOnSelRect(0);
     std::printf("  deleted the selection of measure 5: %d notes before, %d after\n", before, CountNotes(m5));
-    delete sel;
-    doc->m_arrSelRect.RemoveAll();
+    doc->RemoveAllSelRect(1, 0);
 
     // Re-space and re-flow the whole score by what the notes need.
     doc->SetNoteSpace(0, 0, kMeasures - 1, 1, 1, 1);

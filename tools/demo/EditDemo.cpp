@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -90,12 +89,12 @@ void WriteEditDemo(const std::string& outDir) {
     p.m_nX = 8;
     p.m_nY = static_cast<short>(3 * doc->m_nLineSpace);
     CQNMsg* piano = doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(0), &p, 1, 0);
-    // A first ending over measure 4; the library has no ending command yet, so the host
-    // marks the measure as the score file would.
+    // A first ending over measure 4, closed by a repeat, through the ending and bar
+    // commands (the ending goes on the current staff: the caret stands on the first).
+    doc->JumpToMeas(4);
+    doc->SetEndingRepeat(3, 3, 0, "1.", 0);
+    doc->SetMeasBarType(3, 3, -1, 2, 0);
     CQNMeas* ending = doc->GetStaff(0, 0)->GetMeas(3);
-    ending->m_byEndingPos = 4;
-    std::strcpy(ending->m_szEndingText, "1.");
-    ending->m_byEndBar = 2;
 
     // The first drawing lays the page out and gives every symbol its handles.
     EmptyScreenPass(*doc);

@@ -67,10 +67,8 @@ void ReportNoteEntry() {
         return;
     }
     CQNSystem* system = doc->m_arrSystem.GetAt(0);
+    doc->SetPakToMeas(1, 6, 8, 1, 0, 1);
     CQNMeas* six = system->GetStaff(0)->GetMeas(1);
-    six->m_nNumerator = 6;
-    six->m_nDenominator = 8;
-    six->CalcWholeCount();
     const short h = static_cast<short>(doc->m_nLineSpace / 2);
     // Voice 1 above (stems up), voice 2 below (stems down).
     doc->m_CtrlTool.m_byNoteDirection[0] = 1;

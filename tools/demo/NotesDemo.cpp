@@ -4,7 +4,6 @@
 #include "NotesDemo.h"
 #include "PagePicture.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -137,28 +136,23 @@ CQNMsg* Enter(CQNDoc& doc, LONG measure, const Sym& s) {
     return doc.InsertNewNoteMsg(0, measure, &proto, 0, 0, 0, 0, nullptr, 0);
 }
 
-// Accidentals and marks go on once every note is in: entering a note re-spells the
-// measure's accidentals.
+// Accidentals and marks go on once every note is in (entering a note re-spells the
+// measure's accidentals), as a host puts them on a drawn page: an accidental by a click
+// on the head with the accidental tool, a mark on the selected note by the mark
+// command, on the side away from the stem.
 void Decorate(CQNDoc& doc, CQNMsg& note, const Sym& s) {
-    const short sp = doc.m_nLineSpace;
-    note.m_byAccidental = s.accidental;
-    // Cautionary parentheses need room of their own before the head.
-    note.m_nAcciGap = static_cast<short>((s.accidental & 0x08) ? sp / 2 + 2 : 3);
+    if (s.accidental) {
+        POINT pt{};
+        // Cautionary parentheses need room of their own before the head.
+        const int gap = doc.m_CtrlTool.m_wAcciColumn + ((s.accidental & 0x08) ? 1 : 0);
+        if (NotePoint(doc, &note, pt))
+            doc.SetSymbol(1, POINT{pt.x + 3, pt.y}, static_cast<BYTE>(s.accidental & 0x07), (s.accidental & 0x08) ? 1 : 0,
+                          gap);
+    }
     if (s.mark) {
-        // Articulations sit on the side away from the stem, clear of the head and, as
-        // they are drawn on their baseline, outside the staff: half a line spacing
-        // beyond the head or the outer staff line, whichever lies further out. The
-        // mark's height is its entry in the document's glyph-size table.
-        note.m_byMark2 = s.mark;
-        const int height = doc.GlyphSize(1, s.mark - 1).cy;
-        const int y = note.m_nY;
-        if (note.m_lNoteHeight < 0) {
-            const int top = std::max(y + sp / 2, 0) + sp / 2;
-            note.m_nMarkGap = static_cast<short>(top + height - y);
-        } else {
-            const int bottom = std::min(y - sp / 2, -4 * sp) - sp / 2;
-            note.m_nMarkGap = static_cast<short>(bottom - y);
-        }
+        SelectNote(doc, &note);
+        doc.AddNoteMarkOnSelNote(1, note.m_lNoteHeight < 0 ? 1 : 0, QNMSG_MARK, s.mark);
+        doc.RemoveAllSelRect(1, 0);
     }
 }
 
@@ -193,6 +187,9 @@ void WriteNotesPage(const std::string& outDir) {
             else if (p->m_byKind == QNMSG_NOTE) entered.emplace_back(p, s);
         }
     }
+    // The host has drawn the page before it takes a click: the drawing gives the notes
+    // the handles that the hit test reads.
+    RepaintFirstPage(*doc, "notes");
     for (auto& [note, s] : entered) Decorate(*doc, *note, s);
     // Grace notes are made as a host makes them: the note selected, then the grace
     // command, which times its measure again.

@@ -47,7 +47,7 @@ void WriteOssiaDemo(const std::string& outDir) {
     std::printf("ossia: a smaller staff: %d high, line spacing %d\n", doc->m_nStaffHeight, doc->m_nLineSpace);
     doc->UpdatePosLogicDot(POINT{144, 144}, POINT{96, 96});
 
-    doc->m_nCurPage = 0;
+    doc->JumpToPage(0);
     CQNBlock* first = doc->GetPage(0)->GetBlock(0);
     // Above the second measure of the first line, one staff height over it.
     const POINT at{first->m_rcBlock.left + first->MeasX(1), first->m_rcBlock.top - 3 * doc->m_nStaffHeight};

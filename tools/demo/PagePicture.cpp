@@ -49,8 +49,8 @@ std::unique_ptr<CQNDoc> NewTwoStaffScore(int nMeasures, const char* pszLabel, sh
         std::printf("%s: the score could not be created\n", pszLabel);
         return nullptr;
     }
-    lower->m_byClef = 2;
-    for (int i = 0; i < nMeasures; ++i) lower->GetMeas(i)->m_byClef = 2;
+    // The bass clef at the head of the lower staff, as the clef tool puts it there.
+    doc->UpdateClefType(lower->GetMeas(0), kClefBass, 0);
     return doc;
 }
 
@@ -242,19 +242,25 @@ void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measure
     }
 }
 
-void SelectNote(CQNDoc& doc, CQNMsg* note) {
-    doc.RemoveAllSelRect(1, 0);
+bool NotePoint(CQNDoc& doc, const CQNMsg* note, POINT& pt) {
     auto* meas = note && note->m_byParentType == QNOBJ_MEAS ? static_cast<CQNMeas*>(note->m_pParent) : nullptr;
     CQNBlock* line = meas ? doc.GetBlockByMeas(meas) : nullptr;
     CQNStaff* staff = meas ? meas->GetParentStaff() : nullptr;
-    if (!line || !staff) return;
+    if (!line || !staff) return false;
     short s = 0;
     while (s < line->GetStaffNum() && line->GetStaff(s) != staff) ++s;
-    if (s == line->GetStaffNum()) return;
-    const LONG x = line->m_rcBlock.left + line->MeasX(staff->GetMeasIndex(meas) - line->m_nFirstMeas) +
-                   meas->GetRealPosX(note);
-    const LONG y = line->m_rcBlock.top + line->StaffY(s) + note->m_nY;
-    RECT rc{x - 8, y - 8, x + 8, y + 8};
+    if (s == line->GetStaffNum()) return false;
+    pt.x = line->m_rcBlock.left + line->MeasX(staff->GetMeasIndex(meas) - line->m_nFirstMeas) +
+           meas->GetRealPosX(note);
+    pt.y = line->m_rcBlock.top + line->StaffY(s) + note->m_nY;
+    return true;
+}
+
+void SelectNote(CQNDoc& doc, CQNMsg* note) {
+    doc.RemoveAllSelRect(1, 0);
+    POINT pt{};
+    if (!NotePoint(doc, note, pt)) return;
+    RECT rc{pt.x - 8, pt.y - 8, pt.x + 8, pt.y + 8};
     doc.AddSelRect(SELRECT_AREA, &rc, nullptr, nullptr, nullptr);
 }
 

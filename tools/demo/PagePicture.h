@@ -80,6 +80,10 @@ bool RepaintFirstPage(CQNDoc& doc, const char* pszLabel);
 // would (the selection before is dropped).
 void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measures);
 
+// The page point of a note's head (its x at the head's left, its y on the head's
+// staff place) in a laid-out line; false for a note outside one.
+bool NotePoint(CQNDoc& doc, const CQNMsg* note, POINT& pt);
+
 // Selects the area around a note's head, as dragging a small frame around it would
 // (the selection before is dropped). Nothing for a note outside a laid-out line.
 void SelectNote(CQNDoc& doc, CQNMsg* note);

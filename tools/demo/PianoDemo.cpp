@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "Afxgdi.h"
@@ -21,34 +20,15 @@ namespace {
 
 constexpr int kMeasures = 8;
 
-void SetTime(CQNDoc& doc, int from, short num, short den) {
-    for (int s = 0; s < 2; ++s)
-        for (int i = from; i < kMeasures; ++i) {
-            CQNMeas* m = doc.GetStaff(s, 0)->GetMeas(i);
-            m->m_nNumerator = num;
-            m->m_nDenominator = den;
-        }
+// A time signature from measure `from` on, shown where it changes, through the
+// measure-column command.
+void SetTime(CQNDoc& doc, int from, BYTE num, BYTE den) {
+    for (int i = from; i < kMeasures; ++i) doc.SetPakToMeas(i, num, den, i == from ? 1 : 0, 0, 1);
 }
 
+// A key from measure `from` on, on both staves, through the key command.
 void SetKey(CQNDoc& doc, int from, BYTE kind, BYTE count) {
-    for (int s = 0; s < 2; ++s)
-        for (int i = from; i < kMeasures; ++i) {
-            CQNMeas* m = doc.GetStaff(s, 0)->GetMeas(i);
-            m->m_byKeyKind = kind;
-            m->m_byKeyCount = count;
-            // The change shows with its cancelling naturals and a courtesy key.
-            if (i == from && from > 0) m->m_byViewAttr = static_cast<BYTE>((m->m_byViewAttr | 0x02) & ~0x20);
-        }
-}
-
-void SetEnding(CQNDoc& doc, int first, int last, const char* text) {
-    CQNStaff* staff = doc.GetStaff(0, 0);
-    for (int i = first; i <= last; ++i) {
-        CQNMeas* m = staff->GetMeas(i);
-        m->m_byEndingPos = first == last ? 4 : i == first ? 1 : i == last ? 2 : 3;
-        m->m_byEndingStyle = 0;
-    }
-    std::strncpy(staff->GetMeas(first)->m_szEndingText, text, sizeof staff->GetMeas(first)->m_szEndingText - 1);
+    for (int s = 0; s < 2; ++s) doc.ChangeKeySignature(from, kMeasures - 1, s, kind, count, 0, 0);
 }
 
 }  // namespace
@@ -62,19 +42,17 @@ void WritePiano(const std::string& outDir) {
     // The sharp the new key drops is cancelled after the double bar, before the flats
     // (the settings' default puts cancelling naturals before the bar line).
     settings.m_bySetting38 = 1;
-    CQNStaff* upper = doc->GetStaff(0, 0);
-    CQNStaff* lower = doc->GetStaff(1, 0);
     // G major, then B flat major from the second line; 3/4 from measure 6.
     SetKey(*doc, 0, 1, 1);
     SetKey(*doc, 4, 2, 2);
     SetTime(*doc, 5, 3, 4);
-    // A repeat closes the first ending; the second ending ends the piece.
-    for (CQNStaff* s : {upper, lower}) {
-        s->GetMeas(6)->m_byEndBar = 2;
-        s->GetMeas(7)->m_byEndBar = 3;
-    }
-    SetEnding(*doc, 6, 6, "1.");
-    SetEnding(*doc, 7, 7, "2.");
+    // A repeat closes the first ending; the second ending ends the piece. The ending
+    // command brackets measures of the current staff: the caret stands on the treble.
+    doc->SetMeasBarType(6, 6, -1, 2, 0);
+    doc->SetMeasBarType(7, 7, -1, 3, 0);
+    doc->JumpToMeas(1);
+    doc->SetEndingRepeat(6, 6, 0, "1.", 0);
+    doc->SetEndingRepeat(7, 7, 0, "2.", 0);
     settings.m_bShowMeasNum = 1;
 
     const std::string path = outDir + "/piano.png";

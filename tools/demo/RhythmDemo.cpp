@@ -126,19 +126,18 @@ std::unique_ptr<CQNDoc> PlayUnderChords(const CRhythm& rhythm) {
     const short ls = doc->m_nLineSpace;
     const int patternMeasures = std::max<int>(rhythm.m_RtmData.m_nMeasCount, 1);
     for (int m = 0; m < nChords; ++m) {
-        auto* chord = new CChordSymbol;
-        ParseChordName(kProgression[m], *chord);
-        chord->m_byVoice = 1;
-        chord->m_nY = static_cast<short>(-10 * ls);
-        chord->m_pRhythm = new CRhythm;
-        *chord->m_pRhythm = rhythm;
+        // The chord with its pattern, added through the document's road for symbols,
+        // which takes the pattern along.
+        CChordSymbol proto;
+        ParseChordName(kProgression[m], proto);
+        proto.m_byVoice = 1;
+        proto.m_nY = static_cast<short>(-10 * ls);
+        proto.m_pRhythm = new CRhythm;
+        *proto.m_pRhythm = rhythm;
         // The pattern's name stands under the chord's name.
-        chord->m_pRhythm->m_nY = static_cast<short>(ls / 2);
-        CQNMeas* meas = doc->GetStaff(0, 0)->GetMeas(m);
-        if (meas->AddMsg(chord, 1) != 1) {
-            delete chord;
-            continue;
-        }
+        proto.m_pRhythm->m_nY = static_cast<short>(ls / 2);
+        auto* chord = dynamic_cast<CChordSymbol*>(doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(m), &proto, 1, 0));
+        if (!chord || !chord->m_pRhythm) continue;
         chord->MakeMsgCtrlPoint();
 
         // Chord m plays pattern measure m mod the pattern's length.

@@ -16,12 +16,6 @@ using Bytes = std::vector<BYTE>;
 
 int g_nOldForms = 0;
 
-// The document's score stream; empty when Save refuses.
-Bytes Saved(CQNDoc& doc) {
-    CMemFile file;
-    return doc.Save(&file) == 1 ? MemFileBytes(file) : Bytes{};
-}
-
 // The stream read into a fresh document; null when Load refuses it.
 std::unique_ptr<CQNDoc> Read(Bytes bytes) {
     auto doc = std::make_unique<CQNDoc>();
@@ -40,6 +34,11 @@ std::string Difference(const Bytes& a, CQNDoc& docA, const Bytes& b, CQNDoc& doc
 
 }  // namespace
 
+std::vector<BYTE> SavedStream(CQNDoc& doc) {
+    CMemFile file;
+    return doc.Save(&file) == 1 ? MemFileBytes(file) : Bytes{};
+}
+
 OldFormsInScore::OldFormsInScore() { ++g_nOldForms; }
 OldFormsInScore::~OldFormsInScore() { --g_nOldForms; }
 
@@ -47,7 +46,7 @@ void CheckSavesAlike(CQNDoc& doc) {
     const LONG modified = doc.m_bModified;
     const short spacing = g_nLineSpacing;
     // The saves of the document and of its two read-backs.
-    Bytes saves[3] = {Saved(doc), {}, {}};
+    Bytes saves[3] = {SavedStream(doc), {}, {}};
     doc.m_bModified = modified;
     std::unique_ptr<CQNDoc> reads[2];
     std::string fault = saves[0].empty() ? "the score does not save" : "";
@@ -57,7 +56,7 @@ void CheckSavesAlike(CQNDoc& doc) {
             fault = "the saved score does not read back";
             break;
         }
-        saves[round + 1] = Saved(*reads[round]);
+        saves[round + 1] = SavedStream(*reads[round]);
     }
     // With old forms the first read may bring them into the engine's own: the second
     // save is then the one the third must give again.

@@ -2,7 +2,14 @@
 // saved again, it gives the bytes of its first save.
 #pragma once
 
+#include <vector>
+
+#include "wintypes.h"
+
 class CQNDoc;
+
+// The document's score stream as Save writes it; empty when Save refuses.
+std::vector<BYTE> SavedStream(CQNDoc& doc);
 
 // Saves the document's score stream, reads it into a fresh document and saves that,
 // twice over: every save must give the first one's bytes. A stream that differs (or a

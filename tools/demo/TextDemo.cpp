@@ -8,6 +8,7 @@
 
 #include "Afxgdi.h"
 #include "Gdi.h"
+#include "HostEntry.h"
 #include "PagesDemo.h"
 #include "StreamRoundTrip.h"
 #include "Written.h"
@@ -83,17 +84,18 @@ std::vector<BYTE> HeaderBlock(short font, BYTE alignA, const char* a, BYTE align
     return out;
 }
 
-// A syllable on a line of the lyrics, hanging from the note it is sung on.
-void Lyric(CQNMsg& note, short line, short font, const char* text) {
+// A syllable on a line of the lyrics, hanging from the note it is sung on, added
+// through the document's road for symbols.
+void Lyric(CQNDoc& doc, CQNMsg& note, short line, short font, const char* text) {
     std::vector<BYTE> b(tagLYRICSUNIT::kSize);
     tagLYRICSUNIT{static_cast<WORD>(font), 0, 11, 0, static_cast<DWORD>(std::strlen(text))}.ToBytes(b.data());
     b.insert(b.end(), text, text + std::strlen(text));
-    auto* lyric = new CQNMsg();
-    lyric->m_byKind = QNMSG_LYRIC;
-    lyric->m_byVoice = note.m_byVoice;
-    lyric->m_nY = line;
-    lyric->SetHead(static_cast<short>(b.size()), b.data());
-    if (note.AddMsg(lyric, 1, 1) < 0) delete lyric;  // else the note owns it
+    CQNMsg lyric;
+    lyric.m_byKind = QNMSG_LYRIC;
+    lyric.m_byVoice = note.m_byVoice;
+    lyric.m_nY = line;
+    lyric.SetHead(static_cast<short>(b.size()), b.data());
+    doc.AddMsg(&note, &lyric, 1, 0);
 }
 
 // A rectangle and an ellipse around the word "Fine".
@@ -132,28 +134,13 @@ void WriteTextPage(const std::string& outDir) {
     const short sans = doc->m_FontDatas.GetFontNumber("DejaVu Sans");
     const short serif = doc->m_FontDatas.GetFontNumber("DejaVu Serif");
 
-    // Title, centred over the page's width.
-    const auto title = RichText()
-                           .Tag16(1, 1)
-                           .Tag16(2, serif)
-                           .Tag16(4, 24)
-                           .Style(1)
-                           .Run("Evening Song")
-                           .Break()
-                           .Tag16(4, 11)
-                           .Style(2)
-                           .Run("for violin and cello")
-                           .Break();
-    CQNMsg& t = doc->m_TitleMsg;
-    t.m_byKind = QNMSG_TITLE;
-    t.m_nX = 0;
-    t.m_nY = 24;
-    t.m_nCx = static_cast<short>(rp.right - rp.left);
-    t.m_nCy = 90;
-    t.m_nHeadType = 0;
-    t.m_nValue = 0;
-    t.SetHead(static_cast<short>(title.b.size()), title.b.data());
+    // Title, centred over the page's width: a text box of the first page above its
+    // first line.
+    host::PageText(*doc, *page, RECT{0, 24, rp.right - rp.left, 114}, "DejaVu Serif",
+                   {{"Evening Song", 24, 1}, {"for violin and cello", 11, 2}});
 
+    // The header and footer records: the document's header and footer symbols hold them
+    // as they are, in their data blocks.
     const auto header = HeaderBlock(sans, 0, "Evening Song - page #P", 2, "printed #D at #T");
     doc->m_HeaderMsg.SetHead(static_cast<short>(header.size()), header.data());
     const auto footer = HeaderBlock(sans, 1, "kestrune engine demo", 2, "#P");
@@ -185,8 +172,8 @@ void WriteTextPage(const std::string& outDir) {
         proto.m_nY = static_cast<short>(-steps[i] * doc->m_nLineSpace / 2);
         CQNMsg* note = doc->InsertNewNoteMsg(0, meas, &proto, 0, 0, 1, 0, nullptr, 0);
         if (!note) continue;
-        Lyric(*note, 0, serif, verse1[i]);
-        Lyric(*note, 1, serif, verse2[i]);
+        Lyric(*doc, *note, 0, serif, verse1[i]);
+        Lyric(*doc, *note, 1, serif, verse2[i]);
     }
 
     // An old chord symbol over the third measure and a fret board over the second, in a
@@ -214,16 +201,15 @@ void WriteTextPage(const std::string& outDir) {
 
     // A user-drawn symbol below the last line, a page-level symbol.
     const auto fine = FinePicture();
-    auto* custom = new CQNMsg();
-    custom->m_byKind = QNMSG_CUSTOM;
-    custom->m_nX = static_cast<short>(rp.right - rp.left - 120);
-    custom->m_nY = static_cast<short>(page->GetBlock(page->GetBlockNum() - 1)->m_rcBlock.bottom + 40);
-    custom->m_nCx = 70;
-    custom->m_nCy = 34;
-    custom->m_byParentType = QNOBJ_PAGE;
-    custom->m_pPage = page;
-    custom->SetHead(static_cast<short>(fine.size()), fine.data());
-    page->AddMsg(custom);
+    CQNMsg custom;
+    custom.m_byKind = QNMSG_CUSTOM;
+    custom.m_nX = static_cast<short>(rp.right - rp.left - 120);
+    custom.m_nY = static_cast<short>(page->GetBlock(page->GetBlockNum() - 1)->m_rcBlock.bottom + 40);
+    custom.m_nCx = 70;
+    custom.m_nCy = 34;
+    custom.m_byParentType = QNOBJ_PAGE;
+    custom.SetHead(static_cast<short>(fine.size()), fine.data());
+    doc->AddMsg(page, &custom, 0, 0);
 
     // A framed text box of two centred lines beside it.
     const auto note = RichText()
@@ -236,20 +222,19 @@ void WriteTextPage(const std::string& outDir) {
                           .Style(2)
                           .Run("repeat from the beginning")
                           .Break();
-    auto* box = new CQNMsg();
-    box->m_byKind = QNMSG_RICHTEXT;
-    box->m_nX = 20;
-    box->m_nY = custom->m_nY;
-    box->m_nCx = 220;
-    box->m_nCy = 60;
-    box->m_nHeadType = 0x0001;  // a frame inside the box
-    box->m_byParentType = QNOBJ_PAGE;
-    box->m_pPage = page;
-    box->SetHead(static_cast<short>(note.b.size()), note.b.data());
-    page->AddMsg(box);
+    CQNMsg box;
+    box.m_byKind = QNMSG_RICHTEXT;
+    box.m_nX = 20;
+    box.m_nY = custom.m_nY;
+    box.m_nCx = 220;
+    box.m_nCy = 60;
+    box.m_nHeadType = 0x0001;  // a frame inside the box
+    box.m_byParentType = QNOBJ_PAGE;
+    box.SetHead(static_cast<short>(note.b.size()), note.b.data());
+    doc->AddMsg(page, &box, 0, 0);
 
-    // The title in the document's title symbol and the old chord text and fret board
-    // are old stored forms, which a read brings into the engine's own.
+    // The old chord text and fret board are old stored forms, which a read brings into
+    // the engine's own.
     const OldFormsInScore oldForms;
     const SIZE paper = PaperPixels(*doc);
     HDC raster = platform::CreateRasterDC(paper.cx, paper.cy, 96);

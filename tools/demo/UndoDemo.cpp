@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "File.h"
+#include "HostEntry.h"
+#include "StreamRoundTrip.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -14,38 +16,19 @@
 
 namespace {
 
-std::vector<BYTE> Saved(CQNDoc& doc) {
-    CMemFile file;
-    if (doc.Save(&file) != 1) return {};
-    std::vector<BYTE> bytes(file.GetLength());
-    file.SeekToBegin();
-    if (!bytes.empty()) file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
-}
-
 // The score's stream as a fresh document reads and saves it (twice, to a fixed
 // point): undo puts back copies of measures and staves, and a whole-document restore
 // reads the score back, both under other symbol keys than the ones the score had, so
 // the comparison is of the score with its keys numbered afresh.
 std::vector<BYTE> Renumbered(CQNDoc& doc) {
-    std::vector<BYTE> bytes = Saved(doc);
+    std::vector<BYTE> bytes = SavedStream(doc);
     for (int round = 0; round < 2 && !bytes.empty(); ++round) {
         auto again = std::make_unique<CQNDoc>();
         CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
         if (again->Load(&file, 3) != 1) return {};
-        bytes = Saved(*again);
+        bytes = SavedStream(*again);
     }
     return bytes;
-}
-
-void AddNote(CQNMeas* pMeas, short x, short y) {
-    auto* p = new CQNMsg;
-    p->m_byKind = QNMSG_NOTE;
-    p->m_nX = x;
-    p->m_nY = y;
-    p->m_byVoice = 1;
-    p->m_wLengthCode = 3;
-    if (pMeas->AddMsg(p, 1) != 1) delete p;
 }
 
 const char* YesNo(bool b) { return b ? "yes" : "NO"; }
@@ -78,10 +61,11 @@ void ReportUndoDemo() {
             std::printf("  %s: the score could not be made\n", e.name);
             continue;
         }
-        CQNSystem* pScore = doc->m_arrSystem.GetAt(0);
-        for (short m = 0; m < 4; ++m) {
-            AddNote(pScore->GetMeas(0, m), 40, static_cast<short>(-5 * m));
-            AddNote(pScore->GetMeas(1, m), 160, 10);
+        // A quarter on beat 1 of the upper staff, rising a step a measure, and one on
+        // beat 3 of the lower staff, entered as a host enters them.
+        for (LONG m = 0; m < 4; ++m) {
+            host::Note(*doc, 0, m, 0, 3, static_cast<short>(m));
+            host::Note(*doc, 1, m, 2 * host::kQuarter, 3, -2);
         }
         const std::vector<BYTE> before = Renumbered(*doc);
         if (!e.run(*doc)) {
