@@ -98,9 +98,10 @@ void ReportClipboard() {
         if (from->CQNObject::AddMsg(tie, 1, 1) == 1) {
             tie->m_lValue = static_cast<LONG>(from->m_dwKey);
             tie->m_lNoteHeight = static_cast<LONG>(to->m_dwKey);
-            to->TemporaryMsg(tie);
-            from->m_wFlags |= QNFLAG_TIE_FIRST;
-            to->m_wFlags |= QNFLAG_TIE_LAST;
+            if (to->TemporaryMsg(tie)) {
+                from->m_wFlags |= QNFLAG_TIE_FIRST;
+                to->m_wFlags |= QNFLAG_TIE_LAST;
+            }
         } else {
             delete tie;
         }

@@ -108,7 +108,7 @@ std::vector<BYTE> FinePicture() {
     picture.m_listObject.AddTail(ring);
     picture.m_listObject.AddTail(FineWord(12, 6));
     CByteArray block;
-    picture.WriteDataBlock(block);
+    if (!picture.WriteDataBlock(block)) return {};
     return std::vector<BYTE>(block.GetData(), block.GetData() + block.GetSize());
 }
 
