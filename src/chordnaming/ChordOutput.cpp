@@ -144,7 +144,9 @@ void WriteChordSymbol(CQNDoc& doc, CAutoStaff& staff, CAutoMeas& meas, BYTE byAr
     meas.SetCodeColor(&symbol, byArea);
     meas.SetRhythm(&symbol);
     symbol.m_byVoice = pAt->m_byVoice;
-    doc.AddMsg(pAt, &symbol, 1, 0);
+    // A chord symbol the score cannot take (memory) is left out after the message; the
+    // namer has no result to carry it and goes on with the next place.
+    static_cast<void>(doc.AddMsg(pAt, &symbol, 1, 0));
 }
 
 }  // namespace

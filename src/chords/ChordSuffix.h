@@ -41,11 +41,11 @@ public:
 
     // Reads the record {u16 length L, L name bytes, u8 count N, N interval bytes},
     // appending the intervals: 1, or 0 when the record runs past *pEnd (nothing taken).
-    virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
     // Appends that record: 1, or 0 when the buffer cannot be grown (buffer and used
     // length then unchanged). A name longer than the reader keeps is stored cut to what
     // it keeps, and at most 255 intervals (the count is one byte) are stored.
-    virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
 
     void SetRealName(const CString& strName);
     CString GetRealName() const { return m_strRealName; }

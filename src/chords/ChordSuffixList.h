@@ -51,7 +51,7 @@ public:
     int ReadSurfixInfos(const CString& strFolder, const CString& strFile);
     // Creates the folder when missing and writes every entry: 1, or 0 when the file
     // cannot be created or written whole.
-    int WriteSurfixInfos(const CString& strFolder, const CString& strFile) const;
+    [[nodiscard]] int WriteSurfixInfos(const CString& strFolder, const CString& strFile) const;
 
     CTypedPtrList<CPtrList, CChordSurfix*> m_listSurfix{10};
     CChordSurfix* m_pCurSurfix = nullptr;

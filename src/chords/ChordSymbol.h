@@ -56,10 +56,10 @@ public:
     // The chord record that follows the message record: suffix record, fret-board
     // record, a 16-bit flag and, when it is 1, the rhythm record. 1, or 0 when a part
     // cannot be written.
-    int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // Unpacks the kind-specific values, then reads the chord record: 1, or 0 when a part
     // of it is damaged or runs past *pEnd.
-    int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 
     // Draws the name, the fret board and the rhythm name, each when shown, relative to
     // the origin (x, y) at nZoom percent; sets the three handles' rectangles and records

@@ -134,7 +134,7 @@ public:
     long GetDataBlockSize() const;
     // Writes the data block into out (resized to GetDataBlockSize()): 1, or 0 when the
     // block would not fit a head block (32767 bytes) or a count does not fit its field.
-    int WriteDataBlock(CByteArray& out) const;
+    [[nodiscard]] int WriteDataBlock(CByteArray& out) const;
 
     CTypedPtrList<CPtrList, CCustomSymbolObject*> m_listObject{10};
     int m_nKeptValue = 0;

@@ -24,10 +24,10 @@ public:
     virtual ~CFretInfo() = default;
 
     // Reads the 16-byte record: 1, or 0 when it runs past *pEnd (nothing taken).
-    virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
     // Appends the 16-byte record: 1, or 0 when the buffer cannot be grown. Leaves more
     // than 300 bytes free behind the record.
-    virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
 
     void SetFretEmpty();
     // 1 when every string is unset or muted and no barre is present.
@@ -41,7 +41,7 @@ public:
     // The pattern stored for a chord in a fret profile: 1 when a non-empty one was read.
     int ReadInfoFromProfile(short nRoot, short nBass, CString& strSurfix, const CString& strProfile);
     // Stores the pattern (or removes it when empty): 1, or 0 for an empty suffix.
-    int WriteInfoToProfile(short nRoot, short nBass, CString& strSurfix, const CString& strProfile);
+    [[nodiscard]] int WriteInfoToProfile(short nRoot, short nBass, CString& strSurfix, const CString& strProfile);
 
     signed char m_byFret[kFretStrings];  // -2 unset, -1 muted, 0 open, 1-4 fret in the diagram
     BYTE m_byBarre[kFretBarres][2];      // from and to string; equal means no barre
@@ -80,8 +80,8 @@ public:
 
     // The message record (point size in its 16-bit value), then the pattern record:
     // 1, or 0 when either fails.
-    virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
-    virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
 
     void SetFace(const char* pszFace);
 

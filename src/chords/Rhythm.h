@@ -80,10 +80,10 @@ public:
     BYTE GetRealMidiKey(CChordSymbol* pChord, BYTE byKey) const;
 
     // Appends the record: 1, or 0 when the buffer cannot be grown (then unchanged).
-    int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // Reads the record: 1, or 0 when a count, element size or length does not fit the
     // bytes before *pEnd (the pattern is then empty and the position unchanged).
-    int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
     // Bytes WriteToMem appends.
     DWORD GetRecordSize() const;
 
@@ -133,8 +133,8 @@ public:
     virtual CRect DrawFrame(CDC* pDC, short nZoom, DWORD x, DWORD y);
 
     // The message record, the group, pattern and file names, then the pattern data.
-    virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
-    virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] virtual int ReadFromMem(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] virtual int WriteToMem(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
 
     CString m_strGrpName;
     RHYTHM_INFO m_RtmInfo;

@@ -22,6 +22,10 @@ namespace {
 
 constexpr int kVoices = 8;
 
+// Set when a measure copy of the paste could not copy a symbol (memory, or a full list
+// or map): the staff paste then reports the paste as failed instead of done.
+bool g_bPasteCopyFailed = false;
+
 bool IsGrace(const CQNMsg& m) { return (m.m_wFlags & QNFLAG_GRACE) != 0; }
 
 // Shifts the MIDI key of a note, or of every note under a chord or beam.
@@ -110,10 +114,11 @@ short CQNBlock::Paste(CQNSystem* pSource, BYTE byVoice, short x, short nStaff, s
                       int bBackup) {
     if (!pSource || nStaff < 0 || nStaff >= GetStaffNum()) return -1;
     const short k = std::min<short>(pSource->GetStaffNum(), static_cast<short>(GetStaffNum() - nStaff));
+    short result = 1;
     for (short s = 0; s < k; ++s)
         if (CQNStaff* pTarget = GetStaff(static_cast<short>(nStaff + s)))
-            pTarget->Paste(pSource->GetStaff(s), byVoice, x, nMeas, bFit, bRebeam, bBackup);
-    return 1;
+            if (pTarget->Paste(pSource->GetStaff(s), byVoice, x, nMeas, bFit, bRebeam, bBackup) < 0) result = -1;
+    return result;
 }
 
 short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int bFit, int bRebeam, int bBackup) {
@@ -122,6 +127,7 @@ short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int
     RemoveAllCopyIdMap();
     RemoveAllPendingLinks();
     if (m_pSystem) m_pSystem->ReleaseKey();
+    g_bPasteCopyFailed = false;
     for (LONG i = 0; i < pSource->GetMeasNum(); ++i) {
         const LONG d = nFirst + i;
         if (d >= GetMeasNum()) break;
@@ -148,7 +154,7 @@ short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int
         }
         pTo->CopyMsg(x, byVoice, pFrom, bFit, bRebeam);
     }
-    return 1;
+    return g_bPasteCopyFailed ? -1 : 1;
 }
 
 CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam) {
@@ -278,7 +284,7 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
     });
     for (CQNMsg* p : others) {
         p->OffsetX(shift);
-        p->CopyToParent(this, 1);
+        if (!p->CopyToParent(this, 1)) g_bPasteCopyFailed = true;
     }
     // 10. Clean up.
     ReparentRhythmic(*this);
@@ -309,7 +315,9 @@ CQNMsg* CQNMeas::InsertMsgByLeftShift(short& x, CQNMsg* pMsg, int bFit) {
         const LONG used = GetCurWholeCount(pMsg->m_byVoice, x);
         if (used + pMsg->GetPlayTime() > WholeCount) return nullptr;
     }
-    return pMsg->CopyToParent(this, 1);
+    CQNMsg* pCopy = pMsg->CopyToParent(this, 1);
+    if (!pCopy) g_bPasteCopyFailed = true;
+    return pCopy;
 }
 
 void CQNMeas::OffsetX(BYTE byVoice, short nFrom, short dx) {

@@ -217,7 +217,8 @@ void CQNDoc::AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMar
                                      : SetDefaultPosOfSlide(bBelow, &note, &symbol);
             if (placed == 1) {
                 symbol.MakeMsgCtrlPoint();
-                AddMsg(&note, &symbol, 1, 1);
+                // The command has no result: a mark the score cannot take (memory) is left off.
+                static_cast<void>(AddMsg(&note, &symbol, 1, 1));
             }
             bChordPending = false;
         });

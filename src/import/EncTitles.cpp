@@ -121,7 +121,8 @@ void CQNDoc::EncToQNC_Title(CDialog*, CEncDoc* pEnc) {
         msg.m_nX = static_cast<short>(g == 0 ? (w - cx) / 2 : (g == 1 ? 0 : w - cx));
         msg.m_nY = static_cast<short>(g == 0 ? 0 : y);
         msg.m_nCx = msg.m_nCy = 0;
-        AddMsg(pPage, &msg, 0, 0);
+        // A title text the page cannot take (memory) is left out; the import goes on.
+        static_cast<void>(AddMsg(pPage, &msg, 0, 0));
     }
 }
 
@@ -196,6 +197,7 @@ void CQNDoc::EncToQNC_Copyright(CDialog*, CEncDoc* pEnc) {
         msg.m_nX = x;
         msg.m_nY = static_cast<short>(pPage->m_rcPage.bottom - pPage->m_rcPage.top - cy);
         msg.m_nCx = msg.m_nCy = 0;
-        AddMsg(pPage, &msg, 0, 0);
+        // A title text the page cannot take (memory) is left out; the import goes on.
+        static_cast<void>(AddMsg(pPage, &msg, 0, 0));
     }
 }

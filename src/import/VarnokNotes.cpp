@@ -196,7 +196,8 @@ int CQNDoc::VarnokToQNC_Note(CUNote* pNote, CQNMeas* pMeas, BYTE byVoice, short 
                 if (slide == 2) mark.m_nY = 0;
                 mark.MakeMsgCtrlPoint();
                 mark.m_byVoice = pNew->m_byVoice;
-                AddMsg(pNew, &mark, 1, 1);
+                // A slide mark the score cannot take (memory) is left off the imported note.
+                static_cast<void>(AddMsg(pNew, &mark, 1, 1));
             }
         }
     }

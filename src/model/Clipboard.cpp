@@ -695,7 +695,12 @@ short CQNDoc::PastMemoryTo(const BYTE* pBlob, DWORD dwSize, BYTE byVoice, int, i
                 scratch.m_nX = static_cast<short>(scratch.m_nX + rcPage.Width() / 3);
                 scratch.m_nY = static_cast<short>(scratch.m_nY + rcPage.Height() / 3);
             }
-            AddMsg(m_pCurPage, &scratch, 1, 0);
+            // A page symbol the page cannot take (memory) fails the paste; those placed
+            // before it changed the page.
+            if (!AddMsg(m_pCurPage, &scratch, 1, 0)) {
+                m_bModified = 1;
+                return -1;
+            }
         }
     }
     if (pClip->GetStaffNum() == 0) return 1;

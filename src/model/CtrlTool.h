@@ -47,7 +47,7 @@ public:
 
     // Writes the length word 1144 and the record; returns 1146, or 0 when the file
     // is missing or refused the bytes.
-    int Write(CFile* pFile);
+    [[nodiscard]] int Write(CFile* pFile);
     // Reads a record of any length (the first 1,144 bytes count, a longer record is
     // consumed whole, a shorter one reads as zero-filled); returns 1144, or 0 and
     // changes nothing when the length word is missing, not positive, or the file ends

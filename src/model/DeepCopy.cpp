@@ -255,7 +255,10 @@ int CQNPage::CopyBlockLayoutFrom(CQNPage* pSource) {
         const CQNBlock* pFrom = pSource->m_arrBlock.GetAt(i);
         if (!pFrom) continue;
         auto* pBlock = new (std::nothrow) CQNBlock;
-        if (!pBlock) continue;
+        if (!pBlock) {
+            ShowErrorMessage(1);
+            return 0;
+        }
         pBlock->m_pPage = this;
         pBlock->m_pSystem = pScore;
         pBlock->m_nFirstMeas = pFrom->m_nFirstMeas;
@@ -292,8 +295,8 @@ int CQNDoc::CopyPageLayoutFrom(CQNDoc* pSource) {
         }
         pPage->m_pDoc = this;
         pPage->m_rcPage = pSource->m_arrPage.GetAt(i)->m_rcPage;
-        pPage->CopyBlockLayoutFrom(pSource->m_arrPage.GetAt(i));
         AddPage(pPage);
+        if (!pPage->CopyBlockLayoutFrom(pSource->m_arrPage.GetAt(i))) return 0;
     }
     return 1;
 }
@@ -348,7 +351,7 @@ int CQNDoc::ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask
     }
     RemoveAllCopyIdMap();
 
-    pTarget->CopyPageLayoutFrom(this);
+    if (!pTarget->CopyPageLayoutFrom(this)) return 0;
     if (dwFlags & 0x1000) pTarget->SetAllPageBlockCount(1);
     if (dwFlags & 0x0001) {
         // The page form of AddMsg copies the symbol and leaves the source's as it is.
@@ -357,7 +360,7 @@ int CQNDoc::ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask
             CQNPage* pFrom = GetPage(p);
             if (!pTo) break;
             for (short k = 0; k < pFrom->GetMsgNum(); ++k)
-                if (CQNMsg* pMsg = pFrom->GetMsg(k)) pTarget->AddMsg(pTo, pMsg, 1, 1);
+                if (CQNMsg* pMsg = pFrom->GetMsg(k); pMsg && !pTarget->AddMsg(pTo, pMsg, 1, 1)) return 0;
         }
     }
     if (!(dwFlags & 0x0100)) {

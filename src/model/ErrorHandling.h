@@ -5,7 +5,7 @@
 
 // 1 when the available virtual memory, taken as a signed 32-bit number, is at least
 // `bytes`; otherwise reports the shortage (ShowErrorMessage(1)) and returns 0.
-int IsEnoughMemory(LONG bytes);
+[[nodiscard]] int IsEnoughMemory(LONG bytes);
 
 // Code 1 (out of memory) asks "Out of Memory !!!" with Yes and No; Yes ends the
 // process at once. Any other code returns without a message.

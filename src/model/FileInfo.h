@@ -28,7 +28,7 @@ public:
     void UpdateLogicDoc(POINT ptOldDpi, POINT ptNewDpi);
 
     // Writes the 32-byte record; 32, or 0 when the file is missing or refused the bytes.
-    short Write(CFile* pFile);
+    [[nodiscard]] short Write(CFile* pFile);
     // Reads 32 bytes; 32, or 0 with the record unchanged when fewer come.
     short Read(CFile* pFile);
 

@@ -152,15 +152,15 @@ public:
     // ---- score stream record (model/PageLineRecords.cpp) ---------------------------------
     // Appends the line record; its staves are stored as indices into the system's staff
     // (or ossia staff) list. 1, or 0 for a staff the system lacks or counts above 255.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // Reads a line record into this empty line (its page set) against the document's
     // score system, normalises its x positions and lays it out: 1, or 0.
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
+    [[nodiscard]] int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
 
     // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
     // A copy of the source line's handles, staff-name points, per-staff records and
     // geometry; the same staves and system. The caller sets the page. 1, or 0.
-    int CreateFrom(CQNBlock* pSource);
+    [[nodiscard]] int CreateFrom(CQNBlock* pSource);
 
     // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
     // Takes the line's undo backup; 0 when memory is short.
@@ -182,12 +182,12 @@ public:
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
     // Copies this line's part of a selection entry into the clipboard system: 1, -1.
-    short CopyToSystem(CQNSystem* pSystem, tagSelRect* pSel, BYTE byVoice, int);
+    [[nodiscard]] short CopyToSystem(CQNSystem* pSystem, tagSelRect* pSel, BYTE byVoice, int);
 
     // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
     // Pastes the source system's staves into the line's staves from nStaff on, from
     // measure nMeas (index in the staff) at x (1/256): 1, -1 for a staff past the line's.
-    short Paste(CQNSystem* pSource, BYTE byVoice, short x, short nStaff, short nMeas, int bFit, int bRebeam,
+    [[nodiscard]] short Paste(CQNSystem* pSource, BYTE byVoice, short x, short nStaff, short nMeas, int bFit, int bRebeam,
                 int bBackup);
 
     // ---- measure widths (notation/LineFlow.cpp) ---------------------------------------------

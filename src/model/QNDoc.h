@@ -117,7 +117,7 @@ public:
     // ---- native score stream (model/DocStream.cpp) -----------------------------------
     // Writes the stream (length, score system, document header and symbols, pages,
     // length again) where the file stands: 1, or -1. Clears the modified flag.
-    short Save(CFile* pFile);
+    [[nodiscard]] short Save(CFile* pFile);
     // Reads a stream into this fresh document (no system, no page yet): 1, or -1 for a
     // stream that is short, damaged or too large for the memory; the host then discards
     // the document. Progress goes to m_hProgressWnd.
@@ -151,7 +151,7 @@ public:
     // ---- deep copies and part extraction (model/DeepCopy.cpp) ----------------------------
     // Replaces this document's pages by pages shaped like the source's: 1, 0 without
     // a score.
-    int CopyPageLayoutFrom(CQNDoc* pSource);
+    [[nodiscard]] int CopyPageLayoutFrom(CQNDoc* pSource);
     // Copies the chosen staves (bit i of masks 0..3), the metrics, page setup and
     // page layout into a fresh target document; flags 0x1 page symbols, 0x10 lyrics,
     // 0x100 rich texts in measures, 0x1000 one line per page. 1, or 0.
@@ -524,7 +524,7 @@ public:
     // A copy of the symbol into measure nMeas of staff nStaff of the score, with the
     // rules of the general AddMsg; no undo step. 1, or 0 for a staff or measure that is
     // not there or a refused insertion.
-    int AddMsg(short nStaff, LONG nMeas, CQNMsg* pMsg);
+    [[nodiscard]] int AddMsg(short nStaff, LONG nMeas, CQNMsg* pMsg);
     // numerator/denominator into measure nMeas of every staff of the score, or, with an
     // ossia line selected, of its staves only (each measure backed up); display kind 0,
     // shown or marked hidden, the pick-up mark, with bRetime voices 1 to 8 re-timed.
@@ -1088,11 +1088,11 @@ public:
     // the bar line or mid-measure with bPlace); a coda or metronome mark leaves no other
     // in its measure column (each measure backed up). Null, with nothing kept, when
     // memory is short or the target refuses.
-    CQNMsg* AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace);
+    [[nodiscard]] CQNMsg* AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace);
     // A page-level copy of the symbol on the page, with its handles; the caller keeps
     // its symbol, untouched. Null when memory runs out. With bBackup the pending undo
     // step is discarded and the page backed up first.
-    CQNMsg* AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup);
+    [[nodiscard]] CQNMsg* AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup);
     // Removes a symbol and deletes it, with the repairs it leaves behind: a tie or slur
     // leaves both notes and their flags; a note or rest takes its ties and slurs along,
     // and the chord or beam that held it (m_pPointedChord, m_pPointedBeam) shrinks,

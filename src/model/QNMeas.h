@@ -36,7 +36,7 @@ public:
     using CQNObject::AddMsg;
     // Adds an owned or referenced child with the measure as parent: 1 done, 0 refused
     // (the measure holds a multi-measure rest) or failed.
-    virtual short AddMsg(CQNMsg* pMsg, unsigned char byOwned);
+    [[nodiscard]] virtual short AddMsg(CQNMsg* pMsg, unsigned char byOwned);
 
     // Settings and geometry; not the content start, ending, view switches, key lists,
     // shadow nor lyric offsets.
@@ -108,14 +108,14 @@ public:
     // ---- score stream record (model/MeasStaffRecords.cpp) ------------------------------
     // Appends the measure record (object record with the content start packed into its
     // value, then the 96 settings bytes): 1, or 0.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // Reads a measure record into this measure, whose system and parent the caller has
     // set; keeps only the symbols it owns and recomputes their times. 1, or 0.
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 
     // ---- deep copies (model/DeepCopy.cpp) -----------------------------------------------
     // Settings, geometry and the object part of the source; its notes re-parented here.
-    int CreateFrom(CQNMeas* pSource);
+    [[nodiscard]] int CreateFrom(CQNMeas* pSource);
 
     // ---- column moves (commands/ColumnMoves.cpp) -------------------------------------------
     // Moves every note, rest, beam and chord of the measure for a column drag.
@@ -173,7 +173,7 @@ public:
     // is not cut).
     [[nodiscard]] short CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice, int bCut);
     // Copies the children with from <= x <= to into the staff's own list: 1, -1.
-    short CopyToStaff(CQNStaff* pStaff, WORD wFrom, WORD wTo);
+    [[nodiscard]] short CopyToStaff(CQNStaff* pStaff, WORD wFrom, WORD wTo);
 
     // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
     // Copies the source measure's content in at x, pushing what stands there right; null.
@@ -272,7 +272,7 @@ public:
     static void PrepGuess(unsigned long dwBase);
     // Rests on a beat grid (2^(code-1) to a whole note; 0 means 5) in the silences of a
     // voice: 1 done, 0 for an empty measure, no time signature or no memory.
-    short MakeRests(unsigned char byVoice, unsigned long dwBase, short nGridCode);
+    [[nodiscard]] short MakeRests(unsigned char byVoice, unsigned long dwBase, short nGridCode);
 
     // ---- chords and beams (notation/ChordsBeams.cpp) -----------------------------------
     // Dissolves the chord or beam at an index (its members go back to the measure), the

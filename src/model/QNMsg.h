@@ -137,7 +137,7 @@ public:
     static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
     // The sorted insert of a child (by x, then y).
-    short AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) override;
+    [[nodiscard]] short AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent) override;
     // Where a symbol goes among this chord's or beam's members: -1 for another voice or
     // a note on a place a member note holds already.
     short GetSortedIndex(CQNMsg* pMsg);
@@ -195,10 +195,10 @@ public:
     // chord-symbol child, the writer of its owner appends the chord record). With
     // bNameFlag 0 a page's rich text carries its fonts by face name; its head block in
     // memory stays as it is. 1, or 0 on failure.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag);
+    [[nodiscard]] int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, int bNameFlag);
     // Reads a message record into this symbol, whose system (or page) and parent the
     // caller has set: 1, or 0 for a damaged record.
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
     // Called by the reader for every symbol it reads; nothing to do.
     void LabelCopy() {}
 
@@ -206,14 +206,14 @@ public:
     // A deep copy of a symbol: object part, fields, chord-symbol extras; registers the
     // copy in its system (its source's key while bKeepCopyId is 1, else a fresh one) and
     // points its own ties, slurs and tuplets at it. 1, or 0 when memory runs out.
-    int CreateFrom(CQNMsg* pSource);
+    [[nodiscard]] int CreateFrom(CQNMsg* pSource);
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
     // A deep copy under the parent, in the parent's system (owned), or, for a tie or
     // slur reference (byOwned 0), the copy made already; null when nothing was copied:
     // for an owned symbol, when memory ran out (reported) or the map is full, and then
     // nothing of the copy stays under the parent.
-    CQNMsg* CopyToParent(CQNObject* pParent, BYTE byOwned);
+    [[nodiscard]] CQNMsg* CopyToParent(CQNObject* pParent, BYTE byOwned);
     // Moves the symbol right by dx, a beam or chord with its members.
     void OffsetX(short dx);
 
@@ -449,13 +449,13 @@ public:
     // The symbol's kind when it stands at x (1/256 of the measure) in that voice, else -1.
     short PtInRect(short x, unsigned char byVoice);
     // A note joins this chord: its index, -1 refused, -2 a member has its place.
-    short AddMsgToChord(CQNMsg* pNote);
+    [[nodiscard]] short AddMsgToChord(CQNMsg* pNote);
     // A note joins this beam (a member hit at its x becomes a chord): index, -1, -2.
-    short AddMsgToBeam(CQNMsg* pNote);
+    [[nodiscard]] short AddMsgToBeam(CQNMsg* pNote);
     // A new chord (beam) holding this note (note or chord) as its first member; the
     // container itself for a chord (beam); null for other kinds or without memory.
-    CQNMsg* CreateChord();
-    CQNMsg* CreateBeam();
+    [[nodiscard]] CQNMsg* CreateChord();
+    [[nodiscard]] CQNMsg* CreateBeam();
     // Topmost and lowest y of the symbol with its members.
     void GetUpDownPos(short* pTop, short* pBottom);
     // A rest's place on the staff by its value; with bRefresh by its voice's side too.

@@ -84,12 +84,12 @@ public:
     virtual void Initialize(CQNSystem* pSystem, short nType);
     // Adds a child and re-sorts the list: 1 done, -1 without system, 0 when memory runs
     // out or the list is full.
-    virtual short AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent);
+    [[nodiscard]] virtual short AddMsg(CQNMsg* pMsg, unsigned char byOwned, int bParent);
 
     // Adds a child at a list position without sorting: the index, -1 on failure.
-    short InsertMsg(short nIndex, CQNMsg* pMsg, unsigned char byOwned, int bParent);
+    [[nodiscard]] short InsertMsg(short nIndex, CQNMsg* pMsg, unsigned char byOwned, int bParent);
     // Appends a non-owning entry for the symbol's current key: the new count, 0 on failure.
-    short TemporaryMsg(CQNMsg* pMsg);
+    [[nodiscard]] short TemporaryMsg(CQNMsg* pMsg);
     void RemoveMsgAt(short nIndex);
     void RemoveAllMsg();
     // The child at an index; a stale entry is dropped from the list and null returned.
@@ -119,18 +119,18 @@ public:
     // Appends the object record and the message records of the owned children: 1, or 0
     // when memory runs out, the list holds more than 255 children or nests too deep.
     // Owned entries whose symbol is gone are dropped from the list first.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // Reads an object record at *pPos (advanced) before *pEnd into this object, whose
     // system and type the caller has set; owned children are rebuilt in the system's
     // map. 1, or 0 for a record that is damaged or runs past the end.
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
     void SetObjectType(short nType) { m_byObjectType = static_cast<BYTE>(nType & 0xFF); }
 
     // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
     // Makes this fresh object (system, type, parent already set by the caller) a deep
     // copy of the source's object part: head block, values, child entries with copies of
     // the owned children, handles. 1, or 0 when memory runs out.
-    int CreateFrom(CQNObject* pSource);
+    [[nodiscard]] int CreateFrom(CQNObject* pSource);
 
     // ---- staff size percent and hit tests (model/CtrlPointHits.cpp) -----------------------
     // y scaled by the size percent of the staff the object sits on, and back; y

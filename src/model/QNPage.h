@@ -97,10 +97,10 @@ public:
     // ---- score stream record (model/PageLineRecords.cpp) ---------------------------------
     // Appends the page record: 24 bytes, the line records, the ossia line records and
     // the page-level symbols as held. 1, or 0.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // Reads a page record into this empty page of the document: 1, or 0. Page-level
     // symbols come all or none.
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
+    [[nodiscard]] int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc);
 
     // ---- undo (model/Undo.cpp) -------------------------------------------------------------
     // Copies the page's rectangle, lines, ossia lines and symbols into its shadow lists
@@ -111,7 +111,7 @@ public:
     // ---- deep copies (model/DeepCopy.cpp) ------------------------------------------------
     // Lines on this page shaped like the source page's, showing every staff of this
     // page's document's score. 1, or 0.
-    int CopyBlockLayoutFrom(CQNPage* pSource);
+    [[nodiscard]] int CopyBlockLayoutFrom(CQNPage* pSource);
 
     // ---- undo backups (model/ObjectBackup.cpp) -------------------------------------------
     int GetPageMemSize();

@@ -97,15 +97,15 @@ public:
     // ---- staff paste (commands/StaffPaste.cpp) ---------------------------------------------
     // Copies the source staff's measures into this staff from measure nFirst on at x:
     // 1, -1 when nFirst is past the last measure or memory is short.
-    short Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int bFit, int bRebeam, int bBackup);
+    [[nodiscard]] short Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int bFit, int bRebeam, int bBackup);
 
     // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
     // The staff's settings and a copy of every measure, links re-pointed to the copies.
-    int CreateFrom(CQNStaff* pSource);
+    [[nodiscard]] int CreateFrom(CQNStaff* pSource);
     // Appends copies of the source's measures nFirst..nLast (stopping at a missing one);
     // links among the copies name the copies, links leaving the range keep their keys.
     // 1, or 0 when memory runs out.
-    int CopyMeasFrom(CQNStaff* pSource, LONG nFirst, LONG nLast);
+    [[nodiscard]] int CopyMeasFrom(CQNStaff* pSource, LONG nFirst, LONG nLast);
 
     // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
     // Takes the staff's undo backup and those of the neighbours' measures that show
@@ -117,13 +117,13 @@ public:
 
     // ---- score stream record (model/MeasStaffRecords.cpp) --------------------------------
     // Appends the staff record (object record, 112 settings bytes, measure records): 1, 0.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // The same bytes straight to the file, measure by measure through one reused buffer;
     // their number is added to dwTotal. 1, or 0 (also when the file refuses bytes).
-    int Write(CFile* pFile, DWORD& dwTotal);
+    [[nodiscard]] int Write(CFile* pFile, DWORD& dwTotal);
     // Reads a staff record with its measures into this staff, whose system, type,
     // parent and parent type the caller has set: 1, or 0.
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+    [[nodiscard]] int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 
     BYTE m_byClef;
     BYTE m_byLineType;

@@ -37,10 +37,10 @@ public:
     // Registers a symbol: keeps its key when the map already holds it there, else
     // appends it under a fresh key. Sets the document's modified flag. 0 (nothing
     // changed) when a fresh key would pass kMaxMapKey.
-    DWORD AddMsgToMap(CQNMsg* pMsg);
+    [[nodiscard]] DWORD AddMsgToMap(CQNMsg* pMsg);
     // Places a symbol under a given key, deleting what was there; 0 (and nothing placed)
     // for a key beyond kMaxMapKey.
-    DWORD AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild);
+    [[nodiscard]] DWORD AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild);
     CQNMsg* GetMsgFromMap(DWORD dwKey);
     // What GetMsgFromMap would answer, without its repair: a slot that names a symbol it
     // would forget answers null and sets bStale.
@@ -147,13 +147,13 @@ public:
     // ---- score stream record (model/SystemRecord.cpp) ------------------------------------
     // Appends the system record: object record, {staff count, ossia count, TimeBase},
     // the staff records, the ossia staff records. 1, or 0.
-    int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+    [[nodiscard]] int Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
     // The same bytes straight to the file; their number is added to dwTotal. 1, or 0.
-    int Write(CFile* pFile, DWORD& dwTotal);
+    [[nodiscard]] int Write(CFile* pFile, DWORD& dwTotal);
     // Reads a system record into this empty system; every symbol gets a key of this map
     // and the links between symbols follow. 1, or 0 for a damaged record (what was
     // built stays for the caller to discard).
-    int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG lUnused);
+    [[nodiscard]] int Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG lUnused);
     // Visits the map and changes nothing.
     void TestTieSlur();
     // Drops from every beam and chord of every staff and ossia staff the children they may

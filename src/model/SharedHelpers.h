@@ -30,12 +30,12 @@ constexpr int kMaxMemString = 98;
 // and advances *pOffset by n + 2; returns 1. Returns 0 and writes nothing when the
 // string is longer than a 16-bit length holds or, with pCapacity given, when n + 2
 // bytes do not fit below *pCapacity.
-int WriteCStringToMem(BYTE* pBuffer, DWORD* pOffset, DWORD* pCapacity, const CString& str);
+[[nodiscard]] int WriteCStringToMem(BYTE* pBuffer, DWORD* pOffset, DWORD* pCapacity, const CString& str);
 // Reads a 16-bit little-endian length n at *pOffset and n bytes after it into str (at
 // most kMaxMemString of them), and advances *pOffset by n + 2; returns 1. With pEnd
 // given (the offset just past the valid bytes), a length word or string that runs
 // past it returns 0 and changes nothing.
-int ReadCStringFromMem(BYTE* pBuffer, DWORD* pOffset, DWORD* pEnd, CString& str);
+[[nodiscard]] int ReadCStringFromMem(BYTE* pBuffer, DWORD* pOffset, DWORD* pEnd, CString& str);
 
 // ---- characters and digits ---------------------------------------------------------------
 // One base-36 digit: '0'-'9' 0-9, 'A'-'Z' (or 'a'-'z') 10-35, anything else 255.

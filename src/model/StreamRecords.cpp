@@ -202,7 +202,8 @@ CQNMsg* MakeChordSymbol(CQNMsg* pPlain, const BYTE* pBuffer, DWORD* pPos, DWORD*
     MoveChildren(*pPlain, *pChord);
     CQNSystem* pSystem = LiveSystem(*pPlain);
     if (pSystem && pSystem->GetMsgFromMap(pPlain->m_dwKey) == pPlain)
-        pSystem->AddMsgToMap(pPlain->m_dwKey, pChord, 0);  // deletes the plain symbol
+        // deletes the plain symbol; the key is one the map holds, so it cannot refuse it
+        static_cast<void>(pSystem->AddMsgToMap(pPlain->m_dwKey, pChord, 0));
     else
         delete pPlain;
 

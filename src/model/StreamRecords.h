@@ -52,7 +52,7 @@ void ClearStreamBuffer(BYTE* pBuffer, DWORD* pUsed, DWORD dwCapacity);
 
 // Writes the used bytes of a buffer to the file and adds them to the total: 1, or 0
 // when the file refuses them.
-int WriteStreamToFile(CFile* pFile, const BYTE* pBuffer, DWORD dwUsed, DWORD& dwTotal);
+[[nodiscard]] int WriteStreamToFile(CFile* pFile, const BYTE* pBuffer, DWORD dwUsed, DWORD& dwTotal);
 
 // ---- reading ----------------------------------------------------------------------------------
 // Whether n bytes can be read at *pPos before *pEnd.
@@ -104,7 +104,7 @@ private:
 // (which need not be the object's own): drops the object's stale owned entries first,
 // then writes the header, the head and every entry with the owned child's message
 // record (and the chord record after a chord symbol). 1, or 0.
-int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead, WORD wHeadLen, BYTE*& pBuffer,
+[[nodiscard]] int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead, WORD wHeadLen, BYTE*& pBuffer,
                       DWORD* pUsed, DWORD* pCapacity);
 
 // How a child list is read: the object record's way, or the measure's (references
@@ -112,7 +112,7 @@ int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead,
 enum class ChildListMode { Object, Measure };
 // Reads `count` child entries into the object's list (after its 12-byte header and
 // head block). 1, or 0.
-int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BYTE* pBuffer, DWORD* pPos,
+[[nodiscard]] int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BYTE* pBuffer, DWORD* pPos,
                      DWORD* pEnd);
 
 // The measure record in two halves: ReadMeasRecord takes the bytes and sets the
@@ -122,7 +122,7 @@ int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BY
 // so that no walk over a measure drops a reference whose symbol is read later.
 // bDropStrayReferences false leaves out the walk dropping the tree's stray references,
 // for a reader that knows it would drop none (see ReadChecks.h).
-int ReadMeasRecord(CQNMeas& meas, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
+[[nodiscard]] int ReadMeasRecord(CQNMeas& meas, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 void FinishMeasRead(CQNMeas& meas, bool bDropStrayReferences);
 // FinishMeasRead times all voices of a measure in one pass (voice 0). It used to run the
 // pass again for each voice 1-8, which changes nothing unless the first pass took

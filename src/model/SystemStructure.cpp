@@ -392,7 +392,8 @@ int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char n
             default:
                 break;
         }
-        AddMsgToMap(j + offset, pMsg, 0);
+        // fits() checked every key up to offset + otherSlots against the bound: none is refused.
+        static_cast<void>(AddMsgToMap(j + offset, pMsg, 0));
         ShiftEntryKeys(pMsg, offset);
     }
     // The symbols belong to this map now.
@@ -532,7 +533,8 @@ short CQNSystem::Load(CFile* pFile) {
             it->second = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
             placed.push_back(it->second);
         }
-        AddMsgToMap(it->second, pMsg, 0);
+        // A slot of this map, checked against the bound when it was made: never refused.
+        static_cast<void>(AddMsgToMap(it->second, pMsg, 0));
     }
     // The symbols' child lists and links name symbols by saved key.
     for (DWORD key : placed) {

@@ -1,5 +1,6 @@
 // Chords and beams: how notes join and leave them, how they are made, split and
 // dissolved, and where a rest sits on the staff.
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -41,19 +42,29 @@ short IndexOfChild(CQNObject* pOwner, const CQNMsg* pMsg) {
     return ForEachMsgAt(pOwner, [pMsg](CQNMsg* p, short) { return p == pMsg ? MsgWalk::Stop : MsgWalk::Next; });
 }
 
-// A member goes back into the measure as an owned child at its sorted place.
-void BackToMeasure(CQNMeas* pMeas, CQNMsg* pMember) {
-    if (pMeas->CQNObject::AddMsg(pMember, 1, 1) != 1) delete pMember;
+// A member of a chord or beam goes into the measure as an owned child at its sorted
+// place. It is listed there before its holder lets it go: a measure that cannot take it
+// (its list is full, or memory ran out) leaves it where it was, and false says so.
+bool MoveToMeasure(CQNMeas* pMeas, CQNMsg* pHolder, CQNMsg* pMember) {
+    if (pMeas->CQNObject::AddMsg(pMember, 1, 1) != 1) return false;
+    UnlistMsg(pHolder, pMember);
+    return true;
 }
 
-// A chord the measure could not take: its notes go back to the measure, not with it.
-void ChordBackToMeasure(CQNMeas* pMeas, CQNMsg* pChord) {
-    while (pChord->GetMsgNum() > 0) {
-        CQNMsg* p = pChord->GetMsg(0);
-        pChord->RemoveAt(0);
-        if (p) BackToMeasure(pMeas, p);
+// Moves every member of a holder into the measure; true when the holder is left empty.
+bool MembersToMeasure(CQNMeas* pMeas, CQNMsg* pHolder) {
+    while (pHolder->GetMsgNum() > 0) {
+        CQNMsg* p = pHolder->GetMsg(0);
+        if (p && !MoveToMeasure(pMeas, pHolder, p)) return false;
     }
-    delete pChord;
+    return true;
+}
+
+// A chord or beam the measure could not take: its members, which left the measure for
+// it, go back. Should the measure refuse one of them too, the holder is listed after all
+// rather than dropped with the notes it still holds.
+void HolderBackToMeasure(CQNMeas* pMeas, CQNMsg* pHolder) {
+    if (MembersToMeasure(pMeas, pHolder) || pMeas->CQNObject::AddMsg(pHolder, 1, 1) != 1) delete pHolder;
 }
 
 }  // namespace
@@ -311,23 +322,26 @@ short CQNMsg::GetSlurIndex(unsigned long dwKey, unsigned char byOwned) {
 int CQNMsg::BeamOrder() {
     CQNMeas* pMeas = ParentMeas(*this);
     if (m_byKind != QNMSG_BEAM || !pMeas) return -1;
-    // Rests at the ends carry no beam: trailing ones first, then leading ones.
-    for (CQNMsg* p; GetMsgNum() > 0 && (p = GetMsg(static_cast<short>(GetMsgNum() - 1))) && p->m_byKind == QNMSG_REST;) {
-        RemoveAt(static_cast<short>(GetMsgNum() - 1));
-        BackToMeasure(pMeas, p);
-    }
-    for (CQNMsg* p; GetMsgNum() > 0 && (p = GetMsg(0)) && p->m_byKind == QNMSG_REST;) {
-        RemoveAt(0);
-        BackToMeasure(pMeas, p);
-    }
+    // Rests at the ends carry no beam: trailing ones first, then leading ones. A rest the
+    // measure cannot list (its list is full) stays in the beam.
+    for (CQNMsg* p; GetMsgNum() > 0 && (p = GetMsg(static_cast<short>(GetMsgNum() - 1))) && p->m_byKind == QNMSG_REST;)
+        if (!MoveToMeasure(pMeas, this, p)) break;
+    for (CQNMsg* p; GetMsgNum() > 0 && (p = GetMsg(0)) && p->m_byKind == QNMSG_REST;)
+        if (!MoveToMeasure(pMeas, this, p)) break;
     if (GetMsgNum() == 1) {
         CQNMsg* p = GetMsg(0);
-        RemoveAt(0);
         if (p) {
             const CQNDoc* pDoc = DocOfMsg(*this);
+            const WORD wFlags = p->m_wFlags;
             p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
             p->ChangeNoteDirection(pDoc ? pDoc->m_CtrlTool.m_byNoteDirection[(p->m_byVoice - 1) & 7] & 0x0F : 0, 0);
-            BackToMeasure(pMeas, p);
+            // A member the measure cannot take keeps its beam (of one) rather than be lost with it.
+            if (!MoveToMeasure(pMeas, this, p)) {
+                p->m_wFlags = wFlags;
+                return GetMsgNum();
+            }
+        } else {
+            RemoveAt(0);
         }
         return 0;
     }
@@ -340,20 +354,39 @@ int CQNMsg::BeamOrder() {
 
 // ---- dissolving ------------------------------------------------------------------------
 
-void CQNMeas::DisAssembleBeam(short nIndex) {
-    CQNMsg* pBox = GetMsg(nIndex);
-    if (!pBox) return;
-    RemoveAt(nIndex);
+namespace {
+
+// Dissolves the chord or beam at a list index: true when it is gone. It stays listed
+// while its members move out, and gives its slot to the last of them; a member that the
+// measure cannot list (its list is full) stays in it, and so the container stays too.
+bool DissolveAt(CQNMeas& meas, short nIndex) {
+    CQNMsg* pBox = meas.GetMsg(nIndex);
+    if (!pBox) return false;
+    bool bListed = true;
     while (pBox->GetMsgNum() > 0) {
         CQNMsg* p = pBox->GetMsg(0);
         if (!p) continue;  // a stale entry was dropped
-        pBox->RemoveAt(0);
+        if (pBox->GetMsgNum() == 1) {
+            UnlistMsg(&meas, pBox);
+            bListed = false;
+        }
+        const WORD wFlags = p->m_wFlags;
         p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
-        BackToMeasure(this, p);
+        if (!MoveToMeasure(&meas, pBox, p)) {
+            p->m_wFlags = wFlags;
+            if (!bListed) HolderBackToMeasure(&meas, pBox);
+            return false;
+        }
         p->UpdatePos(0);
     }
+    if (bListed) UnlistMsg(&meas, pBox);
     delete pBox;
+    return true;
 }
+
+}  // namespace
+
+void CQNMeas::DisAssembleBeam(short nIndex) { DissolveAt(*this, nIndex); }
 
 void CQNMeas::DisAssembleBeam(CQNMsg* pBeam) {
     if (!pBeam || pBeam->m_byKind != QNMSG_BEAM) return;
@@ -361,43 +394,46 @@ void CQNMeas::DisAssembleBeam(CQNMsg* pBeam) {
     if (i >= 0) DisAssembleBeam(i);
 }
 
-void CQNMeas::DisAssembleBeam(unsigned char byVoice) {
-    for (short i = 0; i < GetMsgNum();) {
-        CQNMsg* p = GetMsg(i);
-        if (p && p->m_byKind == QNMSG_BEAM && (byVoice == 0 || p->m_byVoice == byVoice)) {
-            DisAssembleBeam(i);
-            i = 0;
-        } else if (p) {
+namespace {
+
+// Dissolves every container of the measure that the test picks, from the front again
+// after each; one that could not be dissolved whole is not tried again. 1 when any was.
+template <class Pick>
+int DissolveAll(CQNMeas& meas, Pick pick) {
+    int changed = 0;
+    std::vector<const CQNMsg*> kept;
+    for (short i = 0; i < meas.GetMsgNum();) {
+        CQNMsg* p = meas.GetMsg(i);
+        if (!p) continue;
+        if (!pick(*p) || std::find(kept.begin(), kept.end(), p) != kept.end()) {
             ++i;
+            continue;
         }
+        changed = 1;
+        if (!DissolveAt(meas, i)) kept.push_back(p);
+        i = 0;
     }
+    return changed;
+}
+
+}  // namespace
+
+void CQNMeas::DisAssembleBeam(unsigned char byVoice) {
+    DissolveAll(*this, [byVoice](const CQNMsg& m) {
+        return m.m_byKind == QNMSG_BEAM && (byVoice == 0 || m.m_byVoice == byVoice);
+    });
 }
 
 void CQNMeas::DisAssembleChord(unsigned char byVoice) {
-    for (short i = 0; i < GetMsgNum();) {
-        CQNMsg* p = GetMsg(i);
-        if (p && p->m_byKind == QNMSG_CHORD && (byVoice == 0 || p->m_byVoice == byVoice)) {
-            DisAssembleBeam(i);
-            i = 0;
-        } else if (p) {
-            ++i;
-        }
-    }
+    DissolveAll(*this, [byVoice](const CQNMsg& m) {
+        return m.m_byKind == QNMSG_CHORD && (byVoice == 0 || m.m_byVoice == byVoice);
+    });
 }
 
 int CQNMeas::DisAssembleChord(unsigned char byVoice, short x1, short x2) {
-    int changed = 0;
-    for (short i = 0; i < GetMsgNum();) {
-        CQNMsg* p = GetMsg(i);
-        if (p && p->m_byKind == QNMSG_CHORD && p->m_byVoice == byVoice && p->m_nX >= x1 && p->m_nX <= x2) {
-            DisAssembleBeam(i);
-            changed = 1;
-            i = 0;
-        } else if (p) {
-            ++i;
-        }
-    }
-    return changed;
+    return DissolveAll(*this, [=](const CQNMsg& m) {
+        return m.m_byKind == QNMSG_CHORD && m.m_byVoice == byVoice && m.m_nX >= x1 && m.m_nX <= x2;
+    });
 }
 
 namespace {
@@ -426,6 +462,11 @@ CQNMsg* FinishSplitBeam(CQNMsg* pNew) {
 CQNMsg* CQNMeas::DisAssembleBeamSide(short nIndex, short nLimit, bool bKeepRight) {
     CQNMsg* pOld = GetMsg(nIndex);
     if (!pOld || pOld->m_byKind != QNMSG_BEAM) return nullptr;
+    // The members that go to the measure and the split-off part take the old beam's slot
+    // and as many more: a measure whose list cannot hold them keeps the beam whole.
+    int nToMeasure = 0, nKept = 0;
+    ForEachMsg(pOld, [&](CQNMsg* p) { ++((p->m_nX > nLimit) == bKeepRight ? nKept : nToMeasure); });
+    if (GetMsgNum() - 1 + nToMeasure + (nKept > 0 ? 1 : 0) > kMaxMsgEntries) return nullptr;
     auto* pNew = new (std::nothrow) CQNMsg;
     if (!pNew) {
         ShowErrorMessage(1);
@@ -438,20 +479,31 @@ CQNMsg* CQNMeas::DisAssembleBeamSide(short nIndex, short nLimit, bool bKeepRight
     pNew->m_pSystem = m_pSystem;
     pNew->m_pParent = this;
     pNew->m_byParentType = QNOBJ_MEAS;
-    RemoveAt(nIndex);
-    while (pOld->GetMsgNum() > 0) {
-        CQNMsg* p = pOld->GetMsg(0);
+    // A member that neither the new beam nor the measure can list stays in the old one,
+    // which leaves the measure only when it is empty.
+    for (short j = 0; j < pOld->GetMsgNum();) {
+        CQNMsg* p = pOld->GetMsg(j);
         if (!p) continue;
-        pOld->RemoveAt(0);
         const bool bRight = p->m_nX > nLimit;
         if (bRight == bKeepRight) {
-            if (pNew->AddMsg(p, 1, 0) < 0) delete p;
+            if (pNew->AddMsg(p, 1, 0) < 0) {
+                ++j;
+                continue;
+            }
+            pOld->RemoveAt(j);
         } else {
+            const WORD wFlags = p->m_wFlags;
             p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
-            BackToMeasure(this, p);
+            if (!MoveToMeasure(this, pOld, p)) {
+                p->m_wFlags = wFlags;
+                ++j;
+            }
         }
     }
-    delete pOld;
+    if (pOld->GetMsgNum() == 0) {
+        UnlistMsg(this, pOld);
+        delete pOld;
+    }
     CQNMsg* pResult = FinishSplitBeam(pNew);
     if (pResult && pResult->m_byKind == QNMSG_BEAM) {
         pResult->UpdatePos(0);
@@ -471,11 +523,13 @@ CQNMsg* CQNMeas::DisAssembleBeamRight(short nIndex, short x) { return DisAssembl
 int CQNMeas::DisAssembleBeam(unsigned char byVoice, short x1, short x2, int bNonGraceOnly) {
     if (x1 > x2) std::swap(x1, x2);
     int changed = 0;
+    // Beams that a full measure could not take apart (whole) are not tried again.
+    std::vector<const CQNMsg*> kept;
     for (short i = 0; i < GetMsgNum();) {
         CQNMsg* p = GetMsg(i);
         if (!p) continue;
         if (p->m_byKind != QNMSG_BEAM || p->m_byVoice != byVoice || (bNonGraceOnly && (p->m_wFlags & QNFLAG_GRACE)) ||
-            p->m_nCx < x1 || p->m_nX > x2) {
+            p->m_nCx < x1 || p->m_nX > x2 || std::find(kept.begin(), kept.end(), p) != kept.end()) {
             ++i;
             continue;
         }
@@ -484,7 +538,11 @@ int CQNMeas::DisAssembleBeam(unsigned char byVoice, short x1, short x2, int bNon
         const short bx = p->m_nX;
         const short ex = p->m_nCx;
         if (bx < x1) {
-            DisAssembleBeam(i);
+            if (!DissolveAt(*this, i)) {
+                kept.push_back(p);
+                i = 0;
+                continue;
+            }
             BindGroupByBeam(byVoice, bx, static_cast<short>(x1 - 1), m);
             if (ex > x2) {
                 BindGroupByBeam(byVoice, static_cast<short>(x2 + 1), ex, m);
@@ -494,13 +552,19 @@ int CQNMeas::DisAssembleBeam(unsigned char byVoice, short x1, short x2, int bNon
             i = 0;
         } else if (ex > x2) {
             CQNMsg* pRest = DisAssembleBeamRight(i, x2);
+            if (IndexOfChild(this, p) >= 0) kept.push_back(p);  // left listed with what it kept
             if (pRest) {
                 pRest->ChangeNoteDirection(m, 0);
-                if (AddMsg(pRest, 1) != 1) delete pRest;
+                // The split gave up the old beam's slot for it: only memory can fail here,
+                // and a split-off beam then gives its members back.
+                if (AddMsg(pRest, 1) != 1) {
+                    if (pRest->m_byKind == QNMSG_BEAM) HolderBackToMeasure(this, pRest);
+                    else delete pRest;
+                }
             }
             i = 0;
         } else {
-            DisAssembleBeam(i);
+            if (!DissolveAt(*this, i)) kept.push_back(p);
             i = 0;
         }
     }
@@ -546,12 +610,15 @@ void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
             if (pChord) UnlistMsg(this, p);
             continue;
         }
-        UnlistMsg(this, p);
-        if (pChord->AddMsgToChord(p) < 0) delete p;
+        // A note of a pitch the chord holds already is dropped; one that the chord could
+        // not list (out of memory, or a full list) stays in the measure as it was.
+        const short r = pChord->AddMsgToChord(p);
+        if (r >= 0 || r == -2) UnlistMsg(this, p);
+        if (r == -2) delete p;
     }
     if (!pChord) return;
     if (AddMsg(pChord, 1) != 1) {
-        ChordBackToMeasure(this, pChord);
+        HolderBackToMeasure(this, pChord);
         return;
     }
     pChord->ChordYOrder();
@@ -566,21 +633,14 @@ void CQNMeas::AutoBindByChord(unsigned char byVoice) {
     auto close = [this, &pOpen]() {
         if (!pOpen) return;
         pOpen->UpdatePos(0);
-        if (pOpen->GetMsgNum() == 1) {
-            CQNMsg* p = pOpen->GetMsg(0);
-            pOpen->RemoveAt(0);
-            delete pOpen;
-            if (p) BackToMeasure(this, p);
-        } else if (AddMsg(pOpen, 1) != 1) {
-            ChordBackToMeasure(this, pOpen);
-        }
+        // A chord of one note gives it back.
+        if (pOpen->GetMsgNum() == 1 || AddMsg(pOpen, 1) != 1) HolderBackToMeasure(this, pOpen);
         pOpen = nullptr;
     };
     for (CQNMsg* p : ChildSnapshot(this)) {
         if (p->m_byKind != QNMSG_NOTE || p->m_byVoice != byVoice) continue;
         if (pOpen && pOpen->m_nX == p->m_nX) {
-            UnlistMsg(this, p);
-            if (pOpen->AddMsg(p, 1, 0) < 0) BackToMeasure(this, p);
+            if (pOpen->AddMsg(p, 1, 0) >= 0) UnlistMsg(this, p);
             continue;
         }
         close();
@@ -604,15 +664,9 @@ CQNMsg* CQNMeas::BindGroupByBeam(unsigned char byVoice, short x1, short x2, int 
     };
     auto close = [&](CQNMsg* pBeam, bool bAtEnd, bool bGrace) -> CQNMsg* {
         if (!pBeam) return nullptr;
-        if (pBeam->GetMsgNum() == 1) {
-            CQNMsg* p = pBeam->GetMsg(0);
-            pBeam->RemoveAt(0);
-            delete pBeam;
-            if (p) BackToMeasure(this, p);
-            return nullptr;
-        }
-        if (AddMsg(pBeam, 1) != 1) {
-            delete pBeam;
+        // A beam of one member, or one the measure cannot take, gives its members back.
+        if (pBeam->GetMsgNum() == 1 || AddMsg(pBeam, 1) != 1) {
+            HolderBackToMeasure(this, pBeam);
             return nullptr;
         }
         if (!bAtEnd && !bGrace) {
@@ -646,14 +700,22 @@ CQNMsg* CQNMeas::BindGroupByBeam(unsigned char byVoice, short x1, short x2, int 
             }
             if (!pOpen) {
                 if (p->m_byKind == QNMSG_REST) continue;
-                UnlistMsg(this, p);
                 pOpen = p->CreateBeam();
-                if (!pOpen) BackToMeasure(this, p);
+                if (pOpen) UnlistMsg(this, p);
                 continue;
             }
-            UnlistMsg(this, p);
             p->MakeSubBeam(0);
-            if (pOpen->AddMsg(p, 1, 0) < 0) delete p;
+            // A note the beam holds already (same place and pitch) is dropped; a symbol
+            // that the beam could not list (out of memory, or a full list) stays unbeamed.
+            if (pOpen->AddMsg(p, 1, 0) >= 0) {
+                UnlistMsg(this, p);
+            } else if (FindMsg(pOpen, [p](CQNMsg* q) {
+                           return q->m_byKind == QNMSG_NOTE && p->m_byKind == QNMSG_NOTE && q->m_nX == p->m_nX &&
+                                  q->m_nY == p->m_nY;
+                       })) {
+                UnlistMsg(this, p);
+                delete p;
+            }
         }
         pLast = close(pOpen, true, bGrace);
         pResult[pass] = pLast;

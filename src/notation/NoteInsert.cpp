@@ -56,14 +56,21 @@ int CQNMeas::ProcInRect(CQNMsg* pNew, short& nRefuse, int bAllowBeam) {
             }
             UnlistMsg(this, pHit);
             if (AddMsg(pChord, 1) != 1) {
-                // Give the note back rather than lose it with the chord.
+                // Give the note back rather than lose it with the chord: it takes the slot
+                // and the entry the chord just gave up, so listing it again cannot fail.
                 pChord->RemoveAt(0);
                 delete pChord;
-                CQNObject::AddMsg(pHit, 1, 1);
+                static_cast<void>(CQNObject::AddMsg(pHit, 1, 1));
                 nRefuse = -1;
                 return 1;
             }
-            if (pChord->AddMsgToChord(pNew) < 0) nRefuse = -1;
+            if (pChord->AddMsgToChord(pNew) < 0) {
+                // The new note could not join (out of memory, or a full list): no chord of
+                // one is left behind.
+                DisAssembleChord(pChord->m_byVoice, pChord->m_nX, pChord->m_nX);
+                nRefuse = -1;
+                return 1;
+            }
             pChord->ChordDotOrder();
             pChord->ChordKeyOrder();
             if (pDoc) pDoc->m_pPointedChord = pChord;

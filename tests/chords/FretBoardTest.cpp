@@ -101,7 +101,7 @@ TEST(FretInfo, RecordLayoutAndTruncation) {
     ASSERT_EQ(back.ReadFromMem(b.p, &pos, &end), 1);
     EXPECT_EQ(pos, 16u);
     BufferOwner again;
-    back.WriteToMem(again.p, &again.used, &again.cap);
+    ASSERT_EQ(back.WriteToMem(again.p, &again.used, &again.cap), 1);
     EXPECT_EQ(again.Bytes(), b.Bytes());
 }
 

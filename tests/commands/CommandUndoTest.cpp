@@ -254,7 +254,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
              d.SetMeasBarType(5, 6, 2, 3, 0);
          }},
         {"tempo ramp", [](CQNDoc& d) { d.SetTempo(0, 8, 60, 90, 1); }},
-        {"staff pasted", [](CQNDoc& d) { d.GetStaff(0, 0)->Paste(d.GetStaff(1, 0), 0, 0, 5, 1, 1, 1); }},
+        {"staff pasted", [](CQNDoc& d) { EXPECT_EQ(d.GetStaff(0, 0)->Paste(d.GetStaff(1, 0), 0, 0, 5, 1, 1, 1), 1); }},
         {"clef symbol deleted", [](CQNDoc& d) {
              CQNMsg* clef = FindMsg(d.MainSystem()->GetMeas(0, 4), [](const CQNMsg* p) { return p->m_byKind == QNMSG_CLEF; });
              d.DeleteMsg(clef, 1);
@@ -278,7 +278,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
              d.ResetBackup();
              CQNMsg coda;
              coda.m_byKind = QNMSG_CODA;
-             d.AddMsg(d.MainSystem()->GetMeas(1, 6), &coda, 1, 0);
+             EXPECT_NE(d.AddMsg(d.MainSystem()->GetMeas(1, 6), &coda, 1, 0), nullptr);
          }},
         {"lyric dragged sideways", [](CQNDoc& d) {
              CQNMsg* lyric = FindMsg(FirstNote(d, 0, 6), [](const CQNMsg* p) { return p->m_byKind == QNMSG_LYRIC; });
@@ -289,7 +289,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
         {"page text added", [](CQNDoc& d) {
              CQNMsg text;
              text.m_byKind = QNMSG_RICHTEXT;
-             d.AddMsg(d.GetPage(1), &text, 1, 1);
+             EXPECT_NE(d.AddMsg(d.GetPage(1), &text, 1, 1), nullptr);
          }},
     };
     Build();

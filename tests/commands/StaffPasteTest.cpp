@@ -2,6 +2,7 @@
 // holds, with and without fitting, and the source left as it was.
 #include <tuple>
 
+#include "EditHooks.h"
 #include "PitchNotes.h"
 #include "UndoFixture.h"
 
@@ -116,6 +117,36 @@ TEST_F(StaffPasteTest, DeletingFromAnXTakesBeamMembersRightOfItOnly) {
     EXPECT_FALSE(alive(left));
     EXPECT_TRUE(alive(grace));
     EXPECT_EQ(m->GetMsgNum(), 2);
+}
+
+// A paste that runs out of memory at any one allocation copies the half note and the
+// dynamic, or reports the paste as failed: a symbol left out is never reported as pasted.
+TEST_F(StaffPasteTest, ASymbolThePasteCouldNotCopyFailsThePaste) {
+    Half(Meas(0, 0), 0, 1, 72);
+    AddSymbol(Meas(0, 0), QNMSG_DYNAMIC, 100);
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 200);
+        CQNMeas* dest = Meas(1, 1);
+        while (dest->GetMsgNum() > 0) dest->RemoveMsgAt(0);
+        alloc_hook::FailOneChecked(k);
+        const short r = Staff(1)->Paste(Staff(0), 0, 0, 1, 0, 0, 0);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        int notes = 0, dynamics = 0;
+        ForEachMsg(dest, [&](CQNMsg* p) {
+            notes += p->m_byKind == QNMSG_NOTE;
+            dynamics += p->m_byKind == QNMSG_DYNAMIC;
+        });
+        if (notes == 1 && dynamics == 1) {
+            EXPECT_EQ(r, 1) << "allocation " << k;
+        } else {
+            EXPECT_EQ(r, -1) << "allocation " << k;
+            ++failures;
+        }
+        if (!tried) break;  // every allocation was tried
+    }
+    EXPECT_GT(failures, 0);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(BlockArenaTest, AScoreImportedIntoALoadedOneStaysWhenTheFileIsDone) {
     auto doc = Loaded(bytes);
     ASSERT_TRUE(doc);
     CMemFile file;
-    doc->m_FileInfo.Write(&file);
+    EXPECT_GT(doc->m_FileInfo.Write(&file), 0);
     ASSERT_EQ(doc->Save(&file), 1);
     const Bytes scoreFile = MemFileBytes(file);
     CMemFile in(const_cast<BYTE*>(scoreFile.data()), static_cast<UINT>(scoreFile.size()));

@@ -279,6 +279,36 @@ TEST_F(ClipboardTest, PageSymbolsOnlyArePastedAThirdOfThePageAway) {
     EXPECT_EQ(Blob(pasted->m_pHead, pasted->m_pHead + pasted->m_wHeadLen), Blob(head, head + sizeof head));
 }
 
+// A paste of page symbols that runs out of memory at any one allocation places both of
+// them, or reports the paste as failed.
+TEST_F(ClipboardTest, APageSymbolThePasteCouldNotPlaceFailsThePaste) {
+    CQNPage* page = Page(0);
+    ASSERT_NE(PageShape(page), nullptr);
+    tagSelRect* e = Select(SELRECT_AREA, page, nullptr, nullptr, nullptr);
+    e->m_rect = RECT{0, 0, 60, 60};
+    ASSERT_GT(Copy(), 8u);
+    ClearSelection();
+    const short copied = page->GetMsgNum();
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 200);
+        doc->m_pCurBlock = nullptr;
+        while (page->GetMsgNum() > copied) page->RemoveMsg(static_cast<short>(page->GetMsgNum() - 1));
+        alloc_hook::FailOneChecked(k);
+        const short r = doc->PastMemoryTo(blob, 0, 0, 0);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (page->GetMsgNum() == 2 * copied) {
+            EXPECT_EQ(r, 1) << "allocation " << k;
+        } else {
+            EXPECT_EQ(r, -1) << "allocation " << k;
+            ++failures;
+        }
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
+}
+
 TEST_F(ClipboardTest, CopyPasteCopyGivesTheSameBytes) {
     CQNMeas* m = Meas(0, 0);
     CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 0);
@@ -295,12 +325,12 @@ TEST_F(ClipboardTest, CopyPasteCopyGivesTheSameBytes) {
     CQNMsg* d = Note(m, 128, -5, 65);
     Link(eighths[1], c, QNMSG_SLUR);
     Link(c, d);
-    c->CQNObject::AddMsg(large_score::NewLyric("la"), 1, 1);
+    ASSERT_EQ(c->CQNObject::AddMsg(large_score::NewLyric("la"), 1, 1), 1);
     auto* chord = new CChordSymbol;
     chord->m_byKind = QNMSG_CHORDSYMBOL;
     chord->m_nRoot = 3;
     chord->m_Surfix.SetRealName("m7");
-    d->CQNObject::AddMsg(chord, 1, 1);
+    ASSERT_EQ(d->CQNObject::AddMsg(chord, 1, 1), 1);
     Retime(m);
     Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
     const Blob first = Bytes(Copy());

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "EditHooks.h"
 #include "UndoFixture.h"
 #include "chords/ChordSymbol.h"
 #include "model/CopyIdMap.h"
@@ -158,7 +159,7 @@ TEST_F(DeepCopyTest, ExtractPartCopiesTheChosenStavesOntoEveryLine) {
     AddSymbol(Meas(2, 1), QNMSG_RICHTEXT, 30);
     CQNMsg text;
     text.m_byKind = QNMSG_RICHTEXT;
-    doc->AddMsg(Page(0), &text, 1, 0);
+    EXPECT_NE(doc->AddMsg(Page(0), &text, 1, 0), nullptr);
     const auto before = ExpectSaved(*doc);
 
     struct Case {
@@ -197,6 +198,34 @@ TEST_F(DeepCopyTest, ExtractPartCopiesTheChosenStavesOntoEveryLine) {
     }
     EXPECT_EQ(ExpectSaved(*doc), before);
     EXPECT_EQ(Page(0)->GetMsg(0)->m_pPage, Page(0));
+}
+
+// An extraction that runs out of memory at any one allocation gives every page, line
+// and page symbol, or answers 0.
+TEST_F(DeepCopyTest, ExtractPartShortOfMemoryIsNotReportedAsDone) {
+    ASSERT_EQ(doc->CreateDocument(2, 9, 1, 4, 4), 1);
+    CQNMsg text;
+    text.m_byKind = QNMSG_RICHTEXT;
+    ASSERT_NE(doc->AddMsg(Page(0), &text, 1, 0), nullptr);
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 2000);
+        CQNDoc part;
+        alloc_hook::FailOneChecked(k);
+        const int r = doc->ExtractPart(&part, 1, 0x1, 0, 0, 0, 0x0001);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        bool whole = part.GetPageNum() == doc->GetPageNum() && part.GetPageNum() > 0 &&
+                     part.GetPage(0)->GetMsgNum() == 1;
+        for (short p = 0; whole && p < part.GetPageNum(); ++p)
+            whole = part.GetPage(p)->GetBlockNum() == Page(p)->GetBlockNum();
+        if (r == 1) {
+            EXPECT_TRUE(whole) << "allocation " << k;
+        }
+        failures += r == 0;
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(DeepCopyTest, ExtractPartRefusesWithoutCountOrStaves) {

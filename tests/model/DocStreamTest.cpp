@@ -48,8 +48,8 @@ protected:
     // The page-setup record and the stream, as a score file holds them for an import.
     static Bytes ScoreFile(CQNDoc& doc) {
         CMemFile file;
-        doc.m_FileInfo.Write(&file);
-        doc.Save(&file);
+        EXPECT_GT(doc.m_FileInfo.Write(&file), 0);
+        EXPECT_EQ(doc.Save(&file), 1);
         return MemFileBytes(file);
     }
 };

@@ -108,7 +108,7 @@ TEST_F(MeasureTest, RestCompMeasNeedsTheRestBeforeAnyNote) {
     EXPECT_EQ(out.m_dwKey, 0u);
 
     AddSymbol(Meas(0, 1), QNMSG_NOTE, 5);
-    Meas(0, 1)->CQNObject::AddMsg(NewSymbol(QNMSG_LONGREST, 10), 1, 1);
+    EXPECT_EQ(Meas(0, 1)->CQNObject::AddMsg(NewSymbol(QNMSG_LONGREST, 10), 1, 1), 1);
     EXPECT_EQ(Meas(0, 1)->IsRestCompMeas(&out), 0);
 }
 

@@ -133,7 +133,7 @@ TEST_F(DocTest, PageSymbolsAreNotCountedInThePageEstimate) {
     Page(0)->GetMemorySize(before);
     CQNMsg text;
     text.m_byKind = QNMSG_TITLE;
-    for (int i = 0; i < 5; ++i) doc->AddMsg(Page(0), &text, 0, 0);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(doc->AddMsg(Page(0), &text, 0, 0), nullptr);
     DWORD after = 0;
     Page(0)->GetMemorySize(after);
     EXPECT_EQ(after, before);

@@ -40,7 +40,7 @@ TEST_F(MsgTest, AccessorsOfAnotherKindAnswerMinusOneAndChangeNothing) {
 
 TEST_F(MsgTest, HeadTypeAndTailPassThroughContainers) {
     CQNMsg* beam = NewSymbol(QNMSG_BEAM);
-    system.AddMsg(beam, 1, 1);
+    EXPECT_EQ(system.AddMsg(beam, 1, 1), 1);
     CQNMsg* a = NewSymbol(QNMSG_NOTE, 1);
     CQNMsg* b = NewSymbol(QNMSG_NOTE, 2);
     beam->AddMsg(a, 1, 0);
@@ -126,8 +126,8 @@ TEST_F(MsgTest, PlayTimesFollowTheLengthDotsAndRatio) {
 TEST_F(MsgTest, AssignmentCopiesTheKeyButNotHostDataOrChildren) {
     CQNMsg* a = NewSymbol(QNMSG_CHORD, 5);
     CQNMsg* b = NewSymbol(QNMSG_CHORD, 9);
-    system.AddMsg(a, 1, 1);
-    system.AddMsg(b, 1, 1);
+    EXPECT_EQ(system.AddMsg(a, 1, 1), 1);
+    EXPECT_EQ(system.AddMsg(b, 1, 1), 1);
     a->AddMsg(NewSymbol(QNMSG_NOTE, 5), 1, 0);
     a->m_dwHostData = 1;
     b->m_dwHostData = 2;
@@ -143,7 +143,7 @@ TEST_F(MsgTest, AssignmentCopiesTheKeyButNotHostDataOrChildren) {
 
 TEST_F(MsgTest, MemorySizeCountsTheSymbolHeadAndChildren) {
     CQNMsg* note = NewSymbol(QNMSG_NOTE);
-    system.AddMsg(note, 1, 1);
+    EXPECT_EQ(system.AddMsg(note, 1, 1), 1);
     BYTE midi[MidiNoteData::kSize];
     MidiNoteData{}.ToBytes(midi);
     note->SetHead(MidiNoteData::kSize, midi);
@@ -214,13 +214,13 @@ TEST_F(MsgTest, RegisteringBuildsHandlesByKind) {
         CQNMsg* m = NewSymbol(c.kind);
         m->m_nCx = 40;
         m->m_nCy = 20;
-        system.AddMsg(m, 1, 1);
+        EXPECT_EQ(system.AddMsg(m, 1, 1), 1);
         ASSERT_EQ(m->m_arrCtrlPoint.GetSize(), c.count) << int(c.kind);
         EXPECT_EQ(m->m_byCtrlPointNum, c.count);
         EXPECT_EQ(m->m_arrCtrlPoint.GetAt(0)->m_nKind, c.firstKind) << int(c.kind);
     }
     CQNMsg* rest = NewSymbol(QNMSG_LONGREST);
-    system.AddMsg(rest, 1, 1);
+    EXPECT_EQ(system.AddMsg(rest, 1, 1), 1);
     rest->MakeMsgCtrlPoint();
     EXPECT_EQ(rest->m_arrCtrlPoint.GetSize(), 1);  // built once
 
@@ -228,7 +228,7 @@ TEST_F(MsgTest, RegisteringBuildsHandlesByKind) {
     note->m_byAccidental = 1;
     note->m_byDots = 2;
     note->m_nDotGap = 4;
-    system.AddMsg(note, 1, 1);
+    EXPECT_EQ(system.AddMsg(note, 1, 1), 1);
     ASSERT_EQ(note->m_arrCtrlPoint.GetSize(), 3);
     const RECT dots = note->m_arrCtrlPoint.GetAt(2)->m_rect;  // hh = 8
     EXPECT_EQ(dots.left, 4 - 8 + 16);

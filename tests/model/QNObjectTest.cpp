@@ -10,7 +10,7 @@ using ObjectTest = SymbolTest;
 
 TEST_F(ObjectTest, ChildrenSortByXThenLargerYFirst) {
     CQNMsg* meas = NewSymbol(QNMSG_BEAM);
-    system.AddMsg(meas, 1, 1);
+    EXPECT_EQ(system.AddMsg(meas, 1, 1), 1);
     struct { short x, y; } places[] = {{30, 0}, {10, -8}, {10, 8}, {20, 4}, {-5, 0}};
     for (auto p : places) ASSERT_EQ(meas->CQNObject::AddMsg(NewSymbol(QNMSG_NOTE, p.x, p.y), 1, 1), 1);
     const short want[][2] = {{-5, 0}, {10, 8}, {10, -8}, {20, 4}, {30, 0}};
@@ -23,7 +23,7 @@ TEST_F(ObjectTest, ChildrenSortByXThenLargerYFirst) {
 
 TEST_F(ObjectTest, AddMsgRegistersSetsVoiceAndParent) {
     CQNMsg* owner = NewSymbol(QNMSG_CHORD);
-    system.AddMsg(owner, 1, 1);
+    EXPECT_EQ(system.AddMsg(owner, 1, 1), 1);
     CQNMsg* child = NewSymbol(QNMSG_NOTE);
     ASSERT_EQ(owner->CQNObject::AddMsg(child, 1, 0), 1);
     EXPECT_EQ(child->m_byVoice, 1);
@@ -34,13 +34,13 @@ TEST_F(ObjectTest, AddMsgRegistersSetsVoiceAndParent) {
     // A referencing entry keeps the key; so does owning a symbol already registered.
     const DWORD key = child->m_dwKey;
     CQNMsg* other = NewSymbol(QNMSG_NOTE, 50);
-    system.AddMsg(other, 1, 1);
+    EXPECT_EQ(system.AddMsg(other, 1, 1), 1);
     ASSERT_EQ(other->CQNObject::AddMsg(child, 0, 1), 1);
     EXPECT_EQ(child->m_dwKey, key);
     EXPECT_EQ(child->m_pParent, other);
     CQNMsg* third = NewSymbol(QNMSG_NOTE, 60);
-    system.AddMsg(third, 1, 1);
-    third->CQNObject::AddMsg(child, 1, 1);
+    EXPECT_EQ(system.AddMsg(third, 1, 1), 1);
+    EXPECT_EQ(third->CQNObject::AddMsg(child, 1, 1), 1);
     EXPECT_EQ(child->m_dwKey, key);
     third->RemoveMsgAt(0);  // let one owner go so the symbol is deleted once
     EXPECT_EQ(owner->GetMsg(0), nullptr);
@@ -58,16 +58,16 @@ TEST_F(ObjectTest, AddMsgRegistersSetsVoiceAndParent) {
 // other map's number.
 TEST_F(ObjectTest, InsertMsgOfASymbolKeyedInAnotherSystemTakesAKeyHere) {
     CQNMsg* owner = NewSymbol(QNMSG_CHORD);
-    system.AddMsg(owner, 1, 1);
+    EXPECT_EQ(system.AddMsg(owner, 1, 1), 1);
     CQNMsg* resident = NewSymbol(QNMSG_NOTE, 10);
     ASSERT_EQ(owner->CQNObject::AddMsg(resident, 1, 1), 1);
 
     CQNSystem other;
     other.m_pDoc = &doc;
     other.Initialize(&other, QNOBJ_SYSTEM);
-    other.AddMsg(NewSymbol(QNMSG_REST), 1, 1);
+    EXPECT_EQ(other.AddMsg(NewSymbol(QNMSG_REST), 1, 1), 1);
     CQNMsg* moved = NewSymbol(QNMSG_NOTE, 20);
-    other.AddMsg(moved, 0, 1);  // keyed in the other map, owned by nobody there
+    EXPECT_EQ(other.AddMsg(moved, 0, 1), 1);  // keyed in the other map, owned by nobody there
     // The same number here is the resident note's.
     ASSERT_EQ(system.GetMsgFromMap(moved->m_dwKey), resident);
 
@@ -80,7 +80,7 @@ TEST_F(ObjectTest, InsertMsgOfASymbolKeyedInAnotherSystemTakesAKeyHere) {
 
 TEST_F(ObjectTest, AChildListNeverOutgrowsItsOneByteCount) {
     CQNMsg* owner = NewSymbol(QNMSG_BEAM);
-    system.AddMsg(owner, 1, 1);
+    EXPECT_EQ(system.AddMsg(owner, 1, 1), 1);
     for (int i = 0; i < kMaxMsgEntries; ++i) ASSERT_EQ(owner->CQNObject::AddMsg(NewSymbol(QNMSG_NOTE, static_cast<short>(i)), 1, 1), 1);
     CQNMsg* extra = NewSymbol(QNMSG_NOTE, 999);
     EXPECT_EQ(owner->CQNObject::AddMsg(extra, 1, 1), 0);

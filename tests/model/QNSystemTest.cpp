@@ -97,7 +97,7 @@ TEST_F(SystemTest, PlacingUnderAnOccupiedKeyDeletesTheOccupant) {
 
 TEST_F(SystemTest, ASymbolDeletedBehindTheMapsBackIsForgotten) {
     CQNMsg* m = NewSymbol(QNMSG_NOTE);
-    system.AddMsg(m, 1, 1);
+    EXPECT_EQ(system.AddMsg(m, 1, 1), 1);
     const DWORD key = m->m_dwKey;
     delete m;
     EXPECT_EQ(system.GetMsgFromMap(key), nullptr);
@@ -110,7 +110,7 @@ TEST_F(SystemTest, TheMapAcceptsOnlyValidSymbolsOfItsOwn) {
     CQNSystem other;
     other.Initialize(&other, QNOBJ_SYSTEM);
     CQNMsg* foreign = NewSymbol(QNMSG_NOTE);
-    other.AddMsg(foreign, 1, 1);
+    EXPECT_EQ(other.AddMsg(foreign, 1, 1), 1);
     EXPECT_EQ(CQNMsg::IsValidMsg(foreign, &system), 0);
     EXPECT_EQ(CQNMsg::IsValidMsg(foreign, &other), 1);
     const BYTE kinds[] = {0, 101, 128};
@@ -124,7 +124,7 @@ TEST_F(SystemTest, TheMapAcceptsOnlyValidSymbolsOfItsOwn) {
 
 TEST_F(SystemTest, RemoveMsgAllEmptiesTheMapAndFreesEverySymbol) {
     CQNMsg* beam = NewSymbol(QNMSG_BEAM);
-    system.AddMsg(beam, 1, 1);
+    EXPECT_EQ(system.AddMsg(beam, 1, 1), 1);
     beam->AddMsg(NewSymbol(QNMSG_NOTE, 1), 1, 0);
     beam->AddMsg(NewSymbol(QNMSG_NOTE, 2), 1, 0);
     system.RemoveMsgAll();
@@ -139,7 +139,7 @@ TEST_F(SystemTest, KeyZeroIsNeverHandedOutNorFilled) {
     // nothing even after the symbol there is deleted (it once read freed memory).
     for (int emptied = 0; emptied < 2; ++emptied) {
         if (emptied == 0) {
-            system.AddMsg(NewSymbol(QNMSG_NOTE), 1, 1);
+            EXPECT_EQ(system.AddMsg(NewSymbol(QNMSG_NOTE), 1, 1), 1);
             system.RemoveMsgAll();
         } else {
             system.m_arrMsgMap.RemoveAll();

@@ -113,7 +113,7 @@ TEST_F(SystemStructureTest, ImportMergesTheOtherScore) {
     CQNMsg* b = AddSymbol(om, QNMSG_NOTE, 50);
     CQNMsg* tie = NewSymbol(QNMSG_TIE);
     ASSERT_EQ(a->CQNObject::AddMsg(tie, 1, 1), 1);
-    b->TemporaryMsg(tie);
+    ASSERT_GT(b->TemporaryMsg(tie), 0);
     tie->m_lValue = static_cast<LONG>(a->m_dwKey);
     tie->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
     CQNMsg* text = AddSymbol(om, QNMSG_RICHTEXT, 80);

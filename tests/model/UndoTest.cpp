@@ -234,7 +234,7 @@ TEST_F(UndoTest, PageBackupSwapsLinesSymbolsAndRectangle) {
     ExampleLine();
     CQNMsg text;
     text.m_byKind = QNMSG_RICHTEXT;
-    doc->AddMsg(Page(0), &text, 1, 1);  // takes the page's backup
+    ASSERT_NE(doc->AddMsg(Page(0), &text, 1, 1), nullptr);  // takes the page's backup
     ASSERT_EQ(Page(0)->GetMsgNum(), 1);
     const RECT rc = Page(0)->m_rcPage;
     Page(0)->m_rcPage.right += 50;
@@ -440,7 +440,7 @@ TEST_F(UndoTest, TheEstimatesFollowTheirFormulas) {
     for (int i = 0; i < 3; ++i) {
         CQNMsg text;
         text.m_byKind = QNMSG_RICHTEXT;
-        doc->AddMsg(page, &text, 1, 0);
+        ASSERT_NE(doc->AddMsg(page, &text, 1, 0), nullptr);
     }
     EXPECT_EQ(page->GetPageMemSize(), 184 + 8 + 24 + Line(0, 0)->GetBlockMemSize() + Line(0, 1)->GetBlockMemSize());
     CQNMsg* note = AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);

@@ -1,6 +1,7 @@
 #include <iterator>
 #include <vector>
 
+#include "EditHooks.h"
 #include "NoteEntry.h"
 #include "ScoreFixture.h"
 #include "model/Switches.h"
@@ -343,6 +344,76 @@ TEST_F(NoteEntryTest, MakeChordKeepsOneOfSamePitch) {
     ASSERT_EQ(chords.size(), 1u);
     EXPECT_EQ(chords[0]->GetMsgNum(), 2);
     EXPECT_EQ(CQNMsg::LiveCount(), live);  // one note gone, one chord made
+}
+
+// Notes and rests in the measure, counted inside chords and beams too.
+size_t RhythmicCount(CQNObject* holder) {
+    size_t n = 0;
+    ForEachMsg(holder, [&n](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_REST) ++n;
+        else if (p->m_byKind == QNMSG_CHORD || p->m_byKind == QNMSG_BEAM) n += RhythmicCount(p);
+    });
+    return n;
+}
+
+// A chord or beam taken apart in a measure whose list is full keeps what the measure
+// cannot list, instead of deleting those notes and rests.
+TEST_F(NoteEntryTest, TakingApartInAFullMeasureLosesNoNote) {
+    struct Case {
+        const char* name;
+        void (*act)(CQNMeas*);
+    };
+    const Case cases[] = {
+        {"beams of the voice", [](CQNMeas* m) { m->DisAssembleBeam(static_cast<unsigned char>(1)); }},
+        {"beams over a range", [](CQNMeas* m) { m->DisAssembleBeam(1, 0, 256, 0); }},
+        {"beam split at the right", [](CQNMeas* m) { m->DisAssembleBeam(1, 0, 50, 0); }},
+        {"chords of the voice", [](CQNMeas* m) { m->DisAssembleChord(static_cast<unsigned char>(1)); }},
+        {"tidying the beam", [](CQNMeas* m) {
+             ForEachMsg(m, [](CQNMsg* p) {
+                 if (p->m_byKind == QNMSG_BEAM) p->BeamOrder();
+             });
+         }},
+    };
+    Build(1, static_cast<LONG>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        CQNMeas* m = Meas(0, static_cast<LONG>(i));
+        const bool bChord = c.name[0] == 'c';
+        CQNMsg* box = AddSymbol(m, bChord ? QNMSG_CHORD : QNMSG_BEAM, 20, 0, 4);
+        // A beam with rests at both ends, or a chord of four notes.
+        for (short i = 0; i < 4; ++i) {
+            const bool bRest = !bChord && (i == 0 || i == 3);
+            AddSymbol(box, bRest ? QNMSG_REST : QNMSG_NOTE, bChord ? 20 : static_cast<short>(20 + 40 * i),
+                      static_cast<short>(-10 - 4 * i), 4);
+        }
+        box->m_nCx = bChord ? 20 : 140;
+        while (m->GetMsgNum() < kMaxMsgEntries) AddSymbol(m, QNMSG_DYNAMIC, 250);
+        c.act(m);
+        EXPECT_EQ(RhythmicCount(m), 4u);
+        EXPECT_LE(m->GetMsgNum(), kMaxMsgEntries);
+    }
+}
+
+// MakeChord drops a second note of the same pitch, but a note the chord could not list
+// (memory ran out) stays in the measure.
+TEST_F(NoteEntryTest, MakeChordShortOfMemoryKeepsEveryNote) {
+    Build(1, 1);
+    CQNMeas* m = Meas(0, cur);
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 100);
+        while (m->GetMsgNum() > 0) m->RemoveMsgAt(0);
+        for (short y : {-32, -40, -48}) AddSymbol(m, QNMSG_NOTE, 10, y);
+        alloc_hook::FailOneChecked(k);
+        m->MakeChord(1, 0, 20);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        failures += tried;
+        EXPECT_EQ(RhythmicCount(m), 3u) << "allocation " << k;
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(NoteEntryTest, EdgeRestsLeaveARangeBeam) {

@@ -93,15 +93,22 @@ inline CQNMsg* FillMeasure(CQNMeas* meas, LONG index, CQNMsg* tieFrom, short lin
                 SetNoteData(n, static_cast<BYTE>(60 + step));
                 ++c.notes;
                 if (voice == 1 && k == 0) {
-                    n->CQNObject::AddMsg(NewLyric(kSyllables[(index + b) % 4]), 1, 1);
+                    CQNMsg* lyric = NewLyric(kSyllables[(index + b) % 4]);
+                    if (n->CQNObject::AddMsg(lyric, 1, 1) != 1) {
+                        delete lyric;
+                        return nullptr;
+                    }
                     ++c.lyrics;
                 }
                 if (voice == 1 && slot == 0 && tieFrom) {
                     auto* tie = new CQNMsg;
                     tie->m_byKind = QNMSG_TIE;
                     tie->m_byVoice = voice;
-                    tieFrom->CQNObject::AddMsg(tie, 1, 1);
-                    n->CQNObject::AddMsg(tie, 0, 0);
+                    if (tieFrom->CQNObject::AddMsg(tie, 1, 1) != 1) {
+                        delete tie;
+                        return nullptr;
+                    }
+                    if (n->CQNObject::AddMsg(tie, 0, 0) != 1) return nullptr;
                     tie->m_lValue = static_cast<LONG>(tieFrom->m_dwKey);
                     tie->m_lNoteHeight = static_cast<LONG>(n->m_dwKey);
                     tieFrom->m_wFlags |= QNFLAG_TIE_FIRST;

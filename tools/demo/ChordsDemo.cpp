@@ -129,7 +129,8 @@ std::string InstallChordData(const std::string& outDir) {
         ParseChordName(p[0], chord);
         chord.m_FretBoard.m_FretInfo.LineStringToFretInfo(p[1]);
         CString suffix = chord.m_Surfix.GetShortName();
-        chord.m_FretBoard.m_FretInfo.WriteInfoToProfile(chord.m_nRoot, chord.m_nBass, suffix, profile);
+        if (!chord.m_FretBoard.m_FretInfo.WriteInfoToProfile(chord.m_nRoot, chord.m_nBass, suffix, profile))
+            std::printf("  the fret diagram of %s could not be written\n", p[0]);
     }
     // Older suffix texts and imported suffix names mapped to the catalogue's names.
     const CString conv = GetChordConvFilePath(IDS_CONV_FILE);

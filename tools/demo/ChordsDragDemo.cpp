@@ -65,7 +65,7 @@ void AddLyric(CQNDoc& doc, CQNMsg& note, const char* text) {
     lyric.m_byKind = QNMSG_LYRIC;
     lyric.m_byVoice = note.m_byVoice;
     lyric.SetHead(static_cast<short>(b.size()), b.data());
-    doc.AddMsg(&note, &lyric, 1, 0);
+    if (!doc.AddMsg(&note, &lyric, 1, 0)) std::printf("  the lyric \"%s\" could not be added\n", text);
 }
 
 // The picture of a "Fine" sign: the word in a rounded frame, as the host's symbol
@@ -78,7 +78,7 @@ std::vector<BYTE> FineSign() {
     picture.m_listObject.AddTail(frame);
     picture.m_listObject.AddTail(FineWord(8, 3));
     CByteArray block;
-    picture.WriteDataBlock(block);
+    if (!picture.WriteDataBlock(block)) return {};
     return std::vector<BYTE>(block.GetData(), block.GetData() + block.GetSize());
 }
 

@@ -182,14 +182,14 @@ void WriteEditDemo(const std::string& outDir) {
     f.m_wLengthCode = 6;
     f.m_nX = 8;
     f.m_nY = static_cast<short>(3 * doc->m_nLineSpace);
-    doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(2), &f, 1, 0);
+    if (!doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(2), &f, 1, 0)) std::printf("  the forte could not be added\n");
     CQNMsg coda;
     coda.m_byKind = QNMSG_CODA;
     coda.m_wLengthCode = 3;
     coda.m_nValue = 2;  // the sign alone, no text
     coda.m_nX = 128;
     coda.m_nY = static_cast<short>(-6 * doc->m_nLineSpace);
-    doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(2), &coda, 1, 0);
+    if (!doc->AddMsg(doc->GetStaff(0, 0)->GetMeas(2), &coda, 1, 0)) std::printf("  the coda could not be added\n");
     CQNMsg repeat;
     repeat.m_byKind = QNMSG_MEASREPEAT;
     repeat.m_wLengthCode = 1;

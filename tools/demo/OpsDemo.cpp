@@ -152,7 +152,7 @@ void Guessing() {
         note->m_nStartTime = p.start;
         std::printf("    at %3d, %3d ticks -> %s\n", p.start, p.duration, ok == 1 ? ValueName(*note).c_str() : "no value");
     }
-    meas->MakeRests(1, 240, 5);
+    if (meas->MakeRests(1, 240, 5) != 1) std::printf("    no rests could be made\n");
     meas->ResetGetNextMsg(0, 1, 0);
     short cursor = 0;
     while (CQNMsg* p = meas->GetNextMsg(cursor))

@@ -95,7 +95,7 @@ void Lyric(CQNDoc& doc, CQNMsg& note, short line, short font, const char* text) 
     lyric.m_byVoice = note.m_byVoice;
     lyric.m_nY = line;
     lyric.SetHead(static_cast<short>(b.size()), b.data());
-    doc.AddMsg(&note, &lyric, 1, 0);
+    if (!doc.AddMsg(&note, &lyric, 1, 0)) std::printf("text: a syllable could not be added\n");
 }
 
 // A rectangle and an ellipse around the word "Fine".
@@ -111,7 +111,7 @@ std::vector<BYTE> FinePicture() {
     picture.m_listObject.AddTail(ring);
     picture.m_listObject.AddTail(FineWord(12, 6));
     CByteArray block;
-    picture.WriteDataBlock(block);
+    if (!picture.WriteDataBlock(block)) return {};
     return std::vector<BYTE>(block.GetData(), block.GetData() + block.GetSize());
 }
 
@@ -209,7 +209,7 @@ void WriteTextPage(const std::string& outDir) {
     custom.m_nCy = 34;
     custom.m_byParentType = QNOBJ_PAGE;
     custom.SetHead(static_cast<short>(fine.size()), fine.data());
-    doc->AddMsg(page, &custom, 0, 0);
+    if (!doc->AddMsg(page, &custom, 0, 0)) std::printf("text: the Fine sign could not be placed\n");
 
     // A framed text box of two centred lines beside it.
     const auto note = RichText()
@@ -231,7 +231,7 @@ void WriteTextPage(const std::string& outDir) {
     box.m_nHeadType = 0x0001;  // a frame inside the box
     box.m_byParentType = QNOBJ_PAGE;
     box.SetHead(static_cast<short>(note.b.size()), note.b.data());
-    doc->AddMsg(page, &box, 0, 0);
+    if (!doc->AddMsg(page, &box, 0, 0)) std::printf("text: the text box could not be placed\n");
 
     // The old chord text and fret board are old stored forms, which a read brings into
     // the engine's own.
