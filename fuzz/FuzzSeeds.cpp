@@ -49,6 +49,14 @@ void Put(const std::string& target, const std::string& name, const Bytes& bytes)
     }
 }
 
+// A step of making a seed that the engine refused: the seed set would not be what it
+// says, so the run fails.
+void Must(bool bDone, const char* what) {
+    if (bDone) return;
+    std::fprintf(stderr, "could not make the seeds: %s\n", what);
+    g_ok = false;
+}
+
 // Bytes an old-record writer puts into a file.
 template <class Writer>
 Bytes Written(Writer write) {
@@ -109,16 +117,17 @@ std::unique_ptr<CQNDoc> CreatedScore() {
     if (doc->CreateDocument(2, 6, 1, 4, 4) != 1) return nullptr;
     CQNSystem* score = doc->m_arrSystem.GetAt(0);
     CQNMeas* first = score->GetMeas(0, 0);
-    for (short i = 0; i < 4; ++i) first->AddMsg(NewNote(static_cast<short>(i * 64), 3, static_cast<BYTE>(60 + i)), 1);
-    first->AddMsg(NewChord(true), 1);
+    for (short i = 0; i < 4; ++i)
+        Must(first->AddMsg(NewNote(static_cast<short>(i * 64), 3, static_cast<BYTE>(60 + i)), 1) == 1, "a note");
+    Must(first->AddMsg(NewChord(true), 1) == 1, "a chord symbol");
     CQNMsg* note = NewNote(0, 1, 67);
-    score->GetMeas(1, 2)->AddMsg(note, 1);
-    note->CQNObject::AddMsg(NewChord(false), 1, 1);
+    Must(score->GetMeas(1, 2)->AddMsg(note, 1) == 1, "a note");
+    Must(note->CQNObject::AddMsg(NewChord(false), 1, 1) == 1, "a note's chord symbol");
     auto* old = new CQNMsg;
     Bytes room(32, 0);
     old->SetHead(static_cast<short>(room.size()), room.data());
     old->TextToQNMsg("Am7/G");
-    score->GetMeas(0, 3)->AddMsg(old, 1);
+    Must(score->GetMeas(0, 3)->AddMsg(old, 1) == 1, "an old chord text");
     for (short m = 0; m < 4; ++m) {
         score->GetMeas(0, m)->UpdatePlayTime(1);
         score->GetMeas(0, m)->UpdateStartTime(1, 0, 0, 0);
@@ -143,7 +152,7 @@ constexpr LONG kBeamedMeasures = 2;
 void StreamSeeds(const std::string& name, const Bytes& stream, const CQNFileInfo& pageSetup) {
     Put("stream", name, stream);
     CQNFileInfo setup(pageSetup);
-    Bytes file = Written([&](CMemFile& f) { setup.Write(&f); });
+    Bytes file = Written([&](CMemFile& f) { Must(setup.Write(&f) > 0, "the page setup"); });
     file.insert(file.end(), stream.begin(), stream.end());
     Put("import", name, file);
 }
@@ -275,7 +284,7 @@ void RhythmSeeds() {
         info->strFileName = e[2];
         groups.m_pCurRtmGrpInfo->AddRtmInfo(info);
     }
-    groups.WriteGroupInfos((g_root + "/rhythm_group").c_str());
+    Must(groups.WriteGroupInfos((g_root + "/rhythm_group").c_str()) == 1, "the rhythm groups");
 }
 
 void CustomSeeds() {
@@ -320,11 +329,11 @@ void FontSeeds() {
 
 void SettingsSeeds(CQNDoc& doc) {
     CQNCtrlTool tool;
-    Put("settings", "default.bin", Written([&](CMemFile& f) { tool.Write(&f); }));
-    Put("settings", "document.bin", Written([&](CMemFile& f) { doc.m_CtrlTool.Write(&f); }));
+    Put("settings", "default.bin", Written([&](CMemFile& f) { Must(tool.Write(&f) > 0, "the settings"); }));
+    Put("settings", "document.bin", Written([&](CMemFile& f) { Must(doc.m_CtrlTool.Write(&f) > 0, "the settings"); }));
     CQNFileInfo setup;
-    Put("page_setup", "default.bin", Written([&](CMemFile& f) { setup.Write(&f); }));
-    Put("page_setup", "document.bin", Written([&](CMemFile& f) { doc.m_FileInfo.Write(&f); }));
+    Put("page_setup", "default.bin", Written([&](CMemFile& f) { Must(setup.Write(&f) > 0, "the page setup"); }));
+    Put("page_setup", "document.bin", Written([&](CMemFile& f) { Must(doc.m_FileInfo.Write(&f) > 0, "the page setup"); }));
 }
 
 // The undo work file: work files of whole-document backups of a few scores.
@@ -353,7 +362,7 @@ void TieNotes(CQNMsg* a, CQNMsg* b) {
     }
     tie->m_lValue = static_cast<LONG>(a->m_dwKey);
     tie->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
-    b->TemporaryMsg(tie);
+    Must(b->TemporaryMsg(tie) != 0, "a tie's end");
 }
 
 // The work file after a whole-document backup of the score the builder makes.
@@ -384,7 +393,7 @@ void WorkFileSeeds() {
             TieNotes(a, b);
             CQNMsg text;
             text.m_byKind = QNMSG_RICHTEXT;
-            d.AddMsg(d.GetPage(0), &text, 1, 0);
+            Must(d.AddMsg(d.GetPage(0), &text, 1, 0) != nullptr, "a page text");
             const BYTE title[] = {'T', 'i', 't', 'l', 'e'};
             d.m_TitleMsg.SetHead(sizeof title, title);
         }),
@@ -428,7 +437,7 @@ void ClipSeeds(CQNDoc& created) {
     text.m_nX = 5;
     text.m_nY = 5;
     text.m_nCx = text.m_nCy = 10;
-    created.AddMsg(page, &text, 0, 0);
+    Must(created.AddMsg(page, &text, 0, 0) != nullptr, "a page rectangle");
     int n = 0;
     for (short m = 0; m < 3; ++m) {
         auto* sel = new tagSelRect;

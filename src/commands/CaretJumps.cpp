@@ -71,7 +71,7 @@ void CQNDoc::PruneSelection() {
         }
         return false;
     };
-    auto hasMeas = [this](const CQNBlock* pBlock, const CQNMeas* pMeas) {
+    auto hasMeas = [](const CQNBlock* pBlock, const CQNMeas* pMeas) {
         for (short s = 0; s < pBlock->GetStaffNum(); ++s) {
             const CQNStaff* pStaff = pBlock->GetStaff(s);
             for (int j = 0; j < pBlock->m_nMeasCount; ++j)

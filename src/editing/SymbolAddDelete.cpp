@@ -399,26 +399,24 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     if (CQNMsg* pBeam = m_pPointedBeam) {
         m_pPointedBeam = nullptr;
         if (pMeas) {
+            // A member is listed in the measure before the beam lets it go: one the
+            // measure cannot take stays in the beam rather than be lost.
             for (short i = static_cast<short>(pBeam->GetMsgNum() - 1); i >= 0; --i) {
                 CQNMsg* pMember = pBeam->GetMsg(i);
                 if (!pMember) continue;
-                if (pMember->m_byKind != QNMSG_REST) break;
+                if (pMember->m_byKind != QNMSG_REST || pMeas->AddMsg(pMember, 1) != 1) break;
                 pBeam->RemoveAt(i);
-                pMeas->AddMsg(pMember, 1);
             }
             while (pBeam->GetMsgNum() > 0) {
                 CQNMsg* pMember = pBeam->GetMsg(0);
-                if (!pMember) continue;
-                if (pMember->m_byKind != QNMSG_REST) break;
+                if (!pMember || pMember->m_byKind != QNMSG_REST || pMeas->AddMsg(pMember, 1) != 1) break;
                 pBeam->RemoveAt(0);
-                pMeas->AddMsg(pMember, 1);
             }
-            if (pBeam->GetMsgNum() == 1) {
-                CQNMsg* pMember = pBeam->GetMsg(0);
+            CQNMsg* pLast = pBeam->GetMsgNum() == 1 ? pBeam->GetMsg(0) : nullptr;
+            if (pBeam->GetMsgNum() == 1 && (!pLast || pMeas->AddMsg(pLast, 1) == 1)) {
                 pBeam->RemoveAt(0);
                 const short b = IndexOf(pMeas, pBeam);
                 if (b >= 0) pMeas->RemoveMsgAt(b);
-                if (pMember) pMeas->AddMsg(pMember, 1);
             } else if (pBeam->GetMsgNum() == 0) {
                 DeleteMsg(pBeam, bRespace);
             }

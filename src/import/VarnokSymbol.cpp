@@ -39,7 +39,7 @@ constexpr short kTimeGlyphWidth[5][6] = {
 constexpr short kDigitWidth[5] = {5, 7, 8, 9, 11};
 constexpr short kNoteWidth[5] = {2, 3, 4, 4, 5};
 constexpr short kKeyWidth[5][3] = {{3, 4, 3}, {4, 5, 3}, {5, 6, 4}, {6, 7, 5}, {7, 7, 5}};  // 'J', 'K', 145
-constexpr BYTE kOtherKeyGlyph = 145;
+[[maybe_unused]] constexpr BYTE kOtherKeyGlyph = 145;
 
 }  // namespace
 

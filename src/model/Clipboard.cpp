@@ -125,21 +125,23 @@ bool PageSymbolMeets(CQNMsg& msg, const RECT& rc) {
 // with one member gives it to the measure and goes, an empty one goes. True when the
 // beam is gone.
 bool TidyBeamRests(CQNMeas& meas, CQNMsg* pBeam) {
+    // A rest the measure cannot list stays in the beam rather than be lost.
     auto moveOut = [&](short i) {
         CQNMsg* pRest = pBeam->GetMsg(i);
+        if (meas.AddMsg(pRest, 1) != 1) return false;
         pBeam->RemoveAt(i);
-        meas.AddMsg(pRest, 1);
+        return true;
     };
     for (;;) {
         const short n = pBeam->GetMsgNum();
         CQNMsg* pLast = n > 0 ? pBeam->GetMsg(static_cast<short>(n - 1)) : nullptr;
         if (!pLast || pLast->m_byKind != QNMSG_REST || pBeam->GetMsgNum() != n) break;
-        moveOut(static_cast<short>(n - 1));
+        if (!moveOut(static_cast<short>(n - 1))) break;
     }
     for (;;) {
         CQNMsg* pFirst = pBeam->GetMsgNum() > 0 ? pBeam->GetMsg(0) : nullptr;
         if (!pFirst || pFirst->m_byKind != QNMSG_REST) break;
-        moveOut(0);
+        if (!moveOut(0)) break;
     }
     if (pBeam->GetMsgNum() > 1) return false;
     meas.DisAssembleBeam(pBeam);

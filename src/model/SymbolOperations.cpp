@@ -57,9 +57,9 @@ void CQNMsg::UpdateChord() {
         ForEachMsgAt(this, [this, pMeas](CQNMsg* pChild, short i) {
             if (pChild->m_byKind == QNMSG_NOTE || pChild->m_byKind == QNMSG_CHORD) return MsgWalk::Stop;
             if (pChild->m_byKind != QNMSG_REST || !pMeas) return MsgWalk::Next;
-            // Leading rests are handed back to the measure.
+            // Leading rests are handed back to the measure; one it cannot list stays.
+            if (pMeas->AddMsg(pChild, 1) != 1) return MsgWalk::Stop;
             RemoveAt(i);
-            pMeas->AddMsg(pChild, 1);
             return MsgWalk::Removed;
         });
     }

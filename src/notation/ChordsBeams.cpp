@@ -135,16 +135,16 @@ short CQNMsg::AddMsgToBeam(CQNMsg* pNote) {
         if (pHit->m_nY == pNote->m_nY) return -2;
         CQNMsg* pChord = pHit->CreateChord();
         if (!pChord) return -1;
-        // The member's entry moves from the beam to the new chord.
-        UnlistMsg(this, pHit);
+        // The chord takes the member's place in the beam only once it holds both notes
+        // and the beam has listed it, so that a refusal on the way leaves the beam whole.
         r = pChord->AddMsgToChord(pNote);
-        if (r < 0) {
+        if (r < 0 || AddMsg(pChord, 1, 0) != 1) {
+            UnlistMsg(pChord, pNote);
             UnlistMsg(pChord, pHit);
-            AddMsg(pHit, 1, 0);
             delete pChord;
             return -1;
         }
-        AddMsg(pChord, 1, 0);
+        UnlistMsg(this, pHit);
         if (pDoc) {
             pDoc->m_pPointedBeam = this;
             pDoc->m_pPointedChord = pChord;
