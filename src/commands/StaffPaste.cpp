@@ -169,8 +169,11 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
                     m_pHead[2 * k] = pSource->m_pHead[2 * k];
                     m_pHead[2 * k + 1] = pSource->m_pHead[2 * k + 1];
                 }
-        } else {
-            SetHead(static_cast<short>(pSource->m_wHeadLen), pSource->m_pHead);
+        } else if (const short nHead = static_cast<short>(pSource->m_wHeadLen);
+                   SetHead(nHead, pSource->m_pHead) != nHead) {
+            // Nothing else is changed yet: the paste reports the failure.
+            g_bPasteCopyFailed = true;
+            return nullptr;
         }
     }
     // 2. Beams of the destination from x on give way.

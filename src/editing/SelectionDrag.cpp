@@ -137,7 +137,12 @@ int CQNDoc::SelRectMouseDrop(BYTE byVoice, int nOption1, int nOption2) {
     const short nFirst = static_cast<short>(m_pCurBlock->m_nFirstMeas + m_nCurMeas);
     g_lLastPasteMeas = nFirst;
     g_nLastPasteX = m_nCaretX;
-    if (m_pCurBlock->Paste(pDrag, byVoice, m_nCaretX, m_nCurStaff, nFirst, nOption1, nOption2, 1) < 0) return refuse();
+    if (m_pCurBlock->Paste(pDrag, byVoice, m_nCaretX, m_nCurStaff, nFirst, nOption1, nOption2, 1) < 0) {
+        // A paste that failed part-way may have changed measures already (their undo
+        // step is taken): the document stays marked as modified.
+        m_bModified = 1;
+        return 0;
+    }
 
     // The caret goes behind what was pasted, into the next measure when it is full.
     const LONG nLast = g_lLastPasteMeas;

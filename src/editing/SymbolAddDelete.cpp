@@ -94,6 +94,12 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
         *static_cast<CChordSymbol*>(pCopy) = *pChordProto;
     else
         *pCopy = *pMsg;
+    // A copy whose head data could not be made (memory ran out) would be a symbol
+    // without its data (a text without its text): it is not added.
+    if (pCopy->m_wHeadLen != (pMsg->m_pHead ? pMsg->m_wHeadLen : 0)) {
+        delete pCopy;
+        return nullptr;
+    }
     // A line that begins with its octave glyph is drawn that much shorter.
     if (pCopy->m_byKind == QNMSG_OCTAVE && pCopy->m_nHeadType == 0)
         pCopy->m_nCx = static_cast<short>(pCopy->m_nCx - (2 * m_nLineSpace + m_nLineSpace / 2 + 2));

@@ -540,6 +540,7 @@ int CQNDoc::EncToQNC_MeasHeadMarks(const BYTE* r, CQNMeas* pMeas, short ls, shor
     PutLE16(head + 2, static_cast<WORD>(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight));
     head[4] = static_cast<BYTE>((lf.lfWeight == 700 ? 0x01 : 0) | (lf.lfItalic ? 0x02 : 0) | (lf.lfUnderline ? 0x04 : 0));
     std::memcpy(head + 5, nav.text, len);
-    msg.SetHead(static_cast<short>(5 + len), head);
+    const auto nHead = static_cast<short>(5 + len);
+    if (msg.SetHead(nHead, head) != nHead) return 0;  // no text symbol without its text
     return AddMsg(pMeas, &msg, 1, 0) ? 1 : 0;
 }

@@ -279,7 +279,9 @@ void CQNMsg::OffsetX(short dx) {
 short CQNMeas::CopyToSelRect(CQNMeas* pTarget, int bRect, CRect rc, BYTE byVoice, int bCut) {
     if (!pTarget) return -1;
     if (bCut && (!IsEnoughMemory(1000000) || !ObjectBackup())) return -1;
-    pTarget->SetHead(static_cast<short>(m_pHead ? m_wHeadLen : 0), m_pHead);
+    // A target left without the measure's head data would pass for a whole copy.
+    const short nHead = static_cast<short>(m_pHead ? m_wHeadLen : 0);
+    if (pTarget->SetHead(nHead, m_pHead) != nHead) return -1;
     CQNStaff* pSourceStaff = GetParentStaff();
     CQNStaff* pTargetStaff = pTarget->GetParentStaff();
     if (pSourceStaff && pTargetStaff) pTargetStaff->m_nKey = pSourceStaff->m_nKey;

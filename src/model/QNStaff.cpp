@@ -279,7 +279,11 @@ int CQNStaff::ChangeCustomKeySign(int nFirst, int nLast, CQNMsg* pKeySign, DWORD
         }
         *pCopy = *pKeySign;
         pCopy->m_dwKey = 0;
-        if (pMeas->AddMsg(pCopy, 1) != 1) delete pCopy;  // refused by a multi-measure rest
+        if (pMeas->AddMsg(pCopy, 1) != 1) {
+            delete pCopy;
+            // A multi-measure rest takes no key signature; a full list or map is a failure.
+            if (!pMeas->IsRestCompMeas(nullptr)) return 0;
+        }
         if (!(dwFlags & 4)) m_arrMeas.GetAt(nLast)->m_byEndBar = kBarDouble;
         if (dwFlags & 0x10) {
             pMeas->m_byViewAttr = static_cast<BYTE>(pMeas->m_byViewAttr & ~0x02);

@@ -68,8 +68,10 @@ bool CopyRestComp(CQNMeas* pFrom, CQNMeas* pTo) {
         return false;
     }
     pFrom->IsRestCompMeas(pRest);
-    if (pTo->AddMsg(pRest, 1) != 1) delete pRest;
-    return true;
+    if (pTo->AddMsg(pRest, 1) == 1) return true;
+    // A measure left without the rest would not match its template: the staff fails.
+    delete pRest;
+    return pTo->IsRestCompMeas(nullptr);
 }
 
 // Measure settings a new staff takes from the template staff's measure j.

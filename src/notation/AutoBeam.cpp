@@ -142,18 +142,15 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
         if (!pB) return;
         CQNMsg* pBeam = pB;
         pB = nullptr;
+        // A beam of one member, or one the measure cannot take, gives its members back;
+        // a member the measure refuses keeps the beam listed rather than being lost.
         if (pBeam->GetMsgNum() == 1) {
-            CQNMsg* p = pBeam->GetMsg(0);
-            pBeam->RemoveAt(0);
-            delete pBeam;
-            if (p) {
-                p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
-                if (AddMsg(p, 1) != 1) delete p;
-            }
+            if (CQNMsg* p = pBeam->GetMsg(0)) p->m_wFlags &= static_cast<WORD>(~QNFLAG_BEAMED);
+            HolderBackToMeasure(this, pBeam);
             return;
         }
         if (AddMsg(pBeam, 1) != 1) {
-            delete pBeam;
+            HolderBackToMeasure(this, pBeam);
             return;
         }
         pBeam->TupletPosOrderOfNote();
@@ -196,34 +193,34 @@ CQNMsg* CQNMeas::BindByBeam(unsigned char byVoice, short t0, short nLength, int 
         }
         S += ExactTicks(p);
         if (S > L) break;
+        // A symbol leaves the measure only once the beam holds it: one the beam cannot
+        // take (memory ran out, or its list is full) stays in the measure as it was.
         if (!pB) {
-            UnlistMsg(this, p);
             if (p->m_byKind == QNMSG_BEAM) {
                 pB = p;
             } else {
                 pB = p->CreateBeam();
+                if (!pB) return nullptr;
                 bChanged = true;
-                if (!pB) {
-                    if (AddMsg(p, 1) != 1) delete p;
-                    return nullptr;
-                }
             }
+            UnlistMsg(this, p);
             continue;
         }
         bChanged = true;
-        UnlistMsg(this, p);
         if (p->m_byKind == QNMSG_BEAM) {
             while (p->GetMsgNum() > 0) {
                 CQNMsg* m = p->GetMsg(0);
-                if (!m) continue;
+                if (!m || pB->AddMsg(m, 1, 0) < 0) break;
                 p->RemoveAt(0);
                 m->MakeSubBeam(0);
-                if (pB->AddMsg(m, 1, 0) < 0) delete m;
             }
-            delete p;
+            if (p->GetMsgNum() == 0) {
+                UnlistMsg(this, p);
+                delete p;
+            }
         } else {
             p->MakeSubBeam(0);
-            if (pB->AddMsg(p, 1, 0) < 0 && AddMsg(p, 1) != 1) delete p;
+            if (pB->AddMsg(p, 1, 0) >= 0) UnlistMsg(this, p);
         }
     }
     close();

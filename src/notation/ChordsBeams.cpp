@@ -60,14 +60,14 @@ bool MembersToMeasure(CQNMeas* pMeas, CQNMsg* pHolder) {
     return true;
 }
 
+}  // namespace
+
 // A chord or beam the measure could not take: its members, which left the measure for
 // it, go back. Should the measure refuse one of them too, the holder is listed after all
 // rather than dropped with the notes it still holds.
 void HolderBackToMeasure(CQNMeas* pMeas, CQNMsg* pHolder) {
     if (MembersToMeasure(pMeas, pHolder) || pMeas->CQNObject::AddMsg(pHolder, 1, 1) != 1) delete pHolder;
 }
-
-}  // namespace
 
 void UnlistMsg(CQNObject* pOwner, const CQNMsg* pMsg) {
     const short i = IndexOfChild(pOwner, pMsg);

@@ -186,6 +186,39 @@ TEST_F(DragTest, AMoveCutsNothingUnlessTheBlobWasMade) {
     EXPECT_NE(doc->m_pDragBlob, nullptr);
 }
 
+// A drop whose paste fails part-way (memory ran out at any one allocation) reports the
+// failure, yet a measure it changed leaves the document marked as modified.
+TEST_F(DragTest, ADropFailingPartWayKeepsTheDocumentModified) {
+    FillVoice(0, 1, 1);
+    SelectMeasure(0, 1);
+    ASSERT_EQ(doc->SelRectMouseDrag(0, 0), 1);
+    const std::vector<BYTE> blob = Blob();
+    doc->RemoveAllSelRect(1, 0);
+    int changedFailures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 400);
+        HoldBlob(blob);
+        ASSERT_EQ(doc->JumpToMeas(4), 1);
+        doc->m_nCaretX = 0;
+        const int before = NotesOf(Meas(0, 3));
+        doc->m_bModified = 0;
+        alloc_hook::FailOneChecked(k);
+        const int r = doc->SelRectMouseDrop(0, 0, 1);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        const bool changed = NotesOf(Meas(0, 3)) != before;
+        if (changed) {
+            EXPECT_EQ(doc->m_bModified, 1) << "allocation " << k;
+        }
+        if (r == 0 && changed) ++changedFailures;
+        if (!tried) {
+            EXPECT_EQ(r, 1);
+            break;
+        }
+    }
+    EXPECT_GT(changedFailures, 0);
+}
+
 TEST_F(DragTest, AMoveWhoseCutIsRefusedMakesNoBlob) {
     FillVoice(0, 1, 1);
     SelectMeasure(0, 1);

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "EditFixture.h"
 #include "NoteEntry.h"
 #include "chords/ChordSymbol.h"
@@ -209,6 +211,35 @@ TEST_F(EditTest, AnAdditionThatFailsKeepsNothing) {
     }
     EXPECT_GE(failures, 1);
     EXPECT_EQ(doc->m_bModified, 1);
+}
+
+// A text whose copy cannot get its text (memory ran out at any one allocation) is not
+// added: the addition fails rather than leaving a text symbol without its text.
+TEST_F(EditTest, ATextCopyShortOfMemoryIsRefusedOrKeepsItsText) {
+    CQNMsg proto;
+    proto.m_byKind = 12;
+    const BYTE text[] = {1, 0, 12, 0, 0, 'C', 'o', 'd', 'a'};
+    ASSERT_EQ(proto.SetHead(9, text), 9);
+    CQNMeas* m = Meas(1, 0);
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 64);
+        proto.m_dwKey = 0;
+        alloc_hook::FailOneChecked(k);
+        CQNMsg* copy = doc->AddMsg(m, &proto, 1, 0);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (!copy) {
+            ++failures;
+            EXPECT_EQ(m->GetMsgNum(), 0) << "allocation " << k;
+        } else {
+            ASSERT_EQ(copy->m_wHeadLen, 9) << "allocation " << k;
+            EXPECT_EQ(std::memcmp(copy->m_pHead, text, 9), 0) << "allocation " << k;
+            m->RemoveAllMsg();
+        }
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(EditTest, APageSymbolCopyCanStartAnUndoStep) {

@@ -1,6 +1,7 @@
 // Clipboard blobs: copy, cut and paste, tie repair, the measure copy, and blobs that
 // lie about their contents.
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "EditHooks.h"
@@ -450,6 +451,65 @@ TEST_F(ClipboardTest, ASymbolCopyShortOfMemoryIsRefusedOrWhole) {
         if (!tried) break;  // every allocation was tried
     }
     EXPECT_GT(failures, 0);
+}
+
+// A measure's head data that cannot be copied (memory ran out) fails the measure copy and
+// the staff paste: neither reports success with a measure left without its head.
+TEST_F(ClipboardTest, AMeasureHeadThatCannotBeCopiedFailsTheCopy) {
+    CQNMeas* m = TiedPairSelected(20, 100);
+    BYTE head[40];
+    for (int i = 0; i < 40; ++i) head[i] = static_cast<BYTE>(i + 1);
+    ASSERT_EQ(m->SetHead(40, head), 40);
+    CQNSystem clip;
+    ASSERT_TRUE(CopiedInto(clip));
+    ASSERT_EQ(clip.GetStaff(0)->GetMeas(0)->m_wHeadLen, 40);
+    // A staff of its own, whose measure's head comes from the checked allocations.
+    CQNSystem to;
+    to.m_pDoc = doc.get();
+    to.Initialize(&to, QNOBJ_SYSTEM);
+    ASSERT_EQ(to.Create(1, 1, 1, 4, 4), 1);
+    CQNMeas* dest = to.GetMeas(0, 0);
+    CQNMeas target;
+    target.Initialize(Staff(0)->m_pSystem, QNOBJ_MEAS);
+    target.m_pParent = Staff(0);
+    struct Case {
+        const char* name;
+        std::function<short(CQNMeas*&)> copy;  // gives the measure that should get the head
+    };
+    const Case cases[] = {
+        {"measure copy", [&](CQNMeas*& into) {
+             target.RemoveAllMsg();
+             (void)target.SetHead(0, nullptr);
+             into = &target;
+             return m->CopyToSelRect(&target, 0, CRect(), 0, 0);
+         }},
+        {"staff paste", [&](CQNMeas*& into) {
+             dest->RemoveAllMsg();
+             (void)dest->SetHead(0, nullptr);
+             into = dest;
+             return to.GetStaff(0)->Paste(clip.GetStaff(0), 0, 0, 0, 0, 0, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int failures = 0;
+        for (long k = 0;; ++k) {
+            ASSERT_LT(k, 200);
+            CQNMeas* into = nullptr;
+            alloc_hook::FailOneChecked(k);
+            const short r = c.copy(into);
+            alloc_hook::Disarm();
+            const bool tried = alloc_hook::Refused() > 0;
+            if (r < 0) {
+                ++failures;
+            } else {
+                ASSERT_EQ(into->m_wHeadLen, 40) << "allocation " << k;
+                EXPECT_EQ(std::memcmp(into->m_pHead, head, 40), 0) << "allocation " << k;
+            }
+            if (!tried) break;
+        }
+        EXPECT_GT(failures, 0);
+    }
 }
 
 // A cut (the drag-move's) takes out exactly what it copied: a note whose head the

@@ -167,6 +167,17 @@ TEST_F(StaffTest, CustomKeySignaturesAreCopiedIntoEachMeasure) {
     EXPECT_EQ(Meas(0, 2)->m_byEndBar, 3);  // the last measure keeps the final bar
 }
 
+// A custom key signature a measure cannot list (its list is full) fails the change
+// rather than reporting success with the measure left without it.
+TEST_F(StaffTest, ACustomKeySignatureAFullMeasureRefusesFailsTheChange) {
+    Build(1, 3);
+    while (Meas(0, 1)->GetMsgNum() < kMaxMsgEntries) AddSymbol(Meas(0, 1), QNMSG_DYNAMIC, 250);
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_KEYSIGN;
+    proto.m_wLengthCode = 2;
+    EXPECT_EQ(Staff(0)->ChangeCustomKeySign(0, 2, &proto, 0), 0);
+}
+
 TEST_F(StaffTest, StaffNamesRoundTripThroughTheNameSymbol) {
     Build(1, 1);
     CQNStaff* staff = Staff(0);

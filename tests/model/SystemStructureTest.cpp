@@ -1,6 +1,7 @@
 #include <cstring>
 #include <vector>
 
+#include "EditHooks.h"
 #include "File.h"
 #include "MemFileBytes.h"
 #include "ScoreFixture.h"
@@ -37,6 +38,30 @@ TEST_F(SystemStructureTest, MeasureOperationsReachEveryStaff) {
     EXPECT_EQ(system.RemoveMeas(6, 1), -1);
     EXPECT_EQ(system.RemoveMeas(3, 1), 1);
     EXPECT_EQ(Staff(0)->GetMeasNum(), 4);
+}
+
+// A staff added after a template with a multi-measure rest either gets the rest in that
+// measure or fails: memory running out at any one allocation never passes for success.
+TEST_F(SystemStructureTest, AnAddedStaffShortOfMemoryKeepsTheMultiMeasureRestOrFails) {
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 400);
+        CQNSystem sys;
+        sys.m_pDoc = &doc;
+        sys.Initialize(&sys, QNOBJ_SYSTEM);
+        ASSERT_EQ(sys.Create(1, 3, 1, 4, 4), 1);
+        AddSymbol(sys.GetMeas(0, 2), QNMSG_LONGREST, 0)->m_nValue = 2;
+        alloc_hook::FailOneChecked(k);
+        const short r = sys.AddStaff(1, 0);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (r < 0)
+            ++failures;
+        else
+            EXPECT_EQ(sys.GetMeas(1, 2)->IsRestCompMeas(nullptr), 2) << "allocation " << k;
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(SystemStructureTest, AddStaffNeedsAStaffAndAppendsBracePairs) {

@@ -416,6 +416,39 @@ TEST_F(NoteEntryTest, MakeChordShortOfMemoryKeepsEveryNote) {
     EXPECT_GT(failures, 0);
 }
 
+// Beaming a range short of memory: a note the beam could not take, or a beam the measure
+// could not list, stays in the measure; every entered note is kept.
+TEST_F(NoteEntryTest, BeamingShortOfMemoryKeepsEveryNote) {
+    struct Case {
+        const char* name;
+        bool bHalves;  // the eighths come as two beams of two, to be joined into one
+    };
+    const Case cases[] = {{"plain eighths", false}, {"two beams joined", true}};
+    Build(1, 1);
+    CQNMeas* m = Meas(0, cur);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int failures = 0;
+        for (long k = 0;; ++k) {
+            ASSERT_LT(k, 200);
+            while (m->GetMsgNum() > 0) m->RemoveMsgAt(0);
+            EnterRun({4, 4, 4, 4}, 0);
+            if (c.bHalves) {
+                ASSERT_NE(m->BindGroupByBeam(1, 0, 40, 0), nullptr);
+                ASSERT_NE(m->BindGroupByBeam(1, 60, 256, 0), nullptr);
+            }
+            alloc_hook::FailOneChecked(k);
+            m->BindByBeam(1, static_cast<short>(0), static_cast<short>(480), 0);
+            alloc_hook::Disarm();
+            const bool tried = alloc_hook::Refused() > 0;
+            failures += tried;
+            EXPECT_EQ(RhythmicCount(m), 4u) << "allocation " << k;
+            if (!tried) break;
+        }
+        EXPECT_GT(failures, 0);
+    }
+}
+
 TEST_F(NoteEntryTest, EdgeRestsLeaveARangeBeam) {
     Build(1, 1, 2, 4);
     EnterRun({104, 4, 105, 4, 105}, 0);
