@@ -27,6 +27,7 @@ CEncDocState::CEncDocState(const CQNDoc& doc)
 }
 
 void CEncDocState::Restore(CQNDoc& doc) const {
+    doc.DeleteBackupOfLaterParts(m_nSystems, m_nPages);
     while (doc.m_arrPage.GetSize() > m_nPages) {
         delete doc.m_arrPage.GetAt(doc.m_arrPage.GetSize() - 1);
         doc.m_arrPage.RemoveAt(doc.m_arrPage.GetSize() - 1);

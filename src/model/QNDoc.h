@@ -140,6 +140,10 @@ public:
     // Frees every record with the shadow it names, the saved selection, and rewinds
     // the work file.
     void DeleteBackupData();
+    // Frees the records, with their shadows, of the measures, staves, lines and pages
+    // of the systems from index nSystems and the pages from index nPages on, before
+    // those are deleted: a record must not outlive what it names.
+    void DeleteBackupOfLaterParts(int nSystems, int nPages);
     // The whole document into the work file as the step's only record: 1, or 0.
     int Backup(int bFlag);
     // The whole document back from the work file, the current one kept for redo: 1,

@@ -240,38 +240,47 @@ void CQNDoc::ResetBackup() {
     m_CursorInfo.pStaff = nullptr;
 }
 
+namespace {
+
+// Frees the shadow a record names.
+void FreeShadow(const UndoRecord& record) {
+    switch (record.nType) {
+        case 2: {
+            auto* pMeas = static_cast<CQNMeas*>(record.pObject);
+            delete pMeas->m_pShadow;
+            pMeas->m_pShadow = nullptr;
+            break;
+        }
+        case 3: {
+            auto* pStaff = static_cast<CQNStaff*>(record.pObject);
+            delete pStaff->m_pShadow;
+            pStaff->m_pShadow = nullptr;
+            break;
+        }
+        case 6: {
+            auto* pBlock = static_cast<CQNBlock*>(record.pObject);
+            delete pBlock->m_pShadow;
+            pBlock->m_pShadow = nullptr;
+            break;
+        }
+        case 7: {
+            auto* pPage = static_cast<CQNPage*>(record.pObject);
+            DeleteAll(pPage->m_arrBlockShadow);
+            DeleteAll(pPage->m_arrOssiaBlockShadow);
+            DeleteAll(pPage->m_arrMsgShadow);
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
 void CQNDoc::DeleteBackupData() {
     for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
         UndoRecord* pRecord = m_arrBackup.GetAt(i);
         if (!pRecord) continue;
-        switch (pRecord->nType) {
-            case 2: {
-                auto* pMeas = static_cast<CQNMeas*>(pRecord->pObject);
-                delete pMeas->m_pShadow;
-                pMeas->m_pShadow = nullptr;
-                break;
-            }
-            case 3: {
-                auto* pStaff = static_cast<CQNStaff*>(pRecord->pObject);
-                delete pStaff->m_pShadow;
-                pStaff->m_pShadow = nullptr;
-                break;
-            }
-            case 6: {
-                auto* pBlock = static_cast<CQNBlock*>(pRecord->pObject);
-                delete pBlock->m_pShadow;
-                pBlock->m_pShadow = nullptr;
-                break;
-            }
-            case 7: {
-                auto* pPage = static_cast<CQNPage*>(pRecord->pObject);
-                DeleteAll(pPage->m_arrBlockShadow);
-                DeleteAll(pPage->m_arrOssiaBlockShadow);
-                DeleteAll(pPage->m_arrMsgShadow);
-                break;
-            }
-            default: break;
-        }
+        FreeShadow(*pRecord);
         delete pRecord;
     }
     DeleteAll(m_arrSelRectBackup);
@@ -280,6 +289,39 @@ void CQNDoc::DeleteBackupData() {
         SetFilePointer(m_hBackupFile, 0, nullptr, FILE_BEGIN);
     }
     m_arrBackup.RemoveAll();
+}
+
+void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
+    auto laterSystem = [&](const CQNSystem* pSystem) {
+        for (int k = nSystems; k < m_arrSystem.GetSize(); ++k)
+            if (m_arrSystem.GetAt(k) == pSystem) return true;
+        return false;
+    };
+    auto laterPage = [&](const CQNPage* pPage) {
+        for (int k = nPages; k < m_arrPage.GetSize(); ++k)
+            if (m_arrPage.GetAt(k) == pPage) return true;
+        return false;
+    };
+    for (int i = 0; i < m_arrBackup.GetSize();) {
+        UndoRecord* pRecord = m_arrBackup.GetAt(i);
+        bool bGoes = false;
+        if (pRecord) {
+            switch (pRecord->nType) {
+                case 2: bGoes = laterSystem(static_cast<CQNMeas*>(pRecord->pObject)->m_pSystem); break;
+                case 3: bGoes = laterSystem(static_cast<CQNStaff*>(pRecord->pObject)->m_pSystem); break;
+                case 6: bGoes = laterPage(static_cast<CQNBlock*>(pRecord->pObject)->m_pPage); break;
+                case 7: bGoes = laterPage(static_cast<CQNPage*>(pRecord->pObject)); break;
+                default: break;
+            }
+        }
+        if (!bGoes) {
+            ++i;
+            continue;
+        }
+        FreeShadow(*pRecord);
+        delete pRecord;
+        m_arrBackup.RemoveAt(i);
+    }
 }
 
 int CQNDoc::AddBackup(short nType, void* pObject) {

@@ -138,7 +138,7 @@ short CQNMsg::AddMsgToBeam(CQNMsg* pNote) {
         // The chord takes the member's place in the beam only once it holds both notes
         // and the beam has listed it, so that a refusal on the way leaves the beam whole.
         r = pChord->AddMsgToChord(pNote);
-        if (r < 0 || AddMsg(pChord, 1, 0) != 1) {
+        if (r < 0 || AddMsg(pChord, 1, 0) < 0) {
             UnlistMsg(pChord, pNote);
             UnlistMsg(pChord, pHit);
             delete pChord;

@@ -8,6 +8,8 @@
 
 #include "AncoreRead.h"
 #include "DocFixture.h"
+#include "EditHooks.h"
+#include "StreamFixture.h"
 #include "Window.h"
 #include "import/EncConvert.h"
 #include "model/ByteOrder.h"
@@ -307,6 +309,35 @@ TEST_P(EncStructureTest, ProgressOfEveryStep) {
         EXPECT_EQ(wnd.Reports()[i].percent, expected[i].first) << i;
         EXPECT_EQ(wnd.Reports()[i].hasText, expected[i].second) << i;
     }
+}
+
+// A first pass that runs out of memory at any one allocation leaves the document as it
+// was, and nothing of the file behind: the undo records the pass took of its own
+// measures go with them (the document's end once read them after they were freed).
+TEST_P(EncStructureTest, FirstPassShortOfMemoryLeavesTheDocumentAsItWas) {
+    File f = ScoreFile({1}, 1, 3);
+    f.measures[2].record.Set("byCodaSymbol", 0x09).Set("dwCodaPosX", 70).Set("byCodaPosY", 0xFE);
+    const streambytes::Bytes before = SaveBytes(*doc);
+    int refused = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 10000);
+        enc = std::make_unique<CEncDoc>();
+        ASSERT_EQ(ReadInto(*enc, Build(f, GetParam())), 1);
+        alloc_hook::FailOneChecked(k);
+        const int r = doc->FirstConvertEncToQnc(nullptr, enc.get(), maxRight, maxBottom);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (r != 1) {
+            ++refused;
+            EXPECT_EQ(doc->m_arrSystem.GetSize(), 0) << k;
+            EXPECT_EQ(doc->GetPageNum(), 0) << k;
+            EXPECT_EQ(SaveBytes(*doc), before) << "allocation " << k;
+        }
+        if (!tried) break;  // every allocation of the pass was tried
+        DocTest::TearDown();
+        DocTest::SetUp();
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST(EncColour, HighByteOfEachChannel) {
