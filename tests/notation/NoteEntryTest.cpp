@@ -356,22 +356,83 @@ size_t RhythmicCount(CQNObject* holder) {
     return n;
 }
 
-// A chord or beam taken apart in a measure whose list is full keeps what the measure
-// cannot list, instead of deleting those notes and rests.
+// The first beam of a measure.
+CQNMsg* BeamOf(CQNMeas* m) {
+    return FindMsg(m, [](CQNMsg* p) { return p->m_byKind == QNMSG_BEAM; });
+}
+
+// A chord or beam taken apart, or a beam giving up its edge rests, in a measure whose
+// list is full keeps what the measure cannot list, instead of deleting or dropping those
+// notes and rests. A note added on a beamed note while memory runs out leaves the beam
+// as it was.
 TEST_F(NoteEntryTest, TakingApartInAFullMeasureLosesNoNote) {
     struct Case {
         const char* name;
+        size_t left;  // notes and rests the measure holds afterwards
         void (*act)(CQNMeas*);
     };
     const Case cases[] = {
-        {"beams of the voice", [](CQNMeas* m) { m->DisAssembleBeam(static_cast<unsigned char>(1)); }},
-        {"beams over a range", [](CQNMeas* m) { m->DisAssembleBeam(1, 0, 256, 0); }},
-        {"beam split at the right", [](CQNMeas* m) { m->DisAssembleBeam(1, 0, 50, 0); }},
-        {"chords of the voice", [](CQNMeas* m) { m->DisAssembleChord(static_cast<unsigned char>(1)); }},
-        {"tidying the beam", [](CQNMeas* m) {
+        {"beams of the voice", 4, [](CQNMeas* m) { m->DisAssembleBeam(static_cast<unsigned char>(1)); }},
+        {"beams over a range", 4, [](CQNMeas* m) { m->DisAssembleBeam(1, 0, 256, 0); }},
+        {"beam split at the right", 4, [](CQNMeas* m) { m->DisAssembleBeam(1, 0, 50, 0); }},
+        {"chords of the voice", 4, [](CQNMeas* m) { m->DisAssembleChord(static_cast<unsigned char>(1)); }},
+        {"tidying the beam", 4, [](CQNMeas* m) {
              ForEachMsg(m, [](CQNMsg* p) {
                  if (p->m_byKind == QNMSG_BEAM) p->BeamOrder();
              });
+         }},
+        {"handing back leading rests", 4, [](CQNMeas* m) { m->UpdateChord(); }},
+        // A cut that takes nothing still tidies the beams of the voice.
+        {"a cut of an empty area", 4, [](CQNMeas* m) {
+             CQNMeas target;
+             target.Initialize(m->m_pSystem, QNOBJ_MEAS);
+             target.m_pParent = m->m_pParent;
+             EXPECT_EQ(m->CopyToSelRect(&target, 1, CRect(0, 0, 0, 0), 0, 1), 1);
+             target.RemoveAllMsg();
+             m->m_pSystem->m_pDoc->ResetBackup();  // the backup names this fixture's measures
+         }},
+        {"deleting a beamed note", 3, [](CQNMeas* m) {
+             CQNMsg* beam = BeamOf(m);
+             CQNDoc* doc = m->m_pSystem->m_pDoc;
+             doc->m_pPointedBeam = beam;
+             EXPECT_EQ(doc->DeleteMsg(beam->GetMsg(1), 0), 1);
+         }},
+        // Each checked allocation in turn fails; a chord made is taken apart again, so
+        // that the next one is tried on the same beam. The measure has room: only the
+        // beam's and the chord's lists are at stake.
+        {"a note added on a beamed note", 4, [](CQNMeas* m) {
+             for (int i = 0; i < 2; ++i) m->RemoveMsgAt(static_cast<short>(m->GetMsgNum() - 1));
+             CQNMsg* beam = BeamOf(m);
+             CQNMsg* hit = beam->GetMsg(1);
+             // Timed, so that the rest before it ends before the note is entered.
+             ForEachMsg(beam, [](CQNMsg* p) { p->CalcPlayTime(); });
+             CQNDoc* doc = m->m_pSystem->m_pDoc;
+             int failures = 0;
+             for (long k = 0;; ++k) {
+                 ASSERT_LT(k, 100);
+                 CQNMsg* note = NewSymbol(QNMSG_NOTE, hit->m_nX, -40);
+                 note->m_wLengthCode = 4;
+                 alloc_hook::FailOneChecked(k);
+                 const short r = beam->AddMsgToBeam(note);
+                 alloc_hook::Disarm();
+                 const bool tried = alloc_hook::Refused() > 0;
+                 if (r >= 0) {
+                     EXPECT_EQ(RhythmicCount(m), 5u) << "allocation " << k;
+                     doc->m_pPointedBeam = beam;
+                     doc->m_pPointedChord = FindMsg(beam, [](CQNMsg* p) { return p->m_byKind == QNMSG_CHORD; });
+                     ASSERT_NE(doc->m_pPointedChord, nullptr) << "allocation " << k;
+                     EXPECT_EQ(doc->DeleteMsg(note, 0), 1);
+                 } else {
+                     EXPECT_EQ(r, -1) << "allocation " << k;
+                     EXPECT_TRUE(tried) << "allocation " << k;
+                     ++failures;
+                     delete note;
+                 }
+                 EXPECT_EQ(RhythmicCount(m), 4u) << "allocation " << k;
+                 EXPECT_NE(FindMsg(beam, [hit](CQNMsg* p) { return p == hit; }), nullptr) << "allocation " << k;
+                 if (!tried) break;
+             }
+             EXPECT_GT(failures, 0);
          }},
     };
     Build(1, static_cast<LONG>(std::size(cases)));
@@ -390,7 +451,7 @@ TEST_F(NoteEntryTest, TakingApartInAFullMeasureLosesNoNote) {
         box->m_nCx = bChord ? 20 : 140;
         while (m->GetMsgNum() < kMaxMsgEntries) AddSymbol(m, QNMSG_DYNAMIC, 250);
         c.act(m);
-        EXPECT_EQ(RhythmicCount(m), 4u);
+        EXPECT_EQ(RhythmicCount(m), c.left);
         EXPECT_LE(m->GetMsgNum(), kMaxMsgEntries);
     }
 }
