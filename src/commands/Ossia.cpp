@@ -1,6 +1,9 @@
 // Ossia staves: copies of a passage of one staff, shown by lines placed freely on a page.
 // The commands that act on "the selected staves" act on an ossia line's staves instead
 // when one is selected.
+#include <algorithm>
+#include <vector>
+
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
@@ -211,16 +214,43 @@ int CQNDoc::InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags)
     if (!pAt || nCount <= 0) return 0;
     const unsigned short w = static_cast<unsigned short>(pAt->m_rcMeas.right - pAt->m_rcMeas.left);
     const bool bAfter = dwFlags & 1;
+    // What each staff was given, so that a refusal on a later staff (or part-way through
+    // one) takes it all back: the ossia's staves never differ in measure count.
+    struct Added {
+        CQNStaff* pStaff;
+        LONG nAt, nCount;
+        CQNMeas* pLast;
+        BYTE byLastBar;
+    };
+    std::vector<Added> added;
+    added.reserve(static_cast<size_t>(pBlock->GetStaffNum()));
     for (short s = 0; s < pBlock->GetStaffNum(); ++s) {
         CQNStaff* pStaff = pBlock->GetStaff(s);
         if (!pStaff) continue;
-        if (!bAfter)
-            pStaff->InsertMeas(nIndex, nCount, 0);
-        else if (nIndex + 1 >= pStaff->GetMeasNum())
-            pStaff->AddMeas(nCount, nullptr, 255);
-        else
-            pStaff->InsertMeas(nIndex + 1, nCount, 0);
-        if (CQNMeas* pLast = pStaff->GetMeas(pStaff->GetMeasNum() - 1)) pLast->m_byEndBar = 1;
+        const LONG before = pStaff->GetMeasNum();
+        CQNMeas* pLast = pStaff->GetMeas(before - 1);
+        const BYTE byLastBar = pLast ? pLast->m_byEndBar : 0;
+        short r = 0;
+        LONG at = 0;
+        if (!bAfter) {
+            at = std::clamp<LONG>(nIndex, 0, before);
+            r = pStaff->InsertMeas(nIndex, nCount, 0);
+        } else if (nIndex + 1 >= before) {
+            at = before;
+            r = pStaff->AddMeas(nCount, nullptr, 255);
+        } else {
+            at = nIndex + 1;
+            r = pStaff->InsertMeas(nIndex + 1, nCount, 0);
+        }
+        added.push_back({pStaff, at, pStaff->GetMeasNum() - before, pLast, byLastBar});
+        if (r != 1) {
+            for (const Added& a : added) {
+                if (a.nCount > 0) (void)a.pStaff->RemoveMeas(a.nAt, a.nCount);
+                if (a.pLast) a.pLast->m_byEndBar = a.byLastBar;
+            }
+            return 0;
+        }
+        if (CQNMeas* pNewLast = pStaff->GetMeas(pStaff->GetMeasNum() - 1)) pNewLast->m_byEndBar = 1;
     }
     pBlock->AddMeasInOssia(nIndex, dwFlags, static_cast<short>(nCount), w);
     pBlock->UpdateMeasXY(1, 0, 1);

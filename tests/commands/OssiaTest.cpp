@@ -1,6 +1,7 @@
 // Ossia staves: copying a passage, the ossia line, its measures, deleting it, and
 // picking a staff by its left edge.
 #include "DocFixture.h"
+#include "EditHooks.h"
 #include "SymbolBuilders.h"
 #include "UndoFixture.h"
 #include "File.h"
@@ -95,6 +96,32 @@ TEST_F(OssiaTest, RangesAndStavesThatAreNotThereMakeNothing) {
     EXPECT_EQ(doc->SetSelOssiaAttr(0x0F000000), 0);
     EXPECT_EQ(doc->InsertMeasuresInOssia(0, 1, 0), 0);
     EXPECT_EQ(doc->DeleteMeasuresInOssia(0, 0), 0);
+}
+
+// Measures that cannot all be made are not half-made: the ossia keeps the count its line
+// shows, and the insert reports the refusal.
+TEST_F(OssiaTest, MeasuresTheOssiaCannotAllTakeLeaveItAsItWas) {
+    ASSERT_EQ(doc->InsertOssia(POINT{0, 900}, 0, 0, 2, 4, 0x0F, 0, 100), 1);
+    const int count = Ossia()->GetMeasNum();
+    const BYTE lastBar = Ossia()->GetMeas(count - 1)->m_byEndBar;
+    int refused = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 1000);
+        alloc_hook::FailOneChecked(k);
+        const int r = doc->InsertMeasuresInOssia(count - 1, 3, 1);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (r == 1) {
+            ASSERT_EQ(doc->DeleteMeasuresInOssia(count, count + 2), 1) << k;
+        } else {
+            ++refused;
+            EXPECT_EQ(Ossia()->GetMeas(count - 1)->m_byEndBar, lastBar) << "allocation " << k;
+        }
+        EXPECT_EQ(Ossia()->GetMeasNum(), count) << "allocation " << k;
+        EXPECT_EQ(OssiaLine()->m_nMeasCount, count) << "allocation " << k;
+        if (!tried) break;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 TEST_F(OssiaTest, MeasuresOfTheOssiaAndItsViewBytes) {
