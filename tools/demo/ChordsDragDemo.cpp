@@ -3,9 +3,12 @@
 // notes and drags each fret board up above its chord name, slides a lyric under its
 // note, drags a staff name, and places a custom "Fine" sign at the end of the line.
 #include "ChordsDragDemo.h"
+#include "EvenMeasures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,8 @@ namespace {
 
 constexpr int kMeasures = 4;
 constexpr int kZoomPercent = 150;
+// The Fine sign's size as the host's symbol editor made it.
+constexpr LONG kFineWidth = 63, kFineHeight = 31;
 
 const char* const kCatalogue[][2] = {{" (major)", "43"}, {"m", "34"}, {"7", "433"}};
 
@@ -51,7 +56,7 @@ struct Bar {
 };
 const Bar kBars[kMeasures] = {
     {"C", "154232,00000000,0", {{0, 2, "Stars"}, {2, 2, "at"}}},
-    {"Am", "155432,00000000,0", {{5, 1, "eve-"}, {4, 1, "ning"}, {2, 2, "glow"}}},
+    {"Am", "124432,00000000,0", {{5, 1, "eve-"}, {4, 1, "ning"}, {2, 2, "glow"}}},
     {"F", "355433,00050000,0", {{3, 2, "qui-"}, {1, 2, "et"}}},
     {"G7", "542223,00000000,0", {{4, 4, "night"}}},
 };
@@ -59,7 +64,7 @@ const Bar kBars[kMeasures] = {
 // A syllable on the first lyric line of the melody's note.
 void AddLyric(CQNDoc& doc, CQNMsg& note, const char* text) {
     std::vector<BYTE> b(tagLYRICSUNIT::kSize);
-    tagLYRICSUNIT{0, 0, 11, 0, static_cast<DWORD>(std::strlen(text))}.ToBytes(b.data());
+    tagLYRICSUNIT{0, 0, 10, 0, static_cast<DWORD>(std::strlen(text))}.ToBytes(b.data());
     b.insert(b.end(), text, text + std::strlen(text));
     CQNMsg lyric;
     lyric.m_byKind = QNMSG_LYRIC;
@@ -74,7 +79,7 @@ std::vector<BYTE> FineSign() {
     CCustomSymbol picture;
     auto* frame = new CCustomSymbolObject(1, RGB(0, 0, 0), CUSTOM_RECTANGLE, 0, 1, 0, 0, 0, 0, 0);
     frame->m_arrPoint.Add(POINT{0, 0});
-    frame->m_arrPoint.Add(POINT{62, 30});
+    frame->m_arrPoint.Add(POINT{kFineWidth - 1, kFineHeight - 1});
     picture.m_listObject.AddTail(frame);
     picture.m_listObject.AddTail(FineWord(8, 3));
     CByteArray block;
@@ -114,6 +119,34 @@ public:
     CDC dc_;
 };
 
+// A melody note with the beat it starts on.
+struct Sung {
+    CQNMsg* note;
+    int beat;
+};
+
+// The note room (drawing pixels) each measure of the melody needs so that its syllables,
+// as last drawn, stand `gap` apart: notes stand where their time falls, so syllables a
+// beats apart in a measure of four need a room of 4 / a times their half widths and the
+// gap; the last one keeps that room to the bar line.
+std::vector<LONG> LyricRoom(const std::vector<std::vector<Sung>>& melody, LONG gap) {
+    auto halfWidth = [](const CQNMsg* note) -> LONG {
+        const CQNMsg* lyric = FindMsg(const_cast<CQNMsg*>(note), [](CQNMsg* p) { return p->m_byKind == QNMSG_LYRIC; });
+        return lyric ? (lyric->m_nDotGap - lyric->m_nAcciGap) / 2 : 0;
+    };
+    std::vector<LONG> room;
+    for (const auto& bar : melody) {
+        LONG need = 0;
+        for (size_t i = 0; i < bar.size(); ++i) {
+            const int next = i + 1 < bar.size() ? bar[i + 1].beat : 4;
+            const LONG span = halfWidth(bar[i].note) + (i + 1 < bar.size() ? halfWidth(bar[i + 1].note) : 0) + gap;
+            need = std::max<LONG>(need, span * 4 / std::max(next - bar[i].beat, 1));
+        }
+        room.push_back(need);
+    }
+    return room;
+}
+
 CChordSymbol* ChordOf(CQNMsg* note) {
     return dynamic_cast<CChordSymbol*>(FindMsg(note, [](CQNMsg* p) { return p->m_byKind == QNMSG_CHORDSYMBOL; }));
 }
@@ -138,6 +171,7 @@ void WriteChordsDragDemo(const std::string& outDir) {
     CQNSystem* score = doc->m_arrSystem.GetAt(0);
     const short ls = doc->m_nLineSpace;
     std::vector<CQNMsg*> firstNotes;
+    std::vector<std::vector<Sung>> melody(kMeasures);
     CQNMsg* slid = nullptr;
     for (int m = 0; m < kMeasures; ++m) {
         const BYTE lyricLines[] = {static_cast<BYTE>(3 * ls), 0};
@@ -155,6 +189,7 @@ void WriteChordsDragDemo(const std::string& outDir) {
             CQNMsg* note = doc->InsertNewNoteMsg(0, m, &proto, 0, 0, 1, 0, nullptr, 0);
             if (note) {
                 AddLyric(*doc, *note, n.syllable);
+                melody[static_cast<size_t>(m)].push_back(Sung{note, beat});
                 if (beat == 0) firstNotes.push_back(note);
                 if (m == 1 && beat == 2) slid = note;
             }
@@ -168,6 +203,21 @@ void WriteChordsDragDemo(const std::string& outDir) {
         doc->InsertNewNoteMsg(1, m, &bass, 0, 0, 1, 0, nullptr, 0);
     }
     ReportDurationErrors(*doc, label);
+    // Once the song is in, the host gives every measure the room its syllables need, the
+    // widest gap between them that the line holds, and spaces the notes in it. The last
+    // measure also holds its chord name with the Fine sign beside it.
+    if (RepaintFirstPage(*doc, label)) {
+        CQNBlock& line = *doc->GetPage(0)->GetBlock(0);
+        const LONG noteRoom = NoteRoom(line);
+        std::vector<LONG> room;
+        for (LONG gap = ls; gap > 0; gap -= std::max(ls / 4, 1)) {
+            room = LyricRoom(melody, gap);
+            room.back() = std::max<LONG>(room.back(), kFineWidth + 3 * ls + gap);
+            if (std::accumulate(room.begin(), room.end(), LONG{0}) <= noteRoom) break;
+        }
+        EvenNoteAreas(line, room);
+        if (RepaintFirstPage(*doc, label)) doc->SetNoteSpace(0, 0, kMeasures - 1, 0, 0, 1);
+    }
     CQNPage* page = doc->GetPage(0);
     HDC raster = page ? DrawFirstPageRaster(*doc, *page, 100, label) : nullptr;
     if (!raster || firstNotes.size() != kMeasures) {
@@ -257,9 +307,9 @@ void WriteChordsDragDemo(const std::string& outDir) {
         CTempCustomSymbolMsg fine;
         fine.SetHead(static_cast<short>(sign.size()), sign.data());
         const POINT at = host.At(0, kMeasures - 1, 256, static_cast<short>(-8 * ls));
-        const POINT spot{at.x - 64, at.y};
+        const POINT spot{at.x - kFineWidth - 1, at.y};
         fine.OnMouseMove(spot, &host.dc_, doc.get(), 100);
-        fine.AddCustomSymbolMsg(spot, CRect(0, 0, 63, 31));
+        fine.AddCustomSymbolMsg(spot, CRect(0, 0, kFineWidth, kFineHeight));
         std::printf("  custom sign placed: %d page-level symbol(s) on the page\n", host.page_.GetMsgNum());
     }
 

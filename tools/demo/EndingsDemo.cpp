@@ -4,6 +4,7 @@
 // second endings, the tempo ramps from 88 to 120 with a metronome mark at the start, and
 // the empty measures at the end become one multi-measure rest before the final bar.
 #include "EndingsDemo.h"
+#include "EvenMeasures.h"
 #include "PagePicture.h"
 #include "Written.h"
 
@@ -142,6 +143,10 @@ void WriteEndingsDemo(const std::string& outDir) {
     std::printf("endings: rests compressed -> %d: %ld measures became %ld, the last a rest of %d\n", compressed,
                 static_cast<long>(before), static_cast<long>(after),
                 static_cast<int>(doc->GetMeasure(after - 1, 0, 0)->IsRestCompMeas(nullptr)));
+    // The notes went in where their beats fall. With the score standing (its line heads,
+    // repeat bars and courtesy time laid out), the host drags the bar lines so that every
+    // measure's notes get the same room and spaces them in it.
+    EvenFirstPageLines(*doc, "endings");
     ReportDurationErrors(*doc, "endings");
 
     const std::string path = outDir + "/endings.png";

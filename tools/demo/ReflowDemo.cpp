@@ -2,6 +2,7 @@
 // setup commands, re-aligns the lines, hides the middle staff on every page and shows
 // it again line by line on page 1, and draws page 1 after each step into one picture.
 #include "ReflowDemo.h"
+#include "EvenMeasures.h"
 #include "PagePicture.h"
 #include "PagesDemo.h"
 #include "Written.h"
@@ -113,11 +114,21 @@ void WriteReflowDemo(const std::string& outDir) {
                 doc->SetAllBlockMeasCount(6);
                 doc->UpdateStaffLeftIndent(1, 40);
                 break;
-            case 3:
+            case 3: {
                 doc->ScoreOrderPage(0, 0);
                 doc->ScoreOrderPage(1, 0);
                 IndentFirstLinesAgain(*doc);
+                // Aligning moves each line to the left edge with the width it had, so
+                // the indented lines now end short of the margin: the host drags the
+                // first line's end to the margin, the lines below follow it, and the
+                // bar lines are set so that every measure's notes get the same room.
+                CQNPage* page = doc->GetPage(0);
+                CQNBlock* first = page->GetBlock(0);
+                doc->SetMeasPosByDelta(POINT{page->m_rcPage.right - page->m_rcPage.left - first->m_rcBlock.left, 0},
+                                       first, 0);
+                EvenFirstPageLines(*doc, "reflow");
                 break;
+            }
             case 4: {
                 unsigned char violin[3] = {0, 1, 0};
                 doc->StaffHide(0, 1, violin);
