@@ -488,8 +488,11 @@ GLYPHS = [
     # -- metronome notes: head on the baseline, up-stem at the right edge -----
     (0x89, "quarterNote", note(0xD9, 875), None, HEAD, "quarter note"),
     (0x8B, "coda", [E("scripts.coda")], "mark", "ink", "coda sign"),
-    (0x8C, "octaveUp", [U(0x1D136)], "mark", "ink", "FREE: octave-line sign, 8va"),
-    (0x8D, "octaveDown", [U(0x1D137)], "mark", "ink", "FREE: octave-line sign, 8vb"),
+    # The octave signs at 0.72 size: at most two spaces wide, the room the engine leaves
+    # for the sign before an octave line's dashes (wider, a line cut at the end of a
+    # staff line runs past the staff).
+    (0x8C, "octaveUp", [U(0x1D136, scale=EUTERPE_SCALE * 0.72)], "mark", "ink", "FREE: octave-line sign, 8va"),
+    (0x8D, "octaveDown", [U(0x1D137, scale=EUTERPE_SCALE * 0.72)], "mark", "ink", "FREE: octave-line sign, 8vb"),
     (0x8E, "segno", [E("scripts.segno")], "mark", "ink", "segno"),
     (0x8F, "repeat2Bars", [U(0x1D10F)], "mark", "ink",
      "two-measure repeat; drawn on line 2, ink up to line 4"),

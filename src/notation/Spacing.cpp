@@ -506,6 +506,10 @@ void CQNMeas::SetNotePosByStartTime() {
         if (IsSpacedKind(p->m_byKind)) order.push_back(p);
     }
     for (CQNMsg* p : order) p->SetNotePosByStartTime();
+    // A grace note is timed by its place: one that moved takes the time of its new x,
+    // as timing the measure again would give it.
+    for (CQNMsg* p : order)
+        if (p->m_wFlags & QNFLAG_GRACE) p->SetStartTimeByXPos();
     // Beams span their members again.
     ForEachMsg(this, [](CQNMsg* p) {
         if (p->m_byKind == QNMSG_BEAM) BeamSpan(*p);

@@ -101,6 +101,14 @@ bool RunEndsLine(const BYTE* text, int n) {
     return n >= 2 && text[n - 2] == '\r';
 }
 
+// The bytes of a run that are written: a trailing CR, or CR LF, ends the line and is not
+// drawn, so it takes no room in the line either.
+int WrittenLength(const char* text, int n) {
+    if (n >= 2 && text[n - 2] == '\r' && text[n - 1] == '\n') return n - 2;
+    if (n >= 1 && text[n - 1] == '\r') return n - 1;
+    return n;
+}
+
 LONG PointsToHeight(int nPoints, int nLogPixelsY) {
     if (nPoints < 1) nPoints = kDefaultPoints;
     return -MulDiv(nPoints, nLogPixelsY, 72);
@@ -175,12 +183,8 @@ short CQNTextMsg::RichTextLineOut(const CQNMsg& msg, CDC* pDC, POINT ptStart, co
                 g_remembered.crColour = item.dword;
                 break;
             case TAG_RUN: {
-                int n = item.value;
                 const char* text = reinterpret_cast<const char*>(item.payload + 2);
-                if (n >= 2 && text[n - 2] == '\r' && text[n - 1] == '\n')
-                    n -= 2;
-                else if (n >= 1 && text[n - 1] == '\r')
-                    n -= 1;
+                const int n = WrittenLength(text, item.value);
                 CFont font;
                 font.CreateFontIndirect(&lf);
                 CFont* pOld = font.GetSafeHandle() ? pDC->SelectObject(&font) : nullptr;
@@ -293,7 +297,8 @@ CSize CQNTextMsg::DrawRichText(const CQNMsg& msg, CDC* pDC, CRect* pRect, CFontD
                     AfxMessageBox(kNoResource);
                 }
                 if (!pDC->GetTextMetrics(&tm)) AfxMessageBox(kNoResource);
-                CString str(reinterpret_cast<const char*>(text), n);
+                const char* chars = reinterpret_cast<const char*>(text);
+                CString str(chars, WrittenLength(chars, n));
                 AnalizeText(str, nPageNo);
                 lineWidth += pDC->GetTextExtent(str).cx;
                 if (pOld) pDC->SelectObject(pOld);

@@ -460,6 +460,25 @@ TEST_F(LineFlowTest, TheLastNoteKeepsItsRoomBeforeTheBarLine) {
     }
 }
 
+TEST_F(LineFlowTest, AGraceNoteMovedForItsFlagTakesTheTimeOfItsNewPlace) {
+    // A grace note's time is that of its place: spacing that moves it (here left, so
+    // that its flag ends before the next head) leaves it the time that timing the
+    // measure again, as reading the score back does, gives it.
+    ASSERT_EQ(doc->CreateDocument(1, 1, 1, 4, 4), 1);
+    CQNMeas* m = Meas(0, 0);
+    for (int tick = 0; tick < 960; tick += 240) ASSERT_NE(Enter(*doc, 0, 0, QNMSG_NOTE, 3, tick), nullptr);
+    CQNMsg* grace = AddSymbol(m, QNMSG_NOTE, 124, 0, 4);
+    grace->MakeGraceNote();
+    m->UpdateStartTime(0, 0, 0, 0);
+    ASSERT_EQ(grace->GetStartTime(), 465);
+    m->m_nWidth = 217;
+    doc->SetNoteSpace(0, 0, 0, 0, 0, 1);
+    ASSERT_LT(grace->m_nX, 124);
+    const short spaced = grace->GetStartTime();
+    m->UpdateStartTime(0, 0, 0, 0);
+    EXPECT_EQ(grace->GetStartTime(), spaced);
+}
+
 TEST_F(LineFlowTest, AVoiceTakesItsTimesFromWhatIsWritten) {
     // A voice's events follow one another: quarters entered at beats 3 and 4 of an
     // empty bass measure are its first events and sound from beat 1, so spacing puts

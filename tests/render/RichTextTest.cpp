@@ -2,6 +2,7 @@
 // sizes, the font state carried from block to block, hidden blocks, and damaged items.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -137,10 +138,21 @@ TEST_F(RichTextTest, AlignmentPlacesEachLine) {
     const int m = MulDiv(5, 96, 72);
     const LONG left = m, right = 300 - m;
     const Case cases[] = {{-2, left}, {1, (left + right - 16) / 2}, {-1, right - 16}};
+    // A line ended by a break, or by the CR LF of its run (which is not written, and so
+    // takes no room in the line).
+    const std::vector<BYTE> ended[] = {Stream().Font(font).Size(12).Run("ab").Break().b,
+                                       Stream().Font(font).Size(12).Run("ab\r\n").b,
+                                       Stream().Font(font).Size(12).Run("ab\r").b};
     for (const Case& c : cases) {
-        Draw(Stream().Align(c.align).Font(font).Size(12).Run("ab").Break().b, CRect(0, 0, 300, 300));
-        ASSERT_EQ(Texts().size(), 1u);
-        EXPECT_EQ(Texts()[0]->points[0].x, c.x) << c.align;
+        for (size_t e = 0; e < std::size(ended); ++e) {
+            SCOPED_TRACE(e);
+            std::vector<BYTE> b = Stream().Align(c.align).b;
+            b.insert(b.end(), ended[e].begin(), ended[e].end());
+            Draw(b, CRect(0, 0, 300, 300));
+            ASSERT_EQ(Texts().size(), 1u);
+            EXPECT_EQ(Texts()[0]->text, "ab");
+            EXPECT_EQ(Texts()[0]->points[0].x, c.x) << c.align;
+        }
     }
 }
 

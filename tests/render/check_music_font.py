@@ -117,6 +117,11 @@ def main(path):
     for code in (0xD6, 0xD7, 0xD8, 0xD9):
         _, ymin, _, ymax = box(code)
         check(abs(ymin + ymax) <= 4, "head 0x%02X not centred on the baseline" % code)
+    # An octave line leaves two spaces (and 2 px) before its dashes for its sign: a
+    # wider sign pushes the dashes of a line cut at a staff's end past the staff.
+    for code in (0x8C, 0x8D):
+        check(adv(code) <= 2 * 250, "octave sign 0x%02X is %d wide, more than two spaces"
+              % (code, adv(code)))
     # Flags attach one stem piece away from their baseline.
     check(box(0xBF)[3] == 875, "up flag must start 875 above its baseline")
     check(box(0xC5)[1] == -875, "down flag must start 875 below its baseline")

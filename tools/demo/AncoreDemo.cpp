@@ -78,6 +78,17 @@ void PrintBlocks(const CEncDoc& doc) {
     std::printf("), palette entry 1 red %u\n", doc.m_byColour[EncColour::kPaletteAt + EncColour::kEntrySize + 1]);
 }
 
+// The room a writing program leaves around the clef, the key signature and the time
+// signature of a line's head, in half line spacings (the importer doubles them into the
+// settings' quarter spacings): without it the clef, key and time touch.
+void HeadSpacing(ancore::File& f) {
+    constexpr size_t kClefGap = 2386, kKeyGap = 2388, kTimeGap = 2390, kFirstSymbolGap = 2392;
+    ancore::PutWord(*f.title, kClefGap, 1);
+    ancore::PutWord(*f.title, kKeyGap, 2);
+    ancore::PutWord(*f.title, kTimeGap, 2);
+    ancore::PutWord(*f.title, kFirstSymbolGap, 2);
+}
+
 // A two-staff piece: a melody over a bass line, a title, rests, a dynamic, a
 // breath mark, marks on notes, and a first and second ending.
 ancore::File MinuetFile() {
@@ -127,10 +138,17 @@ ancore::File MinuetFile() {
                 Symbol note = Note(static_cast<BYTE>(t), 0, 0, x, static_cast<signed char>(ys[m][n] + 8));
                 note.kind = 3;  // quarter
                 if (ys[m][n] + 8 >= 6) note.Byte(EncNote::byStmHt, 0x80);  // from the middle line up: stem down
+                // An up-bow over the F#5 on the top line, and circles over the heads of measure
+                // 4, each 1.5 spaces above the staff (the file counts a mark's place in half
+                // spacings up from its head).
                 if (t == 0 && m == 1 && n == 2) {
-                    note.Byte(EncNote::byDot, EncNote::kUpMarkFlag).Byte(EncNote::UpMark, 26).Byte(EncNote::UpMarkPos, 6);
+                    note.Byte(EncNote::byDot, EncNote::kUpMarkFlag).Byte(EncNote::UpMark, 26).Byte(EncNote::UpMarkPos, 3);
                 }
-                if (t == 0 && m == 3) note.Byte(EncNote::byDot, EncNote::kDownMarkFlag).Byte(EncNote::DownMark, 69);
+                if (t == 0 && m == 3) {
+                    note.Byte(EncNote::byDot, EncNote::kUpMarkFlag)
+                        .Byte(EncNote::UpMark, 69)
+                        .Byte(EncNote::UpMarkPos, static_cast<BYTE>(13 - (ys[m][n] + 8)));
+                }
                 f.measures[m].symbols.push_back(note);
             }
         }
@@ -138,9 +156,11 @@ ancore::File MinuetFile() {
     Symbol dyn = Simple(ENC_OTHER, 132, 0, 0, 6);  // mf under the first note
     dyn.Word(0, 70).Word(2, static_cast<WORD>(-4)).Word(4, 0);
     f.measures[0].symbols.push_back(dyn);
+    // A breath after the C5 of measure 3, above the top line, before the rest.
     Symbol breath = Simple(ENC_OTHER, 168, 0, 0, 6);
-    breath.Word(0, 140).Word(2, 4).Word(4, 0);
+    breath.Word(0, 92).Word(2, 12).Word(4, 0);
     f.measures[2].symbols.push_back(breath);
+    HeadSpacing(f);
     PutWord(*f.title, EncTitle::wHeight, 24);
     const char kTitle[] = "Minuet in G";
     std::memcpy(f.title->data() + EncTitle::szText, kTitle, sizeof kTitle);
@@ -236,10 +256,20 @@ void WriteAncoreImportPicture(const std::string& outDir) {
 void WriteAncoreFullImportPicture(const std::string& outDir) {
     const std::string path = outDir + "/import-ancore-full.png";
     // The song's first line starts 25 units further in, with its three measures 8 units
-    // narrower each, so that "Voice" and "Piano" stand inside the printable area.
+    // narrower together, so that "Voice" and "Piano" stand inside the printable area;
+    // its first measure leaves 50 units for the clef, key and time with their room.
     ancore::File song = ancore::SongFile();
     song.lines[0].record.Set("wX", 45);
-    for (int m = 0; m < 3; ++m) song.measures[m].record.Set("wMeasDistance", m == 0 ? 132 : 102);
+    for (int m = 0; m < 3; ++m) song.measures[m].record.Set("wMeasDistance", m == 0 ? 142 : 97);
+    song.measures[0].record.Set("byPakArea", 50);
+    HeadSpacing(song);
+    // The chord names a space higher, and the slur close over the phrase's heads, from
+    // the top line over the D5 to the fourth space over the C5: the slur passes under
+    // the names instead of running into the G.
+    for (ancore::Line& line : song.lines)
+        for (ancore::Record& staff : line.staves) staff.Set("byChordLabel", 14);
+    for (ancore::Symbol& sym : song.measures[0].symbols)
+        if (sym.type == ENC_OTHER && sym.kind == 33) sym.Word(2, 10).Word(6, 13).Word(12, 9);
     const ancore::Bytes bytes = ancore::Build(song, false);
     // As a host does: a fresh document, the file, its screen context and the view.
     auto doc = std::make_unique<CQNDoc>();

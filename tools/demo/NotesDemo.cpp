@@ -5,6 +5,7 @@
 #include "PagePicture.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,7 +29,7 @@ constexpr BYTE kAuto = 0, kUp = 1, kDown = 2;
 // Articulations: their records in the mark table.
 constexpr BYTE kMarcatoBelow = 6, kAccentAbove = 17;
 constexpr int kLinesPerPage = 5;
-// The measures from this index on hold the short rests.
+// The measure of the rests from the half to the 64th.
 constexpr int kShortRestMeasure = 11;
 
 // One symbol: kind, length code, dots, steps (half line spacings above the bottom
@@ -199,13 +200,28 @@ void WriteNotesPage(const std::string& outDir) {
         doc->ChangeToGrace(1);
     }
     doc->RemoveAllSelRect(1, 0);
-    // The rests take the room their values need, as the host's spacing command gives it.
-    doc->SetNoteSpace(0, kShortRestMeasure, static_cast<int>(measures.size()) - 1, 0, 0, 1);
+    // Measures per line that the notes fit, as the host's measures-per-line command sets
+    // them line by line: the eighths, the sixteenths, the accidentals, the cautionary
+    // accidentals and the short rests take a line of their own. Then the host's spacing command gives every measure the width its notes
+    // want and places them in it; the pages are drawn first, so that every measure has
+    // the width it is spaced in.
+    const short perLine[] = {2, 1, 1, 3, 1, 1, 2, 1, 1};
+    size_t line = 0;
+    for (short p = 0; p < doc->GetPageNum(); ++p)
+        for (short b = 0; b < doc->GetPage(p)->GetBlockNum() && line < std::size(perLine); ++b, ++line)
+            doc->SetBlockMeasCount(p, b, perLine[line]);
+    const SIZE paper = PaperPixels(*doc);
+    for (short p = 0; p < doc->GetPageNum(); ++p)
+        if (HDC h = DrawPageRaster(*doc, *doc->GetPage(p), paper.cx, paper.cy)) ::DeleteDC(h);
+    // The measure of rests from the half to the 64th is a table of their signs and stays
+    // as entered, evenly spread over its line: spaced by time, the 16th, the 32nd and the
+    // two 64ths would share the last beat, the 64ths closer than their signs are wide.
+    doc->SetNoteSpace(0, 0, kShortRestMeasure - 1, 1, 0, 1);
+    doc->SetNoteSpace(0, kShortRestMeasure + 1, static_cast<int>(measures.size()) - 1, 1, 0, 1);
     if (refused) std::printf("notes: %d symbols were refused\n", refused);
     ReportDurationErrors(*doc, "notes");
 
     // The pages side by side, each as a screen pass draws it.
-    const SIZE paper = PaperPixels(*doc);
     HDC pages[2] = {nullptr, nullptr};
     for (short p = 0; p < 2 && p < doc->GetPageNum(); ++p) pages[p] = DrawPageRaster(*doc, *doc->GetPage(p), paper.cx, paper.cy);
     const std::string path = outDir + "/notes.png";
@@ -222,7 +238,8 @@ void WriteNotesPage(const std::string& outDir) {
     if (written)
         Wrote(path, "notes drawn by the engine (96 dpi): quarters, eighths and sixteenths up and down, ledger lines, "
                     "dotted notes, a C-E-F chord and a second, every accidental, cautionary accidentals, "
-                    "articulations, grace notes and rests from the whole to the 64th, some dotted" +
+                    "articulations, grace notes and rests from the whole to the 64th, some dotted; spaced by "
+                    "the engine, the half-to-64th rests as entered" +
                         std::string(two ? " (pages 1 and 2)" : ""));
     for (HDC h : pages)
         if (h) ::DeleteDC(h);
