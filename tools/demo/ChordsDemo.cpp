@@ -41,8 +41,10 @@ constexpr int kZoomPercent = 200;
 constexpr short kLineGap = 16;
 
 // The catalogue the host installs: full name (layout markers included) and intervals.
+// A raised text starts where the suffix's base text does, one above the other, so the
+// seventh of m7 and maj7 stays on the base line beside the m, as in 7.
 const char* const kCatalogue[][2] = {
-    {" (major)", "43"}, {"m", "34"}, {"7", "433"}, {"m~7", "343"}, {"maj~7", "434"}, {"m~7~(b5)", "334"},
+    {" (major)", "43"}, {"m", "34"}, {"7", "433"}, {"m7", "343"}, {"maj7", "434"}, {"m7~(b5)", "334"},
     {"6/9", "4325"},
 };
 
@@ -70,7 +72,7 @@ const MeasureNotes kMelody[kMeasures] = {
 // Old chord symbols of an earlier score: fret boards (whole chord names) and chord
 // texts (the text parser splits root, suffix, tensions and bass).
 const char* const kOldFretBoards[] = {"Am7/G", "C6/9", "C/E", "Dm7(b9)(+5)", "Cmaj7", "Gm/G"};
-const char* const kOldChordTexts[] = {"F#m7/A", "Bbmaj7", "Eb/Eb", "G7(9,13)"};
+const char* const kOldChordTexts[] = {"F#m7/A", "BbM7", "Eb/Eb", "G7(9,13)"};
 
 // Chord names of an imported score: letter codes (C 0 .. B 6), accidental codes
 // (1 sharp, 2 flat), the importer's suffix name and whether it showed a fret board.
@@ -135,9 +137,9 @@ std::string InstallChordData(const std::string& outDir) {
     // Older suffix texts and imported suffix names mapped to the catalogue's names.
     const CString conv = GetChordConvFilePath(IDS_CONV_FILE);
     std::remove((data + "/conv/chordconv.ini").c_str());
-    WritePrivateProfileStringA(kOldSurfixSection, "maj7", "maj~7", conv);
-    WritePrivateProfileStringA(kEncSurfixSection, "min7", "m~7\\343", conv);
-    WritePrivateProfileStringA(kEncSurfixSection, "maj7", "maj~7", conv);
+    WritePrivateProfileStringA(kOldSurfixSection, "M7", "maj7", conv);
+    WritePrivateProfileStringA(kEncSurfixSection, "min7", "m7\\343", conv);
+    WritePrivateProfileStringA(kEncSurfixSection, "maj7", "maj7\\434", conv);
     return data;
 }
 

@@ -27,9 +27,11 @@ struct ChordSpec {
     short bass;
 };
 
-// Root numbers: 0 C, 5 Eb, 8 F#, 12 Ab, 10 G, 15 Bb, 16 B; a bass number is one more.
+// Root numbers: 0 C, 5 Eb, 12 Ab, 10 G, 15 Bb, 16 B; a bass number is one more. The
+// tension bracket follows the root (and its accidental) straight on when no raised text
+// stands between them, so the half-diminished chord has a root without one.
 const ChordSpec kChords[] = {
-    {0, "7~(b9,#11,13)", 16}, {5, "maj~7~(#11)", 0}, {8, "m7~(b5)", 0}, {12, "~sus4", 6}, {10, "13~(#9)", 17},
+    {0, "7~(b9,#11,13)", 16}, {5, "maj~7~(#11)", 0}, {16, "m7~(b5)", 0}, {12, "~sus4", 6}, {10, "13~(#9)", 17},
 };
 
 void Label(CDC& dc, int x, int y, const char* text) {

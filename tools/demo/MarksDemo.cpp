@@ -82,11 +82,17 @@ void WriteMarksDemo(const std::string& outDir) {
     CQNMsg* firstA = d.GetMeasure(0, 0, 0)->GetMsg(0);
     firstA = firstA && firstA->m_byKind == QNMSG_BEAM ? firstA->GetMsg(0) : nullptr;
     std::printf("  beam ends: the A4 pair %s\n", CurveOf(firstA, QNMSG_TIE) ? "tied" : "not tied");
-    // A slur over measure 2, laid out by drawing, becomes a free slur of 2 points.
+    // Staccato under the heads of measure 2, then a slur over them, laid out by drawing
+    // and made a free slur of 2 points. The dots sit a space under the heads' middles, where
+    // the settings put a slur's ends: this slur's ends go two spaces under them, outside the
+    // dots and, at the last note, outside the staff.
     CQNMeas* second = d.GetMeasure(1, 0, 0);
     CQNMsg* e4 = second->GetMsg(0);
     CQNMsg* a4 = second->GetMsg(static_cast<short>(second->GetMsgNum() - 1));
-    if (host::Slur(d, e4, a4)) {
+    SelectMeasures(d, 0, {1});
+    d.AddNoteMarkOnSelNote(1, 1, QNMSG_MARK, kStaccato);
+    constexpr int kOutsideTheDots = 32;  // sixteenths of a line spacing
+    if (e4 && a4 && d.BindNoteBySlur(e4, a4, v[2], v[1], kOutsideTheDots, 0) == 1) {
         host::DrawOnce(d);  // lays the slur out and gives it its span
         CQNMsg* slur = CurveOf(e4, QNMSG_SLUR);
         CQNMsg* graph = d.MakeGraphSlurFromNoteSlur(slur);
@@ -95,10 +101,7 @@ void WriteMarksDemo(const std::string& outDir) {
         d.SetThickOfSelGraph(0, 2);
         std::printf("  measure 2: its slur now a free slur, %d points thick\n", graph ? graph->m_wLengthCode : -1);
     }
-    // Staccato under the heads of measure 2, an accent over B4, a fermata over A5, and
-    // a three-stroke tremolo on the stem of C5.
-    SelectMeasures(d, 0, {1});
-    d.AddNoteMarkOnSelNote(1, 1, QNMSG_MARK, kStaccato);
+    // An accent over B4, a fermata over A5, and a three-stroke tremolo on the stem of C5.
     const std::tuple<CQNMsg*, int, WORD> marks[] = {
         {b4, QNMSG_MARK, kAccentAbove}, {a5, QNMSG_MARK, kFermataAbove}, {c5, kTremolo3, 0}};
     for (const auto& [note, kind, mark] : marks) {

@@ -184,17 +184,21 @@ std::vector<PieceNote> PieceNotes() {
         for (short s : steps) n.push_back({1, m, beat, code, s});
     };
     // Voice (treble: 0 E4, 2 G4, 4 B4, 5 C5, 7 E5). No syllable: the note is tied to the
-    // one before; an empty one: it is slurred to it, the word held over both.
+    // one before; an empty one: it is slurred to it, the word held over both. A tie keeps
+    // its height however long it is and starts a little less than a space from its note's
+    // middle: the tied notes stand where the curve keeps clear of the staff lines (the one
+    // over the line break from measure 4 is its last note, under the staff), since a long
+    // tie from a note on a line would lie flat along the next line.
     v(0, 0, 3, 0, "Morn-"), v(0, 1, 3, 2, "ing"), v(0, 2, 2, 5, "light");
     v(1, 0, 2, 2, "bright,"), v(1, 2, 3, 2, nullptr), v(1, 3, 3, 3, "and");
     v(2, 0, 3, 4, "all"), v(2, 1, 3, 5, "the"), v(2, 2, 4, 7, "val-"), v(2, 2.5, 4, 6, ""), v(2, 3, 3, 5, "ley");
-    v(3, 0, 1, 4, "still;");
-    v(4, 0, 3, 4, nullptr), v(4, 1, 4, 6, "the"), v(4, 1.5, 4, 5, "riv-"), v(4, 2, 3, 4, "er"), v(4, 3, 3, 3, "sings");
+    v(3, 0, 2, 4, "still;"), v(3, 2, 3, 2, "and"), v(3, 3, 3, 1, "now");
+    v(4, 0, 3, 1, nullptr), v(4, 1, 4, 2, "the"), v(4, 1.5, 4, 3, "riv-"), v(4, 2, 3, 4, "er"), v(4, 3, 3, 3, "sings");
     v(5, 0, 3, 2, "a"), v(5, 1, 4, 0, "song"), v(5, 1.5, 4, 1, ""), v(5, 2, 3, 2, "to"), v(5, 3, 3, 3, "the");
     v(6, 0, 2, 4, "day,"), v(6, 2, 3, 6, "the"), v(6, 3, 4, 5, "new"), v(6, 3.5, 4, 4, "");
     v(7, 0, 1, 5, "day.");
     v(8, 0, 3, 7, "Light"), v(8, 1, 3, 6, "on"), v(8, 2, 3, 5, "the"), v(8, 3, 4, 4, "roofs,"), v(8, 3.5, 4, 5, "");
-    v(9, 0, 2, 6, "fields,"), v(9, 2, 3, 6, nullptr), v(9, 3, 3, 5, "the");
+    v(9, 0, 2, 7, "fields,"), v(9, 2, 3, 7, nullptr), v(9, 3, 3, 5, "the");
     v(10, 0, 3, 4, "morn-"), v(10, 1, 4, 3, "ing"), v(10, 1.5, 4, 2, ""), v(10, 2, 3, 1, "is"), v(10, 3, 3, 4, "on");
     v(11, 0, 2, 2, "its"), v(11, 2, 2, 5, "way.");
     // Cello (bass clef: 0 G2, 2 B2, 3 C3, 4 D3, 5 E3, 7 G3).

@@ -85,13 +85,15 @@ public:
         Label(600, "dynamics");
 
         Row(5);
+        // The measure repeat stands on the second line, where the document puts a new
+        // one: its sign reaches up to the fourth.
         const BYTE kinds[] = {47, 48, 52, 53, 55, 56, 57, 58, 60, 61, 62};
         int x = 60;
         for (BYTE k : kinds) {
-            Single(k, x, k == 47 ? -5 * s_ : (k == 53 ? -2 * s_ : -s_), 0);
+            Single(k, x, k == 47 ? -5 * s_ : -s_, 0);
             x += 80;
         }
-        Label(460, "breath, flower, caesura, measure repeat, slides, circles");
+        Label(460, "breath, flower, caesura, measure repeat, slides (1 to 4 strokes through a stem), circles");
 
         Row(6);
         for (WORD i = 2; i < 5; ++i) Coda(60 + 70 * (i - 2), -5 * s_, i, 2, nullptr);

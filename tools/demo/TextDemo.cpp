@@ -13,6 +13,7 @@
 #include "StreamRoundTrip.h"
 #include "Written.h"
 #include "chords/CustomSymbol.h"
+#include "model/CtrlTool.h"
 #include "model/FileInfo.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -180,7 +181,9 @@ void WriteTextPage(const std::string& outDir) {
     // 14-point chord font.
     doc->m_CtrlTool.m_lfFont2.lfHeight = 14;
     CQNMsg chord;
-    chord.TextToQNMsg("C#m7(9,#11)/Bb");
+    // A suffix would stand in the tension column under the tensions, where the
+    // parentheses reach down to it: this chord's tensions stand alone.
+    chord.TextToQNMsg("Eb(9,#11)/Bb");
     chord.m_byVoice = 1;
     chord.m_nX = 20;
     chord.m_nY = -52;
@@ -244,11 +247,16 @@ void WriteTextPage(const std::string& outDir) {
     }
     CDC dc;
     dc.Attach(raster);
+    // The page as it prints, without the screen's dotted guide on the printable edge:
+    // the header and footer texts end on that edge, flush with the lines.
+    const LONG pageLine = CQNCtrlTool::m_fPageLineVisible;
+    CQNCtrlTool::m_fPageLineVisible = 0;
     if (doc->m_View.QNOpen(&dc, doc.get(), 0) == 1) {
         doc->m_View.QNSetOrgXY(0, 0);
         DrawCheckedPage(doc->m_View, *page, CRect(0, 0, paper.cx, paper.cy), 0);
         doc->m_View.QNClose();
     }
+    CQNCtrlTool::m_fPageLineVisible = pageLine;
     const std::string path = outDir + "/text.png";
     if (platform::WritePng(raster, path))
         Wrote(path, "the texts of a score: title, header (page number, date, time) and footer, staff names, two "
