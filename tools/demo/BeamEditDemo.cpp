@@ -124,7 +124,9 @@ void WriteBeamEditDemo(const std::string& outDir) {
                 Enter(*doc, copy * 4 + m, {720, kQuarter, 2});
             }
         }
-    // The host's repaint lays the measures out and gives the notes their handles.
+    // The host spaces the entered notes by their lengths and fits the lines; its repaint
+    // lays the measures out and gives the notes their handles.
+    doc->SetNoteSpace(0, 0, 7, 1, 0, 1);
     if (!RepaintFirstPage(*doc, "beam-edit")) return;
     if (!doc->GetPage(0)->GetBlock(2) || !doc->GetPage(1) || !doc->GetPage(1)->GetBlock(0)) {
         std::printf("beam-edit: the edited lines are not on the first two pages\n");
@@ -169,6 +171,8 @@ void WriteBeamEditDemo(const std::string& outDir) {
     }
     Enter(*doc, 7, {720, kQuarter, 7});
     PrintMeasure(*doc, 7, "a quarter entered at the end");
+    // The edited measures spaced again, as the host does after editing.
+    doc->SetNoteSpace(0, 4, 7, 1, 0, 1);
     ReportDurationErrors(*doc, "beam-edit");
 
     const std::string path = outDir + "/beam-edit.png";
