@@ -1,4 +1,4 @@
-// The beam-editing picture. Lines 1 and 2 hold four measures as note entry left them;
+// The beam-editing picture. Lines 1 and 2 hold four measures as note entry beamed them;
 // lines 3 and 4 the same four after the host's edits: measure 5 re-beamed as one group of eight,
 // measure 6 with the secondary beams of its first group broken around two selected
 // sixteenths, measure 7 un-beamed, and measure 8 with two eighths deleted at the caret
@@ -177,7 +177,7 @@ void WriteBeamEditDemo(const std::string& outDir) {
 
     const std::string path = outDir + "/beam-edit.png";
     if (WriteTwoPagesPicture(*doc, path, 150, "beam-edit"))
-        Wrote(path, "two pages side by side, measures 1-4 as entered; 5-8 edited: eight eighths re-beamed as one group, a sixteenth "
+        Wrote(path, "two pages side by side, measures 1-4 beamed as entered; 5-8 edited: eight eighths re-beamed as one group, a sixteenth "
                     "group's secondary beams broken around two selected notes, a measure un-beamed, two "
                     "eighths deleted at the caret and a quarter entered");
 }
