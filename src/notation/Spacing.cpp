@@ -15,6 +15,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "notation/ChordLayout.h"
+#include "notation/PitchContext.h"
 
 namespace {
 
@@ -96,6 +97,17 @@ constexpr int kMaxWidenPasses = 1000;
 bool IsSpacedKind(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_REST || kind == QNMSG_CHORD; }
 
 WORD ClampWord(LONG v) { return static_cast<WORD>(std::clamp<LONG>(v, 0, 0xFFFF)); }
+
+// The room an accidental takes left of its gap: its glyph (a double flat is the widest,
+// more than a line spacing and a half) and the clear room that keeps it off the
+// previous head, whose own room ends a fifth of a line spacing past its ink; a
+// cautionary accidental's parentheses take a line spacing more.
+LONG AccidentalRoom(BYTE byAccidental, int ls) {
+    constexpr BYTE kCautionary = 0x08;
+    LONG room = (byAccidental & 7) == pitch::kDoubleFlat ? 2 * ls : ls * 3 / 2;
+    if (byAccidental & kCautionary) room += ls;
+    return room;
+}
 
 // Segment j of a measure of length L cut into d parts, the extra segment d running
 // from L for the overfull part; the last segment asked for takes everything after it.
@@ -189,7 +201,7 @@ void CQNMsg::GetNoteLeftWidth(WORD& wLeft, WORD& wRight) {
     wRight = 0;
     const int ls = LineSpaceOf(*this);
     if (m_byKind == QNMSG_NOTE) {
-        if (m_byAccidental != 0) wLeft = ClampWord(m_nAcciGap + ls);
+        if (m_byAccidental != 0) wLeft = ClampWord(m_nAcciGap + AccidentalRoom(m_byAccidental, ls));
         const bool bBroad = (m_wLengthCode & 0xFF) < 4 || (m_wFlags & QNFLAG_BEAMED);
         LONG right = bBroad ? ls * 3 / 2 : ls * 5 / 2;
         // Dots stand right of the head: they can ask for more room, never for less

@@ -79,12 +79,25 @@ HDC CreateRecordingDC(int dpiX, int dpiY) {
     dc->dpiX = dpiX;
     dc->dpiY = dpiY > 0 ? dpiY : dpiX;
     dc->recording = std::make_unique<Recording>();
+    dc->fakeMetrics = true;
     return hdc;
 }
 
 Recording* RecordingOf(HDC hdc) {
     DeviceContext* dc = DeviceContext::FromHandle(hdc);
     return dc ? dc->recording.get() : nullptr;
+}
+
+Recording* StartRecording(HDC hdc) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (!dc || dc->recording) return nullptr;
+    dc->recording = std::make_unique<Recording>();
+    return dc->recording.get();
+}
+
+void StopRecording(HDC hdc) {
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    if (dc && !dc->fakeMetrics) dc->recording.reset();
 }
 
 void Record(DeviceContext& dc, RecordedOp op, std::initializer_list<POINT> points, const std::string& text, DWORD rop,

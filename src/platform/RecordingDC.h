@@ -90,6 +90,19 @@ struct RecordedState {
     SIZE viewportExt{1, 1};
 };
 
+// A row's run of device pixels, [x0, x1) on row y.
+struct InkRun {
+    int y = 0, x0 = 0, x1 = 0;
+};
+
+// One byte of a text call as a drawing DC that records (StartRecording) put it on its
+// raster surface: the pixels its glyph covers.
+struct RecordedGlyph {
+    BYTE code = 0;
+    RECT box{0, 0, 0, 0};  // the runs' bounds in device pixels, right and bottom outside
+    std::vector<InkRun> runs;
+};
+
 struct RecordedCall {
     RecordedOp op = RecordedOp::Text;
     std::vector<POINT> points;  // logical units; see RecordedOp for each call's layout
@@ -98,6 +111,9 @@ struct RecordedCall {
     COLORREF colour = 0;        // FillRect, FrameRect, FloodFill, Pixel
     bool inPath = false;        // made between BeginPath and EndPath
     RecordedState state;
+    // Text on a drawing DC that records, a plain run (unrotated, no rectangle, background,
+    // underline or strike-out) on a raster surface: each byte's ink. Empty otherwise.
+    std::vector<RecordedGlyph> glyphs;
 };
 
 class Recording {
@@ -112,8 +128,16 @@ public:
 // A recording DC of the given resolution (dpiY 0: same as dpiX), deleted with DeleteDC.
 // Null for a non-positive dpi.
 HDC CreateRecordingDC(int dpiX = 96, int dpiY = 0);
-// The recording of a recording DC; null for any other DC or a stale handle.
+// The recording of a recording DC, or of a drawing DC while it records; null for any
+// other DC or a stale handle.
 Recording* RecordingOf(HDC hdc);
+
+// Makes a drawing DC record as well, to check what a drawing put where: it goes on
+// drawing and measuring with its fonts as before, and each output call is appended to
+// the recording it returns, text with its glyphs' ink. Null for a bad handle or a DC
+// that records already. StopRecording drops the recording.
+Recording* StartRecording(HDC hdc);
+void StopRecording(HDC hdc);
 
 // The fraction of the em a character of `face` advances by under the fake metrics.
 double FakeAdvanceFraction(const char* face, BYTE code);

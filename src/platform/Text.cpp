@@ -78,8 +78,8 @@ Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* d
     l.scaled = l.font->Scale(l.sx, l.sy);
     const LOGFONTA& lf = l.font->LogFont();
     // A recording DC measures with its fake metrics, independent of font files.
-    const double fakeEmX = dc.recording ? FakeEm(lf) * l.sx : 0;
-    const std::string fakeFace = dc.recording ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) : "";
+    const double fakeEmX = dc.fakeMetrics ? FakeEm(lf) * l.sx : 0;
+    const std::string fakeFace = dc.fakeMetrics ? std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE)) : "";
     int pen = 0;
     long long logical = 0;
     for (int i = 0; i < count; ++i) {
@@ -89,7 +89,7 @@ Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* d
         if (dx) {
             logical += dx[i];
             pen = static_cast<int>(std::lround(static_cast<double>(logical) * l.sx));
-        } else if (dc.recording) {
+        } else if (dc.fakeMetrics) {
             pen += FakeAdvance(fakeFace.c_str(), b, fakeEmX);
         } else {
             pen += l.font->Advance(b, l.scaled.ppemX);
@@ -102,7 +102,7 @@ Layout LayOut(const DeviceContext& dc, const char* text, int count, const INT* d
 // The extent in logical units: the advances' sum and the cell height.
 SIZE Extent(const DeviceContext& dc, const Layout& l) {
     TEXTMETRICA tm{};
-    if (l.font && dc.recording) FakeTextMetrics(l.font->LogFont(), l.sx, l.sy, tm);
+    if (l.font && dc.fakeMetrics) FakeTextMetrics(l.font->LogFont(), l.sx, l.sy, tm);
     else if (l.font) l.font->Metrics(l.sx, l.sy, dc.dpiX, dc.dpiY, tm);
     return SIZE{static_cast<LONG>(std::lround(l.width / l.sx)), tm.tmHeight};
 }
@@ -295,6 +295,46 @@ private:
     std::vector<cairo_glyph_t> many_;
 };
 
+// This thread's glyph masks.
+GlyphMasks& ThreadMasks() {
+    thread_local GlyphMasks masks;
+    return masks;
+}
+
+// Whether a run's glyphs stand on whole pixels, where their masks hold.
+bool WholePixelOrigin(const PlainRun& run) {
+    return std::floor(run.ox) == run.ox && std::floor(run.oy) == run.oy && std::fabs(run.ox) < 1e9 &&
+           std::fabs(run.oy) < 1e9;
+}
+
+// Notes in a recorded text call the pixels each glyph of a plain run covers on the
+// DC's raster surface, from the masks it is drawn with.
+void NoteGlyphInk(DeviceContext& dc, int x, int y, const char* text, const Layout& l, int count, RecordedCall& call) {
+    cairo_t* cr = dc.TextContext();
+    PlainRun run;
+    if (!cr || !PreparePlainRun(dc, x, y, l, count, run) || !WholePixelOrigin(run)) return;
+    cairo_set_font_face(cr, run.face);
+    cairo_set_font_matrix(cr, &run.matrix);
+    call.glyphs.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        RecordedGlyph& g = call.glyphs[static_cast<size_t>(i)];
+        g.code = static_cast<BYTE>(text[i]);
+        const GlyphKey key{run.face, run.matrix.xx, run.matrix.yy, run.matrix.xy, l.glyphs[static_cast<size_t>(i)]};
+        const GlyphMask* mask = ThreadMasks().Find(cr, key);
+        if (!mask) continue;
+        const int ox = static_cast<int>(run.ox) + l.positions[static_cast<size_t>(i)], oy = static_cast<int>(run.oy);
+        for (const GlyphRun& r : mask->runs) {
+            const InkRun ink{oy + r.dy, ox + r.dx, ox + r.dx + r.length};
+            if (g.runs.empty()) g.box = RECT{ink.x0, ink.y, ink.x1, ink.y + 1};
+            g.box.left = std::min<LONG>(g.box.left, ink.x0);
+            g.box.right = std::max<LONG>(g.box.right, ink.x1);
+            g.box.top = std::min<LONG>(g.box.top, ink.y);
+            g.box.bottom = std::max<LONG>(g.box.bottom, ink.y + 1);
+            g.runs.push_back(ink);
+        }
+    }
+}
+
 // A plain run on a raster surface through the DC's kept context.
 BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l, int count) {
     PlainRun run;
@@ -304,9 +344,8 @@ BOOL DrawPlainRun(DeviceContext& dc, cairo_t* cr, int x, int y, const Layout& l,
     cairo_set_font_matrix(cr, &run.matrix);
     const COLORREF ink = dc.OutputColour(dc.textColour);
     // Glyphs on whole pixels (every plain run's are) are filled from their masks.
-    if (std::floor(run.ox) == run.ox && std::floor(run.oy) == run.oy && std::fabs(run.ox) < 1e9 &&
-        std::fabs(run.oy) < 1e9) {
-        thread_local GlyphMasks masks;
+    if (WholePixelOrigin(run)) {
+        GlyphMasks& masks = ThreadMasks();
         std::array<const GlyphMask*, 64> found{};
         if (count <= static_cast<int>(found.size())) {
             bool all = true;
@@ -385,6 +424,8 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
                        !(dc.bkMode == OPAQUE && l.width > 0) && !font.LogFont().lfUnderline &&
                        !font.LogFont().lfStrikeOut;
     if (plain && !dc.vector) {
+        if (dc.recording && !dc.fakeMetrics && count > 0)
+            NoteGlyphInk(dc, x, y, text, l, count, dc.recording->calls.back());
         if (cairo_t* kept = dc.TextContext()) return DrawPlainRun(dc, kept, x, y, l, count);
     }
     if (plain && dc.vector && !dc.docEnded) return HoldPlainRun(dc, x, y, l, count);
@@ -557,7 +598,7 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRICA lptm) {
     if (!dc || !lptm) return FALSE;
     platform::FontObject* font = platform::SelectedFont(*dc);
     if (!font) return FALSE;
-    if (dc->recording)
+    if (dc->fakeMetrics)
         platform::FakeTextMetrics(font->LogFont(), platform::AbsScale(dc->ScaleX()), platform::AbsScale(dc->ScaleY()),
                                   *lptm);
     else

@@ -102,7 +102,11 @@ TEST_F(ColumnSpacingTest, TheRoomAnEventNeeds) {
         {QNMSG_NOTE, 3, 0, 0, 0, kLs * 3 / 2},              // quarter
         {QNMSG_NOTE, 4, 0, 0, 0, kLs * 5 / 2},              // unbeamed eighth
         {QNMSG_NOTE, 4, QNFLAG_BEAMED, 0, 0, kLs * 3 / 2},  // beamed eighth
-        {QNMSG_NOTE, 3, 0, 1, 5 + kLs, kLs * 3 / 2},        // sharp 5 left of the head
+        // An accidental 5 left of the head, with its room clear of the previous head:
+        {QNMSG_NOTE, 3, 0, 1, 5 + kLs * 3 / 2, kLs * 3 / 2},         // sharp
+        {QNMSG_NOTE, 3, 0, 3, 5 + kLs * 3 / 2, kLs * 3 / 2},         // natural
+        {QNMSG_NOTE, 3, 0, 5, 5 + 2 * kLs, kLs * 3 / 2},             // double flat, the widest
+        {QNMSG_NOTE, 3, 0, 0x08 | 2, 5 + kLs * 5 / 2, kLs * 3 / 2},  // flat in parentheses
         {QNMSG_REST, 3, 0, 0, 0, kLs},
         {QNMSG_CLEF, 3, 0, 0, 0, 0},
     };
@@ -125,7 +129,7 @@ TEST_F(ColumnSpacingTest, TheRoomAnEventNeeds) {
     AddSymbol(chord, QNMSG_NOTE, 0, 0, 3);
     WORD l = 0, r = 0;
     chord->GetNoteLeftWidth(l, r);
-    EXPECT_EQ(l, kLs);
+    EXPECT_EQ(l, kLs * 3 / 2);
     EXPECT_EQ(r, kLs * 5 / 2);
     // Dots never shrink a note's room; dots set far out (beside a chord's second)
     // widen it.

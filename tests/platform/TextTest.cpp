@@ -13,6 +13,7 @@
 #include "Gdi.h"
 #include "Host.h"
 #include "PlatformFixture.h"
+#include "RecordingDC.h"
 
 namespace {
 
@@ -352,6 +353,68 @@ TEST_F(TextTest, ExtTextOutAndDrawTextPlaceTextWhereAsked) {
     EXPECT_EQ(line.bottom, tm.tmHeight);
     DeleteDC(dc);
     DeleteObject(font);
+}
+
+TEST_F(TextTest, ADrawingDcThatRecordsDrawsAndMeasuresAsBeforeAndNotesEachGlyphsInk) {
+    struct Case {
+        UINT align;
+        int zoom;  // viewport units a window unit
+    };
+    for (const Case c : {Case{TA_LEFT | TA_BASELINE, 1}, Case{TA_CENTER | TA_TOP, 1}, Case{TA_RIGHT | TA_BOTTOM, 2}}) {
+        SCOPED_TRACE(c.align * 10 + c.zoom);
+        HFONT font = MakeFont("DejaVu Sans", -24);
+        HDC plain = Canvas(font, 240, 160), recorded = Canvas(font, 240, 160);
+        platform::Recording* rec = platform::StartRecording(recorded);
+        ASSERT_NE(rec, nullptr);
+        EXPECT_EQ(platform::StartRecording(recorded), nullptr);  // records already
+        for (HDC dc : {plain, recorded}) {
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, 1, 1, nullptr);
+            SetViewportExtEx(dc, c.zoom, c.zoom, nullptr);
+            SetTextAlign(dc, c.align);
+        }
+        EXPECT_EQ(Extent(recorded, "Wg").cx, Extent(plain, "Wg").cx);
+        ASSERT_TRUE(TextOutA(plain, 50, 40, "Wg", 2));
+        ASSERT_TRUE(TextOutA(recorded, 50, 40, "Wg", 2));
+        const Image image = Read(recorded);
+        EXPECT_TRUE(image == Read(plain));
+
+        ASSERT_EQ(rec->calls.size(), 1u);
+        const std::vector<platform::RecordedGlyph>& glyphs = rec->calls[0].glyphs;
+        ASSERT_EQ(glyphs.size(), 2u);
+        EXPECT_EQ(glyphs[0].code, 'W');
+        EXPECT_EQ(glyphs[1].code, 'g');
+        EXPECT_LT(glyphs[0].box.left, glyphs[1].box.left);
+        // The glyphs' runs cover exactly the pixels drawn, each inside its glyph's box.
+        std::vector<COLORREF> covered(image.pixels.size(), kWhite);
+        for (const platform::RecordedGlyph& g : glyphs) {
+            ASSERT_FALSE(g.runs.empty());
+            for (const platform::InkRun& r : g.runs) {
+                EXPECT_TRUE(r.y >= g.box.top && r.y < g.box.bottom && r.x0 >= g.box.left && r.x1 <= g.box.right);
+                for (int x = r.x0; x < r.x1; ++x) covered[static_cast<size_t>(r.y) * image.width + x] = kBlack;
+            }
+        }
+        EXPECT_TRUE(covered == image.pixels);
+
+        platform::StopRecording(recorded);
+        EXPECT_EQ(platform::RecordingOf(recorded), nullptr);
+        DeleteDC(plain);
+        DeleteDC(recorded);
+        DeleteObject(font);
+    }
+    // A recording DC keeps its own recording, which notes no ink: it has no surface.
+    HDC measuring = platform::CreateRecordingDC(96);
+    EXPECT_EQ(platform::StartRecording(measuring), nullptr);
+    platform::StopRecording(measuring);
+    ASSERT_NE(platform::RecordingOf(measuring), nullptr);
+    HFONT font = MakeFont("DejaVu Sans", -24);
+    SelectObject(measuring, font);
+    ASSERT_TRUE(TextOutA(measuring, 10, 10, "W", 1));
+    ASSERT_EQ(platform::RecordingOf(measuring)->calls.size(), 1u);
+    EXPECT_TRUE(platform::RecordingOf(measuring)->calls[0].glyphs.empty());
+    DeleteDC(measuring);
+    DeleteObject(font);
+    EXPECT_EQ(platform::StartRecording(nullptr), nullptr);
 }
 
 TEST_F(TextTest, DcsWithoutASurfaceOrHandleFailHarmlessly) {

@@ -1,4 +1,4 @@
-// The beam-editing picture. Lines 1 and 2 hold four measures as note entry left them;
+// The beam-editing picture. Lines 1 and 2 hold four measures as note entry beamed them;
 // lines 3 and 4 the same four after the host's edits: measure 5 re-beamed as one group of eight,
 // measure 6 with the secondary beams of its first group broken around two selected
 // sixteenths, measure 7 un-beamed, and measure 8 with two eighths deleted at the caret
@@ -124,7 +124,9 @@ void WriteBeamEditDemo(const std::string& outDir) {
                 Enter(*doc, copy * 4 + m, {720, kQuarter, 2});
             }
         }
-    // The host's repaint lays the measures out and gives the notes their handles.
+    // The host spaces the entered notes by their lengths and fits the lines; its repaint
+    // lays the measures out and gives the notes their handles.
+    doc->SetNoteSpace(0, 0, 7, 1, 0, 1);
     if (!RepaintFirstPage(*doc, "beam-edit")) return;
     if (!doc->GetPage(0)->GetBlock(2) || !doc->GetPage(1) || !doc->GetPage(1)->GetBlock(0)) {
         std::printf("beam-edit: the edited lines are not on the first two pages\n");
@@ -169,11 +171,13 @@ void WriteBeamEditDemo(const std::string& outDir) {
     }
     Enter(*doc, 7, {720, kQuarter, 7});
     PrintMeasure(*doc, 7, "a quarter entered at the end");
+    // The edited measures spaced again, as the host does after editing.
+    doc->SetNoteSpace(0, 4, 7, 1, 0, 1);
     ReportDurationErrors(*doc, "beam-edit");
 
     const std::string path = outDir + "/beam-edit.png";
     if (WriteTwoPagesPicture(*doc, path, 150, "beam-edit"))
-        Wrote(path, "two pages side by side, measures 1-4 as entered; 5-8 edited: eight eighths re-beamed as one group, a sixteenth "
+        Wrote(path, "two pages side by side, measures 1-4 beamed as entered; 5-8 edited: eight eighths re-beamed as one group, a sixteenth "
                     "group's secondary beams broken around two selected notes, a measure un-beamed, two "
                     "eighths deleted at the caret and a quarter entered");
 }

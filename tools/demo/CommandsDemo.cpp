@@ -72,7 +72,8 @@ void PrintMeasure(CQNDoc& doc, short staff, int meas, const char* what, char suf
 }  // namespace
 
 void WriteCommandsDemo(const std::string& outDir) {
-    auto doc = NewTwoStaffScore(8, "commands", 4, 2);
+    // Two measures a line: a measure of eighths takes half a line.
+    auto doc = NewTwoStaffScore(8, "commands", 2, 2);
     if (!doc) return;
     // A third staff, which the user will hide again.
     if (!doc->InsertStaves(1, 1, 0, 1, kOrdinaryStaff, 0, 0)) {
@@ -91,6 +92,8 @@ void WriteCommandsDemo(const std::string& outDir) {
         for (int h = 0; h < 2; ++h) Enter(*doc, 1, m, static_cast<short>(h * 128), h == 0 ? 2 : 6, kHalf);
         for (int k = 0; k < 4; ++k) Enter(*doc, 2, m, static_cast<short>(k * 64), 4, kQuarter);
     }
+    // The host spaces the entered notes and fits the lines.
+    doc->SetNoteSpace(0, 0, 7, 1, 0, 1);
     EmptyScreenPass(*doc);
     const SIZE before = FirstPageExtent(*doc);
     HDC first = DrawPageRaster(*doc, *doc->GetPage(0), before.cx, before.cy);
@@ -130,6 +133,8 @@ void WriteCommandsDemo(const std::string& outDir) {
     // Voice 2 for the bass of measures 1 and 2.
     SelectMeasures(*doc, 1, {0, 1});
     doc->ChangeVoice(1, 2);
+    // and turns their stems down, as a second voice's are.
+    doc->ChangeNoteDirection(2, 2);
     PrintMeasure(*doc, 1, 0, "bass measure 1, now voice 2 (red):", 'c');
 
     // A velocity ramp over measures 1 and 2 of the treble.
@@ -154,8 +159,8 @@ void WriteCommandsDemo(const std::string& outDir) {
     std::printf("  staves shown in line 1 after hiding: %d\n", doc->GetPage(0)->GetBlock(0)->GetStaffNum());
     doc->RemoveAllSelRect(1, 0);
     ReportDurationErrors(*doc, "commands");
-    // The user re-spaces the notes of the first line and fits it.
-    doc->SetNoteSpace(0, 0, 3, 1, 0, 1);
+    // The user re-spaces the notes and fits the lines.
+    doc->SetNoteSpace(0, 0, 7, 1, 0, 1);
 
     EmptyScreenPass(*doc);
     // Hiding a staff shortens the lines: the page after is drawn as far down as the

@@ -1,4 +1,5 @@
 #include "PagePicture.h"
+#include "MusicApart.h"
 #include "PagesDemo.h"
 #include "StreamRoundTrip.h"
 #include "Written.h"
@@ -10,6 +11,7 @@
 
 #include "Afxgdi.h"
 #include "Gdi.h"
+#include "RecordingDC.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -76,8 +78,17 @@ void IndentFirstLinesAgain(CQNDoc& doc) {
 
 void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int nPageIndex) {
     if (view.m_pDoc) CheckSavesAlike(*view.m_pDoc);
-    view.QNDrawPage(page, update, nPageIndex);
     CDC* pDC = view.m_pDC;
+    const HDC hdc = pDC ? pDC->GetSafeHdc() : nullptr;
+    const platform::Recording* record = hdc ? platform::StartRecording(hdc) : nullptr;
+    view.QNDrawPage(page, update, nPageIndex);
+    if (record) {
+        for (const std::string& overlap : MusicOverlaps(*record))
+            Found("music overlaps on page " + std::to_string(nPageIndex + 1) +
+                  (view.m_nZoomPercent != 100 ? " at " + std::to_string(view.m_nZoomPercent) + " %" : "") + ": " +
+                  overlap);
+        platform::StopRecording(hdc);
+    }
     int width = 0, height = 0;
     std::vector<COLORREF> pixels;
     if (!pDC || !platform::ReadPixels(pDC->GetSafeHdc(), width, height, pixels)) return;
@@ -233,10 +244,10 @@ bool RepaintFirstPage(CQNDoc& doc, const char* pszLabel) {
 
 void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measures) {
     doc.RemoveAllSelRect(1, 0);
-    CQNBlock* line = doc.GetPage(0) ? doc.GetPage(0)->GetBlock(0) : nullptr;
     for (const int m : measures) {
         CQNMeas* meas = doc.GetMeasure(m, staff, 0);
-        if (!line || !meas) continue;
+        CQNBlock* line = meas ? doc.GetBlockByMeas(meas) : nullptr;
+        if (!line) continue;
         RECT rc = meas->m_rcMeas;
         doc.AddSelRect(SELRECT_MEAS, &rc, meas, line->GetStaff(staff), line);
     }

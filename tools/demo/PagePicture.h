@@ -76,8 +76,8 @@ bool WriteSideBySide(HDC left, SIZE leftSize, HDC right, SIZE rightSize, const s
 // tests and entry at page points read. False when no surface could be made.
 bool RepaintFirstPage(CQNDoc& doc, const char* pszLabel);
 
-// Selects measures of the first line of page 1, one entry each, as clicks on them
-// would (the selection before is dropped).
+// Selects measures, one entry each in the line that shows it, as clicks on them would
+// (the selection before is dropped).
 void SelectMeasures(CQNDoc& doc, short staff, std::initializer_list<int> measures);
 
 // The page point of a note's head (its x at the head's left, its y on the head's

@@ -43,7 +43,8 @@ void Report(CQNDoc& doc, const char* what) {
 }  // namespace
 
 void WriteSelectionDemo(const std::string& outDir) {
-    auto doc = NewTwoStaffScore(4, "selection", 4, 1);
+    // Two measures a line: a line of four leaves the sharps of measure 4 no room.
+    auto doc = NewTwoStaffScore(4, "selection", 2, 2);
     if (!doc) return;
     doc->ChangeStaffType(1, kTablature, 0, 6, 100);
     // Staff 1 (steps above E4 on the bottom line): G4 G4 A4 B4 | C5 D5 E5 F5 | C4 G4
@@ -89,6 +90,8 @@ void WriteSelectionDemo(const std::string& outDir) {
     std::printf("  tablature measure 4 nudged down once more\n");
     doc->RemoveAllSelRect(1, 0);
     ReportDurationErrors(*doc, "selection");
+    // The host spaces the edited measures again: the sharps of measure 4 take their room.
+    doc->SetNoteSpace(0, 0, 3, 1, 0, 1);
 
     const std::string path = outDir + "/selection.png";
     if (WriteFirstPagePicture(*doc, path, 100, "selection"))

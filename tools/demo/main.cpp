@@ -93,7 +93,11 @@ void PrintFaults(const std::string& where) {
 
 }  // namespace
 
-void Found(const std::string& fault) { PendingFaults().push_back(fault); }
+void Found(const std::string& fault) {
+    // A page drawn twice for one file (a first pass, then the picture) says it once.
+    std::vector<std::string>& faults = PendingFaults();
+    if (std::find(faults.begin(), faults.end(), fault) == faults.end()) faults.push_back(fault);
+}
 
 void Wrote(const std::string& path, const std::string& what) {
     PrintFaults(path);

@@ -164,9 +164,11 @@ public:
 
     bool windowDC = false;                  // made by GetDC: ReleaseDC deletes it
     BitmapObject* defaultBitmap = nullptr;  // a memory DC's own 1x1 mono bitmap (one reference)
-    // A recording DC's log (CreateRecordingDC): output calls are appended to it, and
-    // text is measured with the fake metrics.
+    // A recording DC's log (CreateRecordingDC, StartRecording): output calls are appended
+    // to it. A recording DC (fakeMetrics) measures text with the fake metrics; a drawing
+    // DC that records keeps its fonts' own and notes each glyph's ink.
     std::unique_ptr<Recording> recording;
+    bool fakeMetrics = false;
 
     // Selects a pen, brush, font or bitmap; returns the previous object of that kind or
     // null when refused (a deleted object; a bitmap on a non-memory DC or in another DC).
