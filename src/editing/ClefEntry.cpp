@@ -10,6 +10,7 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
+#include "notation/PitchContext.h"
 
 namespace {
 
@@ -28,18 +29,23 @@ bool ClefSymbolRightOf(CQNMeas* pMeas, int nX, const CQNMsg* pExcept = nullptr) 
 
 // The measure clefs from a measure on that start with old take the new clef, up to and
 // including the first measure holding a clef symbol; off ordinary staves the measures
-// above and below give up their cross-staff notes. The notes keep their keys.
+// above and below give up their cross-staff notes. The notes keep their keys. A measure
+// given the clef it has, whose notes all sound their keys where they stand, has nothing
+// to follow and is left exactly as it is (spacing gives each measure its own clef
+// again).
 void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplace, LONG nLast = kStaffEnd) {
     for (LONG j = nStart; j < staff.GetMeasNum() && j <= nLast; ++j) {
         CQNMeas* m = staff.GetMeas(j);
         if (!m || m->m_byClef != byOld) break;
-        m->m_byClef = byNew;
-        if (staff.m_byLineType != 1) {
-            if (CQNMeas* pUp = m->GetUpMeas()) pUp->DeleteAllUpDownMsg(0, 1);
-            if (CQNMeas* pDown = m->GetDownMeas()) pDown->DeleteAllUpDownMsg(1, 0);
+        if (byNew != byOld || !pitch::NotesSoundTheirKeys(*m)) {
+            m->m_byClef = byNew;
+            if (staff.m_byLineType != 1) {
+                if (CQNMeas* pUp = m->GetUpMeas()) pUp->DeleteAllUpDownMsg(0, 1);
+                if (CQNMeas* pDown = m->GetDownMeas()) pDown->DeleteAllUpDownMsg(1, 0);
+            }
+            m->SetParamFromMidiKey();
+            if (bReplace) m->UpdatePos(0, 3, 0, 0);
         }
-        m->SetParamFromMidiKey();
-        if (bReplace) m->UpdatePos(0, 3, 0, 0);
         if (HoldsClefSymbol(m)) break;
     }
 }
@@ -133,10 +139,14 @@ void CQNDoc::UpdateClefType(CQNMeas* pMeas) {
     for (LONG j = nIndex; j < pStaff->GetMeasNum(); ++j) {
         CQNMeas* m = pStaff->GetMeas(j);
         if (!m) break;
-        m->m_byClef = byClef;
-        m->SetParamFromMidiKey();
-        for (BYTE v = 1; v <= kStaffVoices; ++v)
-            m->UpdatePos(v, static_cast<short>(m_CtrlTool.GetNoteDirection(v)), 0, 0);
+        // As in the walk of a clef change: a measure that keeps its clef and whose
+        // notes sound their keys is left as it is.
+        if (m->m_byClef != byClef || !pitch::NotesSoundTheirKeys(*m)) {
+            m->m_byClef = byClef;
+            m->SetParamFromMidiKey();
+            for (BYTE v = 1; v <= kStaffVoices; ++v)
+                m->UpdatePos(v, static_cast<short>(m_CtrlTool.GetNoteDirection(v)), 0, 0);
+        }
         byClef = m->GetLastClefType();
     }
 }

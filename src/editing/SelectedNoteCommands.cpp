@@ -386,6 +386,12 @@ void CQNDoc::ChangeSelNoteToRest(unsigned char byVoice) {
         CQNMeas* pMeas = pitch::ParentMeas(p);
         switch (p.m_byKind) {
             case QNMSG_NOTE: {
+                // A note of a chord this command turns into a rest goes with it (the
+                // list holds the chord before its notes): the chord's rest keeps the
+                // place of the chord's first note.
+                if (const CQNMsg* pChord = p.GetChord();
+                    pChord && std::find(chords.begin(), chords.end(), pChord->m_dwKey) != chords.end())
+                    return;
                 CQNMsg* pRest = Replacement(p, QNMSG_REST, pMeas);
                 if (!pRest) return;
                 // Where the note stood, for the way back.

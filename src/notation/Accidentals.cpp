@@ -145,6 +145,11 @@ int StepOf(int clef, const CQNMsg& msg) {
     return step;
 }
 
+// A shown accidental the context makes redundant goes, unless the user forced it.
+void ClearUnlessForced(CQNMsg& note) {
+    if (!(note.m_wFlags & QNFLAG_FORCED_ACCIDENTAL)) note.m_byAccidental = 0;
+}
+
 }  // namespace
 
 // ---- per-note repair ----------------------------------------------------------------------------
@@ -218,9 +223,6 @@ void CQNMeas::UpdateNoteKeySignature(int bNormalise, int bMove, int bChord, shor
         const int kk = t.key[b];
         const int pv = t.shown[n];
         const int acc = p->m_byAccidental & 7;
-        auto clear = [p]() {
-            if (!(p->m_wFlags & QNFLAG_FORCED_ACCIDENTAL)) p->m_byAccidental = 0;
-        };
         if (pv == 0 && kk == 0) {
             t.shown[n] = static_cast<BYTE>(acc);
         } else if ((pv == 0 && (kk == kSharp || kk == kFlat)) || pv == kSharp || pv == kFlat ||
@@ -230,13 +232,13 @@ void CQNMeas::UpdateNoteKeySignature(int bNormalise, int bMove, int bChord, shor
                 p->m_byAccidental = kNatural;
                 t.shown[n] = kNatural;
             } else if (acc == e) {
-                clear();
+                ClearUnlessForced(*p);
             } else if (!(acc == 0 && need == 0 && pv != 0)) {
                 t.shown[n] = static_cast<BYTE>(acc);
             }
         } else if (pv == kNatural) {
             if (acc == kNatural)
-                clear();
+                ClearUnlessForced(*p);
             else if (acc == 0)
                 t.shown[n] = kNatural;
             else
@@ -296,8 +298,10 @@ short CQNMeas::SetParamFromMidiKey() {
         const int kk = t.key[b];
         const int pv = t.shown[n];
         const int acc = p->m_byAccidental & 7;
+        // A sign the user forced stays here too: this pass also runs after commands
+        // that only move symbols or change the clef.
         if (pv == 0 && kk == 0) {
-            if (acc == kNatural && (lastOnStep[b] == 0 || lastOnStep[b] == kNatural)) p->m_byAccidental = 0;
+            if (acc == kNatural && (lastOnStep[b] == 0 || lastOnStep[b] == kNatural)) ClearUnlessForced(*p);
             t.shown[n] = static_cast<BYTE>(p->m_byAccidental & 7);
         } else if ((pv == 0 && (kk == kSharp || kk == kFlat)) || pv == kSharp || pv == kFlat ||
                    pv == kDoubleSharp || pv == kDoubleFlat) {
@@ -306,13 +310,13 @@ short CQNMeas::SetParamFromMidiKey() {
                 p->m_byAccidental = kNatural;
                 t.shown[n] = kNatural;
             } else if (acc == e) {
-                p->m_byAccidental = 0;
+                ClearUnlessForced(*p);
             } else if (!(acc == 0 && !changed && pv != 0)) {
                 t.shown[n] = static_cast<BYTE>(acc);
             }
         } else if (pv == kNatural) {
             if (acc == kNatural)
-                p->m_byAccidental = 0;
+                ClearUnlessForced(*p);
             else if (acc != 0)
                 t.shown[n] = static_cast<BYTE>(acc);
         }

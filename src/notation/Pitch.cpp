@@ -101,6 +101,16 @@ std::vector<DWORD> TimeOrderCopy(CQNMeas& meas, int nMode, int bCross) {
     return keys;
 }
 
+bool NotesSoundTheirKeys(CQNMeas& meas) {
+    if (IsDrumMeas(&meas, false) || !meas.m_pSystem || !CQNSystem::IsLive(meas.m_pSystem)) return false;
+    for (const DWORD k : TimeOrderCopy(meas, 0, 1)) {
+        CQNMsg* p = meas.m_pSystem->GetMsgFromMap(k);
+        if (p && p->m_byKind == QNMSG_NOTE && HasMidiBlock(*p) && (p->GetMidiKeyFromPosY() & 0xFF) != p->GetMidiKey())
+            return false;
+    }
+    return true;
+}
+
 }  // namespace pitch
 
 using namespace pitch;

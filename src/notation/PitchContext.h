@@ -67,4 +67,10 @@ inline int ClefOf(const CQNMsg& clefChange) { return clefChange.m_wLengthCode & 
 // measure while it walks them.
 std::vector<DWORD> TimeOrderCopy(CQNMeas& meas, int nMode, int bCross);
 
+// Whether every note of a measure (cross-staff notes shown in it included) sounds its
+// stored key where it stands, so that placing the notes from their keys under the clef
+// they already have would move none of them. False on a drum staff, whose notes are
+// placed from the drum table instead.
+bool NotesSoundTheirKeys(CQNMeas& meas);
+
 }  // namespace pitch

@@ -24,8 +24,9 @@ public:
     // four beamed sixteenths for the third quarter), staff 1 two halves; measure 4 of
     // staff 0 changes to the bass clef in its middle, so measures 5 to 11 carry it. Ties
     // run across the line (2 -> 3) and the page (5 -> 6), a slur over measure 7;
-    // measure 8 holds a courtesy natural. Lyrics, chord symbols, velocities, marks and
-    // a hairpin on both pages; an ossia line on page 0; a text and a line on each page.
+    // measure 8 holds a courtesy natural; the notes of measures 1 and 5 stand a little
+    // right of their time places. Lyrics, chord symbols, velocities, marks and a
+    // hairpin on both pages; an ossia line on page 0; a text and a line on each page.
     void Build() {
         doc->m_FileInfo.m_nBlockPerPage = 2;
         ASSERT_EQ(doc->CreateDocument(2, 12, 1, 4, 4), 1);
@@ -63,6 +64,10 @@ public:
         for (int m : {0, 1, 6, 7}) SelectMeasure(0, m);
         doc->SetVelocitySelNote(0, 70, 0, 1);
         doc->AddNoteMarkOnSelNote(0, 0, QNMSG_MARK, 3);
+        doc->RemoveAllSelRect(1, 0);
+        // Nudged by a host, so that placing by time has something to do.
+        for (int m : {1, 5}) SelectMeasure(0, m);
+        ASSERT_EQ(doc->DetailMsgMove(0, 2), 1);
         doc->RemoveAllSelRect(1, 0);
         CQNMsg hairpin;
         hairpin.m_byKind = QNMSG_HAIRPIN;

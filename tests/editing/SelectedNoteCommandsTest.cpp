@@ -363,7 +363,7 @@ TEST_F(SelectedNoteCommandsTest, ANoteBecomesARestAndComesBackAtItsPlace) {
     EXPECT_EQ(chordRest->m_nCy, firstY);
 
     // So does a chord whose notes, shown with their handles, are selected too: they
-    // become rests before the chord does.
+    // go with the chord.
     Fixture();
     ShowAll(Meas(0, 1));
     SelectMeasure(0, 1);
@@ -376,6 +376,57 @@ TEST_F(SelectedNoteCommandsTest, ANoteBecomesARestAndComesBackAtItsPlace) {
     ASSERT_NE(chordRest, nullptr);
     EXPECT_EQ(chordRest->m_byKind, QNMSG_REST);
     EXPECT_EQ(chordRest->m_nCy, shownFirstY);
+}
+
+// A chord of E4 and G4 made a rest and toggled back is an E4 again, whichever selection
+// holds it: the selection lists the chord's notes after the chord, and they go with it.
+TEST_F(SelectedNoteCommandsTest, AChordMadeARestComesBackAtItsFirstNote) {
+    RECT all{0, 0, 2000, 2000};
+    struct Case {
+        const char* name;
+        std::function<void()> select;
+    };
+    const Case cases[] = {
+        {"a measure", [this] { SelectMeasure(0, 1); }},
+        {"a staff of a line",
+         [&] { doc->AddSelRect(SELRECT_BLOCK_STAFF, &all, Meas(0, 1), Score()->GetStaff(0), Line(0, 0)); }},
+        {"a whole staff", [&] { doc->AddSelRect(SELRECT_STAFF, &all, Meas(0, 1), Score()->GetStaff(0), Line(0, 0)); }},
+        {"an area",
+         [this] {
+             RECT area{1, 100, 601, 340};
+             doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
+         }},
+        {"every page",
+         [this] {
+             doc->SelectCurrentPage();
+             doc->SelectAllPages();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc->RemoveAllSelRect(1, 0);
+        Meas(0, 1)->RemoveAllMsg();
+        Enter(0, 1, QNMSG_NOTE, 20, 0, 3, 1, 0, 0);    // E4
+        Enter(0, 1, QNMSG_NOTE, 20, -10, 3, 1, 0, 0);  // G4 joins it in a chord
+        ShowAll(Meas(0, 1));
+        CQNMsg* chord = First(Meas(0, 1), QNMSG_CHORD);
+        ASSERT_NE(chord, nullptr);
+        ASSERT_EQ(Members(chord).front()->m_nY, 0);
+        const DWORD key = chord->m_dwKey;
+        c.select();
+        doc->ChangeSelNoteToRest(0);
+        CQNMsg* rest = Score()->GetMsgFromMap(key);
+        ASSERT_NE(rest, nullptr);
+        EXPECT_EQ(rest->m_byKind, QNMSG_REST);
+        EXPECT_EQ(rest->m_nCy, 0);
+        EXPECT_EQ(rest->m_pParent, Meas(0, 1));
+        doc->ChangeSelNoteToRest(0);
+        CQNMsg* back = Score()->GetMsgFromMap(key);
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->m_byKind, QNMSG_NOTE);
+        EXPECT_EQ(back->m_nY, 0);
+        EXPECT_EQ(back->GetMidiKey(), 64);
+    }
 }
 
 TEST_F(SelectedNoteCommandsTest, ARestOnADrumStaffTakesTheDrumHead) {
