@@ -217,6 +217,10 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
              d.ChangeToGrace(0);
          }},
         {"chords", [](CQNDoc& d) {
+             // Also measure 7 of staff 1, whose undo step is the measure itself.
+             RECT all{0, 0, 2000, 2000};
+             CQNMeas* m = d.MainSystem()->GetMeas(1, 7);
+             d.AddSelRect(SELRECT_MEAS, &all, m, nullptr, d.GetBlockByMeas(m));
              d.ResetBackup();
              d.MakeChord(1);
          }},
@@ -351,6 +355,21 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
              d.JumpToMeas(10);
              d.SelRectMouseDrop(0, 0, 0);
          }},
+        {"sharp set on a tied note", [](CQNDoc& d) {
+             // The accidental tool on the last note of measure 2, tied across the line:
+             // the whole tie chain takes the sharp, forced.
+             CQNMsg* note = LastNote(d, 0, 2);
+             const CQNBlock* line = d.GetPage(0)->GetBlock(0);
+             const POINT pt{line->m_rcBlock.left + line->MeasX(2) + d.MainSystem()->GetMeas(0, 2)->MeasXToAbsX(note->m_nX) + 3,
+                            line->m_rcBlock.top + line->StaffY(0) + note->m_nY};
+             EXPECT_EQ(d.SetSymbol(0, pt, 1, 2, 0), 1);
+         }},
+        {"note moved in its column by time", [](CQNDoc& d) {
+             // In the caret's line.
+             d.ChangeXByTime(LastNote(d, 1, 1), 200, 1);
+         }},
+        {"notes spaced", [](CQNDoc& d) { d.SetNoteSpace(0, 6, 8, 0, 0, 1); }},
+        {"lines re-flowed and fitted", [](CQNDoc& d) { d.SetNoteSpace(1, 0, 11, 1, 1, 1); }},
         {"tempo ramp", [](CQNDoc& d) { d.SetTempo(0, 8, 60, 90, 1); }},
         {"staff pasted", [](CQNDoc& d) { EXPECT_EQ(d.GetStaff(0, 0)->Paste(d.GetStaff(1, 0), 0, 0, 5, 1, 1, 1), 1); }},
         {"clef symbol deleted", [](CQNDoc& d) {
