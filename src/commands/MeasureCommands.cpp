@@ -172,7 +172,7 @@ int CQNDoc::DeleteMeasOnStaff(int nFirst, int nLast, int nStaff, int nSystem) {
     CQNStaff* pStaff = pSystem->GetStaff(static_cast<short>(nStaff));
     const CQNMeas* pFirst = pStaff->GetMeas(nFirst);
     const BYTE byClef = pFirst ? pFirst->m_byClef : pStaff->m_byClef;
-    DropObjectBackups();
+    if (pFirst && nLast >= nFirst) DropObjectBackups();
     const short nRemoved = pStaff->RemoveMeas(nFirst, static_cast<LONG>(nLast) - nFirst + 1);
     if (nRemoved < 0) return 0;
     CQNStaff* pRef = pSystem->GetStaff(static_cast<short>(nStaff != 0 ? 0 : pSystem->GetStaffNum() - 1));

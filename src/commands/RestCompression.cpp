@@ -49,7 +49,6 @@ int CQNSystem::IsRestMeas(LONG nMeas) {
 void CQNDoc::CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font) {
     CQNSystem* pSystem = MainSystem();
     if (!pSystem || nCount < 2 || nFirst < 0) return;
-    DropObjectBackups();
     for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
         CQNStaff* pStaff = pSystem->GetStaff(s);
         if (!pStaff) break;
