@@ -119,6 +119,7 @@ int CQNDoc::DeleteMeasure(int nFirst, int nLast, int) {
             if (nFirst < 0 || k < 0) return -2;
         }
     }
+    DropObjectBackups();
     for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
         CQNStaff* pStaff = pSystem->GetStaff(s);
         if (pStaff->GetMeasNum() < n) n = pStaff->GetMeasNum();
@@ -171,6 +172,7 @@ int CQNDoc::DeleteMeasOnStaff(int nFirst, int nLast, int nStaff, int nSystem) {
     CQNStaff* pStaff = pSystem->GetStaff(static_cast<short>(nStaff));
     const CQNMeas* pFirst = pStaff->GetMeas(nFirst);
     const BYTE byClef = pFirst ? pFirst->m_byClef : pStaff->m_byClef;
+    if (pFirst && nLast >= nFirst) DropObjectBackups();
     const short nRemoved = pStaff->RemoveMeas(nFirst, static_cast<LONG>(nLast) - nFirst + 1);
     if (nRemoved < 0) return 0;
     CQNStaff* pRef = pSystem->GetStaff(static_cast<short>(nStaff != 0 ? 0 : pSystem->GetStaffNum() - 1));

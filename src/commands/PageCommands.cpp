@@ -193,6 +193,7 @@ int CQNDoc::DeletePages(int nStart, int nEnd) {
     // The first page always stays.
     if (nEnd - nStart + 1 >= GetPageNum()) nStart = 1;
     if (nStart > nEnd) return nEnd - nStart;
+    DropObjectBackups();
 
     LONG nFirst = -1;
     LONG nSum = 0;

@@ -175,6 +175,7 @@ int CQNDoc::DeleteStaves(int nFirst, int nLast, int nSystem) {
     if (n < 0 || nFirst + n > pSystem->GetStaffNum()) return -1;
     std::vector<CQNStaff*> gone;
     for (int s = nFirst; s < nFirst + n; ++s) gone.push_back(pSystem->GetStaff(static_cast<short>(s)));
+    DropObjectBackups();
 
     for (short p = 0; p < GetPageNum(); ++p) {
         CQNPage* pPage = GetPage(p);

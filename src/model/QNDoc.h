@@ -144,6 +144,10 @@ public:
     // of the systems from index nSystems and the pages from index nPages on, before
     // those are deleted: a record must not outlive what it names.
     void DeleteBackupOfLaterParts(int nSystems, int nPages);
+    // Before a command without an undo step of its own deletes measures, staves, lines
+    // or pages: a pending step of single objects may name them and goes; a whole-
+    // document step names none, and stays for the host that took it.
+    void DropObjectBackups();
     // The whole document into the work file as the step's only record: 1, or 0.
     int Backup(int bFlag);
     // The whole document back from the work file, the current one kept for redo: 1,

@@ -324,6 +324,13 @@ void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
     }
 }
 
+void CQNDoc::DropObjectBackups() {
+    if (m_arrBackup.GetSize() == 0) return;
+    for (int i = 0; i < m_arrBackup.GetSize(); ++i)
+        if (m_arrBackup.GetAt(i) && m_arrBackup.GetAt(i)->nType == 5) return;
+    ResetBackup();
+}
+
 int CQNDoc::AddBackup(short nType, void* pObject) {
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
     m_bBackupTaken = 1;

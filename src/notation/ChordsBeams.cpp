@@ -621,6 +621,12 @@ void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
         HolderBackToMeasure(this, pChord);
         return;
     }
+    // Its notes carry the chord-member mark from the start, as the time-order walk
+    // gives every chord's notes: the note-mark command tells chord notes from single
+    // notes by it, and a measure that undo or redo puts back is walked again.
+    ForEachMsg(pChord, [](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_NOTE) p->m_wFlags |= QNFLAG_CHORD_MEMBER;
+    });
     pChord->ChordYOrder();
     pChord->ChordKeyOrder();
     pChord->ChordDotOrder();

@@ -1,8 +1,8 @@
 // Every editing and structure command that takes an undo step, on a score that has
 // what commands tend to reach past (a clef change, ties across lines and pages, lyrics,
 // an ossia line, chord symbols, page-level symbols on both pages): one Feedback gives
-// back the score of before, with a selection on both pages and with every page
-// selected.
+// back the score of before and a second the command's result, with a selection on both
+// pages and with every page selected.
 #include <functional>
 #include <string>
 
@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr short kTrebleClef = 1;
 constexpr short kBassClef = 2;
 
 class CommandUndoTest : public UndoTest {
@@ -104,6 +105,26 @@ public:
         host::DrawOnce(*doc);
     }
 
+    // Builds the score and keeps it as a host has it saved, with its page setup (which
+    // the stream does not carry).
+    void Keep() {
+        Build();
+        if (HasFatalFailure()) return;
+        Reopen();
+        if (HasFatalFailure()) return;
+        kept = ExpectSaved(*doc);
+        keptSetup = doc->m_FileInfo;
+    }
+    // A fresh copy of the kept score, shown.
+    void Fresh() {
+        doc = Loaded(kept);
+        ASSERT_TRUE(doc);
+        doc->m_FileInfo = keptSetup;
+        host::DrawOnce(*doc);
+    }
+    streambytes::Bytes kept;
+    CQNFileInfo keptSetup;
+
     void SelectMeasure(int staff, int meas) {
         CQNMeas* m = Meas(staff, meas);
         RECT all{0, 0, 2000, 2000};
@@ -157,10 +178,13 @@ CQNMsg* LastNote(CQNDoc& d, short staff, short meas) {
     return last;
 }
 
-TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
+TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsResult) {
     struct Case {
         const char* name;
         std::function<void(CQNDoc&)> run;
+        // Also with every page selected: off for a row that makes its own selection,
+        // and for a command that with every page selected changes nothing.
+        bool everyPage = true;
     };
     static unsigned char both[2] = {1, 1};
     const SHORT arch = 10, inset = -4, rise = 14;
@@ -171,7 +195,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
         {"voice", [](CQNDoc& d) { d.ChangeVoice(0, 2); }},
         {"stem direction", [](CQNDoc& d) { d.ChangeNoteDirection(0, 2); }},
         {"automatic stems and heads", [](CQNDoc& d) { d.ChangeToRaw(0); }},
-        {"pitch", [](CQNDoc& d) { d.ChangePitchSelNote(0, 1, 1, 2, 0); }},
+        {"pitch", [](CQNDoc& d) { d.ChangePitchSelNote(0, 1, 1, 2, 0); }, false},
         {"note to a place", [](CQNDoc& d) { d.ChangeSelNoteOfY(0, -20, 1); }},
         {"notes to rests", [](CQNDoc& d) { d.ChangeSelNoteToRest(0); }},
         {"note size", [](CQNDoc& d) { d.SetNoteSize(0, 12); }},
@@ -198,6 +222,10 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
              d.ChangeToGrace(0);
          }},
         {"chords", [](CQNDoc& d) {
+             // Also measure 7 of staff 1, whose undo step is the measure itself.
+             RECT all{0, 0, 2000, 2000};
+             CQNMeas* m = d.MainSystem()->GetMeas(1, 7);
+             d.AddSelRect(SELRECT_MEAS, &all, m, nullptr, d.GetBlockByMeas(m));
              d.ResetBackup();
              d.MakeChord(1);
          }},
@@ -252,12 +280,101 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
              d.ResetBackup();
              d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(1), 1);
          }},
-        {"ending", [](CQNDoc& d) { d.SetEndingRepeat(4, 7, 1, "1.", 0); }},
+        // With every page selected the ossia line is selected too, and these go to
+        // its staff, which holds three measures.
+        {"ending", [](CQNDoc& d) { d.SetEndingRepeat(1, 2, 1, "1.", 0); }},
         {"bar types", [](CQNDoc& d) { d.SetMeasBarTypeEx(2, 7, 4, 0, 0); }},
         {"bar types of a range", [](CQNDoc& d) {
              d.ResetBackup();
-             d.SetMeasBarType(5, 6, 2, 3, 0);
+             d.SetMeasBarType(1, 2, 2, 3, 0);
          }},
+        {"time signature in the ossia", [](CQNDoc& d) {
+             // The ossia line's staff selected in its line: the signature goes there,
+             // each measure backed up.
+             CQNPage* page = d.GetPage(0);
+             auto* e = new tagSelRect;
+             e->m_nKind = SELRECT_BLOCK_STAFF;
+             e->m_pPage = page;
+             e->m_pBlock = page->m_arrOssiaBlock.GetAt(0);
+             e->m_pStaff = e->m_pBlock->GetStaff(0);
+             d.m_arrSelRect.Add(e);
+             d.ResetBackup();
+             EXPECT_EQ(d.SetPakToMeas(1, 3, 4, 1, 0, 1), 1);
+         }},
+        // The clef command, binding and removing a curve leave the undo step to their
+        // caller: the host backs up what they change.
+        {"clef entered", [](CQNDoc& d) {
+             // A treble clef at the head of measure 7 of staff 1 (bass) governs it and
+             // the measures after it.
+             d.ResetBackup();
+             EXPECT_EQ(d.GetStaff(1, 0)->ObjectBackup(), 1);
+             EXPECT_EQ(d.UpdateClefType(d.MainSystem()->GetMeas(1, 7), kTrebleClef, 0), 1);
+         }},
+        {"slur bound across lines", [](CQNDoc& d) {
+             d.ResetBackup();
+             EXPECT_EQ(d.GetStaff(1, 0)->ObjectBackup(), 1);
+             EXPECT_TRUE(host::Slur(d, LastNote(d, 1, 2), FirstNote(d, 1, 3)));
+         }},
+        {"tie removed", [](CQNDoc& d) {
+             CQNMsg* note = LastNote(d, 0, 5);
+             d.ResetBackup();
+             EXPECT_EQ(d.MainSystem()->GetMeas(0, 5)->ObjectBackup(), 1);
+             d.TieSlurMsgDelProc(note);
+         }},
+        {"tie bound with the tie tool", [](CQNDoc& d) {
+             // Across the bar to the next measure's first note, its own undo step.
+             const SHORT* v = d.m_CtrlTool.m_wTieSlur;
+             EXPECT_EQ(d.BindByTieInTool(LastNote(d, 0, 10), v[2], v[1], v[0], 1, 0), 1);
+         }},
+        {"pasted at the caret", [](CQNDoc& d) {
+             // Measure 1 of staff 0 copied, pasted at the head of measure 9.
+             d.RemoveAllSelRect(1, 0);
+             RECT all{0, 0, 2000, 2000};
+             CQNMeas* m = d.MainSystem()->GetMeas(0, 1);
+             d.AddSelRect(SELRECT_MEAS, &all, m, nullptr, d.GetBlockByMeas(m));
+             BYTE* blob = nullptr;
+             const DWORD size = d.CopyDataToMem(&blob, 0, 0);
+             ASSERT_GT(size, 0u);
+             d.RemoveAllSelRect(1, 0);
+             d.JumpToMeas(9);
+             d.m_nCaretX = 0;
+             EXPECT_EQ(d.PastMemoryTo(blob, size, 0, 0, 0), 1);
+             delete[] blob;
+         }, false},
+        {"pasted over the selection", [](CQNDoc& d) {
+             // The area over page 0's symbols and first measures pasted over measure 9
+             // of staff 0, selected: its content goes, the page symbols come on page 1.
+             BYTE* blob = nullptr;
+             const DWORD size = d.CopyDataToMem(&blob, 0, 0);
+             ASSERT_GT(size, 0u);
+             d.RemoveAllSelRect(1, 0);
+             RECT all{0, 0, 2000, 2000};
+             CQNMeas* m = d.MainSystem()->GetMeas(0, 9);
+             d.AddSelRect(SELRECT_MEAS, &all, m, nullptr, d.GetBlockByMeas(m));
+             d.JumpToMeas(9);
+             EXPECT_EQ(d.PastMemoryTo(blob, size, 0, 0, 0), 1);
+             delete[] blob;
+         }, false},
+        {"selection dropped as a copy", [](CQNDoc& d) {
+             if (d.SelRectMouseDrag(0, 0) != 1) return;
+             d.JumpToMeas(10);
+             d.SelRectMouseDrop(0, 0, 0);
+         }},
+        {"sharp set on a tied note", [](CQNDoc& d) {
+             // The accidental tool on the last note of measure 2, tied across the line:
+             // the whole tie chain takes the sharp, forced.
+             CQNMsg* note = LastNote(d, 0, 2);
+             const CQNBlock* line = d.GetPage(0)->GetBlock(0);
+             const POINT pt{line->m_rcBlock.left + line->MeasX(2) + d.MainSystem()->GetMeas(0, 2)->MeasXToAbsX(note->m_nX) + 3,
+                            line->m_rcBlock.top + line->StaffY(0) + note->m_nY};
+             EXPECT_EQ(d.SetSymbol(0, pt, 1, 2, 0), 1);
+         }},
+        {"note moved in its column by time", [](CQNDoc& d) {
+             // In the caret's line.
+             d.ChangeXByTime(LastNote(d, 1, 1), 200, 1);
+         }},
+        {"notes spaced", [](CQNDoc& d) { d.SetNoteSpace(0, 6, 8, 0, 0, 1); }},
+        {"lines re-flowed and fitted", [](CQNDoc& d) { d.SetNoteSpace(1, 0, 11, 1, 1, 1); }},
         {"tempo ramp", [](CQNDoc& d) { d.SetTempo(0, 8, 60, 90, 1); }},
         {"staff pasted", [](CQNDoc& d) { EXPECT_EQ(d.GetStaff(0, 0)->Paste(d.GetStaff(1, 0), 0, 0, 5, 1, 1, 1), 1); }},
         {"clef symbol deleted", [](CQNDoc& d) {
@@ -297,20 +414,14 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
              EXPECT_NE(d.AddMsg(d.GetPage(1), &text, 1, 1), nullptr);
          }},
     };
-    Build();
+    Keep();
     if (HasFatalFailure()) return;
-    Reopen();
-    if (HasFatalFailure()) return;
-    const auto score = ExpectSaved(*doc);
-    const CQNFileInfo setup = doc->m_FileInfo;
-
     for (bool everyPage : {false, true}) {
         for (const Case& c : cases) {
+            if (everyPage && !c.everyPage) continue;
             SCOPED_TRACE(std::string(c.name) + (everyPage ? ", every page selected" : ", a selection"));
-            doc = Loaded(score);
-            ASSERT_TRUE(doc);
-            doc->m_FileInfo = setup;
-            host::DrawOnce(*doc);
+            Fresh();
+            if (HasFatalFailure()) return;
             if (everyPage)
                 SelectEveryPage();
             else
@@ -320,13 +431,48 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBefore) {
 
             c.run(*doc);
             const auto after = Canonical();
-            if (!everyPage) {
-                EXPECT_NE(Parting(after, before), "") << "the command changed nothing";
-            }
+            EXPECT_NE(Parting(after, before), "") << "the command changed nothing";
             EXPECT_EQ(doc->Feedback(), 1);
-            const auto undone = Canonical();
-            EXPECT_EQ(Parting(undone, before), "");
+            EXPECT_EQ(Parting(Canonical(), before), "") << "undo";
+            EXPECT_EQ(doc->Feedback(), 1);
+            EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
         }
+    }
+}
+
+// A command that takes no undo step of its own and deletes measures, staves, lines or
+// pages leaves no earlier step behind that names them: Feedback after it changes
+// nothing.
+TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
+    struct Case {
+        const char* name;
+        std::function<void(CQNDoc&)> run;
+    };
+    const Case cases[] = {
+        {"measures deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeleteMeasure(6, 8, 0), 3); }},
+        {"measures of a staff deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeleteMeasOnStaff(6, 8, 1, 0), 1); }},
+        {"staff deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeleteStaves(1, 1, 0), 1); }},
+        {"page deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeletePages(1, 1), 0); }},
+        {"measures made one rest", [](CQNDoc& d) { d.CompressRest(6, 3, 50, LOGFONTA{}); }},
+    };
+    Keep();
+    if (HasFatalFailure()) return;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        if (HasFatalFailure()) return;
+        // An earlier command's step, still pending: page 1, its first line and a
+        // measure of staff 1 there, whose first note it deleted.
+        doc->ResetBackup();
+        Page(1)->Backup();
+        ASSERT_EQ(Line(1, 0)->ObjectBackup(), 1);
+        ASSERT_EQ(Meas(1, 7)->ObjectBackup(), 1);
+        ASSERT_EQ(doc->DeleteMsg(FirstNote(*doc, 1, 7), 1), 1);
+
+        c.run(*doc);
+        const auto after = Canonical();
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), after), "");
     }
 }
 
