@@ -44,7 +44,7 @@ constexpr short kLineGap = 16;
 // A raised text starts where the suffix's base text does, one above the other, so the
 // seventh of m7 and maj7 stays on the base line beside the m, as in 7.
 const char* const kCatalogue[][2] = {
-    {" (major)", "43"}, {"m", "34"}, {"7", "433"}, {"m7", "343"}, {"maj7", "434"}, {"m7~(b5)", "334"},
+    {" (major)", "43"}, {"m", "34"}, {"7", "433"}, {"m7", "343"}, {"maj7", "434"}, {"m7(b5)", "334"},
     {"6/9", "4325"},
 };
 
