@@ -502,6 +502,14 @@ void CQNMsg::SetNotePosByStartTime() {
                 SetNotePos(static_cast<short>(x2));
             }
         }
+        // A grace note is timed by its place. Its slot takes that time, so that placing
+        // the measure again finds it there instead of moving it once more from its old
+        // time; a time that left the neighbours' span keeps the old one.
+        if (m_wFlags & QNFLAG_GRACE) {
+            SetStartTimeByXPos();
+            const LONG placed = GetStartTime();
+            if (placed > p.lStartTime && placed < s.lStartTime) mine.lStartTime = placed;
+        }
         slots.insert(slots.begin() + static_cast<std::ptrdiff_t>(i), mine);
         return;
     }

@@ -483,6 +483,32 @@ TEST_F(LineFlowTest, AGraceNoteMovedForItsFlagTakesTheTimeOfItsNewPlace) {
     EXPECT_EQ(grace->GetStartTime(), spaced);
 }
 
+TEST_F(LineFlowTest, FittingAGraceNoteLeavesItBetweenItsNeighboursAndStaysPut) {
+    // Fitting places every measure twice. A grace note moved left for its flag, and
+    // timed by its new place, must find the slot it made on the first pass on the
+    // second one, not walk left again into the previous head; fitting again moves
+    // nothing.
+    ASSERT_EQ(doc->CreateDocument(1, 3, 1, 4, 4), 1);
+    CQNBlock* line = Line(0, 0);
+    for (int j = 0; j < 3; ++j) Meas(0, j)->m_nWidth = static_cast<short>(line->MeasX(j + 1) - line->MeasX(j));
+    CQNMeas* m = Meas(0, 0);
+    std::vector<CQNMsg*> quarters;
+    for (int tick = 0; tick < 960; tick += 240) quarters.push_back(Enter(*doc, 0, 0, QNMSG_NOTE, 3, tick));
+    ASSERT_EQ(std::count(quarters.begin(), quarters.end(), nullptr), 0);
+    CQNMsg* grace = AddSymbol(m, QNMSG_NOTE, 124, 0, 4);
+    grace->MakeGraceNote();
+    m->UpdateStartTime(0, 0, 0, 0);
+    doc->SetNoteSpace(0, 0, 2, 1, 0, 1);
+    const std::vector<int> once = NoteXs(m);
+    const int ls = doc->m_nLineSpace;
+    const int before = m->MeasXToAbsX(quarters[1]->m_nX), at = m->MeasXToAbsX(grace->m_nX),
+              after = m->MeasXToAbsX(quarters[2]->m_nX);
+    EXPECT_GE(at - before, ls * 3 / 2);
+    EXPECT_GE(after - at, ls * 2);
+    doc->SetNoteSpace(0, 0, 2, 1, 0, 1);
+    EXPECT_EQ(NoteXs(m), once);
+}
+
 TEST_F(LineFlowTest, AVoiceTakesItsTimesFromWhatIsWritten) {
     // A voice's events follow one another: quarters entered at beats 3 and 4 of an
     // empty bass measure are its first events and sound from beat 1, so spacing puts

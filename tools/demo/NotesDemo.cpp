@@ -112,7 +112,7 @@ std::vector<std::vector<Sym>> Measures() {
     // 10: a marcato below an up-stem and an accent above a down-stem note, then grace
     // notes.
     m.push_back({Mark(N(3, 2, At(0, 4), kUp), kMarcatoBelow), Mark(N(3, 6, At(1, 4), kDown), kAccentAbove),
-                 Grace(N(4, 6, At(2, 4) - 20, kUp)), N(3, 5, At(2, 4)), Grace(N(4, 2, At(3, 4) - 20, kUp)),
+                 Grace(N(4, 6, At(2, 4) - 40, kUp)), N(3, 5, At(2, 4)), Grace(N(4, 2, At(3, 4) - 40, kUp)),
                  N(3, 3, At(3, 4), kUp)});
     // 11-12: a whole-measure rest, then rests from the half to the 64th; 13: dotted
     // rests.
@@ -179,6 +179,15 @@ void WriteNotesPage(const std::string& outDir) {
         return;
     }
     EmptyScreenPass(*doc);
+    // The host lays out its page before the notes go in: measures per line that the
+    // notes fit, set line by line with its measures-per-line command. The eighths, the
+    // sixteenths, the accidentals, the cautionary accidentals and the short rests take a
+    // line of their own, so that the notes fit already as entered.
+    const short perLine[] = {2, 1, 1, 3, 1, 1, 2, 1, 1};
+    size_t line = 0;
+    for (short p = 0; p < doc->GetPageNum(); ++p)
+        for (short b = 0; b < doc->GetPage(p)->GetBlockNum() && line < std::size(perLine); ++b, ++line)
+            doc->SetBlockMeasCount(p, b, perLine[line]);
     int refused = 0;
     std::vector<std::pair<CQNMsg*, Sym>> entered;
     for (size_t i = 0; i < measures.size(); ++i) {
@@ -188,31 +197,32 @@ void WriteNotesPage(const std::string& outDir) {
             else if (p->m_byKind == QNMSG_NOTE) entered.emplace_back(p, s);
         }
     }
-    // The host has drawn the page before it takes a click: the drawing gives the notes
-    // the handles that the hit test reads.
-    RepaintFirstPage(*doc, "notes");
-    for (auto& [note, s] : entered) Decorate(*doc, *note, s);
-    // Grace notes are made as a host makes them: the note selected, then the grace
-    // command, which times its measure again.
-    for (auto& [note, s] : entered) {
-        if (!s.grace) continue;
-        SelectNote(*doc, note);
-        doc->ChangeToGrace(1);
-    }
-    doc->RemoveAllSelRect(1, 0);
-    // Measures per line that the notes fit, as the host's measures-per-line command sets
-    // them line by line: the eighths, the sixteenths, the accidentals, the cautionary
-    // accidentals and the short rests take a line of their own. Then the host's spacing command gives every measure the width its notes
-    // want and places them in it; the pages are drawn first, so that every measure has
-    // the width it is spaced in.
-    const short perLine[] = {2, 1, 1, 3, 1, 1, 2, 1, 1};
-    size_t line = 0;
-    for (short p = 0; p < doc->GetPageNum(); ++p)
-        for (short b = 0; b < doc->GetPage(p)->GetBlockNum() && line < std::size(perLine); ++b, ++line)
-            doc->SetBlockMeasCount(p, b, perLine[line]);
+    // The host shows a page and draws it before it takes a click there: the drawing
+    // gives the notes the handles that the hit test reads. Accidentals and marks go on
+    // by clicks; grace notes are made as a host makes them: the note selected, then the
+    // grace command, which times its measure again.
     const SIZE paper = PaperPixels(*doc);
-    for (short p = 0; p < doc->GetPageNum(); ++p)
-        if (HDC h = DrawPageRaster(*doc, *doc->GetPage(p), paper.cx, paper.cy)) ::DeleteDC(h);
+    for (short p = 0; p < doc->GetPageNum(); ++p) {
+        CQNPage* page = doc->GetPage(p);
+        doc->JumpToPage(p);
+        if (HDC h = DrawPageRaster(*doc, *page, paper.cx, paper.cy)) ::DeleteDC(h);
+        const auto onPage = [&](CQNMsg* note) {
+            if (note->m_byParentType != QNOBJ_MEAS) return false;
+            const CQNBlock* shown = doc->GetBlockByMeas(static_cast<CQNMeas*>(note->m_pParent));
+            return shown && shown->m_pPage == page;
+        };
+        for (auto& [note, s] : entered)
+            if (onPage(note)) Decorate(*doc, *note, s);
+        for (auto& [note, s] : entered) {
+            if (!s.grace || !onPage(note)) continue;
+            SelectNote(*doc, note);
+            doc->ChangeToGrace(1);
+        }
+    }
+    doc->JumpToPage(0);
+    doc->RemoveAllSelRect(1, 0);
+    // The host's spacing command gives every measure the width its notes want and places
+    // them in it; the pages drawn above gave every measure the width it is spaced in.
     // The measure of rests from the half to the 64th is a table of their signs and stays
     // as entered, evenly spread over its line: spaced by time, the 16th, the 32nd and the
     // two 64ths would share the last beat, the 64ths closer than their signs are wide.
