@@ -21,7 +21,9 @@ CQNMsg* CQNMeas::InsertNewMsg(CQNMsg& prototype) {
     // A chord symbol is copied as one: a plain symbol would lose its chord, fret board
     // and pattern.
     auto* pChordProto = prototype.m_byKind == QNMSG_CHORDSYMBOL ? dynamic_cast<CChordSymbol*>(&prototype) : nullptr;
-    CQNMsg* pCopy = pChordProto ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
+    // An old chord form becomes a chord symbol here, as a read would make it.
+    const bool bOldForm = IsOldChordForm(prototype.m_byKind);
+    CQNMsg* pCopy = pChordProto || bOldForm ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
     if (!pCopy) {
         ShowErrorMessage(1);
         return nullptr;
@@ -31,6 +33,7 @@ CQNMsg* CQNMeas::InsertNewMsg(CQNMsg& prototype) {
         delete pCopy;
         return nullptr;
     }
+    if (bOldForm) static_cast<CChordSymbol*>(pCopy)->ConvertOldForm();
     pCopy->m_dwKey = 0;  // a fresh key: the prototype's may name another symbol
     // A copy the measure does not take (no system, a full child list) would belong to
     // nobody: it is dropped rather than handed back as if inserted.

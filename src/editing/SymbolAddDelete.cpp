@@ -80,7 +80,9 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
     if (!pTarget || !pMsg) return nullptr;
     if (!IsEnoughMemory(1000000)) return nullptr;
     const bool bChordSymbol = pMsg->m_byKind == QNMSG_CHORDSYMBOL;
-    CQNMsg* pCopy = bChordSymbol ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
+    // An old chord form becomes a chord symbol here, as a read would make it.
+    const bool bOldForm = IsOldChordForm(pMsg->m_byKind);
+    CQNMsg* pCopy = bChordSymbol || bOldForm ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
     if (!pCopy) {
         ShowErrorMessage(1);
         return nullptr;
@@ -100,6 +102,7 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
         delete pCopy;
         return nullptr;
     }
+    if (bOldForm) static_cast<CChordSymbol*>(pCopy)->ConvertOldForm();
     // A line that begins with its octave glyph is drawn that much shorter.
     if (pCopy->m_byKind == QNMSG_OCTAVE && pCopy->m_nHeadType == 0)
         pCopy->m_nCx = static_cast<short>(pCopy->m_nCx - (2 * m_nLineSpace + m_nLineSpace / 2 + 2));

@@ -2,6 +2,7 @@
 // every kind of score the engine makes is a fixed point of save and load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "import/EncImport.h"
 #include "import/VarnokPage.h"
 #include "model/SelRect.h"
+#include "model/SymbolData.h"
 #include "model/Switches.h"
 
 namespace {
@@ -151,6 +153,36 @@ std::unique_ptr<CQNDoc> Undone(std::unique_ptr<CQNDoc> doc) {
     return doc;
 }
 
+// Old chord forms a host still makes (a chord text parsed from its name, a fret board
+// from the host's record) put into measures by index, or through AddMsg.
+std::unique_ptr<CQNDoc> OldChordForms(bool bByIndex) {
+    auto doc = HostDoc(7);
+    if (!doc->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    CQNMsg text;
+    if (text.TextToQNMsg("F#m7(9)/A") != 1) return nullptr;
+    text.m_nX = 40;
+    text.m_nY = -60;
+    tagFRETDATA fret{};
+    fret.nRoot = 4;  // G
+    fret.nAcci = 0;
+    const BYTE frets[8] = {3, 2, 0, 0, 0, 1, 0, 0};
+    std::copy(frets, frets + 8, fret.byFret);
+    fret.byTextLen = 2;
+    std::copy_n("G7", 2, fret.szText);
+    CQNMsg board;
+    board.FretDataToMsg(fret);
+    board.m_nX = 120;
+    board.m_nY = -80;
+    for (CQNMsg* proto : {&text, &board}) {
+        const LONG meas = proto == &text ? 0 : 2;
+        CQNMsg* added = bByIndex ? doc->InsertNewMsg(0, meas, proto)
+                                 : doc->AddMsg(doc->GetMeasure(meas, 0, 0), proto, 1, 0);
+        if (!added) return nullptr;
+    }
+    host::LayOut(*doc);
+    return doc;
+}
+
 // Where two streams first differ, and in which record of each.
 std::string FirstDifference(const Bytes& a, CQNDoc& docA, const Bytes& b, CQNDoc& docB) {
     size_t i = 0;
@@ -183,6 +215,8 @@ TEST_F(RoundTripTest, EveryScoreSavesToTheBytesItWasReadFrom) {
         {"Ancore song, little-endian", [] { return AncoreScore(ancore::SongFile(), false); }},
         {"Ancore song, big-endian", [] { return AncoreScore(ancore::SongFile(), true); }},
         {"Varnok page", VarnokScore},
+        {"old chord forms put in by index", [] { return OldChordForms(true); }},
+        {"old chord forms added", [] { return OldChordForms(false); }},
         {"entered notes after an undo", [] { return Undone(EnteredScore(false)); }},
         {"Ancore song after an undo", [] { return Undone(AncoreScore(ancore::SongFile(), false)); }},
         {"Varnok page after an undo", [] { return Undone(VarnokScore()); }},
