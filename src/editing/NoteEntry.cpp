@@ -15,6 +15,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SharedHelpers.h"
 
 CQNMsg* CQNMeas::InsertNewMsg(CQNMsg& prototype) {
     if (IsRestCompMeas(nullptr)) return nullptr;
@@ -99,6 +100,7 @@ int MousePosQuotize(CQNDoc* pDoc, tagPOINT pt, tagPOINT& out) {
     POINT rel{0, 0};
     int nStaff = 0, nCol = 0;
     if (!pDoc->m_pCurBlock->GetNearMeasFromPoint(pt, &rel, &nStaff, &nCol) || !pDoc->m_pCurMeas) return 0;
+    rel = HeldInReach(rel);
     int y = rel.y;
     if (y >= 0) y += step >> 1;
     if (step > 0) y = y / step * step;
@@ -114,7 +116,10 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
     if (!m_pCurBlock) return nullptr;
     POINT rel{0, 0};
     int nStaff = 0, nCol = 0;
-    if (!m_pCurBlock->GetNearMeasFromPoint(pt, &rel, &nStaff, &nCol) || !m_pCurMeas || rel.x < 0) return nullptr;
+    if (!m_pCurBlock->GetNearMeasFromPoint(pt, &rel, &nStaff, &nCol) || !m_pCurMeas) return nullptr;
+    // Left of the measure, or farther right than a 16-bit place reaches: no note.
+    rel = HeldInReach(rel);
+    if (rel.x < 0 || rel.x > SHRT_MAX) return nullptr;
     CQNMeas* pMeas = m_pCurMeas;
     const short x = pMeas->AbsXToMeasX(static_cast<short>(rel.x));
     if (x > 256) return nullptr;
