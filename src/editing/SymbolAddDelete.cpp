@@ -177,6 +177,9 @@ CQNMsg* CQNDoc::AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup) {
     pCopy->m_pPage = pPage;
     pCopy->m_pParent = nullptr;
     pCopy->m_pSystem = nullptr;
+    // A page holds its symbols outside the message map, and a read gives them no key:
+    // a key the prototype brings from a measure (a moved symbol's) names nothing here.
+    pCopy->m_dwKey = 0;
     if (bBackup) {
         ResetBackup();
         pPage->Backup();

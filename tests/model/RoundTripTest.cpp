@@ -154,7 +154,8 @@ std::unique_ptr<CQNDoc> Undone(std::unique_ptr<CQNDoc> doc) {
 }
 
 // Old chord forms a host still makes (a chord text parsed from its name, a fret board
-// from the host's record) put into measures by index, or through AddMsg.
+// from the host's record) put into measures by index, or through AddMsg, then the same
+// prototype onto the first page, whose symbols a read keeps as they are.
 std::unique_ptr<CQNDoc> OldChordForms(bool bByIndex) {
     auto doc = HostDoc(7);
     if (!doc->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
@@ -178,6 +179,7 @@ std::unique_ptr<CQNDoc> OldChordForms(bool bByIndex) {
         CQNMsg* added = bByIndex ? doc->InsertNewMsg(0, meas, proto)
                                  : doc->AddMsg(doc->GetMeasure(meas, 0, 0), proto, 1, 0);
         if (!added) return nullptr;
+        if (!bByIndex && !doc->AddMsg(doc->GetPage(0), proto, 1, 0)) return nullptr;
     }
     host::LayOut(*doc);
     return doc;
