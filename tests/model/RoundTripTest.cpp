@@ -185,6 +185,38 @@ std::unique_ptr<CQNDoc> OldChordForms(bool bByIndex) {
     return doc;
 }
 
+// A clipboard blob holding an old chord text (copied from a score that kept it as
+// stored) pasted at the caret of another score.
+std::unique_ptr<CQNDoc> OldChordFormPasted() {
+    auto source = HostDoc(7);
+    if (!source->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    auto* old = new CQNMsg;
+    if (old->TextToQNMsg("Dm7") != 1) {
+        delete old;
+        return nullptr;
+    }
+    old->m_nX = 40;
+    old->m_nY = -60;
+    if (source->GetMeasure(1, 0, 0)->AddMsg(old, 1) != 1 || !LaidOutAndSelected(*source)) return nullptr;
+    BYTE* blob = nullptr;
+    const DWORD n = source->CopyDataToMem(&blob, 0, 0);
+    std::unique_ptr<BYTE[]> owned(blob);
+    if (n == 0 || n == 0xFFFFFFFF) return nullptr;
+    auto doc = HostDoc(7);
+    if (!doc->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    host::LayOut(*doc);
+    doc->m_pCurBlock = doc->GetPage(0)->GetBlock(0);
+    doc->m_nCurMeas = 2;
+    doc->m_nCurStaff = 0;
+    doc->m_nCaretX = 0;
+    if (doc->PastMemoryTo(blob, n, 0, 0, 0) != 1) return nullptr;
+    // It arrives as a chord symbol, as a read makes it.
+    const bool converted = FindMsg(doc->GetMeasure(2, 0, 0), [](const CQNMsg* p) {
+                               return p->m_byKind == QNMSG_CHORDSYMBOL;
+                           }) != nullptr;
+    return converted ? std::move(doc) : nullptr;
+}
+
 // Where two streams first differ, and in which record of each.
 std::string FirstDifference(const Bytes& a, CQNDoc& docA, const Bytes& b, CQNDoc& docB) {
     size_t i = 0;
@@ -219,6 +251,7 @@ TEST_F(RoundTripTest, EveryScoreSavesToTheBytesItWasReadFrom) {
         {"Varnok page", VarnokScore},
         {"old chord forms put in by index", [] { return OldChordForms(true); }},
         {"old chord forms added", [] { return OldChordForms(false); }},
+        {"an old chord form pasted", OldChordFormPasted},
         {"entered notes after an undo", [] { return Undone(EnteredScore(false)); }},
         {"Ancore song after an undo", [] { return Undone(AncoreScore(ancore::SongFile(), false)); }},
         {"Varnok page after an undo", [] { return Undone(VarnokScore()); }},
