@@ -247,6 +247,20 @@ TEST_F(FarPointTest, FarPointsFindNothingAndWrapNowhere) {
              t.AddCustomSymbolMsg(p, CRect(0, 0, 40, 20));
              return Settled();
          })},
+        // A staff's handle and the closing bar line's handle of the first line dragged
+        // by the point.
+        {"staff handle moved", sameFarOff([&](POINT p) {
+             doc->SetStaffPosByDelta(1, p, Line(0, 0), 1);
+             return Settled();
+         })},
+        {"first staff's handle moved", sameFarOff([&](POINT p) {
+             doc->SetStaffPosByDelta(0, p, Line(0, 0), 1);
+             return Settled();
+         })},
+        {"bar line handle moved", sameFarOff([&](POINT p) {
+             doc->SetMeasPosByDelta(p, Line(0, 0), 1);
+             return Settled();
+         })},
         // An area of the selection at the point: deleting and colouring what it covers.
         {"area selection", [&](POINT p) {
              RECT area{p.x, p.y, p.x == kMax ? p.x : p.x + 1, p.y == kMax ? p.y : p.y + 1};
