@@ -128,6 +128,8 @@ void CTempMsg::RememberDoc(CQNDoc* pDoc) {
 
 short CTempMsg::OnMouseMove(CPoint point, CDC* pDC, CQNDoc* pDoc, short nZoom) {
     if (!pDoc) return 1;
+    // Every host point of a gesture is held within reach of the page: far off stays far
+    // off, and the preview's and the drop's sums of it fit.
     point = HeldInReach(point);
     RememberDoc(pDoc);
     // A sprite of another zoom is taken off the view and rebuilt at the next move.
