@@ -315,6 +315,13 @@ int CChordSymbol::MakeFromOldChordSymbol() {
     return 1;
 }
 
+void CChordSymbol::ConvertOldForm() {
+    MakeFromOldChordSymbol();
+    // The old form's single handle list would be reused as it is.
+    DeleteAllCtrlPoints();
+    MakeMsgCtrlPoint();
+}
+
 int CChordSymbol::MakeFromEncChordSymbol(const CString& strEncName) {
     // The importer has put the root and bass letter codes into the root and bass, their
     // accidental codes into the two extents, and 1 into the head type to show the

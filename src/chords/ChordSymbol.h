@@ -78,6 +78,9 @@ public:
     // Turns a message read as an old chord with fret board (22) or chord text (23) into
     // a chord symbol; returns 1.
     int MakeFromOldChordSymbol();
+    // The same for an old chord copied into this symbol as it enters a score (read, or
+    // put in by a host), with the handles of a chord symbol made afresh.
+    void ConvertOldForm();
     // Fills the chord from a chord of an imported score; returns 1.
     int MakeFromEncChordSymbol(const CString& strEncName);
 
@@ -95,6 +98,10 @@ private:
     // Gives the suffix the intervals of the catalogue entry of short name "(major)".
     void TakeMajorInfo();
 };
+
+// The old chord forms (22 with fret board, 23 chord text): a score holds them only as
+// chord symbols, converted as they enter one.
+inline bool IsOldChordForm(BYTE kind) { return kind == QNMSG_OLDFRET || kind == QNMSG_OLDCHORD; }
 
 // "<program dir>\<host string 131>\<host string n>".
 CString GetChordConvFilePath(UINT nFileStringId);

@@ -13,6 +13,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/SharedHelpers.h"
 #include "notation/DrumKit.h"
 
 namespace {
@@ -373,7 +374,8 @@ CQNStaff* CQNDoc::GetSelStaff(POINT pt, CQNBlock*& pLine) {
     if (!pPage) return nullptr;
     auto tryLine = [&](CQNBlock* pBlock) -> CQNStaff* {
         if (!pBlock) return nullptr;
-        CQNStaff* pStaff = pBlock->GetSelStaff(pt.x - pBlock->m_rcBlock.left, pt.y - pBlock->m_rcBlock.top);
+        const POINT p = RelativeTo(pt, pBlock->m_rcBlock.left, pBlock->m_rcBlock.top);
+        CQNStaff* pStaff = pBlock->GetSelStaff(p.x, p.y);
         if (pStaff) pLine = pBlock;
         return pStaff;
     };

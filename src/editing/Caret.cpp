@@ -1,6 +1,8 @@
 // The caret, the document's insertion point for keyboard entry, and the mouse-cursor
 // record that tells the host the beat and tick under the mouse. Every caret move keeps
 // the current page, line, staff and measure (indices and pointers) consistent.
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,7 +86,8 @@ void CQNDoc::SetEditStatus(tagPOINT pt) {
     POINT rel{0, 0};
     CQNMeas* pMeas = GetPointedMeas(pt, &rel, 1, nullptr);
     if (!pMeas || !m_pCurMeas) return;
-    m_nCaretX = m_pCurMeas->AbsXToMeasX(static_cast<short>(rel.x));
+    // A point farther off than a 16-bit place reaches stands at that reach.
+    m_nCaretX = m_pCurMeas->AbsXToMeasX(static_cast<short>(std::clamp<LONG>(rel.x, SHRT_MIN, SHRT_MAX)));
     if (CQNStaff* pStaff = m_pCurMeas->GetParentStaff())
         m_nCaretMeasNo = static_cast<short>(pStaff->GetMeasIndex(m_pCurMeas) + 1);
     if (m_nCaretX < 0) m_nCaretX = 0;
@@ -319,10 +322,11 @@ void CQNDoc::SetCusorInfo(tagPOINT pt) {
     // Half a line spacing at the staff's size; never 0, which would divide by zero.
     int step = MulDiv(m_nLineSpace, percent, 200);
     if (step < 1) step = 1;
-    m_CursorInfo.nX = pMeas->AbsXToMeasX(static_cast<short>(rel.x));
-    int y = rel.y;
+    // A point farther off than a 16-bit place reaches stands at that reach.
+    m_CursorInfo.nX = pMeas->AbsXToMeasX(static_cast<short>(std::clamp<LONG>(rel.x, SHRT_MIN, SHRT_MAX)));
+    int y = std::clamp<LONG>(rel.y, SHRT_MIN, SHRT_MAX);
     if (y >= 0) y += step >> 1;
-    m_CursorInfo.nY = static_cast<short>(y / step * step);
+    m_CursorInfo.nY = static_cast<short>(std::clamp(y / step * step, SHRT_MIN, SHRT_MAX));
     m_CursorInfo.nStaff = static_cast<short>(nStaff);
     m_CursorInfo.nMeas = static_cast<short>(nCol);
 }

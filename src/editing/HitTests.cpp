@@ -37,8 +37,8 @@ int EdgeDistance(const CQNBlock& block, LONG y) {
 // A shown measure's point relative to its left edge and its staff's bottom line.
 POINT MeasRelative(const tagSHOWNMEAS& m, POINT pt) {
     const CQNBlock* pBlock = m.pBlock;
-    return POINT{ClampToLong(static_cast<long long>(pt.x) - pBlock->m_rcBlock.left - pBlock->MeasX(m.nCol)),
-                 ClampToLong(static_cast<long long>(pt.y) - pBlock->m_rcBlock.top - pBlock->StaffY(m.nStaff))};
+    return RelativeTo(pt, static_cast<long long>(pBlock->m_rcBlock.left) + pBlock->MeasX(m.nCol),
+                      static_cast<long long>(pBlock->m_rcBlock.top) + pBlock->StaffY(m.nStaff));
 }
 
 // Every hit test starts from the page at the current page index; null without one.
@@ -166,8 +166,7 @@ CQNMsg* CQNDoc::GetCtrlPointedMsg(tagPOINT pt, unsigned char byVoice, int bMakeC
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     // Ties and slurs keep their handles in view coordinates.
-    g_ptTieSlurHit = POINT{ClampToLong(static_cast<long long>(pt.x) + pPage->m_rcPage.left),
-                           ClampToLong(static_cast<long long>(pt.y) + pPage->m_rcPage.top)};
+    g_ptTieSlurHit = MovedPoint(pt, pPage->m_rcPage.left, pPage->m_rcPage.top);
     CQNMsg* pHit = nullptr;
     ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& m) {
         pHit = m.pMeas->GetCtrlPointedMsg(MeasRelative(m, pt), byVoice, 0, pt2);

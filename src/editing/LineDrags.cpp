@@ -11,6 +11,7 @@
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
+#include "model/SharedHelpers.h"
 #include "model/Switches.h"
 
 // ---- drags of one line ----------------------------------------------------------------------------
@@ -29,8 +30,11 @@ bool BackupLine(CQNBlock* pBlock) {
 
 int CQNBlock::SetStaffPos(short nStaff, POINT pt, int bBackup) {
     if (nStaff < 0 || nStaff >= m_arrStaffY.GetSize()) return 0;
+    // Staff places and line offsets are 16-bit: a drag they cannot hold changes nothing.
+    if (!FitsInShorts(pt)) return 0;
     const int ls = LineSpace();
     if (nStaff > 0 && StaffY(nStaff - 1) >= pt.y) pt.y = StaffY(nStaff - 1);
+    if (nStaff > 0 && !FitsInShorts(POINT{0, pt.y + 4 * ls - StaffY(nStaff)})) return 0;
     if (bBackup && !BackupLine(this)) return 0;
     int d = pt.y;
     if (nStaff > 0) {
@@ -69,6 +73,8 @@ int CQNBlock::SetStaffPos(short nStaff, POINT pt, int bBackup) {
 int CQNBlock::SetMeasPos(short nBar, POINT pt, int bBackup) {
     if (nBar == -1) nBar = m_nMeasCount;
     if (nBar < 0 || nBar > m_nMeasCount || m_arrMeasX.GetSize() < m_nMeasCount + 1) return 0;
+    // Bar line places are 16-bit: a drag they cannot hold changes nothing.
+    if (!FitsInShorts(pt)) return 0;
     if (bBackup && !BackupLine(this)) return 0;
     // Without a page the line may go anywhere.
     const RECT P = m_pPage ? m_pPage->m_rcPage : RECT{-0x40000000, -0x40000000, 0x3FFFFFFF, 0x3FFFFFFF};
@@ -118,7 +124,7 @@ int CQNBlock::SetMeasPos(short nBar, POINT pt, int bBackup) {
 
 int CQNBlock::SetStaffPosByDelta(short nStaff, int nDy, int bBackup) {
     if (m_arrStaffCtrl.GetSize() == 0 || nStaff < 0 || nStaff >= m_arrStaffCtrl.GetSize() ||
-        nStaff >= m_arrStaffY.GetSize())
+        nStaff >= m_arrStaffY.GetSize() || !FitsInShorts(POINT{0, nDy}))
         return 0;
     if (nStaff > 0 && StaffY(nStaff - 1) >= StaffY(nStaff) + nDy) return 0;
     if (bBackup && !BackupLine(this)) return 0;
@@ -186,6 +192,8 @@ bool BackupLines(const std::vector<LineRef>& lines, size_t at) {
 }  // namespace
 
 int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup) {
+    // Line places are 16-bit: a drag they cannot hold changes nothing.
+    if (!FitsInShorts(pt)) return 0;
     const std::vector<LineRef> lines = AllLines(*this);
     size_t at = 0;
     while (at < lines.size() && lines[at].pBlock != pBlock) ++at;
@@ -232,6 +240,7 @@ int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBa
 }
 
 int CQNDoc::SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup) {
+    if (!FitsInShorts(pt)) return 0;
     const std::vector<LineRef> lines = AllLines(*this);
     size_t at = 0;
     while (at < lines.size() && lines[at].pBlock != pBlock) ++at;

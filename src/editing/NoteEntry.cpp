@@ -15,13 +15,16 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SharedHelpers.h"
 
 CQNMsg* CQNMeas::InsertNewMsg(CQNMsg& prototype) {
     if (IsRestCompMeas(nullptr)) return nullptr;
     // A chord symbol is copied as one: a plain symbol would lose its chord, fret board
     // and pattern.
     auto* pChordProto = prototype.m_byKind == QNMSG_CHORDSYMBOL ? dynamic_cast<CChordSymbol*>(&prototype) : nullptr;
-    CQNMsg* pCopy = pChordProto ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
+    // An old chord form becomes a chord symbol here, as a read would make it.
+    const bool bOldForm = IsOldChordForm(prototype.m_byKind);
+    CQNMsg* pCopy = pChordProto || bOldForm ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
     if (!pCopy) {
         ShowErrorMessage(1);
         return nullptr;
@@ -31,6 +34,7 @@ CQNMsg* CQNMeas::InsertNewMsg(CQNMsg& prototype) {
         delete pCopy;
         return nullptr;
     }
+    if (bOldForm) static_cast<CChordSymbol*>(pCopy)->ConvertOldForm();
     pCopy->m_dwKey = 0;  // a fresh key: the prototype's may name another symbol
     // A copy the measure does not take (no system, a full child list) would belong to
     // nobody: it is dropped rather than handed back as if inserted.
@@ -96,6 +100,7 @@ int MousePosQuotize(CQNDoc* pDoc, tagPOINT pt, tagPOINT& out) {
     POINT rel{0, 0};
     int nStaff = 0, nCol = 0;
     if (!pDoc->m_pCurBlock->GetNearMeasFromPoint(pt, &rel, &nStaff, &nCol) || !pDoc->m_pCurMeas) return 0;
+    rel = HeldInReach(rel);
     int y = rel.y;
     if (y >= 0) y += step >> 1;
     if (step > 0) y = y / step * step;
@@ -111,7 +116,10 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
     if (!m_pCurBlock) return nullptr;
     POINT rel{0, 0};
     int nStaff = 0, nCol = 0;
-    if (!m_pCurBlock->GetNearMeasFromPoint(pt, &rel, &nStaff, &nCol) || !m_pCurMeas || rel.x < 0) return nullptr;
+    if (!m_pCurBlock->GetNearMeasFromPoint(pt, &rel, &nStaff, &nCol) || !m_pCurMeas) return nullptr;
+    // Left of the measure, or farther right than a 16-bit place reaches: no note.
+    rel = HeldInReach(rel);
+    if (rel.x < 0 || rel.x > SHRT_MAX) return nullptr;
     CQNMeas* pMeas = m_pCurMeas;
     const short x = pMeas->AbsXToMeasX(static_cast<short>(rel.x));
     if (x > 256) return nullptr;

@@ -7,6 +7,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SharedHelpers.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ CQNMsg* CQNMeas::GetCtrlPointedMsg(tagPOINT pt, BYTE byVoice, int bRhythmicOnly,
             short nRef = MeasXToAbsX(pChild->m_nX);
             if (pChild->m_byKind == QNMSG_CLEF && pChild->m_nX <= 0 && pChild->m_byAccidental == 1)
                 nRef = static_cast<short>(MulDiv(pChild->m_nX, m_nWidth, 256) + 3);
-            const POINT p{pt.x - nRef, pt.y - pChild->ConvertYbyZoom(pChild->m_nY)};
+            const POINT p = MovedPoint(pt, -nRef, -pChild->ConvertYbyZoom(pChild->m_nY));
             pHit = pChild->GetCtrlPointedMsg(p, bRhythmicOnly, pt2);
         }
         return pHit ? MsgWalk::Stop : MsgWalk::Next;

@@ -80,7 +80,9 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
     if (!pTarget || !pMsg) return nullptr;
     if (!IsEnoughMemory(1000000)) return nullptr;
     const bool bChordSymbol = pMsg->m_byKind == QNMSG_CHORDSYMBOL;
-    CQNMsg* pCopy = bChordSymbol ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
+    // An old chord form becomes a chord symbol here, as a read would make it.
+    const bool bOldForm = IsOldChordForm(pMsg->m_byKind);
+    CQNMsg* pCopy = bChordSymbol || bOldForm ? new (std::nothrow) CChordSymbol : new (std::nothrow) CQNMsg;
     if (!pCopy) {
         ShowErrorMessage(1);
         return nullptr;
@@ -100,6 +102,7 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
         delete pCopy;
         return nullptr;
     }
+    if (bOldForm) static_cast<CChordSymbol*>(pCopy)->ConvertOldForm();
     // A line that begins with its octave glyph is drawn that much shorter.
     if (pCopy->m_byKind == QNMSG_OCTAVE && pCopy->m_nHeadType == 0)
         pCopy->m_nCx = static_cast<short>(pCopy->m_nCx - (2 * m_nLineSpace + m_nLineSpace / 2 + 2));
@@ -174,6 +177,9 @@ CQNMsg* CQNDoc::AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup) {
     pCopy->m_pPage = pPage;
     pCopy->m_pParent = nullptr;
     pCopy->m_pSystem = nullptr;
+    // A page holds its symbols outside the message map, and a read gives them no key:
+    // a key the prototype brings from a measure (a moved symbol's) names nothing here.
+    pCopy->m_dwKey = 0;
     if (bBackup) {
         ResetBackup();
         pPage->Backup();

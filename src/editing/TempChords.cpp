@@ -10,6 +10,7 @@
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
+#include "model/SharedHelpers.h"
 
 namespace {
 
@@ -166,10 +167,12 @@ short CTempChordSymbol::EndDrag(CPoint point) {
     if (!m_pDoc) return -1;
     m_pDoc->ResetBackup();
     if (!m_pEditMsg) {
-        // A new chord goes where the mouse is.
+        // A new chord goes where the mouse is; where a chord's 16-bit place cannot hold
+        // that, it goes nowhere.
         const CQNPage* pPage = m_pDoc->GetCurrentPage();
         if (!pPage) return -1;
-        const POINT q{point.x - pPage->m_rcPage.left, point.y - pPage->m_rcPage.top};
+        const POINT q = RelativeTo(HeldInReach(point), pPage->m_rcPage.left, pPage->m_rcPage.top);
+        if (!FitsInShorts(q)) return 0;
         POINT rel{0, 0};
         if (!m_pDoc->GetPointedMeas(q, &rel, 1, nullptr)) return -1;
         CChordSymbol copy;
@@ -181,6 +184,22 @@ short CTempChordSymbol::EndDrag(CPoint point) {
     if (!pEdit) return -1;
     // A rhythm that is not shown was not dragged: nothing changes, no undo step.
     if (m_nPart == 2 && !RhythmShown(*pEdit)) return 1;
+    const CPoint d = m_ptP - m_ptQ;
+    const bool bOffsets =
+        (pEdit->m_byParentType == QNOBJ_MSG || pEdit->m_byParentType == QNOBJ_STAFF) && m_byCopyMode == 0;
+    // Where the chord's 16-bit places cannot hold the drop, it does not move.
+    POINT target = d;
+    if (m_nPart == 1) {
+        target = FretOffset(*pEdit) + d;
+    } else if (m_nPart == 2) {
+        target = CPoint(pEdit->m_pRhythm->m_nX, pEdit->m_pRhythm->m_nY) + d;
+    } else if (!bOffsets) {
+        const CQNPage* pPage = m_pDoc->GetCurrentPage();
+        target = pPage ? RelativeTo(m_ptP, pPage->m_rcPage.left, pPage->m_rcPage.top) : m_ptP;
+    } else {
+        target = FitsInShorts(d) ? MovedPoint(d, pEdit->m_nX, pEdit->m_nY) : POINT(d);
+    }
+    if (!FitsInShorts(target)) return 0;
     if (pEdit->m_byParentType == QNOBJ_PAGE && pEdit->m_pPage) {
         pEdit->m_pPage->Backup();
     } else {
@@ -189,7 +208,6 @@ short CTempChordSymbol::EndDrag(CPoint point) {
         if (CQNMeas* pMeas = HoldingMeasure(*pEdit)) pMeas->ObjectBackup();
         if (m_pDoc->m_pCurMeas) m_pDoc->m_pCurMeas->ObjectBackup();
     }
-    const CPoint d = m_ptP - m_ptQ;
     // Moving the fret board or the rhythm changes only its offset in the chord.
     if (m_nPart == 1) {
         SetFretOffset(*pEdit, FretOffset(*pEdit) + d);
@@ -203,7 +221,7 @@ short CTempChordSymbol::EndDrag(CPoint point) {
         return 1;
     }
     // A chord on a note or a staff keeps its owner and changes its offsets.
-    if ((pEdit->m_byParentType == QNOBJ_MSG || pEdit->m_byParentType == QNOBJ_STAFF) && m_byCopyMode == 0) {
+    if (bOffsets) {
         pEdit->m_nX = static_cast<short>(pEdit->m_nX + d.x);
         pEdit->m_nY = static_cast<short>(pEdit->m_nY - pEdit->InvertYbyZoom(static_cast<short>(-d.y)));
         m_pDoc->m_bModified = 1;

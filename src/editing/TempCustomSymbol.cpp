@@ -9,6 +9,7 @@
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
+#include "model/SharedHelpers.h"
 #include "render/MemoryDC.h"
 
 namespace {
@@ -125,7 +126,8 @@ short CTempCustomSymbolMsg::AddCustomSymbolMsg(CPoint point, CRect rect) {
     CQNMsg out;
     if (m_pEditMsg) out = *m_pEditMsg;
     CQNMeas* pMeas = nullptr;
-    out = *MakeMsg(point, pMeas);
+    out = *MakeMsg(HeldInReach(point), pMeas);
+    if (!PointsStored()) return 0;
     out.m_nCx = static_cast<short>(rect.Width());
     out.m_nCy = static_cast<short>(rect.Height());
     out.MakeMsgCtrlPoint();

@@ -6,6 +6,7 @@
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
+#include "model/SharedHelpers.h"
 
 namespace {
 
@@ -47,10 +48,9 @@ void CTempLyricMsg::InitDragingParameter(CPoint point) {
 }
 
 void CTempLyricMsg::UpdateDragingParameter(CPoint point) {
-    // A lyric only moves sideways.
-    const LONG dx = point.x - m_ptP.x - m_ptR.x;
-    m_ptP.x += dx;
-    m_nX = static_cast<short>(m_nX + dx);
+    // A lyric only moves sideways, and only as far as its 16-bit offset reaches.
+    m_ptP.x = point.x - m_ptR.x;
+    if (FitsInShorts(POINT{m_ptP.x, 0})) m_nX = static_cast<short>(m_ptP.x);
 }
 
 void CTempLyricMsg::DrawDraging(CDC* pDC) {
@@ -59,7 +59,7 @@ void CTempLyricMsg::DrawDraging(CDC* pDC) {
 }
 
 short CTempLyricMsg::EndDrag(CPoint) {
-    if (!m_pEditMsg) return 1;
+    if (!m_pEditMsg || !FitsInShorts(POINT{m_ptP.x, 0})) return 1;
     if (m_pEditMsg->m_nX != m_nX) {
         m_pEditMsg->m_nX = m_nX;
         if (m_pDoc) m_pDoc->m_bModified = 1;
@@ -91,10 +91,12 @@ void CTempStaffNameMsg::InitDragingParameter(CPoint point) {
 }
 
 void CTempStaffNameMsg::UpdateDragingParameter(CPoint point) {
-    const LONG dx = point.x - m_ptP.x - m_ptR.x, dy = point.y - m_ptP.y - m_ptR.y;
-    m_ptP.Offset(dx, dy);
-    m_nCx = static_cast<short>(m_nCx + dx);
-    m_nCy = static_cast<short>(m_nCy + dy);
+    // The name's travel, kept only as far as its 16-bit offsets reach.
+    m_ptP = point - m_ptR;
+    const POINT travel{m_ptP.x - m_nX, m_ptP.y - m_nY};
+    if (!FitsInShorts(travel)) return;
+    m_nCx = static_cast<short>(travel.x);
+    m_nCy = static_cast<short>(travel.y);
 }
 
 void CTempStaffNameMsg::DrawDraging(CDC* pDC) {

@@ -112,7 +112,9 @@ int CTempMsg::CalcBoundingRect(CDC* pDC, short, short) {
 CRect CTempMsg::GetBoundingRect() const { return m_rcBound; }
 
 void CTempMsg::BlitSprite(CDC* pDC) {
-    if (m_pSprite && pDC) m_pSprite->MemCopyBits(pDC, m_ptP.x + m_rcBound.left, m_ptP.y + m_rcBound.top, 0);
+    if (!m_pSprite || !pDC) return;
+    const POINT at = MovedPoint(m_ptP, m_rcBound.left, m_rcBound.top);
+    m_pSprite->MemCopyBits(pDC, at.x, at.y, 0);
 }
 
 // ---- the gesture ---------------------------------------------------------------------------------
@@ -126,6 +128,9 @@ void CTempMsg::RememberDoc(CQNDoc* pDoc) {
 
 short CTempMsg::OnMouseMove(CPoint point, CDC* pDC, CQNDoc* pDoc, short nZoom) {
     if (!pDoc) return 1;
+    // Every host point of a gesture is held within reach of the page: far off stays far
+    // off, and the preview's and the drop's sums of it fit.
+    point = HeldInReach(point);
     RememberDoc(pDoc);
     // A sprite of another zoom is taken off the view and rebuilt at the next move.
     if (m_bSpriteValid && nZoom != m_nZoom) {
@@ -152,6 +157,7 @@ short CTempMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdit
     m_nPart = static_cast<short>(nPart);
     m_nZoom = nZoom;
     m_byCopyMode = KeyHeld(VK_MENU) ? 1 : 0;
+    point = HeldInReach(point);
     // A moved symbol is on the view: the first step's erase takes it away. A new one
     // shows only what a cursor preview left.
     if (pEdited) m_bShown = true;
@@ -162,6 +168,7 @@ short CTempMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdit
 }
 
 short CTempMsg::Drag(CDC* pDC, CPoint point) {
+    point = HeldInReach(point);
     if (!m_bSpriteValid)
         CalcBoundingRect(pDC, static_cast<short>(m_pDoc ? m_pDoc->m_nStaffPoint * 10 : 0),
                          m_pDoc ? m_pDoc->m_nLineSpace : 0);
@@ -182,6 +189,7 @@ short CTempGraphMsg::Drag(CDC* pDC, CPoint point) {
         CTempMsg::Drag(pDC, point);
         return 1;
     }
+    point = HeldInReach(point);
     // The outline of a new symbol is not on the view before its first step: erasing it
     // there would leave a mark of the degenerate shape at the press point.
     if (m_byCopyMode == 1)
@@ -203,7 +211,7 @@ short CTempMsg::EndDrag(CPoint point) {
     if (!bNew) work = *m_pEditMsg;
     CQNMeas* pMeas = nullptr;
     m_bMade = false;
-    MakeMsg(point, &work, pMeas);
+    MakeMsg(HeldInReach(point), &work, pMeas);
     // Points that make no symbol (a preview-only temporary, a hairpin without width)
     // add nothing and leave a moved symbol where it was.
     if (!m_bMade || work.m_byKind == 0) return 0;
@@ -291,17 +299,25 @@ CPoint CTempMsg::ViewPosOf(const CQNMsg& s) const {
 }
 
 CQNMeas* CTempMsg::StorePoints(CPoint* pts, int nCount, bool bToMeasure) {
-    m_bMade = true;
     if (m_pPage) {
-        for (int i = 0; i < nCount; ++i) pts[i].Offset(-m_pPage->m_rcPage.left, -m_pPage->m_rcPage.top);
+        for (int i = 0; i < nCount; ++i) pts[i] = RelativeTo(pts[i], m_pPage->m_rcPage.left, m_pPage->m_rcPage.top);
     }
-    if (!bToMeasure) return nullptr;
-    POINT rel{0, 0};
-    CQNMeas* pMeas = m_pDoc ? m_pDoc->GetPointedMeas(pts[0], &rel, 1, nullptr) : nullptr;
-    if (pMeas && m_pDoc->m_pCurBlock) {
-        const RECT& rb = m_pDoc->m_pCurBlock->m_rcBlock;
-        for (int i = 0; i < nCount; ++i) pts[i].Offset(-(rb.left + pMeas->m_rcMeas.left), -(rb.top + pMeas->m_nStaffY));
+    CQNMeas* pMeas = nullptr;
+    if (bToMeasure) {
+        POINT rel{0, 0};
+        pMeas = m_pDoc ? m_pDoc->GetPointedMeas(pts[0], &rel, 1, nullptr) : nullptr;
+        if (pMeas && m_pDoc->m_pCurBlock) {
+            const RECT& rb = m_pDoc->m_pCurBlock->m_rcBlock;
+            for (int i = 0; i < nCount; ++i)
+                pts[i] = RelativeTo(pts[i], static_cast<long long>(rb.left) + pMeas->m_rcMeas.left,
+                                    static_cast<long long>(rb.top) + pMeas->m_nStaffY);
+        }
     }
+    // A place a symbol's 16-bit fields cannot hold makes no symbol: cut to 16 bits it
+    // would land somewhere near.
+    m_bMade = true;
+    for (int i = 0; i < nCount; ++i)
+        if (!FitsInShorts(pts[i])) m_bMade = false;
     return pMeas;
 }
 

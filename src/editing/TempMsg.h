@@ -94,8 +94,10 @@ protected:
     // Turns view points into the frame of the measure nearest to the first (which
     // becomes current) and returns it, or into page pixels and returns null on a page
     // without lines or when bToMeasure is false. Marks the gesture as having made a
-    // symbol.
+    // symbol, unless a point lies where a symbol's 16-bit fields cannot hold it.
     CQNMeas* StorePoints(CPoint* pts, int nCount, bool bToMeasure = true);
+    // Whether the last StorePoints stored its points.
+    bool PointsStored() const { return m_bMade; }
     // A stored x and a stored vertical value in that frame.
     static short StoredX(const CQNMeas* pMeas, LONG x);
     static short StoredY(const CQNMeas* pMeas, LONG y);

@@ -14,6 +14,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SharedHelpers.h"
 #include "render/SymbolShapes.h"
 
 POINT g_ptTieSlurHit = {0, 0};
@@ -130,6 +131,8 @@ int DrawForHit(CQNMsg& m, CDC& dc, POINT pt2) {
 }
 
 int ShapeHit(CQNMsg& m, POINT pt, POINT pt2) {
+    // A point out of reach lies on no shape, and would not fit the drawing's sums.
+    if (!WithinReach(pt2)) return 0;
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr)) return 0;
     CBitmap bitmap;
@@ -216,15 +219,15 @@ int CQNObject::GetCtrlPoint(tagPOINT pt, tagPOINT pt2, int bRhythmicOnly) {
     if (m.m_byKind == QNMSG_LYRIC) {
         const CQNObject* note = m.m_pParent;
         if (note) {
-            if (const auto* noteMsg = dynamic_cast<const CQNMsg*>(note)) pt.y += noteMsg->m_nY;
+            if (const auto* noteMsg = dynamic_cast<const CQNMsg*>(note)) pt = MovedPoint(pt, 0, noteMsg->m_nY);
             // The verse's line offset in the measure's head block; none counts as 0.
             const CQNObject* meas = note->m_pParent;
             LONG offset = 0;
             if (meas && meas->m_pHead && m.m_nY >= 0 && 2 * static_cast<LONG>(m.m_nY) + 2 <= meas->m_wHeadLen)
                 offset = static_cast<short>(GetLE16(meas->m_pHead + 2 * m.m_nY));
-            pt.y -= offset;
+            pt = MovedPoint(pt, 0, -offset);
         }
-        pt.x -= LineSpaceOf(m) >> 1;
+        pt = MovedPoint(pt, -(LineSpaceOf(m) >> 1), 0);
     } else if (m.m_byKind == QNMSG_TIE || m.m_byKind == QNMSG_SLUR) {
         pt = g_ptTieSlurHit;
     }
@@ -268,7 +271,7 @@ CQNMsg* CQNObject::GetCtrlPointedMsg(tagPOINT pt, int bRhythmicOnly, tagPOINT pt
             const tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(i);
             const bool tieOrSlur = pChild->m_byKind == QNMSG_TIE || pChild->m_byKind == QNMSG_SLUR;
             if (!tieOrSlur && !(pEntry && pEntry->byOwned)) return MsgWalk::Next;
-            const POINT p{pt.x - pChild->m_nX, pt.y - pChild->ConvertYbyZoom(pChild->m_nY)};
+            const POINT p = MovedPoint(pt, -pChild->m_nX, -pChild->ConvertYbyZoom(pChild->m_nY));
             pHit = pChild->GetCtrlPointedMsg(p, 0, POINT{0, 0});
             return pHit ? MsgWalk::Stop : MsgWalk::Next;
         });
@@ -284,7 +287,7 @@ CQNMsg* CQNObject::GetCtrlPointedChordBeamMsg(tagPOINT pt, int bRhythmicOnly) {
     CQNDoc* pDoc = SystemDoc(*self);
     if (beam) {
         const POINT o = MemberOrigin(*self);
-        if (GetCtrlPoint(POINT{pt.x - o.x, pt.y - o.y}, POINT{0, 0}, 0)) return self;
+        if (GetCtrlPoint(MovedPoint(pt, -o.x, -o.y), POINT{0, 0}, 0)) return self;
     }
     CQNMsg* pHit = nullptr;
     ForEachMsgAt(this, [&](CQNMsg* pChild, short) {
@@ -296,7 +299,7 @@ CQNMsg* CQNObject::GetCtrlPointedChordBeamMsg(tagPOINT pt, int bRhythmicOnly) {
             }
         } else {
             const POINT o = MemberOrigin(*pChild);
-            pHit = pChild->GetCtrlPointedMsg(POINT{pt.x - o.x, pt.y - o.y}, bRhythmicOnly, POINT{0, 0});
+            pHit = pChild->GetCtrlPointedMsg(MovedPoint(pt, -o.x, -o.y), bRhythmicOnly, POINT{0, 0});
             if (pHit && pDoc) {
                 if (beam)
                     pDoc->m_pPointedBeam = self;

@@ -274,8 +274,7 @@ int CQNBlock::GetQuantStaffPos(int v) {
 
 CQNMeas* CQNBlock::GetMeasFromPoint(POINT pt, POINT* pOut, int* pStaff, int* pCol) {
     if (m_arrMeasX.GetSize() < m_nMeasCount + 1 || m_nMeasCount <= 0) return nullptr;
-    const POINT p{ClampToLong(static_cast<long long>(pt.x) - m_rcBlock.left),
-                  ClampToLong(static_cast<long long>(pt.y) - m_rcBlock.top)};
+    const POINT p = RelativeTo(pt, m_rcBlock.left, m_rcBlock.top);
     for (int i = 0; i < GetStaffNum() && i < m_arrStaffY.GetSize(); ++i) {
         CQNStaff* pStaffObj = m_arrStaff.GetAt(i);
         CQNMeas* pFirst = pStaffObj ? pStaffObj->GetMeas(m_nFirstMeas) : nullptr;
@@ -300,8 +299,7 @@ CQNMeas* CQNBlock::GetMeasFromPoint(POINT pt, POINT* pOut, int* pStaff, int* pCo
 CQNMeas* CQNBlock::GetNearMeasFromPoint(POINT pt, POINT* pOut, int* pStaff, int* pCol) {
     const int nStaves = std::min<int>(GetStaffNum(), m_arrStaffY.GetSize());
     if (nStaves == 0 || m_nMeasCount <= 0 || m_arrMeasX.GetSize() < m_nMeasCount + 1) return nullptr;
-    const POINT p{ClampToLong(static_cast<long long>(pt.x) - m_rcBlock.left),
-                  ClampToLong(static_cast<long long>(pt.y) - m_rcBlock.top)};
+    const POINT p = RelativeTo(pt, m_rcBlock.left, m_rcBlock.top);
     const int ls = LineSpace();
     auto y = [this](int i) { return static_cast<int>(static_cast<short>(m_arrStaffY[i])); };
     auto x = [this](int j) { return static_cast<int>(static_cast<short>(m_arrMeasX[j])); };
@@ -327,7 +325,7 @@ CQNMeas* CQNBlock::GetNearMeasFromPoint(POINT pt, POINT* pOut, int* pStaff, int*
     if (!pMeas) return nullptr;
     if (pStaff) *pStaff = staff;
     if (pCol) *pCol = col;
-    if (pOut) *pOut = POINT{ClampToLong(static_cast<long long>(p.x) - x(col)), ClampToLong(static_cast<long long>(p.y) - y(staff))};
+    if (pOut) *pOut = MovedPoint(p, -x(col), -y(staff));
     return pMeas;
 }
 

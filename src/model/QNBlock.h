@@ -203,6 +203,7 @@ public:
     short GetCtrlPointedMeas(POINT p, short* pStaff);
 
     // ---- drags (editing/LineDrags.cpp) -----------------------------------------------------
+    // A point or offset that the line's 16-bit places cannot hold changes nothing (0).
     int SetStaffPos(short nStaff, POINT pt, int bBackup);
     int SetMeasPos(short nBar, POINT pt, int bBackup);
     int SetStaffPosByDelta(short nStaff, int nDy, int bBackup);

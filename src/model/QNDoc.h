@@ -386,6 +386,7 @@ public:
     CString GetTittle(CString& strLyricist, CString& strComposer);
 
     // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
+    // A point that a line's 16-bit places cannot hold changes nothing and gives 0.
     int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
     int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
 

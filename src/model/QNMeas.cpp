@@ -1,5 +1,7 @@
 #include "model/QNMeas.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "File.h"
@@ -148,7 +150,9 @@ void CQNMeas::RemoveAt(short nIndex) {
 // ---- horizontal coordinates -----------------------------------------------------------
 
 short CQNMeas::AbsXToMeasX(short x) const {
-    return static_cast<short>(MulDiv(x - m_nContentX, 256, m_nWidth));
+    // Far right of a narrow measure the fraction outgrows 16 bits: it stays at the end
+    // of the range instead of wrapping round into the measure.
+    return static_cast<short>(std::clamp(MulDiv(x - m_nContentX, 256, m_nWidth), SHRT_MIN, SHRT_MAX));
 }
 
 short CQNMeas::MeasXToAbsX(short x) const {

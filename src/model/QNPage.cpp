@@ -28,8 +28,7 @@ void DeleteAll(CTypedPtrArray<CPtrArray, T*>& arr) {
 
 // A page point relative to a line's top left corner.
 POINT LineRelative(POINT pt, const CQNBlock& line) {
-    return POINT{ClampToLong(static_cast<long long>(pt.x) - line.m_rcBlock.left),
-                 ClampToLong(static_cast<long long>(pt.y) - line.m_rcBlock.top)};
+    return RelativeTo(pt, line.m_rcBlock.left, line.m_rcBlock.top);
 }
 
 }  // namespace
@@ -259,7 +258,7 @@ CQNMsg* CQNPage::GetCtrlPointedMsg(POINT pt, BYTE byVoice, POINT ptExtra) {
     for (int i = 0; i < m_arrMsg.GetSize(); ++i) {
         CQNMsg* pMsg = m_arrMsg.GetAt(i);
         if (!pMsg || (byVoice != 0 && pMsg->m_byVoice != byVoice)) continue;
-        const POINT p{ClampToLong(static_cast<long long>(pt.x) - pMsg->m_nX), ClampToLong(static_cast<long long>(pt.y) - pMsg->m_nY)};
+        const POINT p = MovedPoint(pt, -pMsg->m_nX, -pMsg->m_nY);
         if (CQNMsg* pHit = pMsg->GetCtrlPointedMsg(p, 0, ptExtra)) return pHit;
     }
     return nullptr;

@@ -14,6 +14,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/SharedHelpers.h"
 
 // Set whenever a note or rest is deleted; a beam or chord clears it before it tests its
 // members and reads it afterwards.
@@ -245,7 +246,7 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
                             switch (E.m_nKind) {
                                 case SELRECT_AREA:
                                     rcTest = CRect(E.m_rect);
-                                    if (!bOssia) rcTest.right += 1;
+                                    if (!bOssia) rcTest.right = ClampToLong(rcTest.right + 1LL);
                                     break;
                                 case SELRECT_MEAS:
                                     if (!bOssia) m_nCaretX = 0;

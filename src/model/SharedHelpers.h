@@ -6,6 +6,9 @@
 // the host's own paths on this system use it.
 #pragma once
 
+#include <algorithm>
+#include <climits>
+
 #include "../platform/String.h"
 #include "../platform/wintypes.h"
 
@@ -20,6 +23,33 @@ class CComboBox;
 inline LONG ClampToLong(long long v) {
     constexpr long long lo = -2147483647LL - 1, hi = 2147483647LL;
     return static_cast<LONG>(v < lo ? lo : v > hi ? hi : v);
+}
+
+// A point moved by (dx, dy), held to the 32-bit range in the same way.
+inline POINT MovedPoint(POINT pt, long long dx, long long dy) {
+    return POINT{ClampToLong(pt.x + dx), ClampToLong(pt.y + dy)};
+}
+
+// A point relative to an origin (x0, y0), held in the same way.
+inline POINT RelativeTo(POINT pt, long long x0, long long y0) { return MovedPoint(pt, -x0, -y0); }
+
+// How far from a page's origin anything of a score can lie: its places are 16-bit, and
+// lines and pages add only a few such offsets. A point farther off lies on nothing;
+// held at this reach it stays as far off, and the few sums and scalings an editing
+// step makes of it fit 32 bits.
+constexpr LONG kPointReach = 1 << 20;
+
+inline bool WithinReach(POINT pt) {
+    return pt.x >= -kPointReach && pt.x <= kPointReach && pt.y >= -kPointReach && pt.y <= kPointReach;
+}
+
+inline POINT HeldInReach(POINT pt) {
+    return POINT{std::clamp(pt.x, -kPointReach, kPointReach), std::clamp(pt.y, -kPointReach, kPointReach)};
+}
+
+// Whether a symbol's 16-bit place can hold the point.
+inline bool FitsInShorts(POINT pt) {
+    return pt.x >= SHRT_MIN && pt.x <= SHRT_MAX && pt.y >= SHRT_MIN && pt.y <= SHRT_MAX;
 }
 
 // ---- strings in memory records ---------------------------------------------------------

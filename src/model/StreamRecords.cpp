@@ -222,9 +222,7 @@ CQNMsg* MakeChordSymbol(CQNMsg* pPlain, const BYTE* pBuffer, DWORD* pPos, DWORD*
         }
         pChord->MakeMsgCtrlPoint();
     } else {
-        pChord->MakeFromOldChordSymbol();
-        pChord->DeleteAllCtrlPoints();
-        pChord->MakeMsgCtrlPoint();
+        pChord->ConvertOldForm();
     }
     return pChord;
 }

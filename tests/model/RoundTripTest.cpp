@@ -2,6 +2,7 @@
 // every kind of score the engine makes is a fixed point of save and load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "import/EncImport.h"
 #include "import/VarnokPage.h"
 #include "model/SelRect.h"
+#include "model/SymbolData.h"
 #include "model/Switches.h"
 
 namespace {
@@ -151,6 +153,70 @@ std::unique_ptr<CQNDoc> Undone(std::unique_ptr<CQNDoc> doc) {
     return doc;
 }
 
+// Old chord forms a host still makes (a chord text parsed from its name, a fret board
+// from the host's record) put into measures by index, or through AddMsg, then the same
+// prototype onto the first page, whose symbols a read keeps as they are.
+std::unique_ptr<CQNDoc> OldChordForms(bool bByIndex) {
+    auto doc = HostDoc(7);
+    if (!doc->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    CQNMsg text;
+    if (text.TextToQNMsg("F#m7(9)/A") != 1) return nullptr;
+    text.m_nX = 40;
+    text.m_nY = -60;
+    tagFRETDATA fret{};
+    fret.nRoot = 4;  // G
+    fret.nAcci = 0;
+    const BYTE frets[8] = {3, 2, 0, 0, 0, 1, 0, 0};
+    std::copy(frets, frets + 8, fret.byFret);
+    fret.byTextLen = 2;
+    std::copy_n("G7", 2, fret.szText);
+    CQNMsg board;
+    board.FretDataToMsg(fret);
+    board.m_nX = 120;
+    board.m_nY = -80;
+    for (CQNMsg* proto : {&text, &board}) {
+        const LONG meas = proto == &text ? 0 : 2;
+        CQNMsg* added = bByIndex ? doc->InsertNewMsg(0, meas, proto)
+                                 : doc->AddMsg(doc->GetMeasure(meas, 0, 0), proto, 1, 0);
+        if (!added) return nullptr;
+        if (!bByIndex && !doc->AddMsg(doc->GetPage(0), proto, 1, 0)) return nullptr;
+    }
+    host::LayOut(*doc);
+    return doc;
+}
+
+// A clipboard blob holding an old chord text (copied from a score that kept it as
+// stored) pasted at the caret of another score.
+std::unique_ptr<CQNDoc> OldChordFormPasted() {
+    auto source = HostDoc(7);
+    if (!source->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    auto* old = new CQNMsg;
+    if (old->TextToQNMsg("Dm7") != 1) {
+        delete old;
+        return nullptr;
+    }
+    old->m_nX = 40;
+    old->m_nY = -60;
+    if (source->GetMeasure(1, 0, 0)->AddMsg(old, 1) != 1 || !LaidOutAndSelected(*source)) return nullptr;
+    BYTE* blob = nullptr;
+    const DWORD n = source->CopyDataToMem(&blob, 0, 0);
+    std::unique_ptr<BYTE[]> owned(blob);
+    if (n == 0 || n == 0xFFFFFFFF) return nullptr;
+    auto doc = HostDoc(7);
+    if (!doc->CreateDocument(2, 4, 1, 4, 4)) return nullptr;
+    host::LayOut(*doc);
+    doc->m_pCurBlock = doc->GetPage(0)->GetBlock(0);
+    doc->m_nCurMeas = 2;
+    doc->m_nCurStaff = 0;
+    doc->m_nCaretX = 0;
+    if (doc->PastMemoryTo(blob, n, 0, 0, 0) != 1) return nullptr;
+    // It arrives as a chord symbol, as a read makes it.
+    const bool converted = FindMsg(doc->GetMeasure(2, 0, 0), [](const CQNMsg* p) {
+                               return p->m_byKind == QNMSG_CHORDSYMBOL;
+                           }) != nullptr;
+    return converted ? std::move(doc) : nullptr;
+}
+
 // Where two streams first differ, and in which record of each.
 std::string FirstDifference(const Bytes& a, CQNDoc& docA, const Bytes& b, CQNDoc& docB) {
     size_t i = 0;
@@ -183,6 +249,9 @@ TEST_F(RoundTripTest, EveryScoreSavesToTheBytesItWasReadFrom) {
         {"Ancore song, little-endian", [] { return AncoreScore(ancore::SongFile(), false); }},
         {"Ancore song, big-endian", [] { return AncoreScore(ancore::SongFile(), true); }},
         {"Varnok page", VarnokScore},
+        {"old chord forms put in by index", [] { return OldChordForms(true); }},
+        {"old chord forms added", [] { return OldChordForms(false); }},
+        {"an old chord form pasted", OldChordFormPasted},
         {"entered notes after an undo", [] { return Undone(EnteredScore(false)); }},
         {"Ancore song after an undo", [] { return Undone(AncoreScore(ancore::SongFile(), false)); }},
         {"Varnok page after an undo", [] { return Undone(VarnokScore()); }},
