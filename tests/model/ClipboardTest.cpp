@@ -2,6 +2,7 @@
 // lie about their contents.
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "EditHooks.h"
@@ -73,8 +74,9 @@ protected:
         shape.m_nCx = shape.m_nCy = 10;
         return doc->AddMsg(page, &shape, 0, 0);
     }
-    // A rich text of one font item and one text item on the page; the blob carries its
-    // font by name, the paste gives it back its number.
+    // A rich text of one font item and one text item on the page, longer than the small
+    // blocks kept in pools; the blob carries its font by name, the paste gives it back
+    // its number.
     CQNMsg* PageText(CQNPage* page) {
         CQNMsg text;
         text.m_byKind = QNMSG_RICHTEXT;
@@ -82,8 +84,11 @@ protected:
         text.m_nY = 30;
         text.m_nCx = text.m_nCy = 10;
         const short font = doc->m_FontDatas.GetFontNumber("Arial");
-        const BYTE head[] = {2, static_cast<BYTE>(font & 0xFF), static_cast<BYTE>(font >> 8), 6, 2, 0, 'h', 'i'};
-        EXPECT_EQ(text.SetHead(sizeof head, head), static_cast<short>(sizeof head));
+        const std::string words = "a text of more than two dozen letters";
+        Blob head = {2, static_cast<BYTE>(font & 0xFF), static_cast<BYTE>(font >> 8), 6,
+                     static_cast<BYTE>(words.size()), 0};
+        head.insert(head.end(), words.begin(), words.end());
+        EXPECT_EQ(text.SetHead(static_cast<short>(head.size()), head.data()), static_cast<short>(head.size()));
         return doc->AddMsg(page, &text, 0, 0);
     }
     DWORD Copy(BYTE voice = 0, int cut = 0) { return doc->CopyDataToMem(&blob, voice, cut); }
