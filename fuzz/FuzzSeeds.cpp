@@ -125,7 +125,7 @@ std::unique_ptr<CQNDoc> CreatedScore() {
     Must(note->CQNObject::AddMsg(NewChord(false), 1, 1) == 1, "a note's chord symbol");
     auto* old = new CQNMsg;
     Bytes room(32, 0);
-    old->SetHead(static_cast<short>(room.size()), room.data());
+    static_cast<void>(old->SetHead(static_cast<short>(room.size()), room.data()));
     old->TextToQNMsg("Am7/G");
     Must(score->GetMeas(0, 3)->AddMsg(old, 1) == 1, "an old chord text");
     for (short m = 0; m < 4; ++m) {
@@ -395,7 +395,7 @@ void WorkFileSeeds() {
             text.m_byKind = QNMSG_RICHTEXT;
             Must(d.AddMsg(d.GetPage(0), &text, 1, 0) != nullptr, "a page text");
             const BYTE title[] = {'T', 'i', 't', 'l', 'e'};
-            d.m_TitleMsg.SetHead(sizeof title, title);
+            static_cast<void>(d.m_TitleMsg.SetHead(sizeof title, title));
         }),
         WorkFileOf([](CQNDoc& d) { d.CreateDocument(4, 40, 2, 6, 8); }),
     };

@@ -57,7 +57,8 @@ struct Stage {
     }
     // What one input drew and wrote is forgotten.
     void Forget() {
-        doc.m_HeaderMsg.SetHead(static_cast<short>(header.size()), header.empty() ? nullptr : header.data());
+        const BYTE* pHeader = header.empty() ? nullptr : header.data();
+        static_cast<void>(doc.m_HeaderMsg.SetHead(static_cast<short>(header.size()), pHeader));
         if (platform::Recording* rec = platform::RecordingOf(hdc)) rec->Clear();
     }
 };
@@ -96,18 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 case 0: {
                     CQNTextMsg text;
                     text.m_nHeadType = a;
-                    text.SetHead(len, DataOf(head));
+                    static_cast<void>(text.SetHead(len, DataOf(head)));
                     CRect rc(0, 0, 300, 200);
                     text.DrawMsg(&dc, &rc, &doc.m_CtrlTool, &doc.m_FontDatas, 100, 1, 0);
                     break;
                 }
                 case 1:
-                    doc.m_HeaderMsg.SetHead(len, DataOf(head));
+                    static_cast<void>(doc.m_HeaderMsg.SetHead(len, DataOf(head)));
                     if (page) view.DrawHeaderFooterMsg(*page, doc.m_HeaderMsg, d & 1);
                     break;
                 case 2: {
                     CQNLyricMsg lyric;
-                    lyric.SetHead(len, DataOf(head));
+                    static_cast<void>(lyric.SetHead(len, DataOf(head)));
                     lyric.m_arrCtrlPoint.Add(new CQNCtrlPoint());
                     lyric.m_byCtrlPointNum = 1;
                     CRect rc(50, 50, 50, 50);
@@ -122,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     chord.m_nCx = static_cast<short>(static_cast<signed char>(c & 0xFF));
                     chord.m_wLengthCode = static_cast<WORD>(c);
                     chord.m_nValue = static_cast<short>(d >> 1);
-                    chord.SetHead(len, DataOf(head));
+                    static_cast<void>(chord.SetHead(len, DataOf(head)));
                     chord.m_arrCtrlPoint.Add(new CQNCtrlPoint());
                     chord.m_byCtrlPointNum = 1;
                     if (d & 1)
@@ -136,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     custom.m_byKind = QNMSG_CUSTOM;
                     custom.m_nX = a;
                     custom.m_nY = b;
-                    custom.SetHead(len, DataOf(head));
+                    static_cast<void>(custom.SetHead(len, DataOf(head)));
                     const Bytes before(custom.m_pHead, custom.m_pHead + custom.m_wHeadLen);
                     view.DrawCustomSymbolMsg(custom);
                     Expect(Bytes(custom.m_pHead, custom.m_pHead + custom.m_wHeadLen) == before,

@@ -19,9 +19,9 @@ int CQNAutoCodeName::Open(CQNDoc* pDoc) {
 int CQNAutoCodeName::Process(int nValue) {
     if (!Analyse(nValue)) return 0;
     DeleteChordCode();
-    InsertChordCode();
+    const unsigned char bWritten = InsertChordCode();
     DeleteContents();
-    return 1;
+    return bWritten ? 1 : 0;
 }
 
 int CQNAutoCodeName::Close() { return 1; }

@@ -18,7 +18,8 @@ public:
     int Open(CQNDoc* pDoc);
     // One naming run: the first staff's chord symbols are replaced by the chords the
     // namer finds; the value is handed to the progression linking. 1, or 0 (nothing
-    // touched) when no document is bound.
+    // touched) when no document is bound, or when memory ran out for a chord symbol
+    // (the writing stopped there).
     int Process(int nValue);
     int Close();
     int GetProgress();

@@ -107,6 +107,8 @@ public:
     unsigned char LinkCode(int nValue);
 
     // ---- writing chord symbols (chordnaming/ChordOutput.cpp) -------------------------------
+    // Writes the chosen chords into the score: 1, or 0 when one could not be added
+    // (memory; the writing stops there).
     unsigned char InsertChordCode();
     // Root number (index of the chord root table) of a chord code in the key.
     LONG CalcuRoot(unsigned char byCode);

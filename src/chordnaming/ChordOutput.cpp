@@ -132,8 +132,8 @@ unsigned char CAutoMeas::SetCodeCordinate(CChordSymbol* pSymbol, CQNMsg* pAt) {
 namespace {
 
 // A chord symbol for an area of the measure on a note or rest, added through the
-// document, which keeps its own copy.
-void WriteChordSymbol(CQNDoc& doc, CAutoStaff& staff, CAutoMeas& meas, BYTE byArea, CQNMsg* pAt) {
+// document, which keeps its own copy; false when the score cannot take it (memory).
+bool WriteChordSymbol(CQNDoc& doc, CAutoStaff& staff, CAutoMeas& meas, BYTE byArea, CQNMsg* pAt) {
     CChordSymbol symbol;
     symbol.m_dwKey = 0;
     const BYTE byCode = meas.GetCode(byArea);
@@ -144,9 +144,7 @@ void WriteChordSymbol(CQNDoc& doc, CAutoStaff& staff, CAutoMeas& meas, BYTE byAr
     meas.SetCodeColor(&symbol, byArea);
     meas.SetRhythm(&symbol);
     symbol.m_byVoice = pAt->m_byVoice;
-    // A chord symbol the score cannot take (memory) is left out after the message; the
-    // namer has no result to carry it and goes on with the next place.
-    static_cast<void>(doc.AddMsg(pAt, &symbol, 1, 0));
+    return doc.AddMsg(pAt, &symbol, 1, 0) != nullptr;
 }
 
 }  // namespace
@@ -159,7 +157,10 @@ unsigned char CAutoStaff::InsertChordCode() {
     CQNStaff* pStaff = pDoc->GetStaff(0, 0);
     const int nMeasures = pDoc->GetMeasCount(-1, 0);
     BYTE byLast = 0;  // the chord written last, 0 after a measure without chords
-    for (int i = 0; i < nMeasures; ++i) {
+    // A chord symbol the score cannot take (memory) ends the writing: the run fails
+    // rather than report a score with chords left out as named.
+    bool bFailed = false;
+    for (int i = 0; i < nMeasures && !bFailed; ++i) {
         CQNMeas* pMeas = pStaff ? pStaff->GetMeas(i) : nullptr;
         CAutoMeas* pModel = GetMeas(i);
         if (!pMeas || !pModel) break;
@@ -187,7 +188,10 @@ unsigned char CAutoStaff::InsertChordCode() {
                 byLast = 0;
                 return;
             }
-            WriteChordSymbol(*pDoc, *this, m, byArea, pAt);
+            if (bFailed || !WriteChordSymbol(*pDoc, *this, m, byArea, pAt)) {
+                bFailed = true;
+                return;
+            }
             byLast = byCode;
         };
         if (!bSplit) {
@@ -207,5 +211,5 @@ unsigned char CAutoStaff::InsertChordCode() {
             }
         }
     }
-    return 1;
+    return bFailed ? 0 : 1;
 }

@@ -29,17 +29,22 @@ int CQNDoc::DeleteMsgOnCaret(short nVoice, short, int, int) {
     auto atCaret = [&](const CQNMsg* p) {
         return nVoice != 0 && p->m_byVoice == nVoice && IsTimed(p->m_byKind) && std::abs(p->m_nX - m_nCaretX) <= reach;
     };
-    // Before a symbol leaves: the measure's backup, its tuplet passed on, the MIDI
-    // events up to the next note, and its ties and slurs taken off both notes so that
-    // no note keeps a curve naming it.
+    // Before a symbol leaves: the measure's backup (false when it cannot be taken, and
+    // nothing leaves), its tuplet passed on, the MIDI events up to the next note, and its
+    // ties and slurs taken off both notes so that no note keeps a curve naming it.
+    bool bRefused = false;
     auto prepare = [&](CQNMsg* pTarget) {
-        pMeas->ObjectBackup();
+        if (!pMeas->ObjectBackup()) {
+            bRefused = true;
+            return false;
+        }
         TupletMsgDelProc(pTarget);
         pMeas->RemoveMidiMsgFromXToNextNote(pTarget->m_nX);
         if (pTarget->m_byKind == QNMSG_CHORD)
             ForEachMsg(pTarget, [this](CQNMsg* pNote) { TieSlurMsgDelProc(pNote); });
         else
             TieSlurMsgDelProc(pTarget);
+        return true;
     };
 
     bool bDeleted = false;
@@ -49,7 +54,7 @@ int CQNDoc::DeleteMsgOnCaret(short nVoice, short, int, int) {
             return MsgWalk::Removed;
         }
         if (atCaret(p)) {
-            prepare(p);
+            if (!prepare(p)) return MsgWalk::Stop;
             // The walk over the measure's list starts afresh: the preparations may have
             // changed it.
             const short at = ForEachMsgAt(pMeas, [p](CQNMsg* q, short) { return q == p ? MsgWalk::Stop : MsgWalk::Next; });
@@ -60,7 +65,7 @@ int CQNDoc::DeleteMsgOnCaret(short nVoice, short, int, int) {
         if (p->m_byKind != QNMSG_BEAM || nVoice == 0 || p->m_byVoice != nVoice) return MsgWalk::Next;
         CQNMsg* pTarget = FindMsg(p, atCaret);
         if (!pTarget) return MsgWalk::Next;
-        prepare(pTarget);
+        if (!prepare(pTarget)) return MsgWalk::Stop;
         const short at = ForEachMsgAt(p, [pTarget](CQNMsg* q, short) { return q == pTarget ? MsgWalk::Stop : MsgWalk::Next; });
         if (at >= 0) p->RemoveMsgAt(at);
         // Edge rests leave the beam; a beam left with one member gives it back.
@@ -71,6 +76,7 @@ int CQNDoc::DeleteMsgOnCaret(short nVoice, short, int, int) {
         bDeleted = true;
         return MsgWalk::Stop;
     });
+    if (bRefused) return -1;
     if (!bDeleted) return 0;
 
     const auto byVoice = static_cast<unsigned char>(nVoice);

@@ -82,18 +82,20 @@ void CQNDoc::ChangeXByTime(CQNMsg* pMsg, short nNewX, int bByTime) {
             CQNStaff* pStaff = pBlock->GetStaff(s);
             const LONG nIndex = pBlock->m_nFirstMeas + i;
             if (!pStaff || pStaff->GetMeas(nIndex) != pMeas) continue;
-            // The column: every staff of an ossia line, else every staff of the system.
-            auto apply = [&](CQNStaff* pColumnStaff) {
-                CQNMeas* pColumn = pColumnStaff ? pColumnStaff->GetMeas(nIndex) : nullptr;
-                if (!pColumn) return;
-                pColumn->ObjectBackup();
-                pColumn->ChangeX(nOldX, nNewX, bByTime, nTime);
+            // The column: every staff of an ossia line, else every staff of the system,
+            // each backed up before the first moves.
+            std::vector<CQNMeas*> column;
+            auto add = [&](CQNStaff* pColumnStaff) {
+                if (CQNMeas* pColumn = pColumnStaff ? pColumnStaff->GetMeas(nIndex) : nullptr) column.push_back(pColumn);
             };
             if (pBlock->m_byBlockKind == QNBLOCK_OSSIA) {
-                for (short k = 0; k < pBlock->GetStaffNum(); ++k) apply(pBlock->GetStaff(k));
+                for (short k = 0; k < pBlock->GetStaffNum(); ++k) add(pBlock->GetStaff(k));
             } else if (CQNSystem* pSystem = pStaff->m_pSystem) {
-                for (short k = 0; k < pSystem->GetStaffNum(); ++k) apply(pSystem->m_arrStaff.GetAt(k));
+                for (short k = 0; k < pSystem->GetStaffNum(); ++k) add(pSystem->m_arrStaff.GetAt(k));
             }
+            for (CQNMeas* pColumn : column)
+                if (!pColumn->ObjectBackup()) return;
+            for (CQNMeas* pColumn : column) pColumn->ChangeX(nOldX, nNewX, bByTime, nTime);
             return;
         }
     }

@@ -21,14 +21,17 @@ constexpr BYTE kEndingNone = 0, kEndingFirst = 1, kEndingLast = 2, kEndingMiddle
 
 // The measure next to a run that takes over part of an ending: the bracket is cut there,
 // so the measure before the run (bBefore) ends the old bracket and the one after it
-// starts the rest. The neighbour is backed up too, so that undo restores the whole
+// starts the rest. The neighbour has been backed up too, so that undo restores the whole
 // bracket.
+bool IsCut(const CQNMeas* pMeas, bool bBefore) {
+    const BYTE alone = bBefore ? kEndingFirst : kEndingLast;  // becomes a bracket of its own
+    return pMeas && (pMeas->m_byEndingPos == alone || pMeas->m_byEndingPos == kEndingMiddle);
+}
+
 void CutNeighbour(CQNMeas* pMeas, bool bBefore) {
-    if (!pMeas) return;
-    const BYTE alone = bBefore ? kEndingFirst : kEndingLast;      // becomes a bracket of its own
+    if (!IsCut(pMeas, bBefore)) return;
+    const BYTE alone = bBefore ? kEndingFirst : kEndingLast;
     const BYTE middleTo = bBefore ? kEndingLast : kEndingFirst;  // what a middle measure becomes
-    if (pMeas->m_byEndingPos != alone && pMeas->m_byEndingPos != kEndingMiddle) return;
-    pMeas->ObjectBackup();
     pMeas->m_byEndingPos = pMeas->m_byEndingPos == alone ? kEndingSingle : middleTo;
 }
 
@@ -40,10 +43,21 @@ int CQNDoc::SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CStrin
     if (!IsEnoughMemory(1000000)) return 0;
     CQNStaff* pStaff = pOssia ? (pOssia->GetStaffNum() > 0 ? pOssia->GetStaff(0) : nullptr) : m_pCurStaff;
     if (!pStaff) return 0;
+    // The range, and the neighbours whose brackets are cut, are backed up before anything
+    // changes.
     for (int i = nFirst; i <= nLast; ++i) {
         CQNMeas* pMeas = pStaff->GetMeas(i);
         if (!pMeas) break;
-        pMeas->ObjectBackup();
+        if (!pMeas->ObjectBackup()) return 0;
+        if (pMeas->m_byEndingPos == kEndingNone) continue;
+        CQNMeas* pBefore = i == nFirst && nFirst > 0 ? pStaff->GetMeas(i - 1) : nullptr;
+        CQNMeas* pAfter = i == nLast && nLast + 1 < pStaff->GetMeasNum() ? pStaff->GetMeas(i + 1) : nullptr;
+        if ((IsCut(pBefore, true) && !pBefore->ObjectBackup()) || (IsCut(pAfter, false) && !pAfter->ObjectBackup()))
+            return 0;
+    }
+    for (int i = nFirst; i <= nLast; ++i) {
+        CQNMeas* pMeas = pStaff->GetMeas(i);
+        if (!pMeas) break;
         if (i == nFirst && nFirst > 0 && pMeas->m_byEndingPos != kEndingNone) CutNeighbour(pStaff->GetMeas(i - 1), true);
         if (i == nLast && nLast + 1 < pStaff->GetMeasNum() && pMeas->m_byEndingPos != kEndingNone)
             CutNeighbour(pStaff->GetMeas(i + 1), false);
@@ -69,18 +83,23 @@ int CQNDoc::SetMeasBarTypeEx(int a, int b, int nType, int bStart, int nSystem) {
     if (!IsEnoughMemory(1000000)) return 0;
     const int nFirst = std::max(std::min(a, b), 0);
     const int nLast = std::max(a, b);
-    for (int s = 0; s < GetStavesCount(0); ++s) {
-        CQNStaff* pStaff = GetStaff(s, nSystem);
-        // Measures past the staff's end are skipped; so is the rest of the range.
-        const int nEnd = pStaff ? std::min<int>(nLast, pStaff->GetMeasNum() - 1) : -1;
-        for (int i = nFirst; i <= nEnd; ++i) {
-            CQNMeas* pMeas = GetMeasure(i, s, nSystem);
-            if (!pMeas) continue;
-            pMeas->ObjectBackup();
-            if (bStart)
-                pMeas->m_byStartBar = static_cast<BYTE>(nType);
-            else
-                pMeas->m_byEndBar = static_cast<BYTE>(nType);
+    // Every measure is backed up before the first bar line changes.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int s = 0; s < GetStavesCount(0); ++s) {
+            CQNStaff* pStaff = GetStaff(s, nSystem);
+            // Measures past the staff's end are skipped; so is the rest of the range.
+            const int nEnd = pStaff ? std::min<int>(nLast, pStaff->GetMeasNum() - 1) : -1;
+            for (int i = nFirst; i <= nEnd; ++i) {
+                CQNMeas* pMeas = GetMeasure(i, s, nSystem);
+                if (!pMeas) continue;
+                if (pass == 0) {
+                    if (!pMeas->ObjectBackup()) return 0;
+                } else if (bStart) {
+                    pMeas->m_byStartBar = static_cast<BYTE>(nType);
+                } else {
+                    pMeas->m_byEndBar = static_cast<BYTE>(nType);
+                }
+            }
         }
     }
     m_bModified = 1;

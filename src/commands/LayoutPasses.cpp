@@ -16,52 +16,54 @@ short g_nDotDistance = 0;
 
 void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
     if (!IsEnoughMemory(1000000)) return;
-    auto place = [byVoice](CQNMeas* pMeas) {
-        pMeas->ObjectBackup();
-        pMeas->NoteSpaceOrder(byVoice, 1, 0);
+    // The measures the command treats: those the selection covers, or the caret's
+    // column (the caret's measure alone in an ossia line). The visit answers false to
+    // stop the walk.
+    auto forEachTreated = [this](auto visit) {
+        if (m_arrSelRect.GetSize() > 0) {
+            bool bGoOn = true;
+            for (int e = 0; e < m_arrSelRect.GetSize() && bGoOn; ++e) {
+                const tagSelRect sel = *m_arrSelRect.GetAt(e);
+                for (int p = 0; p < m_arrPage.GetSize() && bGoOn; ++p) {
+                    const CQNPage* pPage = m_arrPage.GetAt(p);
+                    if (!pPage || (sel.m_pPage && sel.m_pPage != pPage)) continue;
+                    ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
+                        // A shown measure the selection does not cover stays as it is.
+                        if (SelectionCovers(sel, s)) bGoOn = visit(s.pMeas);
+                        return !bGoOn;
+                    });
+                }
+            }
+            return bGoOn;
+        }
+        CQNMeas* pCur = m_pCurMeas;
+        if (!pCur) return true;
+        if (m_pCurBlock && m_pCurBlock->m_byBlockKind == QNBLOCK_OSSIA) return visit(pCur);
+        // The current measure's column on every staff of the score.
+        const CQNStaff* pOwn = pCur->GetParentStaff();
+        const LONG nIndex = pOwn ? pOwn->GetMeasIndex(pCur) : -1;
+        CQNSystem* pSystem = MainSystem();
+        for (short s = 0; pSystem && nIndex >= 0 && s < pSystem->m_arrStaff.GetSize(); ++s) {
+            CQNStaff* pStaff = pSystem->GetStaff(s);
+            CQNMeas* pMeas = pStaff ? pStaff->GetMeas(nIndex) : nullptr;
+            if (!pMeas) break;
+            if (!visit(pMeas)) return false;
+        }
+        return true;
     };
-    // The measure's own clef applied again, to the measure alone: its notes take the
-    // places their keys give. The clef walk would go on through every later measure
-    // with the same clef, which this command neither treats nor backs up.
-    auto reclef = [this](CQNMeas* pMeas) {
+    // Every measure is backed up before the first one changes: one that cannot be
+    // (memory) leaves them all as they are.
+    if (!forEachTreated([](CQNMeas* pMeas) { return pMeas->ObjectBackup() != 0; })) return;
+    if (!m_pCurMeas && m_arrSelRect.GetSize() == 0) return;
+    forEachTreated([this, byVoice](CQNMeas* pMeas) {
+        pMeas->NoteSpaceOrder(byVoice, 1, 0);
+        // The measure's own clef applied again, to the measure alone: its notes take the
+        // places their keys give. The clef walk would go on through every later measure
+        // with the same clef, which this command neither treats nor backs up.
         const CQNStaff* pStaff = pMeas->GetParentStaff();
         if (pStaff) ApplyClef(*this, pMeas, pMeas->m_byClef, 0, pStaff->GetMeasIndex(pMeas));
-    };
-    if (m_arrSelRect.GetSize() > 0) {
-        for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
-            const tagSelRect sel = *m_arrSelRect.GetAt(e);
-            for (int p = 0; p < m_arrPage.GetSize(); ++p) {
-                const CQNPage* pPage = m_arrPage.GetAt(p);
-                if (!pPage || (sel.m_pPage && sel.m_pPage != pPage)) continue;
-                ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
-                    // A shown measure the selection does not cover stays as it is.
-                    if (!SelectionCovers(sel, s)) return false;
-                    place(s.pMeas);
-                    reclef(s.pMeas);
-                    return false;
-                });
-            }
-        }
-    } else {
-        CQNMeas* pCur = m_pCurMeas;
-        if (!pCur) return;
-        if (m_pCurBlock && m_pCurBlock->m_byBlockKind == QNBLOCK_OSSIA) {
-            place(pCur);
-            reclef(pCur);
-        } else {
-            // The current measure's column on every staff of the score.
-            const CQNStaff* pOwn = pCur->GetParentStaff();
-            const LONG nIndex = pOwn ? pOwn->GetMeasIndex(pCur) : -1;
-            CQNSystem* pSystem = MainSystem();
-            for (short s = 0; pSystem && nIndex >= 0 && s < pSystem->m_arrStaff.GetSize(); ++s) {
-                CQNStaff* pStaff = pSystem->GetStaff(s);
-                CQNMeas* pMeas = pStaff ? pStaff->GetMeas(nIndex) : nullptr;
-                if (!pMeas) break;
-                place(pMeas);
-                reclef(pMeas);
-            }
-        }
-    }
+        return true;
+    });
     m_bModified = 1;
 }
 

@@ -49,42 +49,41 @@ void CQNDoc::UpdateIndent(short nTop, short nIndent) {
     m_FileInfo.m_nLeftIndent = nIndent;
 }
 
-void CQNPage::BlockCenterFit(short nMode) {
+int CQNPage::BlockCenterFit(short nMode) {
     CQNDoc* pDoc = m_pDoc;
-    if (!pDoc) return;
+    if (!pDoc) return 0;
     pDoc->ResetBackup();
+    // Every line is backed up before the first one changes: a line that cannot be
+    // (memory) leaves the page as it is.
+    if (nMode == 0 || nMode == 2 || nMode == 3)
+        for (short b = 0; b < GetBlockNum(); ++b)
+            if (!GetBlock(b)->ObjectBackup()) return 0;
     switch (nMode) {
         case 0:
             for (short b = 0; b < GetBlockNum(); ++b) {
                 CQNBlock* pLine = GetBlock(b);
-                pLine->ObjectBackup();
                 OffsetRect(&pLine->m_rcBlock, 1 - pLine->m_rcBlock.left, 0);
             }
             break;
-        case 1: OrderBlockSpace(); break;
+        case 1: return OrderBlockSpace();
         case 2: {
             const short gap = static_cast<short>(pDoc->m_FileInfo.m_nStaffGap * pDoc->m_nLineSpace);
-            for (short b = 0; b < GetBlockNum(); ++b) {
-                GetBlock(b)->ObjectBackup();
-                GetBlock(b)->StaffSpaceOrder(gap);
-            }
+            for (short b = 0; b < GetBlockNum(); ++b) GetBlock(b)->StaffSpaceOrder(gap);
             break;
         }
         case 3:
-            for (short b = 0; b < GetBlockNum(); ++b) {
-                GetBlock(b)->ObjectBackup();
-                GetBlock(b)->InitMeasPos();
-            }
+            for (short b = 0; b < GetBlockNum(); ++b) GetBlock(b)->InitMeasPos();
             break;
         default: break;
     }
+    return 1;
 }
 
 int CQNDoc::ScoreOrderPage(short nMode, short nPage) {
     CQNPage* pPage = nPage >= 0 ? GetPage(nPage) : nullptr;
     if (!pPage || !MainSystem()) return 0;
     if (!IsEnoughMemory(pPage->GetPageMemSize())) return 0;
-    pPage->BlockCenterFit(nMode);
+    if (!pPage->BlockCenterFit(nMode)) return 0;
     m_bModified = 1;
     return 1;
 }
@@ -100,19 +99,23 @@ void CQNBlock::SetMeasWidth(short nPos, short nWidth) {
 
 void CQNDoc::SetMeasWidth(short nWidth, short nFirst, short nLast) {
     if (!IsEnoughMemory(1000000)) return;
-    for (short p = 0; p < GetPageNum(); ++p) {
-        CQNPage* pPage = GetPage(p);
-        for (short b = 0; b < pPage->GetBlockNum(); ++b) {
-            CQNBlock* pLine = pPage->GetBlock(b);
-            bool bBackedUp = false;
-            for (short j = 0; j < pLine->m_nMeasCount; ++j) {
-                const LONG m = static_cast<WORD>(pLine->m_nFirstMeas) + j;
-                if (m < nFirst || m > nLast) continue;
-                if (!bBackedUp) {
-                    pLine->ObjectBackup();
-                    bBackedUp = true;
+    // Every line that changes is backed up before the first one does.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (short p = 0; p < GetPageNum(); ++p) {
+            CQNPage* pPage = GetPage(p);
+            for (short b = 0; b < pPage->GetBlockNum(); ++b) {
+                CQNBlock* pLine = pPage->GetBlock(b);
+                for (short j = 0; j < pLine->m_nMeasCount; ++j) {
+                    const LONG m = static_cast<WORD>(pLine->m_nFirstMeas) + j;
+                    if (m < nFirst || m > nLast) continue;
+                    if (pass == 1) {
+                        pLine->SetMeasWidth(j, nWidth);
+                    } else if (!pLine->ObjectBackup()) {
+                        return;
+                    } else {
+                        break;
+                    }
                 }
-                pLine->SetMeasWidth(j, nWidth);
             }
         }
     }

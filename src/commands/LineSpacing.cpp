@@ -79,9 +79,9 @@ void CQNDoc::UpdateScoreSpace(short nStaffGap, short nLineGap) {
     m_bModified = 1;
 }
 
-void CQNPage::OrderBlockSpace() {
-    Backup();
-    if (!m_pDoc) return;
+int CQNPage::OrderBlockSpace() {
+    if (!Backup()) return 0;
+    if (!m_pDoc) return 1;
     const CQNDoc& doc = *m_pDoc;
     LONG top = doc.m_FileInfo.m_nFirstBlockTop;
     for (short b = 0; b < GetBlockNum(); ++b) {
@@ -95,4 +95,5 @@ void CQNPage::OrderBlockSpace() {
         // next layout.
         OffsetRect(&pLine->m_rcBlock, 0, top - pLine->m_rcBlock.top);
     }
+    return 1;
 }

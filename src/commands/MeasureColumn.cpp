@@ -53,11 +53,17 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byNumerator, unsigned char by
     // would claim it while keeping their old one.
     if (!IsValidTimeSignature(byNumerator, byDenominator)) return 0;
     if (pOssia) {
+        // The ossia's measures are backed up before the first one changes.
         for (short s = 0; s < pOssia->GetStaffNum(); ++s) {
             CQNStaff* pStaff = pOssia->GetStaff(s);
             CQNMeas* pMeas = pStaff ? pStaff->GetMeas(nMeas) : nullptr;
             if (!pMeas) break;
-            pMeas->ObjectBackup();
+            if (!pMeas->ObjectBackup()) return 0;
+        }
+        for (short s = 0; s < pOssia->GetStaffNum(); ++s) {
+            CQNStaff* pStaff = pOssia->GetStaff(s);
+            CQNMeas* pMeas = pStaff ? pStaff->GetMeas(nMeas) : nullptr;
+            if (!pMeas) break;
             PutTimeSignature(*pMeas, byNumerator, byDenominator, bShow, bPickUp, bRetime);
         }
     } else {

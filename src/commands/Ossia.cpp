@@ -75,14 +75,18 @@ CQNStaff* CQNSystem::InsertOssia(int nStaff, int nFirst, int nLast, unsigned cha
     }
     RemoveAllCopyIdMap();
     pOssia->Initialize(this, QNOBJ_OSSIA);
+    if (pSource->m_byLineType >= 2 && pSource->m_byLineType <= 4) {
+        BYTE* pHead = nullptr;
+        if (pSource->GetHead(pHead) == DrumKitHead::kSize && pHead &&
+            pOssia->SetHead(DrumKitHead::kSize, pHead) != DrumKitHead::kSize) {
+            delete pOssia;
+            return nullptr;
+        }
+    }
     m_arrOssiaStaff.Add(pOssia);
     pOssia->m_byClef = pSource->m_byClef;
     pOssia->m_byLines = pSource->m_byLines;
     pOssia->m_byLineType = pSource->m_byLineType;
-    if (pSource->m_byLineType >= 2 && pSource->m_byLineType <= 4) {
-        BYTE* pHead = nullptr;
-        if (pSource->GetHead(pHead) == DrumKitHead::kSize && pHead) pOssia->SetHead(DrumKitHead::kSize, pHead);
-    }
     pOssia->m_byVisible = byViewAttr;
     // The copies get keys of their own; links inside the range are re-pointed at them.
     bKeepCopyId = 0;

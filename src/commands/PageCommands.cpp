@@ -84,10 +84,9 @@ int CQNDoc::InsertPage(int a, int nCount, unsigned long dwFlags) {
         d = static_cast<WORD>(pTemplate->GetBlock(0)->m_nFirstMeas);
         if (dwFlags == kPageAfter) d += e;
     }
-    if (d == pSystem->GetMeasNum())
-        pSystem->AddMeas(e * nCount);
-    else
-        pSystem->InsertMeas(d, e * nCount);
+    // Measures that cannot all be made (memory) are made on no staff: nothing changes.
+    const short r = d == pSystem->GetMeasNum() ? pSystem->AddMeas(e * nCount) : pSystem->InsertMeas(d, e * nCount);
+    if (r <= 0 && e * nCount > 0) return 0;
 
     if (pTemplate) {
         for (int i = 0; i < nCount; ++i) {

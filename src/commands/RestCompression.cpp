@@ -1,6 +1,7 @@
 // Multi-measure rests: runs of empty measures compressed into one measure holding a
 // rest (kind 44) that stands for all of them; the measures it replaces are deleted.
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "model/ByteOrder.h"
@@ -19,8 +20,9 @@ constexpr short kLongRestY = 16;
 
 // The bar of a multi-measure rest spans the given percentage of the measure, centred,
 // with its font as the head block. The percentage is held to 0..100 so that the bar
-// stays inside the measure.
-void StyleLongRest(CQNMsg& rest, int nPercent, const LOGFONTA& font) {
+// stays inside the measure. False when memory runs out for the font (a rest that has
+// one rewrites it in place).
+bool StyleLongRest(CQNMsg& rest, int nPercent, const LOGFONTA& font) {
     const int w = MulDiv(256, std::clamp(nPercent, 0, 100), 100);
     rest.m_nX = static_cast<short>((256 - w) / 2);
     rest.m_nCx = static_cast<short>(rest.m_nX + w);
@@ -28,7 +30,11 @@ void StyleLongRest(CQNMsg& rest, int nPercent, const LOGFONTA& font) {
     rest.m_nCy = kLongRestY;
     BYTE head[kLogFontRecordSize];
     PutLogFontRecord(head, font);
-    rest.SetHead(kLogFontRecordSize, head);
+    if (rest.m_pHead && rest.m_wHeadLen == kLogFontRecordSize)
+        std::memcpy(rest.m_pHead, head, sizeof head);
+    else if (rest.SetHead(kLogFontRecordSize, head) != kLogFontRecordSize)
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -62,7 +68,6 @@ void CQNDoc::CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font
         }
         CQNMeas* pMeas = pStaff->GetMeas(nFirst);
         if (!pMeas) break;
-        pMeas->RemoveAllMsg();
         auto* pRest = new (std::nothrow) CQNMsg;
         if (!pRest) {
             ShowErrorMessage(1);
@@ -72,7 +77,11 @@ void CQNDoc::CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font
         pRest->m_byKind = QNMSG_LONGREST;
         pRest->m_nValue = static_cast<short>(std::min<LONG>(nMeasures, 0x7FFF));
         pRest->m_dwColor = 0;
-        StyleLongRest(*pRest, nPercent, font);
+        if (!StyleLongRest(*pRest, nPercent, font)) {
+            delete pRest;
+            return;
+        }
+        pMeas->RemoveAllMsg();
         if (pMeas->AddMsg(pRest, 1) != 1) {
             delete pRest;
             return;
@@ -98,7 +107,7 @@ void CQNDoc::CompressRestMeas(LONG nFirst, LONG nLast, int nPercent, LOGFONTA fo
             CQNMeas* pMeas = pStaff->GetMeas(i);
             if (!pMeas) break;
             ForEachMsg(pMeas, [&](CQNMsg* p) {
-                if (p->m_byKind == QNMSG_LONGREST) StyleLongRest(*p, nPercent, font);
+                if (p->m_byKind == QNMSG_LONGREST) static_cast<void>(StyleLongRest(*p, nPercent, font));
             });
         }
     }

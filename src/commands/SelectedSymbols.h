@@ -18,7 +18,7 @@ std::vector<CQNMsg*> SelectedSymbols(CQNDoc& doc);
 
 // The undo backup of a command on the selection: the selected measures, or the whole
 // document in select-all mode. 0 when it cannot be taken.
-int BackupSelection(CQNDoc& doc);
+[[nodiscard]] int BackupSelection(CQNDoc& doc);
 
 // The hit point of a symbol shown in column nCol and staff nStaff of a line: the left
 // edge and vertical middle of its first handle, in the page frame the selection

@@ -59,8 +59,11 @@ void DropChild(CQNMsg& holder, const CQNMsg* pChild) {
         holder.RemoveAt(i);
 }
 
-void BackupMeasOf(const CQNMsg& m) {
-    if (CQNMeas* pMeas = pitch::ParentMeas(m)) pMeas->ObjectBackup();
+// The undo backup of the symbol's measure: false when memory runs out, and the caller
+// then stops before the change it was for.
+bool BackupMeasOf(const CQNMsg& m) {
+    CQNMeas* pMeas = pitch::ParentMeas(m);
+    return !pMeas || pMeas->ObjectBackup();
 }
 
 // The selected notes of the voice on one staff, in key-list order (the per-entry list
@@ -283,10 +286,10 @@ int CQNDoc::BindByTieInTool(CQNMsg* pNote, int nArch, int nInset, int nRise, int
     }
     if (m_bUndoEnabled) {
         ResetBackup();
-        pMeas->ObjectBackup();
+        if (!pMeas->ObjectBackup()) return 0;
     }
     if (!IsEnableBindByTie(pNote, pPartner, bAllowKeyDiff)) return 0;
-    if (pPartnerMeas != pMeas) pPartnerMeas->ObjectBackup();
+    if (pPartnerMeas != pMeas && !pPartnerMeas->ObjectBackup()) return 0;
     if (!BindNoteByTie(pNote, pPartner, nArch, nInset, nRise, bApply, 1, 0)) return 0;
     m_bModified = 1;
     return 1;
@@ -369,8 +372,7 @@ void CQNMsg::DeleteTieMsg() {
     while (CQNMsg* pTie = FindMsg(this, [](const CQNMsg* p) { return p->m_byKind == QNMSG_TIE; })) {
         CQNMsg* S = CurveStart(pSystem, *pTie);
         CQNMsg* E = CurveEnd(pSystem, *pTie);
-        if (E && E != this) BackupMeasOf(*E);
-        if (S && S != this) BackupMeasOf(*S);
+        if ((E && E != this && !BackupMeasOf(*E)) || (S && S != this && !BackupMeasOf(*S))) return;
         // The owner last: its entry deletes the tie.
         if (E && E != S) DropChild(*E, pTie);
         if (this != S && this != E) DropChild(*this, pTie);
@@ -395,7 +397,7 @@ void CQNMsg::TieMsgOrder(int bCarry, CQNMsg* pExcept) {
             if (!S || !E || S->GetMidiKey() == E->GetMidiKey()) continue;
             CQNMsg* pTo = S == this ? E : E == this ? S : nullptr;
             if (!pTo || pTo == pExcept) continue;
-            BackupMeasOf(*pTo);
+            if (!BackupMeasOf(*pTo)) return;
             pTo->m_nY = m_nY;
             pTo->m_nCy = m_nCy;
             pTo->m_byAccidental = m_byAccidental;
@@ -414,8 +416,7 @@ void CQNMsg::TieMsgOrder(int bCarry, CQNMsg* pExcept) {
            })) {
         CQNMsg* S = CurveStart(pSystem, *pTie);
         CQNMsg* E = CurveEnd(pSystem, *pTie);
-        if (E != this) BackupMeasOf(*E);
-        if (S != this) BackupMeasOf(*S);
+        if ((E != this && !BackupMeasOf(*E)) || (S != this && !BackupMeasOf(*S))) return;
         E->m_wFlags &= static_cast<WORD>(~QNFLAG_TIE_LAST);
         S->m_wFlags &= static_cast<WORD>(~QNFLAG_TIE_FIRST);
         if (E != S) DropChild(*E, pTie);

@@ -120,7 +120,7 @@ int CQNDoc::InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAft
 void CQNDoc::ChangeStaffType(int nStaff, int nType, int nClef, int nLines, int nSizePercent) {
     CQNStaff* pStaff = GetStaff(nStaff, 0);
     if (!pStaff) return;
-    if (pStaff->m_byLineType == kLineTypeDrum && nType != kStaffTypeDrum) pStaff->SetHead(0, nullptr);
+    if (pStaff->m_byLineType == kLineTypeDrum && nType != kStaffTypeDrum) pStaff->ClearHead();
     if (pStaff->m_byLineType == kLineTypeOwnLines) {
         pStaff->m_nValue = 100;
         pStaff->m_byLines = 5;

@@ -22,11 +22,20 @@ namespace {
 
 constexpr int kVoices = 8;
 
-// Set when a measure copy of the paste could not copy a symbol (memory, or a full list
-// or map): the staff paste then reports the paste as failed instead of done.
-bool g_bPasteCopyFailed = false;
-
 bool IsGrace(const CQNMsg& m) { return (m.m_wFlags & QNFLAG_GRACE) != 0; }
+
+// A copy of the symbol added to the measure when it fits (or fitting is not asked for);
+// else null. bFailed is set when it fits but could not be copied.
+CQNMsg* LeftShiftCopy(CQNMeas& meas, short& x, CQNMsg* pMsg, int bFit, bool& bFailed) {
+    if (!pMsg || meas.IsRestCompMeas(nullptr)) return nullptr;
+    if (bFit) {
+        const LONG used = meas.GetCurWholeCount(pMsg->m_byVoice, x);
+        if (used + pMsg->GetPlayTime() > meas.WholeCount) return nullptr;
+    }
+    CQNMsg* pCopy = pMsg->CopyToParent(&meas, 1);
+    if (!pCopy) bFailed = true;
+    return pCopy;
+}
 
 // Shifts the MIDI key of a note, or of every note under a chord or beam.
 void ShiftKeys(CQNMsg& m, int d) {
@@ -127,7 +136,9 @@ short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int
     RemoveAllCopyIdMap();
     RemoveAllPendingLinks();
     if (m_pSystem) m_pSystem->ReleaseKey();
-    g_bPasteCopyFailed = false;
+    // A measure copy that could not copy a symbol (memory, or a full list or map) fails
+    // the paste instead of reporting it done.
+    bool bFailed = false;
     for (LONG i = 0; i < pSource->GetMeasNum(); ++i) {
         const LONG d = nFirst + i;
         if (d >= GetMeasNum()) break;
@@ -143,7 +154,7 @@ short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int
                 mapCopyId.GetNextAssoc(pos, k, v);
                 saved.SetAt(k, v);
             }
-            pTo->ObjectBackup();
+            const int bBackedUp = pTo->ObjectBackup();
             RemoveAllCopyIdMap();
             pos = saved.GetStartPosition();
             while (pos) {
@@ -151,14 +162,22 @@ short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int
                 saved.GetNextAssoc(pos, k, v);
                 AddCopyIdMap(k, v);
             }
+            // A measure that could not be backed up (memory) is not pasted into.
+            if (!bBackedUp) return -1;
         }
-        pTo->CopyMsg(x, byVoice, pFrom, bFit, bRebeam);
+        if (pTo->CopyMsgFrom(x, byVoice, pFrom, bFit, bRebeam) < 0) bFailed = true;
     }
-    return g_bPasteCopyFailed ? -1 : 1;
+    return bFailed ? -1 : 1;
 }
 
 CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam) {
-    if (!pSource || pSource == this || IsRestCompMeas(nullptr)) return nullptr;
+    static_cast<void>(CopyMsgFrom(x, byVoice, pSource, bFit, bRebeam));
+    return nullptr;
+}
+
+short CQNMeas::CopyMsgFrom(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam) {
+    if (!pSource || pSource == this || IsRestCompMeas(nullptr)) return 1;
+    bool bFailed = false;
     const BorrowedSource borrowed(*pSource);
     // 1. Head block: the source's non-zero values over this one's.
     if (pSource->m_pHead && pSource->m_wHeadLen > 0) {
@@ -172,8 +191,7 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
         } else if (const short nHead = static_cast<short>(pSource->m_wHeadLen);
                    SetHead(nHead, pSource->m_pHead) != nHead) {
             // Nothing else is changed yet: the paste reports the failure.
-            g_bPasteCopyFailed = true;
-            return nullptr;
+            return -1;
         }
     }
     // 2. Beams of the destination from x on give way.
@@ -241,7 +259,7 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
         if (byVoice != 0 && p->m_byVoice != byVoice) continue;
         ShiftKeys(*p, keyShift);
         short at = p->m_nX;
-        CQNMsg* pCopy = InsertMsgByLeftShift(at, p, bFit);
+        CQNMsg* pCopy = LeftShiftCopy(*this, at, p, bFit, bFailed);
         ShiftKeys(*p, -keyShift);
         if (!pCopy) continue;
         if (CQNMeas* pOther = TakeCrossStaff(*this, *pCopy)) {
@@ -287,7 +305,7 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
     });
     for (CQNMsg* p : others) {
         p->OffsetX(shift);
-        if (!p->CopyToParent(this, 1)) g_bPasteCopyFailed = true;
+        if (!p->CopyToParent(this, 1)) bFailed = true;
     }
     // 10. Clean up.
     ReparentRhythmic(*this);
@@ -309,18 +327,12 @@ CQNMsg* CQNMeas::CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int 
     // 12. What the paste reached.
     if (CQNStaff* pStaff = GetParentStaff()) g_lLastPasteMeas = pStaff->GetMeasIndex(this);
     g_nLastPasteX = static_cast<short>(MulDiv(256, GetCurWholeCount(byVoice ? byVoice : 1, -1), length));
-    return nullptr;
+    return bFailed ? -1 : 1;
 }
 
 CQNMsg* CQNMeas::InsertMsgByLeftShift(short& x, CQNMsg* pMsg, int bFit) {
-    if (!pMsg || IsRestCompMeas(nullptr)) return nullptr;
-    if (bFit) {
-        const LONG used = GetCurWholeCount(pMsg->m_byVoice, x);
-        if (used + pMsg->GetPlayTime() > WholeCount) return nullptr;
-    }
-    CQNMsg* pCopy = pMsg->CopyToParent(this, 1);
-    if (!pCopy) g_bPasteCopyFailed = true;
-    return pCopy;
+    bool bFailed = false;
+    return LeftShiftCopy(*this, x, pMsg, bFit, bFailed);
 }
 
 void CQNMeas::OffsetX(BYTE byVoice, short nFrom, short dx) {

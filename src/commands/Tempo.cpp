@@ -56,11 +56,18 @@ void CQNDoc::SetTempo(int nFirst, int nLast, int nValue, int nEndValue, int nMod
     // The walk ends with the first staff's measures; the ramp still runs over the range
     // as given.
     const int nEnd = std::min<LONG>(nLast, pFirstStaff->GetMeasNum() - 1);
+    // Every measure is backed up before the first tempo changes.
     for (int i = std::max(nFirst, 0); i <= nEnd; ++i) {
         for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
             CQNMeas* pMeas = GetMeasure(i, s, 0);
             if (!pMeas) break;
-            pMeas->ObjectBackup();
+            if (!pMeas->ObjectBackup()) return;
+        }
+    }
+    for (int i = std::max(nFirst, 0); i <= nEnd; ++i) {
+        for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
+            CQNMeas* pMeas = GetMeasure(i, s, 0);
+            if (!pMeas) break;
             // Worked out in full width, so that no step wraps around 16 bits.
             LONG tempo = pMeas->m_nTempo < 0 ? kUnsetTempo : pMeas->m_nTempo;
             switch (nMode) {
@@ -97,7 +104,7 @@ int CQNDoc::SetTempoSign(CQNMsg* pMark, int nType1, int nBpm, int nType2, unsign
     if (nLength > 0) {
         if (pMark->SetHead(static_cast<short>(nLength), pBytes) != nLength) return 0;
     } else {
-        pMark->SetHead(0, nullptr);
+        pMark->ClearHead();
     }
 
     const NoteValueType first = NoteValueOf(nType1);

@@ -33,10 +33,15 @@ void CQNDoc::SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned c
     if (!IsEnoughMemory(1000000)) return;
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff || nFirst < 0) return;
+    // Every measure is backed up before the first one changes.
     for (short i = nFirst; i <= nLast; ++i) {
         CQNMeas* pMeas = pStaff->GetMeas(i);
         if (!pMeas) break;
-        pMeas->ObjectBackup();
+        if (!pMeas->ObjectBackup()) return;
+    }
+    for (short i = nFirst; i <= nLast; ++i) {
+        CQNMeas* pMeas = pStaff->GetMeas(i);
+        if (!pMeas) break;
         BYTE by = pMeas->m_byViewAttr;
         for (int k = 0; k < kViewElements; ++k) {
             const BYTE m = static_cast<BYTE>(1 << k);

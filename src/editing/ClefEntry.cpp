@@ -94,7 +94,7 @@ int ApplyClef(CQNDoc& doc, CQNMeas* pMeas, short nClef, int nX, LONG nLast) {
 
 int CQNDoc::UpdateDelClefType(CQNMsg* pClef) {
     ResetBackup();
-    Backup(1);
+    if (!TakeWholeBackup()) return 0;
     m_bModified = 1;
     if (!pClef || !pClef->m_pParent || pClef->m_pParent->m_byObjectType != QNOBJ_MEAS) return 0;
     auto* pMeas = static_cast<CQNMeas*>(pClef->m_pParent);

@@ -22,7 +22,19 @@ namespace {
 // short.
 bool BackupLine(CQNBlock* pBlock) {
     if (pBlock->m_pPage && !IsEnoughMemory(pBlock->m_pPage->GetPageMemSize())) return false;
-    pBlock->ObjectBackup();
+    return pBlock->ObjectBackup() != 0;
+}
+
+// The undo backups of the lines below this one on its page, which a move of its staves
+// shifts: taken before anything moves; false when memory runs out.
+bool BackupLinesBelow(CQNBlock* pBlock) {
+    CQNPage* pPage = pBlock->m_pPage;
+    bool bBelow = false;
+    for (int i = 0; pPage && i < pPage->m_arrBlock.GetSize(); ++i) {
+        CQNBlock* pLine = pPage->m_arrBlock.GetAt(i);
+        if (bBelow && !pLine->ObjectBackup()) return false;
+        if (pLine == pBlock) bBelow = true;
+    }
     return true;
 }
 
@@ -35,7 +47,7 @@ int CQNBlock::SetStaffPos(short nStaff, POINT pt, int bBackup) {
     const int ls = LineSpace();
     if (nStaff > 0 && StaffY(nStaff - 1) >= pt.y) pt.y = StaffY(nStaff - 1);
     if (nStaff > 0 && !FitsInShorts(POINT{0, pt.y + 4 * ls - StaffY(nStaff)})) return 0;
-    if (bBackup && !BackupLine(this)) return 0;
+    if (bBackup && (!BackupLine(this) || !BackupLinesBelow(this))) return 0;
     int d = pt.y;
     if (nStaff > 0) {
         d = GetQuantStaffPos(static_cast<short>(pt.y + 4 * ls - StaffY(nStaff)));
@@ -60,7 +72,6 @@ int CQNBlock::SetStaffPos(short nStaff, POINT pt, int bBackup) {
                 moveSelf();
                 bAfter = true;
             } else if (bAfter) {
-                if (bBackup) pBlock->ObjectBackup();
                 OffsetRect(&pBlock->m_rcBlock, 0, d);
             }
         }
@@ -127,7 +138,7 @@ int CQNBlock::SetStaffPosByDelta(short nStaff, int nDy, int bBackup) {
         nStaff >= m_arrStaffY.GetSize() || !FitsInShorts(POINT{0, nDy}))
         return 0;
     if (nStaff > 0 && StaffY(nStaff - 1) >= StaffY(nStaff) + nDy) return 0;
-    if (bBackup && !BackupLine(this)) return 0;
+    if (bBackup && (!BackupLine(this) || !BackupLinesBelow(this))) return 0;
     nDy = GetQuantStaffPos(nDy);
     // The first staff is the line's own position: moving the line is SetStaffPos's job.
     if (nStaff == 0) return 0;
@@ -141,7 +152,6 @@ int CQNBlock::SetStaffPosByDelta(short nStaff, int nDy, int bBackup) {
                 if (pBlock == this) bAfter = true;
                 continue;
             }
-            if (bBackup) pBlock->ObjectBackup();
             OffsetRect(&pBlock->m_rcBlock, 0, nDy);
         }
     }

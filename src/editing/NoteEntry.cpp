@@ -130,8 +130,7 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
 
     const LONG bWasModified = m_bModified;
     ResetBackup();
-    if (!IsEnoughMemory(1000000)) return nullptr;
-    pMeas->ObjectBackup();
+    if (!IsEnoughMemory(1000000) || !pMeas->ObjectBackup()) return nullptr;
 
     CQNMsg proto(pMeas, POINT{x, 0}, nKind, wHeadType, wLengthAndDots, byVoice, dwColor, lStem, wRatio, lConnect);
     proto.m_lNoteHeight = 0;  // the measure's insertion gives the default stem
@@ -198,11 +197,11 @@ CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bA
                                            int bAdvance, int* pCaretResult) {
     if (!pProto || !m_pCurMeas || !IsEnoughMemory(1000000)) return nullptr;
     CQNMeas* pMeas = m_pCurMeas;
+    if (!pMeas->ObjectBackup()) return nullptr;
     pProto->m_pSystem = pMeas->m_pSystem;
     pProto->m_pParent = pMeas;
     pProto->m_byParentType = QNOBJ_MEAS;
     if (m_nLineSpace >> 2) SetNoteMarkRightPos(pProto->m_nDotGap / (m_nLineSpace >> 2));
-    pMeas->ObjectBackup();
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, bThird, 0, 0);
     if (!pNew) return nullptr;
     GetReDrawRect();

@@ -185,12 +185,13 @@ int CQNDoc::SetDefaultPosOfSlide(int bHeadSide, CQNMsg* pNote, CQNMsg* pSlide) {
     return 1;
 }
 
-void CQNDoc::AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMark) {
+int CQNDoc::AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMark) {
     const bool bMark = nKind == QNMSG_MARK;
     // A mark index the glyph-size table has no row for is refused before anything changes.
-    if (bMark && !IsMarkIndex(wMark)) return;
+    if (bMark && !IsMarkIndex(wMark)) return 0;
     int nAll = 0;
-    if (!selcmd::Begin(*this, nAll)) return;
+    if (!selcmd::Begin(*this, nAll)) return 0;
+    bool bFailed = false;
     const bool bPlaceable = bMark || IsSlideKind(nKind);
     // Each selection entry collects its own symbols (one entry: the whole list); with
     // every page selected the whole score is one list.
@@ -199,6 +200,7 @@ void CQNDoc::AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMar
         const int n = m_bSelectAllPages || m_arrSelRect.GetSize() == 1 ? GetSelMsgCount() : GetSelMsgCount(e);
         bool bChordPending = false;
         selcmd::ForEachSelected(*this, n, byVoice, [&](CQNMsg& note) {
+            if (bFailed) return;
             if (note.m_byKind == QNMSG_CHORD) {
                 m_pPointedChord = &note;
                 bChordPending = true;
@@ -217,11 +219,12 @@ void CQNDoc::AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMar
                                      : SetDefaultPosOfSlide(bBelow, &note, &symbol);
             if (placed == 1) {
                 symbol.MakeMsgCtrlPoint();
-                // The command has no result: a mark the score cannot take (memory) is left off.
-                static_cast<void>(AddMsg(&note, &symbol, 1, 1));
+                // A mark the score cannot take (memory) fails the command.
+                if (!AddMsg(&note, &symbol, 1, 1)) bFailed = true;
             }
             bChordPending = false;
         });
     }
     m_bModified = 1;
+    return bFailed ? 0 : 1;
 }

@@ -92,10 +92,10 @@ int CQNDoc::IsEnableStaffHide() {
 int CQNDoc::SetBaseTempo(CQNMsg* pMark, int nGlyph1, int nTempo, int nGlyph2, tagLYRICSUNIT unit,
                          unsigned long dwOptions) {
     if (!pMark) return 0;
-    pMark->m_dwColor = unit.dwColor;
     BYTE bytes[tagLYRICSUNIT::kSize];
     unit.ToBytes(bytes);
-    pMark->SetHead(tagLYRICSUNIT::kSize, bytes);
+    if (pMark->SetHead(tagLYRICSUNIT::kSize, bytes) != tagLYRICSUNIT::kSize) return 0;
+    pMark->m_dwColor = unit.dwColor;
     // Flags word 1 would have the mark drawn from a head block of the newer layout,
     // which this record is not.
     if (pMark->m_wFlags == 1) pMark->m_wFlags = 0;

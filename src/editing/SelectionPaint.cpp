@@ -91,8 +91,8 @@ bool TestRect(const tagSelRect& sel, const tagSHOWNMEAS& m, RECT& test) {
 // The walk both commands share. It starts a fresh undo step with the measures under
 // the selection backed up (nothing happens when that fails), then offers every
 // page-level symbol of an area entry's page whose handle meets the area, and every
-// symbol held by a covered measure of a line or ossia line. Each page is backed up
-// before the first of its page-level symbols that changes.
+// symbol held by a covered measure of a line or ossia line. Each page whose symbols an
+// area meets is backed up before anything changes.
 class SelectionPaint {
 public:
     explicit SelectionPaint(CQNDoc& doc) : m_doc(doc) {}
@@ -102,7 +102,7 @@ public:
         RemoveAllCopyIdMap();
         m_doc.m_arrSelKey.RemoveAll();
         m_doc.ResetBackup();
-        if (!m_doc.SelMeasBackup(1)) return;
+        if (!m_doc.SelMeasBackup(1) || !BackupPages()) return;
         for (int e = 0; e < m_doc.m_arrSelRect.GetSize(); ++e) {
             const tagSelRect* pSel = m_doc.m_arrSelRect.GetAt(e);
             if (!pSel) continue;
@@ -120,13 +120,28 @@ public:
         }
     }
 
-    // Before a page-level symbol changes.
-    void Changing(CQNPage& page) {
-        BackupPageOnce(m_doc, page);
-        m_doc.m_bModified = 1;
-    }
+    // Before a page-level symbol changes (its page is backed up already).
+    void Changing(CQNPage&) { m_doc.m_bModified = 1; }
 
 private:
+    // The backups of the pages whose symbols an area entry meets, taken before anything
+    // changes: false when one cannot be (memory).
+    bool BackupPages() {
+        for (int e = 0; e < m_doc.m_arrSelRect.GetSize(); ++e) {
+            const tagSelRect* pSel = m_doc.m_arrSelRect.GetAt(e);
+            if (!pSel || pSel->m_nKind != SELRECT_AREA) continue;
+            for (int p = 0; p < m_doc.m_arrPage.GetSize(); ++p) {
+                CQNPage* pPage = m_doc.m_arrPage.GetAt(p);
+                if (!pPage || (pSel->m_pPage && pSel->m_pPage != pPage)) continue;
+                bool bMet = false;
+                auto met = [&bMet](CQNMsg&, CQNPage&) { bMet = true; };
+                PageSymbols(*pPage, pSel->m_rect, met);
+                if (bMet && !BackupPageOnce(m_doc, *pPage)) return false;
+            }
+        }
+        return true;
+    }
+
     template <class PageSymbol>
     void PageSymbols(CQNPage& page, const RECT& area, PageSymbol& visit) {
         for (short i = 0; i < page.GetMsgNum(); ++i) {

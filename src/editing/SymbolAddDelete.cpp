@@ -45,24 +45,27 @@ void RemoveChildren(CQNObject* pHolder, BYTE byKind, int nCode) {
 
 // Codas and metronome marks stand once in a measure column: the column's measures, on
 // every staff of the score or on the ossia staff alone, are backed up and lose theirs.
-void ClearColumn(CQNDoc& doc, CQNMeas& meas, BYTE byKind) {
+// False, with nothing cleared, when a backup cannot be taken (memory).
+bool ClearColumn(CQNDoc& doc, CQNMeas& meas, BYTE byKind) {
     CQNStaff* pStaff = meas.GetParentStaff();
-    if (!pStaff || doc.m_arrSystem.GetSize() == 0) return;
+    if (!pStaff || doc.m_arrSystem.GetSize() == 0) return true;
     const short nIndex = pStaff->GetMeasIndex(&meas);
-    if (nIndex < 0) return;
+    if (nIndex < 0) return true;
     CQNSystem* pScore = doc.m_arrSystem.GetAt(0);
-    auto clear = [nIndex, byKind](CQNStaff* pOn) {
-        CQNMeas* pColumn = pOn ? pOn->GetMeas(nIndex) : nullptr;
-        if (!pColumn) return;
-        pColumn->ObjectBackup();
-        RemoveChildren(pColumn, byKind, -1);
+    std::vector<CQNMeas*> column;
+    auto add = [&column, nIndex](CQNStaff* pOn) {
+        if (CQNMeas* pColumn = pOn ? pOn->GetMeas(nIndex) : nullptr) column.push_back(pColumn);
     };
     if (pStaff->m_byObjectType == QNOBJ_OSSIA) {
         for (int i = 0; i < pScore->m_arrOssiaStaff.GetSize(); ++i)
-            if (pScore->m_arrOssiaStaff.GetAt(i) == pStaff) clear(pStaff);
-        return;
+            if (pScore->m_arrOssiaStaff.GetAt(i) == pStaff) add(pStaff);
+    } else {
+        for (short s = 0; s < pScore->GetStaffNum(); ++s) add(pScore->GetStaff(s));
     }
-    for (short s = 0; s < pScore->GetStaffNum(); ++s) clear(pScore->GetStaff(s));
+    for (CQNMeas* pColumn : column)
+        if (!pColumn->ObjectBackup()) return false;
+    for (CQNMeas* pColumn : column) RemoveChildren(pColumn, byKind, -1);
+    return true;
 }
 
 // Frees a copy that did not make it into the score, whether or not the map took it.
@@ -125,7 +128,10 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
         case QNMSG_CODA:
         case QNMSG_METRONOME:
             // Only a measure has a column; under a symbol or staff the mark just goes in.
-            if (CQNMeas* pMeas = AsMeas(pTarget)) ClearColumn(*this, *pMeas, pCopy->m_byKind);
+            if (CQNMeas* pMeas = AsMeas(pTarget); pMeas && !ClearColumn(*this, *pMeas, pCopy->m_byKind)) {
+                delete pCopy;
+                return nullptr;
+            }
             break;
         default:
             break;
@@ -180,9 +186,17 @@ CQNMsg* CQNDoc::AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup) {
     // A page holds its symbols outside the message map, and a read gives them no key:
     // a key the prototype brings from a measure (a moved symbol's) names nothing here.
     pCopy->m_dwKey = 0;
+    // A copy without its head data, or whose page cannot be backed up, is not added.
+    if (pCopy->m_wHeadLen != (pMsg->m_pHead ? pMsg->m_wHeadLen : 0)) {
+        delete pCopy;
+        return nullptr;
+    }
     if (bBackup) {
         ResetBackup();
-        pPage->Backup();
+        if (!pPage->Backup()) {
+            delete pCopy;
+            return nullptr;
+        }
     }
     pCopy->MakeMsgCtrlPoint();
     pPage->AddMsg(pCopy);

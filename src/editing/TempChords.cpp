@@ -139,7 +139,7 @@ CQNMsg* CTempChordSymbol::MakeChordTextMsg(short x, short y, CQNMsg* pMsg, int b
     pMsg->m_dwColor = SettingsColour();
     pMsg->MakeMsgCtrlPoint();
     if (bResetUndo) m_pDoc->ResetBackup();
-    pMeas->ObjectBackup();
+    if (!pMeas->ObjectBackup()) return nullptr;
     if (!pNote) return m_pDoc->AddMsg(pMeas, pMsg, 1, 0);
 
     pMsg->m_byVoice = pNote->m_byVoice;
@@ -201,12 +201,13 @@ short CTempChordSymbol::EndDrag(CPoint point) {
     }
     if (!FitsInShorts(target)) return 0;
     if (pEdit->m_byParentType == QNOBJ_PAGE && pEdit->m_pPage) {
-        pEdit->m_pPage->Backup();
+        if (!pEdit->m_pPage->Backup()) return -1;
     } else {
         // A chord on a note is backed up with the note's measure, whichever measure the
         // hit test left current: moving it or its fret board must be undoable.
-        if (CQNMeas* pMeas = HoldingMeasure(*pEdit)) pMeas->ObjectBackup();
-        if (m_pDoc->m_pCurMeas) m_pDoc->m_pCurMeas->ObjectBackup();
+        CQNMeas* pMeas = HoldingMeasure(*pEdit);
+        if (pMeas && !pMeas->ObjectBackup()) return -1;
+        if (m_pDoc->m_pCurMeas && !m_pDoc->m_pCurMeas->ObjectBackup()) return -1;
     }
     // Moving the fret board or the rhythm changes only its offset in the chord.
     if (m_nPart == 1) {

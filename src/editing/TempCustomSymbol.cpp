@@ -139,14 +139,15 @@ short CTempCustomSymbolMsg::AddCustomSymbolMsg(CPoint point, CRect rect) {
         out.m_byParen = 0;
         out.m_byVoice = static_cast<BYTE>(m_pCtrlTool->m_wCurVoice & 0xFF);
         out.m_lNoteHeight = SettingsThickness();
-        pPage->Backup();
+        if (!pPage->Backup()) return 0;
         return m_pDoc->AddMsg(pPage, &out, 1, 1) ? 1 : 0;
     }
     CQNMsg* pOld = m_pEditMsg;
+    // The symbol moves only where its undo backup could be taken.
     if (pOld->m_byParentType == QNOBJ_PAGE) {
-        if (pOld->m_pPage) pOld->m_pPage->Backup();
+        if (pOld->m_pPage && !pOld->m_pPage->Backup()) return 0;
     } else if (pOld->m_byParentType == QNOBJ_MEAS && pOld->m_pParent) {
-        static_cast<CQNMeas*>(pOld->m_pParent)->ObjectBackup();
+        if (!static_cast<CQNMeas*>(pOld->m_pParent)->ObjectBackup()) return 0;
     }
     if (m_byCopyMode == 0) m_pDoc->DeleteMsg(pOld, CQNCtrlTool::m_fIsAutoPos);
     m_pEditMsg = nullptr;

@@ -34,7 +34,8 @@ short CTempLyricMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* 
     if (CTempMsg::BeginDrag(point, pDoc, nZoom, pEdited, nPart) < 0) return -1;
     CQNMeas* pMeas = LyricMeasure(*this);
     if (!pMeas && pEdited) pMeas = LyricMeasure(*pEdited);
-    if (pMeas) pMeas->ObjectBackup();
+    // A drag whose undo backup cannot be taken (memory) does not begin.
+    if (pMeas && !pMeas->ObjectBackup()) return -1;
     m_byCopyMode = 0;
     return 1;
 }
@@ -77,7 +78,8 @@ CTempStaffNameMsg& CTempStaffNameMsg::operator=(const CTempStaffNameMsg& other) 
 
 short CTempStaffNameMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart) {
     if (CTempMsg::BeginDrag(point, pDoc, nZoom, pEdited, nPart) < 0) return -1;
-    if (CTempMsg::m_pPage) CTempMsg::m_pPage->Backup();
+    // A drag whose undo backup cannot be taken (memory) does not begin.
+    if (CTempMsg::m_pPage && !CTempMsg::m_pPage->Backup()) return -1;
     m_byCopyMode = 0;
     return 1;
 }

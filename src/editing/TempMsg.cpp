@@ -208,7 +208,11 @@ short CTempMsg::EndDrag(CPoint point) {
     CQNMsg work;
     const bool bNew = m_pEditMsg == nullptr;
     m_pDoc->ResetBackup();
-    if (!bNew) work = *m_pEditMsg;
+    if (!bNew) {
+        work = *m_pEditMsg;
+        // A head block that could not be copied (memory) would move the symbol without it.
+        if (m_pEditMsg->m_pHead && m_pEditMsg->m_wHeadLen && !work.m_pHead) return 0;
+    }
     CQNMeas* pMeas = nullptr;
     m_bMade = false;
     MakeMsg(HeldInReach(point), &work, pMeas);
@@ -226,11 +230,9 @@ short CTempMsg::EndDrag(CPoint point) {
         work.m_byVoice = static_cast<BYTE>(m_pCtrlTool->m_wCurVoice & 0xFF);
         work.m_lNoteHeight = SettingsThickness();
         if (pMeas) {
-            pMeas->ObjectBackup();
-            pAdded = m_pDoc->AddMsg(pMeas, &work, 1, 0);
+            if (pMeas->ObjectBackup()) pAdded = m_pDoc->AddMsg(pMeas, &work, 1, 0);
         } else if (m_pPage) {
-            m_pPage->Backup();
-            pAdded = m_pDoc->AddMsg(m_pPage, &work, 1, 1);
+            if (m_pPage->Backup()) pAdded = m_pDoc->AddMsg(m_pPage, &work, 1, 1);
         }
         return pAdded ? 1 : 0;
     }
@@ -238,17 +240,19 @@ short CTempMsg::EndDrag(CPoint point) {
     const bool bPageLevel = pOld->m_byParentType == QNOBJ_PAGE;
     // Where the add would be refused for memory, the symbol is not taken away first.
     if (m_byCopyMode == 0 && !IsEnoughMemory(kAddMemory)) return 0;
+    // Every backup before the symbol is taken away: the symbol moves only when it can
+    // come back.
     if (bPageLevel) {
-        if (pOld->m_pPage) pOld->m_pPage->Backup();
+        if (pOld->m_pPage && !pOld->m_pPage->Backup()) return 0;
     } else if (pOld->m_pParent && pOld->m_pParent->m_byObjectType == QNOBJ_MEAS) {
-        static_cast<CQNMeas*>(pOld->m_pParent)->ObjectBackup();
+        if (!static_cast<CQNMeas*>(pOld->m_pParent)->ObjectBackup()) return 0;
     }
+    if (pMeas && !pMeas->ObjectBackup()) return 0;
     // Deleted before the add: adding some kinds clears their measure column, which
     // could take the edited symbol away under this pointer.
     if (m_byCopyMode == 0) m_pDoc->DeleteMsg(pOld, CQNCtrlTool::m_fIsAutoPos);
     m_pEditMsg = nullptr;
     if (pMeas) {
-        pMeas->ObjectBackup();
         pAdded = m_pDoc->AddMsg(pMeas, &work, 1, 0);
     } else if (m_pPage) {
         pAdded = m_pDoc->AddMsg(m_pPage, &work, 1, 0);

@@ -106,7 +106,8 @@ void CTempTextMsg::Initialize(const char* pszText, short nFont, short nSize, uns
     w.Byte(RICHTEXT_TEXT);
     w.Word(static_cast<WORD>(n));
     w.Bytes(pszText, n);
-    SetHead(static_cast<short>(w.Used()), buffer.get());
+    // Without room for the text the box starts empty rather than with an older text.
+    if (SetHead(static_cast<short>(w.Used()), buffer.get()) == 0) ClearHead();
 }
 
 void CTempTextMsg::InitDragingParameter(CPoint point) {
@@ -149,7 +150,12 @@ void CTempTextMsg::MakeMsg(CPoint, CQNMsg* pMsg, CQNMeas*& pMeas) {
     pMsg->m_nCy = static_cast<short>(m_ptQ.y - m_ptP.y);
     // A new box carries its own text: the stream, the frame word and the shown flag.
     if (!m_pEditMsg) {
-        pMsg->SetHead(static_cast<short>(m_pHead ? m_wHeadLen : 0), m_pHead);
+        const short nHead = static_cast<short>(m_pHead ? m_wHeadLen : 0);
+        // A box whose text cannot be stored is not made (a symbol of no kind adds nothing).
+        if (pMsg->SetHead(nHead, m_pHead) != nHead) {
+            pMsg->m_byKind = 0;
+            return;
+        }
         pMsg->m_nHeadType = m_nHeadType;
         pMsg->m_nValue = m_nValue;
     }

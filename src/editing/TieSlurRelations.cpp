@@ -53,28 +53,39 @@ void CQNDoc::AutoTieSlur(int nArch, int nInset, int nRise, int nSide) {
     m_nCurSystem = 0;
     ResetBackup();
     if (!IsEnoughMemory(kCommandMemory)) return;
-    for (int s = 0; s < pSystem->m_arrStaff.GetSize(); ++s) {
-        CQNStaff* pStaff = pSystem->m_arrStaff.GetAt(s);
-        for (LONG m = 0; pStaff && m < pStaff->GetMeasNum(); ++m) {
-            CQNMeas* pMeas = pStaff->GetMeas(m);
-            if (!pMeas) break;
-            bool bBackedUp = false;
-            ForEachMsg(pMeas, [&](CQNMsg* pBeam) {
-                if (pBeam->m_byKind != QNMSG_BEAM || pBeam->GetMsgNum() < 2) return;
-                CQNMsg* pFirst = pBeam->GetMsg(0);
-                CQNMsg* pLast = pBeam->GetMsg(static_cast<short>(pBeam->GetMsgNum() - 1));
-                if (!pFirst || !pLast || pFirst->m_byKind == QNMSG_REST || pLast->m_byKind == QNMSG_REST) return;
-                if (!bBackedUp) {
-                    pMeas->ObjectBackup();
-                    bBackedUp = true;
+    // The ends of a beam of two or more members, when both are notes or chords.
+    auto ends = [](CQNMsg* pBeam, CQNMsg*& pFirst, CQNMsg*& pLast) {
+        if (pBeam->m_byKind != QNMSG_BEAM || pBeam->GetMsgNum() < 2) return false;
+        pFirst = pBeam->GetMsg(0);
+        pLast = pBeam->GetMsg(static_cast<short>(pBeam->GetMsgNum() - 1));
+        return pFirst && pLast && pFirst->m_byKind != QNMSG_REST && pLast->m_byKind != QNMSG_REST;
+    };
+    // Every measure that changes is backed up before the first change: one that cannot
+    // be (memory) leaves the score as it is.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int s = 0; s < pSystem->m_arrStaff.GetSize(); ++s) {
+            CQNStaff* pStaff = pSystem->m_arrStaff.GetAt(s);
+            for (LONG m = 0; pStaff && m < pStaff->GetMeasNum(); ++m) {
+                CQNMeas* pMeas = pStaff->GetMeas(m);
+                if (!pMeas) break;
+                if (pass == 0) {
+                    CQNMsg *pFirst = nullptr, *pLast = nullptr;
+                    if (FindMsg(pMeas, [&](CQNMsg* pBeam) { return ends(pBeam, pFirst, pLast); }) &&
+                        !pMeas->ObjectBackup())
+                        return;
+                    continue;
                 }
-                CQNMsg* a = MemberNote(pFirst);
-                CQNMsg* b = MemberNote(pLast);
-                // A tie between them goes (so a second run takes the ties off again);
-                // notes that cannot be tied get a slur.
-                if (!BindNoteByTie(a, b, nArch, nInset, nRise, 1, 1, nSide))
-                    BindNoteBySlur(a, b, nArch, nInset, nRise, nSide);
-            });
+                ForEachMsg(pMeas, [&](CQNMsg* pBeam) {
+                    CQNMsg *pFirst = nullptr, *pLast = nullptr;
+                    if (!ends(pBeam, pFirst, pLast)) return;
+                    CQNMsg* a = MemberNote(pFirst);
+                    CQNMsg* b = MemberNote(pLast);
+                    // A tie between them goes (so a second run takes the ties off again);
+                    // notes that cannot be tied get a slur.
+                    if (!BindNoteByTie(a, b, nArch, nInset, nRise, 1, 1, nSide))
+                        BindNoteBySlur(a, b, nArch, nInset, nRise, nSide);
+                });
+            }
         }
     }
 }
@@ -112,7 +123,7 @@ CQNMsg* CQNDoc::MakeGraphSlurFromNoteSlur(CQNMsg* pSlur) {
     graph.m_nCx = static_cast<short>(W);
     graph.m_nCy = static_cast<short>(Y1 - Y0);
     ResetBackup();
-    M->ObjectBackup();
+    if (!M->ObjectBackup()) return nullptr;
     return AddMsg(M, &graph, 1, 0);
 }
 
@@ -151,8 +162,8 @@ short CQNDoc::GetMeasActedBy8va(CQNMsg* pMsg, short& nEndX) {
 
 void CQNDoc::UniformMeasWidth() {
     ResetBackup();
-    // Without the backup the change is made all the same; it cannot be undone then.
-    Backup(1);
+    // Without a work file the change is made all the same; it cannot be undone then.
+    if (!TakeWholeBackup()) return;
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {
         CQNPage* pPage = m_arrPage.GetAt(p);
         for (short b = 0; pPage && b < pPage->GetBlockNum(); ++b)

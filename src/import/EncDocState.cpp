@@ -1,7 +1,9 @@
 #include "EncDocState.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "../model/QNPage.h"
 #include "../model/QNSystem.h"
@@ -23,6 +25,10 @@ CEncDocState::CEncDocState(const CQNDoc& doc)
       m_bSpaceDone(doc.m_bSpaceDone),
       m_bUndoEnabled(doc.m_bUndoEnabled) {
     m_fonts = doc.m_FontDatas;
+    const CQNMsg& header = doc.m_HeaderMsg;
+    const CQNMsg& footer = doc.m_FooterMsg;
+    if (header.m_pHead) m_header.assign(header.m_pHead, header.m_pHead + header.m_wHeadLen);
+    if (footer.m_pHead) m_footer.assign(footer.m_pHead, footer.m_pHead + footer.m_wHeadLen);
     std::copy(std::begin(doc.m_sizeGlyph), std::end(doc.m_sizeGlyph), std::begin(m_sizeGlyph));
 }
 
@@ -55,6 +61,12 @@ void CEncDocState::Restore(CQNDoc& doc) const {
     doc.m_bModified = m_bModified;
     doc.m_bSpaceDone = m_bSpaceDone;
     doc.m_bUndoEnabled = m_bUndoEnabled;
+    // A head block that cannot be made again (memory) keeps the one the import gave.
+    for (auto [pMsg, pBytes] : {std::pair{&doc.m_HeaderMsg, &m_header}, std::pair{&doc.m_FooterMsg, &m_footer}}) {
+        const short n = static_cast<short>(pBytes->size());
+        if (pMsg->m_wHeadLen != n || (n && std::memcmp(pMsg->m_pHead, pBytes->data(), pBytes->size()) != 0))
+            static_cast<void>(pMsg->SetHead(n, pBytes->data()));
+    }
     // They pointed into the symbols just deleted.
     doc.m_pPointedBeam = nullptr;
     doc.m_pPointedChord = nullptr;

@@ -4,6 +4,8 @@
 // caret and switches as before).
 #pragma once
 
+#include <vector>
+
 #include "../model/CtrlTool.h"
 #include "../model/FileInfo.h"
 #include "../model/FontDatas.h"
@@ -36,4 +38,7 @@ private:
     LONG m_bModified;
     LONG m_bSpaceDone;
     LONG m_bUndoEnabled;
+    // The header's and footer's head blocks, which the page texts replace.
+    std::vector<BYTE> m_header;
+    std::vector<BYTE> m_footer;
 };

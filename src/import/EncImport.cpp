@@ -165,11 +165,8 @@ int Convert(CFile& file, CEncDoc& enc, CQNDoc& doc, CDC* pDC, CScoreView& view, 
     if (!doc.SecondConvertEncToQnc(pProgress, &enc)) return 0;
     // 12.-13. Staff names right of the braces; the page texts.
     PlaceStaffNames(doc, view, pDC);
-    doc.EncToQNC_Title(pProgress, &enc);
-    doc.EncToQNC_Header(pProgress, &enc);
-    doc.EncToQNC_Footer(pProgress, &enc);
-    doc.EncToQNC_Copyright(pProgress, &enc);
-    return 1;
+    return doc.EncToQNC_Title(pProgress, &enc) && doc.EncToQNC_Header(pProgress, &enc) &&
+           doc.EncToQNC_Footer(pProgress, &enc) && doc.EncToQNC_Copyright(pProgress, &enc);
 }
 
 }  // namespace

@@ -143,8 +143,7 @@ int CQNDoc::EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol,
     midi.dwDuration = GetLE16(data + EncNote::wDuration);
     BYTE bytes[MidiNoteData::kSize];
     midi.ToBytes(bytes);
-    pNote->SetHead(MidiNoteData::kSize, bytes);
-    return 1;
+    return pNote->SetHead(MidiNoteData::kSize, bytes) == MidiNoteData::kSize ? 1 : 0;
 }
 
 int CQNDoc::EncToQNC_Rest(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice) {
@@ -183,9 +182,9 @@ int CQNDoc::EncToQNC_Rest(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol,
         lf.lfUnderline = (style & 0x04) ? 1 : 0;
         BYTE head[sizeof(LOGFONTA)];
         std::memcpy(head, &lf, sizeof head);
-        pMsg->SetHead(static_cast<short>(sizeof head), head);
         pMsg->m_dwColor = 0;
-        if (!pTarget->AddMsg(pMsg, 1)) {
+        if (pMsg->SetHead(static_cast<short>(sizeof head), head) != static_cast<short>(sizeof head) ||
+            !pTarget->AddMsg(pMsg, 1)) {
             delete pMsg;
             return 0;
         }

@@ -421,7 +421,7 @@ int CQNDoc::EncToQNC_Staves(CDialog* pProgress, CEncDoc* pEnc, CQNSystem* pSyste
                 std::memcpy(pStaff->m_szName, tr + EncTrack::szName, sizeof pStaff->m_szName);
                 char name[33] = {};
                 std::memcpy(name, tr + EncTrack::szName, 32);
-                pStaff->SetStaffNameToMsg(name, "", "", "", 0, 0);
+                if (!pStaff->SetStaffNameToMsg(name, "", "", "", 0, 0)) return 0;
             }
             const LONG nMeas = pStaff->GetMeasNum();
             for (LONG m = 0; m < nMeas; ++m) {

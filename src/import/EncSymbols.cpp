@@ -111,7 +111,7 @@ int CQNDoc::SecondConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc) {
     }
     if (!EncToQNC_NoneProcTie(pEnc, ties, 0)) return Refused();
     EncToQNC_8vab(pProgress, pEnc);
-    EncToQNC_LyricLines();
+    if (!EncToQNC_LyricLines()) return Refused();
     EncToQNC_StaffNamePos_Correction(pEnc);
     g_bImportPlacement = 0;
     return 1;
@@ -363,7 +363,7 @@ int CQNDoc::EncToQNC_Other(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, 
     return AddMsg(pTarget, &mark, 1, 0) ? 1 : 0;
 }
 
-void CQNDoc::EncToQNC_LyricLines() {
+int CQNDoc::EncToQNC_LyricLines() {
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
     for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
         CQNStaff* pStaff = pSystem->GetStaff(s);
@@ -372,7 +372,7 @@ void CQNDoc::EncToQNC_LyricLines() {
             if (!pMeas || !pMeas->m_bLyricY) continue;
             BYTE head[2 * kLyricVerses];
             for (int v = 0; v < kLyricVerses; ++v) PutLE16(head + 2 * v, static_cast<WORD>(pMeas->m_nLyricY[v]));
-            pMeas->SetHead(sizeof head, head);
+            if (pMeas->SetHead(sizeof head, head) != static_cast<short>(sizeof head)) return 0;
         }
     }
     // Every line lines its verses up: each slot takes the smallest value the line's
@@ -403,4 +403,5 @@ void CQNDoc::EncToQNC_LyricLines() {
             }
         }
     }
+    return 1;
 }

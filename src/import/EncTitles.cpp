@@ -9,6 +9,7 @@
 #include "EncConvert.h"
 #include "EncDoc.h"
 #include "../model/ByteOrder.h"
+#include "../model/ErrorHandling.h"
 #include "../model/QNDoc.h"
 #include "../model/QNMsg.h"
 #include "../model/QNObject.h"
@@ -93,9 +94,9 @@ int CQNDoc::EncToQNC_MakeText(CEncDoc* pEnc, ENC_COPYRIGHT* pFirst, int nCount, 
                     pHeight);
 }
 
-void CQNDoc::EncToQNC_Title(CDialog*, CEncDoc* pEnc) {
+int CQNDoc::EncToQNC_Title(CDialog*, CEncDoc* pEnc) {
     CQNPage* pPage = GetPage(0);
-    if (!pEnc || !pPage) return;
+    if (!pEnc || !pPage) return 1;
     const LONG w = pPage->m_rcPage.right - pPage->m_rcPage.left;
     CQNMsg msg;
     msg.m_byKind = 6;
@@ -117,16 +118,17 @@ void CQNDoc::EncToQNC_Title(CDialog*, CEncDoc* pEnc) {
                                EncTitle::kSubtitleTextSize, buf, &cx, &cy, kAlign[g]);
         if (g == 1) y = cy + 2 * m_nLineSpace;
         if (n == 0) continue;
-        msg.SetHead(static_cast<short>(n), reinterpret_cast<const BYTE*>(buf));
+        // A title text that cannot be stored (memory) fails the import.
+        if (msg.SetHead(static_cast<short>(n), reinterpret_cast<const BYTE*>(buf)) != n) return 0;
         msg.m_nX = static_cast<short>(g == 0 ? (w - cx) / 2 : (g == 1 ? 0 : w - cx));
         msg.m_nY = static_cast<short>(g == 0 ? 0 : y);
         msg.m_nCx = msg.m_nCy = 0;
-        // A title text the page cannot take (memory) is left out; the import goes on.
-        static_cast<void>(AddMsg(pPage, &msg, 0, 0));
+        if (!AddMsg(pPage, &msg, 0, 0)) return 0;
     }
+    return 1;
 }
 
-void CQNDoc::EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg) {
+int CQNDoc::EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg) {
     BYTE rec[2][tagHEADER_FOOTER::kSize];
     size_t len[2];
     for (int i = 0; i < 2; ++i) {
@@ -145,10 +147,13 @@ void CQNDoc::EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg) {
         hf.byReserved = 0;
         hf.ToBytes(rec[i]);
     }
-    if (len[0] + len[1] == 0) return;
+    if (len[0] + len[1] == 0) return 1;
     const size_t total = 2 * tagHEADER_FOOTER::kSize + len[0] + len[1];
     std::unique_ptr<BYTE[]> block(new (std::nothrow) BYTE[total]);
-    if (!block) return;
+    if (!block) {
+        ShowErrorMessage(1);
+        return 0;
+    }
     size_t at = 0;
     for (int i = 0; i < 2; ++i) {
         std::memcpy(block.get() + at, rec[i], tagHEADER_FOOTER::kSize);
@@ -156,19 +161,15 @@ void CQNDoc::EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg) {
         std::memcpy(block.get() + at, EncSubtitle(pEnc, nFirst + i)->bytes + EncTitle::szText, len[i]);
         at += len[i];
     }
-    msg.SetHead(static_cast<short>(total), block.get());
+    return msg.SetHead(static_cast<short>(total), block.get()) == static_cast<short>(total) ? 1 : 0;
 }
 
-void CQNDoc::EncToQNC_Header(CDialog*, CEncDoc* pEnc) {
-    if (pEnc) EncToQNC_HeaderFooter(pEnc, 10, m_HeaderMsg);
-}
+int CQNDoc::EncToQNC_Header(CDialog*, CEncDoc* pEnc) { return pEnc ? EncToQNC_HeaderFooter(pEnc, 10, m_HeaderMsg) : 1; }
 
-void CQNDoc::EncToQNC_Footer(CDialog*, CEncDoc* pEnc) {
-    if (pEnc) EncToQNC_HeaderFooter(pEnc, 12, m_FooterMsg);
-}
+int CQNDoc::EncToQNC_Footer(CDialog*, CEncDoc* pEnc) { return pEnc ? EncToQNC_HeaderFooter(pEnc, 12, m_FooterMsg) : 1; }
 
-void CQNDoc::EncToQNC_Copyright(CDialog*, CEncDoc* pEnc) {
-    if (!pEnc) return;
+int CQNDoc::EncToQNC_Copyright(CDialog*, CEncDoc* pEnc) {
+    if (!pEnc) return 1;
     CQNMsg msg;
     msg.m_byKind = 6;
     msg.m_byVoice = 1;
@@ -183,8 +184,9 @@ void CQNDoc::EncToQNC_Copyright(CDialog*, CEncDoc* pEnc) {
     const WORD textAlign = align == -1 ? kTextLeft : (align == 1 ? kTextRight : kTextCentre);
     const int n = MakeText(pEnc, rec, EncTitle::kCopyrightCount, EncTitle::kCopyrightSize, EncTitle::kCopyrightTextSize,
                            buf, &cx, &cy, textAlign);
-    if (n == 0) return;
-    msg.SetHead(static_cast<short>(n), reinterpret_cast<const BYTE*>(buf));
+    if (n == 0) return 1;
+    // A copyright text that cannot be stored or placed (memory) fails the import.
+    if (msg.SetHead(static_cast<short>(n), reinterpret_cast<const BYTE*>(buf)) != n) return 0;
     // A step read as unsigned: 0xFFFF steps 65536 pages, never 0, so the walk ends.
     const LONG step = static_cast<LONG>(GetLE16(rec + EncTitle::wPageStep)) + 1;
     short x = 0;
@@ -197,7 +199,7 @@ void CQNDoc::EncToQNC_Copyright(CDialog*, CEncDoc* pEnc) {
         msg.m_nX = x;
         msg.m_nY = static_cast<short>(pPage->m_rcPage.bottom - pPage->m_rcPage.top - cy);
         msg.m_nCx = msg.m_nCy = 0;
-        // A title text the page cannot take (memory) is left out; the import goes on.
-        static_cast<void>(AddMsg(pPage, &msg, 0, 0));
+        if (!AddMsg(pPage, &msg, 0, 0)) return 0;
     }
+    return 1;
 }

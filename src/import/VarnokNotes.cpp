@@ -122,7 +122,9 @@ int CQNDoc::SecondConvertVarnokToQnc(CDialog*, CUPage* pPage) {
             for (int n = 0; n < arrNote.GetSize(); ++n) {
                 const short x = RelX(arrNote[n], left0);
                 if (x <= left || x >= right) continue;
-                VarnokToQNC_Note(static_cast<CUNote*>(arrNote[n]), pMeas, 0, static_cast<short>(x - left));
+                // A note whose slide or syllables cannot be stored (memory) fails the pass.
+                if (!VarnokToQNC_Note(static_cast<CUNote*>(arrNote[n]), pMeas, 0, static_cast<short>(x - left)))
+                    return 0;
                 arrInMeas.Add(arrNote[n]);
             }
             VarnokToQNC_BEAM(pMeas, arrInMeas, left0, static_cast<short>(left));
@@ -167,7 +169,7 @@ int CQNDoc::VarnokToQNC_Note(CUNote* pNote, CQNMeas* pMeas, BYTE byVoice, short 
         msg.m_byVoice = static_cast<BYTE>(byVoice + 1);
         if (pAttr->chLimit > 8) break;
         msg.m_nHeadType = HeadStyleOf(pPitch->byHead);
-        msg.SetHead(0, nullptr);
+        msg.ClearHead();
         msg.m_wSize = 16;
         msg.m_lValue = 0x40000;
         msg.m_wFlags = 0;
@@ -196,12 +198,11 @@ int CQNDoc::VarnokToQNC_Note(CUNote* pNote, CQNMeas* pMeas, BYTE byVoice, short 
                 if (slide == 2) mark.m_nY = 0;
                 mark.MakeMsgCtrlPoint();
                 mark.m_byVoice = pNew->m_byVoice;
-                // A slide mark the score cannot take (memory) is left off the imported note.
-                static_cast<void>(AddMsg(pNew, &mark, 1, 1));
+                if (!AddMsg(pNew, &mark, 1, 1)) return 0;
             }
         }
     }
-    if (pFirst) VarnokToQNC_Lyrics(pNote, pFirst);
+    if (pFirst && !VarnokToQNC_Lyrics(pNote, pFirst)) return 0;
     return 1;
 }
 

@@ -283,7 +283,7 @@ int CQNDoc::FirstConvertVarnokToQnc(CDialog*, const BYTE* pBuffer, DWORD dwLengt
                 }
             }
             carried.Apply(*this, pLineStaff, m);
-            pMeas->SetHead(sizeof lyricLines, lyricLines);
+            if (pMeas->SetHead(sizeof lyricLines, lyricLines) != static_cast<short>(sizeof lyricLines)) return 0;
         }
         pBlock->UpdateMeasXY(1, 0, 0);
         first += count;

@@ -97,7 +97,9 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
             CQNMeas* m = pStaff ? pStaff->GetMeas(m_nFirstMeas + k) : nullptr;
             if (!m) break;
             if (m->UpMsgArray.GetSize() == 0 && m->DownMsgArray.GetSize() == 0) continue;
-            m->ObjectBackup();
+            // Positions follow from the staves' distance: without memory for the backup
+            // they are placed all the same, as the line they belong to asks.
+            static_cast<void>(m->ObjectBackup());
             break;
         }
         for (int i = 0; i < nStaves; ++i) {

@@ -151,29 +151,30 @@ bool TidyBeamRests(CQNMeas& meas, CQNMsg* pBeam) {
 // ---- copying symbols -----------------------------------------------------------------------
 
 namespace {
-// Set when a reference (a tie or slur joining the copy of its last note) found its copy
-// but could not be entered: a null result alone means there was nothing to join.
-bool g_bCopyRefFailed = false;
+// A tie, slur or tuplet bracket joins the copy of a later note when its first note was
+// copied; the last one to join is its end. 1 joined (pCopy the link's copy), 0 nothing
+// to join, -1 when the copy was found but could not be entered (memory): the copy's
+// link would lose its last note, and the caller copying that note must fail.
+int JoinLinkCopy(const CQNMsg& link, CQNObject* pParent, CQNMsg*& pCopy) {
+    pCopy = nullptr;
+    if (!IsLinkKind(link.m_byKind)) return 0;
+    tagMSGENTRY probe;
+    if (!GetIdFromCopyMap(link.m_dwKey, &probe)) return 0;
+    CQNMsg* pFound = pParent->m_pSystem->GetMsgFromMap(probe.dwKey);
+    if (!pFound) return 0;
+    pFound->m_lNoteHeight = static_cast<LONG>(pParent->m_dwKey);
+    if (!pParent->TemporaryMsg(pFound)) return -1;
+    pCopy = pFound;
+    return 1;
+}
 }  // namespace
 
 CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
     if (!pParent || !pParent->m_pSystem) return nullptr;
     CQNSystem* pSystem = pParent->m_pSystem;
     if (!byOwned) {
-        // A tie, slur or tuplet bracket joins the copy of a later note when its first
-        // note was copied; the last one to join is its end.
-        if (!IsLinkKind(m_byKind)) return nullptr;
-        tagMSGENTRY probe;
-        if (!GetIdFromCopyMap(m_dwKey, &probe)) return nullptr;
-        CQNMsg* pCopy = pSystem->GetMsgFromMap(probe.dwKey);
-        if (!pCopy) return nullptr;
-        pCopy->m_lNoteHeight = static_cast<LONG>(pParent->m_dwKey);
-        if (!pParent->TemporaryMsg(pCopy)) {
-            // The copy's tie would lose its last note: the caller copying this
-            // symbol's note must fail.
-            g_bCopyRefFailed = true;
-            return nullptr;
-        }
+        CQNMsg* pCopy = nullptr;
+        static_cast<void>(JoinLinkCopy(*this, pParent, pCopy));
         return pCopy;
     }
     const bool bChordSymbol = m_byKind == QNMSG_CHORDSYMBOL && dynamic_cast<CChordSymbol*>(this);
@@ -248,15 +249,13 @@ CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
     // be copied goes again, and the caller learns of it.
     bool bWhole = true;
     ForEachMsgAt(this, [&](CQNMsg* pChild, short i) {
-        const BYTE byChildOwned = m_arrMsgEntry.GetAt(i)->byOwned;
-        g_bCopyRefFailed = false;
-        if (!pChild->CopyToParent(pCopy, byChildOwned) && (byChildOwned || g_bCopyRefFailed)) {
-            bWhole = false;
-            return MsgWalk::Stop;
-        }
-        return MsgWalk::Next;
+        CQNMsg* pJoined = nullptr;
+        const bool bCopied = m_arrMsgEntry.GetAt(i)->byOwned ? pChild->CopyToParent(pCopy, 1) != nullptr
+                                                              : JoinLinkCopy(*pChild, pCopy, pJoined) >= 0;
+        if (bCopied) return MsgWalk::Next;
+        bWhole = false;
+        return MsgWalk::Stop;
     });
-    g_bCopyRefFailed = false;
     if (!bWhole) {
         for (short i = static_cast<short>(pParent->GetMsgNum() - 1); i >= 0; --i)
             if (pParent->m_arrMsgEntry.GetAt(i)->dwKey == dwKey) {
@@ -681,7 +680,7 @@ short CQNDoc::PastMemoryTo(const BYTE* pBlob, DWORD dwSize, BYTE byVoice, int, i
 
     if (pos <= T && T - pos >= 4 && std::memcmp(pBlob + pos, kPageTag, 4) == 0 && m_pCurPage) {
         pos += 4;
-        m_pCurPage->Backup();
+        if (!m_pCurPage->Backup()) return -1;
         const CRect rcPage(m_pCurPage->m_rcPage);
         DWORD end = T;
         while (pos < T) {
@@ -692,9 +691,15 @@ short CQNDoc::PastMemoryTo(const BYTE* pBlob, DWORD dwSize, BYTE byVoice, int, i
             if (!scratch.Read(pBlob, &pos, &end)) return 0;
             if (IsRichText(scratch.m_byKind)) {
                 std::vector<BYTE> numbered;
-                if (scratch.m_pHead &&
-                    ConvertRichTextNameForm(scratch.m_pHead, scratch.m_wHeadLen, m_FontDatas, numbered, true))
-                    scratch.SetHead(static_cast<short>(numbered.size()), numbered.data());
+                const bool bNumbered =
+                    scratch.m_pHead &&
+                    ConvertRichTextNameForm(scratch.m_pHead, scratch.m_wHeadLen, m_FontDatas, numbered, true);
+                // A text whose fonts cannot be renumbered (memory) is not pasted as it came.
+                const short n = static_cast<short>(numbered.size());
+                if (bNumbered && scratch.SetHead(n, numbered.data()) != n) {
+                    m_bModified = 1;
+                    return -1;
+                }
             } else {
                 scratch.m_nX = static_cast<short>(scratch.m_nX + rcPage.Width() / 3);
                 scratch.m_nY = static_cast<short>(scratch.m_nY + rcPage.Height() / 3);

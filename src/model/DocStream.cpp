@@ -212,7 +212,7 @@ short CQNDoc::Load(CFile* pFile, int) {
     // A title text is kept on the first page; the document's title stays empty.
     if (m_TitleMsg.m_pHead && m_TitleMsg.m_wHeadLen > 0 && GetPageNum() > 0) {
         m_TitleMsg.m_byKind = QNMSG_RICHTEXT;
-        if (AddMsg(GetPage(0), &m_TitleMsg, 1, 1)) m_TitleMsg.SetHead(0, nullptr);
+        if (AddMsg(GetPage(0), &m_TitleMsg, 1, 1)) m_TitleMsg.ClearHead();
     }
 
     m_nCurPage = m_nCurBlock = m_nCurSystem = m_nCurStaff = m_nCurMeas = 0;

@@ -214,7 +214,7 @@ int CQNStaff::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     if (m_szName[0] != '\0' && !GetStaffNameMsg()) {
         char name[sizeof m_szName];
         std::memcpy(name, m_szName, sizeof name);
-        SetStaffNameToMsg(name, "", "", "", 0, 0);
+        if (!SetStaffNameToMsg(name, "", "", "", 0, 0)) return 0;
         if (pChecks && GetStaffNameMsg()) pChecks->NoteOwnedEntry();
     }
     return 1;

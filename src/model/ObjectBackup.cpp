@@ -3,6 +3,7 @@
 // wherever the tree, the lines and the selection point at it, and the object becomes
 // the shadow of the redo step. A measure backup widens to its staff when a tie or slur
 // leaves the measure, and to its whole column when the column shows cross-staff notes.
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -102,16 +103,10 @@ void RepointLine(CQNBlock* pBlock, const CQNStaff* pOld, CQNStaff* pNew) {
 // 0 when a record of the step already covers it, -1 when the record could not be made
 // (out of memory): the object then has no way back.
 int Register(CQNSystem* pSystem, short nType, void* pObject) {
-    if (pSystem->Backup(nType, pObject)) return 1;
-    const CQNDoc* pDoc = pSystem->m_pDoc;
+    CQNDoc* pDoc = pSystem->m_pDoc;
     if (!pDoc) return 0;
-    const CQNStaff* pStaff = nType == 2 ? static_cast<CQNMeas*>(pObject)->GetParentStaff() : nullptr;
-    for (int i = 0; i < pDoc->m_arrBackup.GetSize(); ++i) {
-        const UndoRecord* pRecord = pDoc->m_arrBackup.GetAt(i);
-        if (pRecord->pObject == pObject || pRecord->nType == 5 || (pStaff && pRecord->nType == 3 && pRecord->pObject == pStaff))
-            return 0;
-    }
-    return -1;
+    pDoc->m_bBackupTaken = 1;
+    return pDoc->RegisterBackup(nType, pObject);
 }
 
 }  // namespace
@@ -233,11 +228,11 @@ int CQNStaff::ObjectBackup() {
         const CQNMeas* pMeas = m_arrMeas.GetAt(i);
         CQNMeas* pUp = pMeas->GetUpMeas();
         if (pUp && pUp->DownMsgArray.GetSize() > 0) {
-            pUp->ObjectBackup();
+            if (!pUp->ObjectBackup()) return 0;
             continue;
         }
         CQNMeas* pDown = pMeas->GetDownMeas();
-        if (pDown && pDown->UpMsgArray.GetSize() > 0) pDown->ObjectBackup();
+        if (pDown && pDown->UpMsgArray.GetSize() > 0 && !pDown->ObjectBackup()) return 0;
     }
     return 1;
 }
@@ -302,9 +297,8 @@ void CQNStaff::ObjectFeedback() {
 int CQNBlock::ObjectBackup() {
     if (g_bMidiFileRead) return 1;
     if (!IsEnoughMemory(GetBlockMemSize())) return 0;
-    delete m_pShadow;
-    m_pShadow = nullptr;
-    auto* pCopy = new (std::nothrow) CQNBlock;
+    // The copy is made aside: a line short of memory keeps the shadow it had.
+    std::unique_ptr<CQNBlock> pCopy(new (std::nothrow) CQNBlock);
     if (!pCopy) {
         ShowErrorMessage(1);
         return 0;
@@ -322,13 +316,14 @@ int CQNBlock::ObjectBackup() {
     pCopy->m_rcBlock = m_rcBlock;
     pCopy->m_arrStaff.Append(m_arrStaff);
     pCopy->m_arrStaffY.Copy(m_arrStaffY);
-    m_pShadow = pCopy;
     if (!CopyOwnedElements(pCopy->m_arrChordPos, m_arrChordPos) ||
         !CopyOwnedElements(pCopy->m_arrStaffNamePt, m_arrStaffNamePt))
         return 0;
     if (pCopy->m_arrStaffNamePt.GetSize() > 0) pCopy->MakeStaffNameRect();
     pCopy->m_pShadow = nullptr;
-    if (m_pSystem && CQNSystem::IsLive(m_pSystem)) m_pSystem->Backup(6, this);
+    if (m_pSystem && CQNSystem::IsLive(m_pSystem) && Register(m_pSystem, 6, this) < 0) return 0;
+    delete m_pShadow;
+    m_pShadow = pCopy.release();
     if (CQNDoc* pDoc = GetDoc()) pDoc->m_bModified = 1;
     return 1;
 }

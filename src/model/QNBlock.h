@@ -164,7 +164,7 @@ public:
 
     // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
     // Takes the line's undo backup; 0 when memory is short.
-    int ObjectBackup();
+    [[nodiscard]] int ObjectBackup();
     void ObjectFeedback();
     int GetBlockMemSize();
 

@@ -137,6 +137,9 @@ public:
     // Registers a record of the step: 1, 0 refused (undo off, MIDI read, covered
     // already) or out of memory. The first record saves the selection.
     int AddBackup(short nType, void* pObject);
+    // AddBackup told apart: 1 registered, 0 refused (undo off, MIDI read, covered
+    // already), -1 when memory ran out and the object has no way back.
+    int RegisterBackup(short nType, void* pObject);
     // Frees every record with the shadow it names, the saved selection, and rewinds
     // the work file.
     void DeleteBackupData();
@@ -149,7 +152,11 @@ public:
     // document step names none, and stays for the host that took it.
     void DropObjectBackups();
     // The whole document into the work file as the step's only record: 1, or 0.
-    int Backup(int bFlag);
+    [[nodiscard]] int Backup(int bFlag);
+    // The whole-document backup of a command that works without undo where none can be
+    // taken (no work file, a MIDI file being read): 0 only when one failed (memory, a
+    // write error), and the command then changes nothing.
+    [[nodiscard]] int TakeWholeBackup();
     // The whole document back from the work file, the current one kept for redo: 1,
     // or 0 with the document unchanged (no file, damaged file, no memory).
     int MyFeedBack();
@@ -169,7 +176,7 @@ public:
     // ---- undo backups of the selection (model/ObjectBackup.cpp) --------------------------
     // Backs up every measure the selection covers and adds it to the invalid
     // rectangle (emptied first with bFlag); 0 when memory is short.
-    int SelMeasBackup(int bFlag);
+    [[nodiscard]] int SelMeasBackup(int bFlag);
     // Rebuilds the tuplets of a voice (0: voices 1 to 8) in every measure the selection
     // covers; no backup, no repaint rectangle.
     void SelMeasTuplet(BYTE byVoice);
@@ -320,7 +327,9 @@ public:
     // has it loses it, the others get it at its default place; a selected chord gets one
     // mark, on its first selected note, clear of the whole chord. With every page
     // selected the whole score is marked. A mark index outside 1..48 changes nothing.
-    void AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMark);
+    // 1, or 0 when nothing could be done or a mark could not be added (memory; the walk
+    // stops there, what it did before has its undo).
+    int AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMark);
     // The default place of a mark (its index in its head style) or slide on a note,
     // clear of the hit chord (m_pPointedChord) when there is one: 1 placed, 0 when the
     // note (the chord's notes) had an equal mark or any slide, which went instead, or
@@ -975,13 +984,14 @@ public:
     // empty; both outs become 0.
     int EncToQNC_MakeText(CEncDoc* pEnc, ENC_SUBTITTLE* pFirst, int nCount, char* pOut, int* pWidth, int* pHeight);
     int EncToQNC_MakeText(CEncDoc* pEnc, ENC_COPYRIGHT* pFirst, int nCount, char* pOut, int* pWidth, int* pHeight);
+    // Each 1, or 0 when memory runs out (a text would be left out).
     // The title, left and right texts on the first page.
-    void EncToQNC_Title(CDialog* pProgress, CEncDoc* pEnc);
+    [[nodiscard]] int EncToQNC_Title(CDialog* pProgress, CEncDoc* pEnc);
     // The head blocks of the document's header and footer messages.
-    void EncToQNC_Header(CDialog* pProgress, CEncDoc* pEnc);
-    void EncToQNC_Footer(CDialog* pProgress, CEncDoc* pEnc);
+    [[nodiscard]] int EncToQNC_Header(CDialog* pProgress, CEncDoc* pEnc);
+    [[nodiscard]] int EncToQNC_Footer(CDialog* pProgress, CEncDoc* pEnc);
     // The copyright text on every page from its first page by its step.
-    void EncToQNC_Copyright(CDialog* pProgress, CEncDoc* pEnc);
+    [[nodiscard]] int EncToQNC_Copyright(CDialog* pProgress, CEncDoc* pEnc);
 
     // ---- "Ancore" import: notes and rests (import/EncNotes.cpp) -------------------------
     // A note or rest symbol of the file's measure record into the target measure, in
@@ -1078,10 +1088,12 @@ public:
 
     // ---- Varnok import: notes, beams and lyrics (import/VarnokNotes.cpp) --------------
     // The second pass, after the first on the same page: clefs, notes and rests, beams
-    // and lyrics into the measures of each line. 1.
+    // and lyrics into the measures of each line. 1, or 0 when memory ran out and a slide
+    // mark or syllable would be left out.
     int SecondConvertVarnokToQnc(CDialog* pDialog, CUPage* pPage);
     // The note's chord members into the measure at x (from the measure's left) in voice
-    // index byVoice (above 7 nothing), with its slide and syllables. 1.
+    // index byVoice (above 7 nothing), with its slide and syllables. 1, or 0 when a
+    // slide mark or syllable could not be added (memory).
     int VarnokToQNC_Note(CUNote* pNote, CQNMeas* pMeas, BYTE byVoice, short x);
     // The beams of a measure's notes (x order) by their beam numbers; nLeft is the
     // line's rounded left, nMeasLeft the measure's left in the line. 1.
@@ -1266,7 +1278,7 @@ public:
 
 private:
     // import/EncTitles.cpp: the header or footer block from records first and first + 1.
-    void EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg);
+    int EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg);
     // import/EncStructure.cpp: the pass's steps once the file is found sound; the
     // staves and measures; a line's hidden staves; a first-staff measure's endings and
     // navigation text.
@@ -1283,7 +1295,8 @@ private:
     int EncToQNC_Ties(CEncDoc* pEnc, CEncMeas* pRecord, int m, CPtrArray& arrTies);
     int EncToQNC_Other(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget,
                        int m);
-    void EncToQNC_LyricLines();
+    // 1, or 0 when a measure's lyric lines cannot be stored (memory).
+    int EncToQNC_LyricLines();
     // import/EncMarks.cpp: one single mark by its table row.
     int EncToQNC_SingleMark(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice);
     // The staff a view-attribute command addresses, null when there is none.

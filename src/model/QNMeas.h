@@ -125,7 +125,7 @@ public:
     // Takes the measure's undo backup, widened to its staff when a tie or slur leaves
     // the measure and to the whole column when it holds cross-staff notes. 0 only when
     // memory runs out or the measure is not in its staff.
-    int ObjectBackup();
+    [[nodiscard]] int ObjectBackup();
     // Puts the shadow in the measure's place (undo and redo alike).
     void ObjectFeedback();
     int GetMeasMemSize();
@@ -179,6 +179,9 @@ public:
     // Copies the source measure's content in at x, pushing what stands there right; null.
     // g_lLastPasteMeas and g_nLastPasteX (below the class) tell what it reached.
     CQNMsg* CopyMsg(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam);
+    // CopyMsg with its outcome: 1, or -1 when a symbol could not be copied (memory, a
+    // full list or map).
+    [[nodiscard]] short CopyMsgFrom(short x, BYTE byVoice, CQNMeas* pSource, int bFit, int bRebeam);
     // A copy of the symbol added when it fits (or fitting is not asked for); else null.
     CQNMsg* InsertMsgByLeftShift(short& x, CQNMsg* pMsg, int bFit);
     // Moves the notes, rests, chords and beams of the voice from x on right by dx.

@@ -122,6 +122,18 @@ void CQNObject::Initialize(CQNSystem* pSystem, short nType) {
     m_byObjectType = static_cast<BYTE>(nType);
 }
 
+void CQNObject::TakeMsgEntry(CQNObject& from, short nIndex) {
+    CQNMsg* pMsg = from.GetMsg(nIndex);
+    if (!pMsg) return;
+    tagMSGENTRY* pEntry = from.m_arrMsgEntry.GetAt(nIndex);
+    from.m_arrMsgEntry.RemoveAt(nIndex);
+    pEntry->byOwned = 1;
+    AdoptMsg(pMsg, 1);
+    m_arrMsgEntry.Add(pEntry);
+    g_pCurSystem = m_pSystem;
+    SortMsgEntries();
+}
+
 void CQNObject::AdoptMsg(CQNMsg* pMsg, int bParent) {
     if (bParent) {
         pMsg->m_pParent = this;
@@ -282,19 +294,28 @@ CQNMsg* CQNObject::GetMsg(short nIndex) {
 }
 
 short CQNObject::SetHead(short nLen, const BYTE* pHead) {
-    FreeHead(m_pHead);
-    m_pHead = nullptr;
-    m_wHeadLen = 0;
-    if (nLen <= 0) return nLen;
+    if (nLen <= 0) {
+        ClearHead();
+        return nLen;
+    }
+    // The new block is made before the old one goes: when memory runs out the object
+    // keeps the bytes it had (and a source inside the old block stays readable).
     BYTE* p = NewHead(this, static_cast<size_t>(nLen));
     if (!p) return 0;
     if (pHead)
         std::memcpy(p, pHead, static_cast<size_t>(nLen));
     else
         std::memset(p, 0, static_cast<size_t>(nLen));
+    FreeHead(m_pHead);
     m_pHead = p;
     m_wHeadLen = static_cast<WORD>(nLen);
     return nLen;
+}
+
+void CQNObject::ClearHead() {
+    FreeHead(m_pHead);
+    m_pHead = nullptr;
+    m_wHeadLen = 0;
 }
 
 short CQNObject::GetHead(BYTE*& pHead) const {
@@ -307,7 +328,9 @@ CQNObject& CQNObject::operator=(const CQNObject& other) {
     m_byObjectType = other.m_byObjectType;
     m_lValue = other.m_lValue;
     m_nValue = other.m_nValue;
-    SetHead(static_cast<short>(other.m_pHead ? other.m_wHeadLen : 0), other.m_pHead);
+    const short nHead = static_cast<short>(other.m_pHead ? other.m_wHeadLen : 0);
+    // Like a handle that cannot be copied, a head block stops the copy.
+    if (SetHead(nHead, other.m_pHead) != nHead) return *this;
     m_pSystem = other.m_pSystem;
     if (other.m_arrCtrlPoint.GetSize() > 0) {
         DeleteAllCtrlPoints();
@@ -335,7 +358,9 @@ void CQNObject::Copy(CQNObject& other) {
     m_byObjectType = other.m_byObjectType;
     m_lValue = other.m_lValue;
     m_nValue = other.m_nValue;
-    SetHead(static_cast<short>(other.m_pHead ? other.m_wHeadLen : 0), other.m_pHead);
+    const short nHead = static_cast<short>(other.m_pHead ? other.m_wHeadLen : 0);
+    // Like a handle that cannot be copied, a head block stops the copy.
+    if (SetHead(nHead, other.m_pHead) != nHead) return;
     m_pSystem = other.m_pSystem;
     m_byCurCtrlPoint = other.m_byCurCtrlPoint;
     m_byCtrlPointNum = other.m_byCtrlPointNum;

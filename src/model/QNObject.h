@@ -91,12 +91,21 @@ public:
     // Appends a non-owning entry for the symbol's current key: the new count, 0 on failure.
     [[nodiscard]] short TemporaryMsg(CQNMsg* pMsg);
     void RemoveMsgAt(short nIndex);
+    // Moves the entry at an index of another object's list into this list as an owning
+    // one, its symbol's parent becoming this object, and re-sorts. Nothing is allocated,
+    // so it cannot fail; the entry limit is not checked (the caller gives back what this
+    // list held before).
+    void TakeMsgEntry(CQNObject& from, short nIndex);
     void RemoveAllMsg();
     // The child at an index; a stale entry is dropped from the list and null returned.
     CQNMsg* GetMsg(short nIndex);
     short GetMsgNum() const { return static_cast<short>(m_arrMsgEntry.GetSize()); }
 
-    short SetHead(short nLen, const BYTE* pHead);
+    // Replaces the head block by a copy of n bytes (zeros without a source): n, or 0
+    // when memory runs out, the old block then kept; n <= 0 empties it and returns n.
+    [[nodiscard]] short SetHead(short nLen, const BYTE* pHead);
+    // Empties the head block.
+    void ClearHead();
     short GetHead(BYTE*& pHead) const;
 
     CQNObject& operator=(const CQNObject& other);

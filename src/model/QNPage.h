@@ -104,8 +104,9 @@ public:
 
     // ---- undo (model/Undo.cpp) -------------------------------------------------------------
     // Copies the page's rectangle, lines, ossia lines and symbols into its shadow lists
-    // and registers the page in the undo step; Feedback swaps them back.
-    void Backup();
+    // and registers the page in the undo step; Feedback swaps them back. 1, also when
+    // no record is needed; 0 when memory runs out (shadows and step as they were).
+    [[nodiscard]] int Backup();
     void Feedback();
 
     // ---- deep copies (model/DeepCopy.cpp) ------------------------------------------------
@@ -120,12 +121,14 @@ public:
     // Applies a left indent to every line of the page (ossia lines excluded).
     void UpdateStaffLeftIndent(int nIndent);
     // Page undo backup, then the first line at the page setup's first-line top and each
-    // later one the line gap below the previous line's staves.
-    void OrderBlockSpace();
+    // later one the line gap below the previous line's staves. 1, or 0 when the backup
+    // cannot be taken (memory; nothing moves).
+    int OrderBlockSpace();
     // Re-aligns the lines, the pending undo step discarded first: 0 every left edge to
     // x = 1, 1 OrderBlockSpace, 2 staves re-spaced with the page setup's gap, 3
     // measures spread evenly (each line backed up); other modes nothing.
-    void BlockCenterFit(short nMode);
+    // 1, or 0 when a line's undo backup cannot be taken (the page then unchanged).
+    int BlockCenterFit(short nMode);
 
     // ---- ossia lines (commands/Ossia.cpp) --------------------------------------------------
     // The page's first ossia line with a selected staff, else the document's current
@@ -164,8 +167,9 @@ private:
 
 // The page backup a command takes before it first changes the page's own symbols
 // (model/Undo.cpp): a page the pending undo step holds already keeps the shadows of that
-// first backup, so that every page a command changes comes back on undo.
-void BackupPageOnce(CQNDoc& doc, CQNPage& page);
+// first backup, so that every page a command changes comes back on undo. 1, or 0 when
+// memory runs out.
+[[nodiscard]] int BackupPageOnce(CQNDoc& doc, CQNPage& page);
 
 // One measure as a line of a page shows it.
 struct tagSHOWNMEAS {

@@ -399,24 +399,22 @@ void CQNStaff::GetStaffNameFromMsg(char* pszName1, char* pszName2, char* pszName
     }
 }
 
-void CQNStaff::SetStaffNameToMsg(const char* pszName1, const char* pszName2, const char* pszName3,
-                                 const char* pszName4, int nValue1, int nValue2) {
-    CopyName(m_szName, pszName1, sizeof m_szName);
+int CQNStaff::SetStaffNameToMsg(const char* pszName1, const char* pszName2, const char* pszName3,
+                                const char* pszName4, int nValue1, int nValue2) {
     CQNMsg* pMsg = GetStaffNameMsg();
-    if (!pMsg) {
+    const bool bNew = !pMsg;
+    if (bNew) {
         pMsg = new (std::nothrow) CQNMsg;
         if (!pMsg) {
             ShowErrorMessage(1);
-            return;
+            return 0;
         }
         pMsg->m_byKind = QNMSG_STAFFNAME;
         if (AddMsg(pMsg, 1, 1) != 1) {
             delete pMsg;
-            return;
+            return 0;
         }
     }
-    pMsg->m_nHeadType = static_cast<short>(nValue1);
-    pMsg->m_wLengthCode = static_cast<WORD>(nValue2);
     BYTE head[1 + 4 * (1 + kMaxStaffName)];
     int at = 0;
     head[at++] = kStaffNameCount;
@@ -426,7 +424,19 @@ void CQNStaff::SetStaffNameToMsg(const char* pszName1, const char* pszName2, con
         if (n) std::memcpy(head + at, psz, n);
         at += static_cast<int>(n);
     }
-    pMsg->SetHead(static_cast<short>(at), head);
+    // Names that cannot be stored leave the staff as it was: a symbol made for them goes.
+    if (pMsg->SetHead(static_cast<short>(at), head) != at) {
+        for (short i = 0; bNew && i < GetMsgNum(); ++i)
+            if (m_arrMsgEntry.GetAt(i)->dwKey == pMsg->m_dwKey) {
+                RemoveMsgAt(i);
+                break;
+            }
+        return 0;
+    }
+    CopyName(m_szName, pszName1, sizeof m_szName);
+    pMsg->m_nHeadType = static_cast<short>(nValue1);
+    pMsg->m_wLengthCode = static_cast<WORD>(nValue2);
+    return 1;
 }
 
 // ---- size, copy ----------------------------------------------------------------------------------------
@@ -512,7 +522,11 @@ short CQNStaff::Load(CFile* pFile) {
     // looked up.
     const bool bLive = m_pSystem && CQNSystem::IsLive(m_pSystem);
     if (bLive) m_pSystem->TakeSavedKeys(*this);
-    if (!GetStaffNameMsg()) SetStaffNameToMsg(m_szName, "", "", "", 0, 0);
+    if (!GetStaffNameMsg()) {
+        char name[sizeof m_szName];
+        std::memcpy(name, m_szName, sizeof name);
+        if (!SetStaffNameToMsg(name, "", "", "", 0, 0)) return 0;
+    }
     for (DWORD i = 0; i < count; ++i) {
         CQNMeas* pMeas = NewMeas();
         if (!pMeas) return 0;

@@ -73,8 +73,9 @@ public:
     // symbol; without one, name 1 is the staff's own name.
     void GetStaffNameFromMsg(char* pszName1, char* pszName2, char* pszName3, char* pszName4, int& nValue1,
                              int& nValue2);
-    void SetStaffNameToMsg(const char* pszName1, const char* pszName2, const char* pszName3, const char* pszName4,
-                           int nValue1, int nValue2);
+    // 1, or 0 when memory runs out, the staff then unchanged.
+    [[nodiscard]] int SetStaffNameToMsg(const char* pszName1, const char* pszName2, const char* pszName3,
+                                        const char* pszName4, int nValue1, int nValue2);
     // The staff-name symbol, null when the staff has none.
     CQNMsg* GetStaffNameMsg();
 
@@ -110,7 +111,7 @@ public:
     // ---- undo backups (model/ObjectBackup.cpp) ---------------------------------------------
     // Takes the staff's undo backup and those of the neighbours' measures that show
     // notes of it; 0 only when memory runs out.
-    int ObjectBackup();
+    [[nodiscard]] int ObjectBackup();
     // Puts the shadow in the staff's place, in every line and in the selection.
     void ObjectFeedback();
     int GetStaffMemSize();

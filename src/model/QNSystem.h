@@ -116,9 +116,10 @@ public:
     // Builds the staves of a new score: 1, 0 when memory runs out or the signature
     // cannot be timed.
     int Create(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
-    // Measure operations on every staff: n, or the first failure.
-    short AddMeas(LONG n);
-    short InsertMeas(LONG nIndex, LONG n);
+    // Measure operations on every staff: n, or the first failure (0 when memory runs
+    // out), every staff then as it was.
+    [[nodiscard]] short AddMeas(LONG n);
+    [[nodiscard]] short InsertMeas(LONG nIndex, LONG n);
     short RemoveMeas(LONG nIndex, LONG n);
     // Staff types: 1001 a brace pair, 1002 an ordinary staff, 1003 a single-line
     // staff, 1004 and 1005 the two percussion staves; others a copy of the template.
@@ -165,6 +166,9 @@ public:
     CQNStaff* InsertOssia(int nStaff, int nFirst, int nLast, unsigned char byViewAttr, unsigned long);
 
 private:
+    // model/SystemStructure.cpp: n measures appended (nIndex < 0) or inserted at nIndex
+    // on every staff, or on none.
+    short MeasToEveryStaff(LONG nIndex, LONG n);
     // model/QNSystem.cpp
     static bool FindLive(const CQNSystem* pSystem);
     // A live system or null; threads drawing at once may each set it (a plain load and

@@ -112,6 +112,9 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
     RemoveAllCopyIdMap();
     ResetBackup();
     if (!SelMeasBackup(1)) return 0;
+    // A backup that cannot be taken (memory) stops the deletion before the symbol it
+    // was for: what went before has its undo.
+    bool bStopped = false;
     // The children of one measure of a line, tested against rcTest.
     auto walkMeasure = [&](CQNBlock& line, CQNMeas& meas, int j, int i, CRect& rcTest, bool bOssia) {
         CRect rcWork;
@@ -137,7 +140,7 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
             rc.OffsetRect(SymbolOrigin(line, meas, j, i, m));
             return Meets(rc, rcTest);
         };
-        for (short k = 0; k < meas.GetMsgNum(); ++k) {
+        for (short k = 0; k < meas.GetMsgNum() && !bStopped; ++k) {
             m_pPointedChord = nullptr;
             CQNMsg* p = meas.GetMsg(k);
             if (!p) {
@@ -192,7 +195,10 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
                     break;
                 default:
                     if (!handleMeets(*p)) break;
-                    meas.ObjectBackup();
+                    if (!meas.ObjectBackup()) {
+                        bStopped = true;
+                        break;
+                    }
                     meas.RemoveMsgAt(k--);
                     m_bModified = 1;
                     break;
@@ -223,7 +229,10 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
                     if (!bHit) continue;
                     // The page that changes is the one backed up, so that undo brings
                     // the symbols back whichever page is current.
-                    BackupPageOnce(*this, *pPage);
+                    if (!BackupPageOnce(*this, *pPage)) {
+                        m_pPointedChord = nullptr;
+                        return 0;
+                    }
                     DeleteMsg(pMsg, 1);
                     --s;
                 }
@@ -267,6 +276,10 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
                             }
                             if (bEntryDone) break;
                             walkMeasure(*pLine, *pMeas, j, i, rcTest, bOssia);
+                            if (bStopped) {
+                                m_pPointedChord = nullptr;
+                                return 0;
+                            }
                         }
                     }
                 }

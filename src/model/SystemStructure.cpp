@@ -187,18 +187,35 @@ int CQNSystem::Create(short nStaves, LONG nMeasures, unsigned char byClef, short
     return 1;
 }
 
-short CQNSystem::AddMeas(LONG n) {
-    for (short s = 0; s < GetStaffNum(); ++s) {
-        const short r = GetStaff(s)->AddMeas(n, nullptr, 255);
-        if (r <= 0) return r;
-    }
-    return static_cast<short>(n);
-}
+short CQNSystem::AddMeas(LONG n) { return MeasToEveryStaff(-1, n); }
 
-short CQNSystem::InsertMeas(LONG nIndex, LONG n) {
+short CQNSystem::InsertMeas(LONG nIndex, LONG n) { return MeasToEveryStaff(std::max<LONG>(nIndex, 0), n); }
+
+short CQNSystem::MeasToEveryStaff(LONG nIndex, LONG n) {
+    // What each staff was given, so that a refusal on a later staff (or part-way through
+    // one) takes it all back: the staves of a score never differ in measure count.
+    struct Given {
+        CQNStaff* pStaff;
+        LONG nAt, nCount;
+        CQNMeas* pLast;
+        BYTE byLastBar;
+    };
+    std::vector<Given> given;
+    given.reserve(static_cast<size_t>(GetStaffNum()));
     for (short s = 0; s < GetStaffNum(); ++s) {
-        const short r = GetStaff(s)->InsertMeas(nIndex, n, 0);
-        if (r <= 0) return r;
+        CQNStaff* pStaff = GetStaff(s);
+        const LONG before = pStaff->GetMeasNum();
+        CQNMeas* pLast = pStaff->GetMeas(before - 1);
+        const BYTE byLastBar = pLast ? pLast->m_byEndBar : 0;
+        const short r = nIndex < 0 ? pStaff->AddMeas(n, nullptr, 255) : pStaff->InsertMeas(nIndex, n, 0);
+        given.push_back({pStaff, nIndex < 0 ? before : std::min(nIndex, before), pStaff->GetMeasNum() - before, pLast,
+                         byLastBar});
+        if (r > 0) continue;
+        for (const Given& g : given) {
+            if (g.nCount > 0) static_cast<void>(g.pStaff->RemoveMeas(g.nAt, g.nCount));
+            if (g.pLast) g.pLast->m_byEndBar = g.byLastBar;
+        }
+        return r;
     }
     return static_cast<short>(n);
 }

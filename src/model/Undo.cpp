@@ -364,6 +364,23 @@ int CQNDoc::AddBackup(short nType, void* pObject) {
     return 1;
 }
 
+int CQNDoc::TakeWholeBackup() {
+    if (g_bMidiFileRead || !m_hBackupFile) return 1;
+    return Backup(1);
+}
+
+int CQNDoc::RegisterBackup(short nType, void* pObject) {
+    if (AddBackup(nType, pObject)) return 1;
+    if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
+    const CQNStaff* pStaff = nType == 2 ? static_cast<CQNMeas*>(pObject)->GetParentStaff() : nullptr;
+    for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
+        const UndoRecord* pRecord = m_arrBackup.GetAt(i);
+        if (pRecord->pObject == pObject || pRecord->nType == 5) return 0;
+        if (pStaff && pRecord->nType == 3 && pRecord->pObject == pStaff) return 0;
+    }
+    return -1;
+}
+
 int CQNSystem::Backup(short nType, void* pObject) {
     if (!m_pDoc) return 0;
     m_pDoc->m_bBackupTaken = 1;
@@ -408,7 +425,8 @@ int CQNDoc::Backup(int bFlag) {
     SetFilePointer(h, static_cast<LONG>(dwTotal), nullptr, FILE_BEGIN);
 
     ResetBackup();
-    AddBackup(5, this);
+    // Without its record the step would have no way back: the command must not go on.
+    if (RegisterBackup(5, this) < 0) return 0;
     if (bFlag) {
         m_FileInfoBackup = m_FileInfo;
         if (m_pHostCtrlTool) *m_pHostCtrlTool = m_CtrlTool;
@@ -508,25 +526,28 @@ int CQNDoc::MyFeedBack() {
 
 // ---- pages ----------------------------------------------------------------------------------
 
-void CQNPage::Backup() {
-    if (g_bMidiFileRead) return;
-    m_rcPageShadow = m_rcPage;
-    DeleteAll(m_arrBlockShadow);
-    DeleteAll(m_arrOssiaBlockShadow);
-    DeleteAll(m_arrMsgShadow);
-    const struct {
-        CTypedPtrArray<CPtrArray, CQNBlock*>* pFrom;
-        CTypedPtrArray<CPtrArray, CQNBlock*>* pTo;
-    } lists[] = {{&m_arrBlock, &m_arrBlockShadow}, {&m_arrOssiaBlock, &m_arrOssiaBlockShadow}};
-    for (const auto& l : lists) {
-        for (int i = 0; i < l.pFrom->GetSize(); ++i) {
+int CQNPage::Backup() {
+    if (g_bMidiFileRead) return 1;
+    // The copies are made aside: a page short of memory keeps the shadows it had (so
+    // that a record the step holds already still restores it) and registers nothing.
+    CTypedPtrArray<CPtrArray, CQNBlock*> lines[2];
+    CTypedPtrArray<CPtrArray, CQNMsg*> symbols;
+    auto drop = [&]() {
+        DeleteAll(lines[0]);
+        DeleteAll(lines[1]);
+        DeleteAll(symbols);
+        return 0;
+    };
+    const CTypedPtrArray<CPtrArray, CQNBlock*>* from[2] = {&m_arrBlock, &m_arrOssiaBlock};
+    for (int l = 0; l < 2; ++l) {
+        for (int i = 0; i < from[l]->GetSize(); ++i) {
             auto* pCopy = new (std::nothrow) CQNBlock;
             if (!pCopy) {
                 ShowErrorMessage(1);
-                return;
+                return drop();
             }
-            l.pTo->Add(pCopy);
-            if (!pCopy->CreateFrom(l.pFrom->GetAt(i))) return;
+            lines[l].Add(pCopy);
+            if (!pCopy->CreateFrom(from[l]->GetAt(i))) return drop();
             pCopy->m_pPage = this;
         }
     }
@@ -534,25 +555,31 @@ void CQNPage::Backup() {
         auto* pCopy = new (std::nothrow) CQNMsg;
         if (!pCopy) {
             ShowErrorMessage(1);
-            return;
+            return drop();
         }
         pCopy->Initialize(nullptr, QNOBJ_MSG);
-        m_arrMsgShadow.Add(pCopy);
-        if (!pCopy->CreateFrom(m_arrMsg.GetAt(i))) return;
+        symbols.Add(pCopy);
+        if (!pCopy->CreateFrom(m_arrMsg.GetAt(i))) return drop();
         pCopy->m_pPage = this;
     }
-    if (m_pDoc) {
-        m_pDoc->AddBackup(7, this);
-        m_pDoc->m_bModified = 1;
-    }
+    if (m_pDoc && m_pDoc->RegisterBackup(7, this) < 0) return drop();
+    m_rcPageShadow = m_rcPage;
+    DeleteAll(m_arrBlockShadow);
+    DeleteAll(m_arrOssiaBlockShadow);
+    DeleteAll(m_arrMsgShadow);
+    m_arrBlockShadow.Append(lines[0]);
+    m_arrOssiaBlockShadow.Append(lines[1]);
+    m_arrMsgShadow.Append(symbols);
+    if (m_pDoc) m_pDoc->m_bModified = 1;
+    return 1;
 }
 
-void BackupPageOnce(CQNDoc& doc, CQNPage& page) {
+int BackupPageOnce(CQNDoc& doc, CQNPage& page) {
     for (int i = 0; i < doc.m_arrBackup.GetSize(); ++i) {
         const UndoRecord* pRecord = doc.m_arrBackup.GetAt(i);
-        if (pRecord->nType == 7 && pRecord->pObject == &page) return;
+        if (pRecord->nType == 7 && pRecord->pObject == &page) return 1;
     }
-    page.Backup();
+    return page.Backup();
 }
 
 void CQNPage::Feedback() {

@@ -51,22 +51,16 @@ bool MoveToMeasure(CQNMeas* pMeas, CQNMsg* pHolder, CQNMsg* pMember) {
     return true;
 }
 
-// Moves every member of a holder into the measure; true when the holder is left empty.
-bool MembersToMeasure(CQNMeas* pMeas, CQNMsg* pHolder) {
-    while (pHolder->GetMsgNum() > 0) {
-        CQNMsg* p = pHolder->GetMsg(0);
-        if (p && !MoveToMeasure(pMeas, pHolder, p)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 // A chord or beam the measure could not take: its members, which left the measure for
-// it, go back. Should the measure refuse one of them too, the holder is listed after all
-// rather than dropped with the notes it still holds.
+// it, go back, each with the holder's own entry, so that nothing is allocated and no
+// member can be refused (the measure listed them all before the holder took them). The
+// holder, empty then, goes.
 void HolderBackToMeasure(CQNMeas* pMeas, CQNMsg* pHolder) {
-    if (MembersToMeasure(pMeas, pHolder) || pMeas->CQNObject::AddMsg(pHolder, 1, 1) != 1) delete pHolder;
+    // A stale entry is dropped by the look-up, a live one moves: the list shrinks each time.
+    while (pHolder->GetMsgNum() > 0) pMeas->TakeMsgEntry(*pHolder, 0);
+    delete pHolder;
 }
 
 void UnlistMsg(CQNObject* pOwner, const CQNMsg* pMsg) {

@@ -76,7 +76,8 @@ DrumKitEntry* GetDrumTable(CQNObject* pObject) {
     std::memcpy(reset.szName, pFirst->szKitName, NameLength(pFirst->szKitName, sizeof reset.szName - 1));
     BYTE bytes[DrumKitHead::kSize];
     reset.ToBytes(bytes);
-    pObject->SetHead(DrumKitHead::kSize, bytes);
+    // Without memory for the new head the staff keeps its own; kit 0 serves all the same.
+    static_cast<void>(pObject->SetHead(DrumKitHead::kSize, bytes));
     return pFirst;
 }
 

@@ -107,7 +107,8 @@ short CQNBlock::SetGoodMeasWidth(int nMode, int bAll) {
             nMode != 0 ? (B - H) / n : system.GetGoodMeasWidthInNatural(static_cast<int>(f + i), 1);
         if (again == 0) continue;
         ForEachStaffMeas(system, f + i, [&](CQNMeas& m, short) {
-            if (bAll || (pDoc && m.GetParentStaff() == pDoc->m_pCurStaff)) m.ObjectBackup();
+            // SetNoteSpace runs this under its whole-document step, which covers them.
+            if (bAll || (pDoc && m.GetParentStaff() == pDoc->m_pCurStaff)) static_cast<void>(m.ObjectBackup());
         });
         // Twice: the second pass also finds the slots the first one inserted.
         for (int pass = 0; pass < 2; ++pass)
@@ -175,19 +176,22 @@ void CQNDoc::SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflo
     if (!pSystem) return;
     auto chosen = [&](CQNMeas& m) { return bAll || m.GetParentStaff() == m_pCurStaff; };
     if (!bFit && !bReflow) {
+        // Every backup first: a measure that cannot be backed up (memory) leaves the
+        // range as it is.
+        bool bBackedUp = true;
+        for (int m = std::max(nFirst, 0); m <= nLast && m < pSystem->GetMeasNum() && bBackedUp; ++m)
+            ForEachStaffMeas(*pSystem, m, [&](CQNMeas& meas, short) {
+                if (bBackedUp && chosen(meas)) bBackedUp = meas.ObjectBackup() != 0;
+            });
+        if (!bBackedUp) return;
         for (int m = nFirst; m <= nLast; ++m) {
             if (m < 0 || m >= pSystem->GetMeasNum()) continue;
             if (nMode != 0) {
                 ForEachStaffMeas(*pSystem, m, [&](CQNMeas& meas, short) {
-                    if (!chosen(meas)) return;
-                    meas.ObjectBackup();
-                    meas.NoteSpaceOrder(0, 1, 0);
+                    if (chosen(meas)) meas.NoteSpaceOrder(0, 1, 0);
                 });
             } else {
                 pSystem->GetGoodMeasWidthInNatural(m, 1);
-                ForEachStaffMeas(*pSystem, m, [&](CQNMeas& meas, short) {
-                    if (chosen(meas)) meas.ObjectBackup();
-                });
                 ForEachStaffMeas(*pSystem, m, [&](CQNMeas& meas, short) {
                     if (chosen(meas)) meas.SetNotePosByStartTime();
                 });
@@ -207,7 +211,7 @@ void CQNDoc::SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflo
         ResetSpacingState();
         return;
     }
-    Backup(1);
+    if (!TakeWholeBackup()) return;
     for (short p = 0; p < GetPageNum(); ++p) {
         for (short b = 0; p < GetPageNum() && b < GetPage(p)->GetBlockNum(); ++b) {
             CQNBlock* pBlock = GetPage(p)->GetBlock(b);

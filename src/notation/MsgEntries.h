@@ -9,6 +9,6 @@ class CQNMsg;
 // happens when the owner does not list it.
 void UnlistMsg(CQNObject* pOwner, const CQNMsg* pMsg);
 
-// A chord or beam the measure could not take gives its members back to the measure; a
-// member the measure refuses too keeps the holder listed rather than lost with it.
+// A chord or beam the measure could not take gives its members back to the measure
+// (without allocating, so none is refused) and goes.
 void HolderBackToMeasure(CQNMeas* pMeas, CQNMsg* pHolder);

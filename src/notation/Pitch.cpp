@@ -5,6 +5,7 @@
 // y is staff-relative, 0 on the bottom line and growing downwards; one diatonic step
 // is half a line spacing.
 #include <algorithm>
+#include <cstring>
 
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -434,9 +435,14 @@ void CQNMsg::MakeMidiMsgFromY(int bRefresh) {
     }
     data.byKey = static_cast<BYTE>(GetMidiKeyFromPosY() & 0xFF);
     if (bRefresh) data.dwDuration = static_cast<DWORD>(static_cast<LONG>(GetPlayTime()));
+    // A block of the right length is rewritten in place; only a note without one needs
+    // memory, and when there is none it stays as it was (the message has been shown).
     BYTE bytes[MidiNoteData::kSize];
     data.ToBytes(bytes);
-    SetHead(MidiNoteData::kSize, bytes);
+    if (m_pHead && m_wHeadLen == MidiNoteData::kSize)
+        std::memcpy(m_pHead, bytes, sizeof bytes);
+    else if (SetHead(MidiNoteData::kSize, bytes) != MidiNoteData::kSize)
+        return;
     m_nSecondTime = m_nStartTime;
 }
 

@@ -22,7 +22,7 @@ constexpr BYTE kPianoGroupBits = kBraceBit | 1;
 // A note becomes a rest of its length in place.
 void MakeRest(CQNMsg& msg) {
     msg.m_byKind = QNMSG_REST;
-    msg.SetHead(0, nullptr);
+    msg.ClearHead();
     msg.m_nY = 0;
     msg.UpdateRestPosY(1);
 }

@@ -185,11 +185,12 @@ int RemoveTieSlur(CQNMsg* pCurve, const CQNMsg* pFrom) {
     CQNMsg* pLast = EndOf(*pCurve);
     if (!pFrom) {
         // Both notes may lie in different measures of the staff: its backup holds both.
-        if (CQNStaff* pStaff = pFirst ? StaffOf(*pFirst) : nullptr) pStaff->ObjectBackup();
+        CQNStaff* pStaff = pFirst ? StaffOf(*pFirst) : nullptr;
+        if (pStaff && !pStaff->ObjectBackup()) return 0;
     } else {
         const CQNMsg* pOther = pFirst == pFrom ? pLast : pFirst;
         CQNMeas* pOtherMeas = pOther ? pitch::ParentMeas(*pOther) : nullptr;
-        if (pOtherMeas && pOtherMeas != pitch::ParentMeas(*pFrom)) pOtherMeas->ObjectBackup();
+        if (pOtherMeas && pOtherMeas != pitch::ParentMeas(*pFrom) && !pOtherMeas->ObjectBackup()) return 0;
     }
     // A slur's notes carry the slur bits, a tie's the tie bits; a note keeps its bit
     // while another curve of the kind still starts (ends) there, as a note may end two
@@ -571,7 +572,7 @@ int CQNDoc::SetSymbol(short nVoice, tagPOINT pt, unsigned char byAccidental, int
     if (!IsEnoughMemory(1000000)) return 0;
     ResetBackup();
     CQNMeas* pMeas = pitch::ParentMeas(*pNote);
-    if (pMeas) pMeas->ObjectBackup();
+    if (pMeas && !pMeas->ObjectBackup()) return 0;
     ::SetRectEmpty(&m_rcInvalid);
     SetInvalidRect(m_pCurBlock, pMeas);
     m_bModified = 1;

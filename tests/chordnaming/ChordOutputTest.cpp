@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "EditHooks.h"
 #include "NamerFixture.h"
 #include "StreamFixture.h"
 #include "chords/ChordRootBass.h"
@@ -116,6 +117,34 @@ TEST_F(OutputTest, ACMajorCadenceIsNamedAndASecondRunWritesTheSameSymbols) {
     EXPECT_EQ(Records(), records);
     // The model is gone after each run.
     EXPECT_EQ(namer.m_pAutoStaff, nullptr);
+}
+
+// A run short of memory at any one allocation fails, or writes every chord a run with
+// memory enough writes.
+TEST_F(OutputTest, ARunShortOfMemoryWritesEveryChordOrFails) {
+    Build(4);
+    Enter(0, {{C4, QUARTER}, {E4, QUARTER}, {G4, QUARTER}, {E4, QUARTER}});
+    Enter(1, {{F4, QUARTER}, {A4, QUARTER}, {C5, QUARTER}, {A4, QUARTER}});
+    Enter(2, {{G4, QUARTER}, {B4, QUARTER}, {D5, EIGHTH}, {C5, EIGHTH}, {B4, QUARTER}});
+    Enter(3, {{C5, WHOLE}});
+    Run();
+    const std::vector<Written> expected = All();
+    ASSERT_EQ(expected.size(), 4u);
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 20000);
+        alloc_hook::FailOneChecked(k);
+        const int r = namer.Process(0);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (r == 1) {
+            EXPECT_EQ(All(), expected) << "allocation " << k;
+        } else {
+            ++failures;
+        }
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 // Two scores entered alike and named alike are saved byte for byte alike. (A second

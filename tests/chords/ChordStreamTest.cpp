@@ -118,7 +118,7 @@ TEST_F(ChordStreamTest, ChordSymbolsSurviveSaveAndLoad) {
     MidiNoteData data;
     BYTE head[MidiNoteData::kSize];
     data.ToBytes(head);
-    note->SetHead(MidiNoteData::kSize, head);
+    EXPECT_GT(note->SetHead(MidiNoteData::kSize, head), 0);
     ASSERT_EQ(Meas(*doc, 1)->AddMsg(note, 1), 1);
     auto* b = new CChordSymbol;
     b->m_nRoot = 13;
@@ -160,7 +160,7 @@ TEST_F(ChordStreamTest, ChordSymbolsSurviveSaveAndLoad) {
 TEST_F(ChordStreamTest, OldChordTextsComeBackAsChordSymbols) {
     auto* old = new CQNMsg;
     std::vector<BYTE> room(32, 0);
-    old->SetHead(static_cast<short>(room.size()), room.data());
+    EXPECT_GT(old->SetHead(static_cast<short>(room.size()), room.data()), 0);
     ASSERT_EQ(old->TextToQNMsg("Am7/G"), 1);
     ASSERT_EQ(Meas(*doc, 0)->AddMsg(old, 1), 1);
 

@@ -85,7 +85,7 @@ protected:
     static void OldChordText(CChordSymbol& c, const char* text) {
         CQNMsg old;
         std::vector<BYTE> head(64, 0);
-        old.SetHead(static_cast<short>(head.size()), head.data());
+        EXPECT_GT(old.SetHead(static_cast<short>(head.size()), head.data()), 0);
         ASSERT_EQ(old.TextToQNMsg(text), 1);
         c.CQNMsg::operator=(old);
     }

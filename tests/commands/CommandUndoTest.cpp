@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "EditHooks.h"
 #include "GestureHost.h"
 #include "HostEntry.h"
 #include "UndoFixture.h"
@@ -176,6 +177,105 @@ CQNMsg* LastNote(CQNDoc& d, short staff, short meas) {
     while (CQNMsg* p = m->GetNextMsg(cursor))
         if (p->m_byKind == QNMSG_NOTE) last = p;
     return last;
+}
+
+// Commands whose undo backups run short of memory: with every checked allocation failing
+// in turn, a command either leaves the score as it was or takes its undo step, so that
+// one Feedback gives the score of before back. None changes what it cannot undo.
+TEST_F(CommandUndoTest, ACommandShortOfMemoryChangesNothingItCannotUndo) {
+    struct Case {
+        const char* name;
+        std::function<void(CQNDoc&)> run;
+    };
+    // Ranges and places away from the ties and the slur, which widen a measure's
+    // backup to its staff: each allocation in turn costs a reading of the score.
+    const Case cases[] = {
+        {"colour", [](CQNDoc& d) { d.SetColorOfSelElement(0, 0x0000FF); }},
+        {"selection deleted", [](CQNDoc& d) { d.DeleteMsgOnSelRect(0); }},
+        {"placed by time", [](CQNDoc& d) { d.NoteSpaceOrder(0); }},
+        {"note deleted at the caret", [](CQNDoc& d) {
+             d.JumpToMeas(10);
+             d.m_nCaretX = 0;
+             d.DeleteMsgOnCaret(1, 0, 0, 0);
+         }},
+        {"note re-placed in its column", [](CQNDoc& d) { d.SetPakPosByNote(1, LastNote(d, 1, 7), 150, 0); }},
+        {"measures spread evenly", [](CQNDoc& d) { d.UniformMeasWidth(); }},
+        {"lines aligned", [](CQNDoc& d) { d.ScoreOrder(0); }},
+        {"lines re-spaced", [](CQNDoc& d) { d.ScoreOrder(1); }},
+        {"measure widths on both pages", [](CQNDoc& d) { d.SetMeasWidth(100, 5, 6); }},
+        {"staff dragged down", [](CQNDoc& d) {
+             d.ResetBackup();
+             d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(0), 1);
+         }},
+        {"ending", [](CQNDoc& d) { d.SetEndingRepeat(9, 10, 1, "1.", 0); }},
+        {"bar types", [](CQNDoc& d) { d.SetMeasBarTypeEx(9, 10, 4, 0, 0); }},
+        {"tempo ramp", [](CQNDoc& d) { d.SetTempo(9, 10, 60, 90, 1); }},
+        {"accidental at a note", [](CQNDoc& d) {
+             d.JumpToPage(0);
+             CQNBlock* line = d.GetPage(0)->GetBlock(0);
+             CQNMsg* note = FirstNote(d, 0, 1);
+             CQNMeas* m = d.MainSystem()->GetMeas(0, 1);
+             const POINT pt{line->m_rcBlock.left + line->MeasX(1) + m->MeasXToAbsX(note->m_nX),
+                            line->m_rcBlock.top + line->StaffY(0) + note->m_nY};
+             d.SetSymbol(1, pt, 1, 2, 1);
+         }},
+        {"coda into a measure column", [](CQNDoc& d) {
+             d.ResetBackup();
+             CQNMsg coda;
+             coda.m_byKind = QNMSG_CODA;
+             static_cast<void>(d.AddMsg(d.MainSystem()->GetMeas(1, 9), &coda, 1, 0));
+         }},
+        {"page text added", [](CQNDoc& d) {
+             CQNMsg text;
+             text.m_byKind = QNMSG_RICHTEXT;
+             static_cast<void>(d.AddMsg(d.GetPage(1), &text, 1, 1));
+         }},
+    };
+    Build();
+    if (HasFatalFailure()) return;
+    Reopen();
+    if (HasFatalFailure()) return;
+    const auto score = ExpectSaved(*doc);
+    const CQNFileInfo setup = doc->m_FileInfo;
+    // A measure of the lower staff on page 0, and an area over the symbols of a page of
+    // its own put after the others (an area over a page of lines would back up all of
+    // its measures, each allocation of which costs a reading of the score).
+    auto select = [this]() {
+        SelectMeasure(1, 1);
+        ASSERT_EQ(doc->InsertPage(1, 1, 3), 1);  // after page 1, empty
+        CQNPage* page = Page(2);
+        ASSERT_NE(host::PageText(*doc, *page, RECT{20, 10, 220, 40}, "Sans", {{"Coda", 14, 1}}), nullptr);
+        auto* e = new tagSelRect;
+        e->m_nKind = SELRECT_AREA;
+        e->m_pPage = page;
+        e->m_rect = RECT{0, 0, 300, 60};
+        doc->m_arrSelRect.Add(e);
+        doc->JumpToPage(0);
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int refused = 0;
+        for (long k = 0;; ++k) {
+            ASSERT_LT(k, 5000);
+            doc = Loaded(score);
+            ASSERT_TRUE(doc);
+            doc->m_FileInfo = setup;
+            host::DrawOnce(*doc);
+            select();
+            doc->ResetBackup();
+            const auto before = Canonical();
+            alloc_hook::FailOneChecked(k);
+            c.run(*doc);
+            alloc_hook::Disarm();
+            if (alloc_hook::Refused() == 0) break;  // every allocation of the command was tried
+            ++refused;
+            if (Canonical() == before) continue;
+            EXPECT_EQ(doc->Feedback(), 1);
+            EXPECT_EQ(Parting(Canonical(), before), "") << "allocation " << k;
+        }
+        EXPECT_GT(refused, 0);
+    }
 }
 
 TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsResult) {
@@ -393,7 +493,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
          }},
         {"symbol deleted", [](CQNDoc& d) {
              d.ResetBackup();
-             d.MainSystem()->GetMeas(0, 9)->ObjectBackup();
+             EXPECT_EQ(d.MainSystem()->GetMeas(0, 9)->ObjectBackup(), 1);
              d.DeleteMsg(FirstNote(d, 0, 9), 1);
          }},
         {"coda into a measure column", [](CQNDoc& d) {
@@ -464,7 +564,7 @@ TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
         // An earlier command's step, still pending: page 1, its first line and a
         // measure of staff 1 there, whose first note it deleted.
         doc->ResetBackup();
-        Page(1)->Backup();
+        ASSERT_EQ(Page(1)->Backup(), 1);
         ASSERT_EQ(Line(1, 0)->ObjectBackup(), 1);
         ASSERT_EQ(Meas(1, 7)->ObjectBackup(), 1);
         ASSERT_EQ(doc->DeleteMsg(FirstNote(*doc, 1, 7), 1), 1);

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "DocFixture.h"
+#include "EditHooks.h"
 
 namespace {
 
@@ -75,6 +76,30 @@ TEST_F(PageCommandsTest, WhetherPagesFitTheMeasureLimit) {
     for (short b = 0; b < Page(0)->GetBlockNum(); ++b) Line(0, b)->m_nMeasCount = 0;
     ASSERT_EQ(Score()->GetStaff(0)->AddMeas(42, nullptr, 255), 1);  // 32002 measures
     EXPECT_EQ(doc->InsertPageEnable(0, 1, 0), 0);
+}
+
+// Short of memory at any one allocation, a page insert gives every staff its measures or
+// none: the staves never differ in length, and a done insert added one page's measures.
+TEST_F(PageCommandsTest, APageInsertShortOfMemoryLeavesNoStaffLonger) {
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 2000);
+        DocTest::SetUp();
+        ASSERT_EQ(doc->CreateDocument(2, 30, 1, 4, 4), 1);  // 2 pages of 5 lines of 3
+        alloc_hook::FailOneChecked(k);
+        const int r = doc->InsertPage(0, 1, 1);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        const LONG n = Score()->GetStaff(0)->GetMeasNum();
+        EXPECT_EQ(Score()->GetStaff(1)->GetMeasNum(), n) << "allocation " << k;
+        if (r == 1) {
+            EXPECT_EQ(n, 45) << "allocation " << k;
+        } else {
+            ++failures;
+        }
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(PageCommandsTest, PagesInsertedLikeTheirTemplate) {

@@ -105,7 +105,7 @@ TEST_F(RescaleTest, SymbolsScaleByKind) {
     line->m_nCx = 96;
     line->m_nCy = -10;
     const BYTE lyricOffsets[4] = {20, 0, 0x00, 0x80};  // 20, then an unset entry
-    meas->SetHead(4, lyricOffsets);
+    EXPECT_GT(meas->SetHead(4, lyricOffsets), 0);
     meas->m_nContentX = 32;
     CQNMsg* pageText = new CQNMsg;
     pageText->m_byKind = 6;

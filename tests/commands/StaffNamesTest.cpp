@@ -16,7 +16,7 @@ TEST_F(StaffNamesTest, EveryPagesFirstLineGetsPointsForItsNamedStaves) {
     ASSERT_EQ(doc->GetPageNum(), 2);
     doc->m_arrPage.Add(new CQNPage);
     doc->GetPage(2)->m_pDoc = doc.get();
-    Score()->GetStaff(0)->SetStaffNameToMsg("Flute", "", "", "", 0, 0);
+    EXPECT_EQ(Score()->GetStaff(0)->SetStaffNameToMsg("Flute", "", "", "", 0, 0), 1);
     // A point the user moved on page 0 keeps its place.
     Line(0, 0)->SetStaffNamePoint();
     Line(0, 0)->m_arrStaffNamePt.GetAt(0)->x = -40;

@@ -19,7 +19,7 @@ TEST_F(DocTest, APageSymbolIsACopyAndTheOriginalIsLeftAlone) {
     original.m_nX = 40;
     original.m_nY = 70;
     const BYTE text[] = {'a', 'b', 'c'};
-    original.SetHead(3, text);
+    EXPECT_GT(original.SetHead(3, text), 0);
     doc->m_bModified = 0;
     CQNMsg* copy = doc->AddMsg(Page(0), &original, 0, 0);
     ASSERT_NE(copy, nullptr);

@@ -110,7 +110,9 @@ protected:
         proto.m_lValue = 8;
         proto.m_wLengthCode = 1;
         proto.m_byVoice = 1;
-        if (kind == QNMSG_CUSTOM) proto.SetHead(static_cast<short>(custom.size()), custom.data());
+        if (kind == QNMSG_CUSTOM) {
+            EXPECT_EQ(proto.SetHead(static_cast<short>(custom.size()), custom.data()), static_cast<short>(custom.size()));
+        }
         return proto;
     }
 
@@ -144,8 +146,9 @@ TEST_F(FarPointTest, FarPointsFindNothingAndWrapNowhere) {
     auto play = [&](const Gesture& make, const Find& edited, POINT p) {
         std::unique_ptr<CTempMsg> t = make();
         if (auto* text = dynamic_cast<CTempTextMsg*>(t.get())) text->Initialize("ab", 0, 12, 0);
-        if (auto* sym = dynamic_cast<CTempCustomSymbolMsg*>(t.get()))
-            sym->SetHead(static_cast<short>(custom.size()), custom.data());
+        if (auto* sym = dynamic_cast<CTempCustomSymbolMsg*>(t.get())) {
+            EXPECT_EQ(sym->SetHead(static_cast<short>(custom.size()), custom.data()), static_cast<short>(custom.size()));
+        }
         CQNMsg* pEdited = edited ? edited() : nullptr;
         if (pEdited) {
             // The handle hit test makes the symbol's measure current, as a host's click does.
@@ -242,7 +245,7 @@ TEST_F(FarPointTest, FarPointsFindNothingAndWrapNowhere) {
         {"note entry", sameFarOff(entered)},
         {"custom symbol of a size", sameFarOff([&](POINT p) {
              CTempCustomSymbolMsg t;
-             t.SetHead(static_cast<short>(custom.size()), custom.data());
+             EXPECT_EQ(t.SetHead(static_cast<short>(custom.size()), custom.data()), static_cast<short>(custom.size()));
              t.BeginDrag(p, doc.get(), 100, nullptr, 0);
              t.AddCustomSymbolMsg(p, CRect(0, 0, 40, 20));
              return Settled();

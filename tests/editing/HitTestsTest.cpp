@@ -230,7 +230,7 @@ TEST_F(EditTest, ThePitchUnderAPointOnADrumStaffFollowsTheKitsHead) {
     drums->m_byLineType = 2;
     BYTE head[DrumKitHead::kSize];
     CurrentDrumKitHead().ToBytes(head);
-    drums->SetHead(DrumKitHead::kSize, head);
+    EXPECT_GT(drums->SetHead(DrumKitHead::kSize, head), 0);
     Meas(1, 1)->m_byClef = 8;
     EXPECT_EQ(doc->GetMidiKey(At(Line(0, 0), 1, 1, 64, -10)), 42);
     kit.byHeadByStep[11] = 1;

@@ -325,6 +325,32 @@ TEST_F(MarkCommandTest, WithEveryPageSelectedTheWholeScoreIsMarked) {
     EXPECT_EQ(Carried(b), std::vector<int>{102});
 }
 
+// Short of memory at any one allocation, the command marks every selected note or says
+// it failed.
+TEST_F(MarkCommandTest, AMarkTheScoreCannotTakeFailsTheCommand) {
+    CQNMsg* a = Put(Meas(0, 0), QNMSG_NOTE, 0, -10);
+    CQNMsg* b = Put(Meas(0, 0), QNMSG_NOTE, 128, -20);
+    SelectMeasure(0, 0);
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 500);
+        for (CQNMsg* n : {a, b})
+            while (n->GetMsgNum() > 0) n->RemoveMsgAt(0);
+        alloc_hook::FailOneChecked(k);
+        const int r = doc->AddNoteMarkOnSelNote(0, 0, QNMSG_MARK, 5);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (r == 1) {
+            EXPECT_EQ(Carried(a), std::vector<int>{105}) << "allocation " << k;
+            EXPECT_EQ(Carried(b), std::vector<int>{105}) << "allocation " << k;
+        } else {
+            ++failures;
+        }
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
+}
+
 TEST_F(MarkCommandTest, RefusalsChangeNothing) {
     CQNMsg* a = Put(Meas(0, 0), QNMSG_NOTE, 0, -10);
     SelectMeasure(0, 0);

@@ -118,7 +118,7 @@ TEST_F(SelectionPaintTest, ALyricTakesTheColourInItsTextRecord) {
     // A lyric whose head block is too short for the record is left alone.
     CQNMsg* shortLyric = NewSymbol(QNMSG_LYRIC, 0, 1);
     const BYTE four[4] = {1, 2, 3, 4};
-    shortLyric->SetHead(4, four);
+    EXPECT_GT(shortLyric->SetHead(4, four), 0);
     shortLyric->MakeMsgCtrlPoint();
     ASSERT_GE(note->AddMsg(shortLyric, 1, 1), 0);
     // Nor is one on a lyric line the measure has no baseline for.

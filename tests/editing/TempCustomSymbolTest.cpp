@@ -30,7 +30,7 @@ protected:
                     .Bytes();
     }
     void Fill(CTempCustomSymbolMsg& t, const std::vector<BYTE>& head) {
-        t.SetHead(static_cast<short>(head.size()), head.data());
+        EXPECT_GT(t.SetHead(static_cast<short>(head.size()), head.data()), 0);
     }
     // The page-level symbols of a page.
     static std::vector<CQNMsg*> OnPage(CQNPage* page) {
@@ -176,7 +176,7 @@ TEST_F(CustomTempTest, SpriteShowsThePictureAtThePoint) {
     }
 
     CTempCustomSymbolMsg t;
-    t.SetHead(static_cast<short>(written.GetSize()), written.GetData());
+    EXPECT_GT(t.SetHead(static_cast<short>(written.GetSize()), written.GetData()), 0);
     Raster raster(320, 240);
     raster.dc.FillSolidRect(0, 0, 320, 240, RGB(255, 255, 255));
     const auto blank = raster.Pixels();

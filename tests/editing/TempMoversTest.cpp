@@ -24,7 +24,7 @@ protected:
         tagLYRICSUNIT unit{0, 0, 12, 0, 3};
         unit.ToBytes(head);
         std::memcpy(head + tagLYRICSUNIT::kSize, "la-", 3);
-        lyric->SetHead(sizeof head, head);
+        EXPECT_GT(lyric->SetHead(sizeof head, head), 0);
         ASSERT_GE(note->AddMsg(lyric, 1, 0), 0);
         // The box the lyric's last drawing left around its drawing point.
         lyric->m_nAcciGap = -9;
@@ -115,7 +115,7 @@ protected:
         EditTest::SetUp();
         doc->m_bUndoEnabled = 1;
         name.m_byKind = QNMSG_STAFFNAME;
-        name.SetHead(5, reinterpret_cast<const BYTE*>("Piano"));
+        EXPECT_GT(name.SetHead(5, reinterpret_cast<const BYTE*>("Piano")), 0);
         name.m_nX = 40;
         name.m_nY = 200;
     }

@@ -128,7 +128,7 @@ TEST_F(EditTest, BeginDragNeedsADocumentAndDropsThePendingUndoStep) {
     EXPECT_EQ(line.m_nPart, 0);
     EXPECT_EQ(line.EndDrag(CPoint(20, 20)), 0);  // no gesture: nothing to make
 
-    page0()->Backup();
+    EXPECT_EQ(page0()->Backup(), 1);
     ASSERT_GT(doc->m_arrBackup.GetSize(), 0);
     EXPECT_EQ(line.BeginDrag(CPoint(10, 10), doc.get(), 150, nullptr, 3), 1);
     EXPECT_EQ(doc->m_arrBackup.GetSize(), 0);

@@ -25,7 +25,7 @@ protected:
         b.insert(b.end(), text.begin(), text.end());
         auto* msg = new CQNMsg;
         msg->m_byKind = kind;
-        msg->SetHead(static_cast<short>(b.size()), b.data());
+        EXPECT_GT(msg->SetHead(static_cast<short>(b.size()), b.data()), 0);
         Page(page)->AddMsg(msg);
     }
     struct Read {

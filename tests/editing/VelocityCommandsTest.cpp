@@ -97,7 +97,7 @@ TEST_F(VelocityTest, ResetByVoiceAndTheNotesThatHaveNoMidiBlock) {
     EXPECT_EQ(Velocities(first), (std::vector<int>{100, 100}));
 
     // No MIDI block: passed over, and still counted in the ramp.
-    first[0]->SetHead(0, nullptr);
+    first[0]->ClearHead();
     doc->SetVelocitySelNote(1, 10, 50, 2);
     EXPECT_EQ(first[0]->m_pHead, nullptr);
     EXPECT_EQ(first[1]->GetVelocity(), 30);

@@ -3,9 +3,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "AncoreRead.h"
 #include "DocFixture.h"
+#include "EditHooks.h"
+#include "import/EncImport.h"
 #include "import/EncTitles.h"
 #include "model/ByteOrder.h"
 #include "model/Switches.h"
@@ -76,7 +79,7 @@ TEST_P(EncTitlesTest, TitleGroupsOnTheFirstPage) {
     SetRecord(*f.title, 4, "Left");
     SetRecord(*f.title, 9, "Right");
     Convert(f);
-    doc->EncToQNC_Title(nullptr, &enc);
+    EXPECT_EQ(doc->EncToQNC_Title(nullptr, &enc), 1);
     CQNPage* page = Page(0);
     ASSERT_EQ(page->GetMsgNum(), 2);  // no title group: its message is left out
     const LONG w = page->m_rcPage.right - page->m_rcPage.left;
@@ -100,7 +103,7 @@ TEST_P(EncTitlesTest, HeaderAndFooterBlocks) {
     SetRecord(*f.title, 13, "R", 0, 9, 0, 1);
     Convert(f);
     const WORD before = doc->m_HeaderMsg.m_wHeadLen;
-    doc->EncToQNC_Header(nullptr, &enc);
+    EXPECT_EQ(doc->EncToQNC_Header(nullptr, &enc), 1);
     ASSERT_EQ(doc->m_HeaderMsg.m_wHeadLen, 24 + 4);
     const BYTE* h = doc->m_HeaderMsg.m_pHead;
     EXPECT_EQ(tagHEADER_FOOTER::FromBytes(h).byTextLen, 0);  // the empty first part
@@ -114,7 +117,7 @@ TEST_P(EncTitlesTest, HeaderAndFooterBlocks) {
     EXPECT_EQ(second.byTextLen, 4);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(h) + 24, 4), "Page");
     (void)before;
-    doc->EncToQNC_Footer(nullptr, &enc);
+    EXPECT_EQ(doc->EncToQNC_Footer(nullptr, &enc), 1);
     ASSERT_EQ(doc->m_FooterMsg.m_wHeadLen, 24 + 2);
     EXPECT_EQ(tagHEADER_FOOTER::FromBytes(doc->m_FooterMsg.m_pHead).byAlign, 1);  // 7: centred
     EXPECT_EQ(tagHEADER_FOOTER::FromBytes(doc->m_FooterMsg.m_pHead + 13).byAlign, 2);
@@ -124,8 +127,8 @@ TEST_P(EncTitlesTest, EmptyHeaderLeavesTheMessageAlone) {
     File f = Six();
     Convert(f);
     const BYTE keep[3] = {7, 8, 9};
-    doc->m_HeaderMsg.SetHead(3, keep);
-    doc->EncToQNC_Header(nullptr, &enc);
+    EXPECT_GT(doc->m_HeaderMsg.SetHead(3, keep), 0);
+    EXPECT_EQ(doc->EncToQNC_Header(nullptr, &enc), 1);
     ASSERT_EQ(doc->m_HeaderMsg.m_wHeadLen, 3);
     EXPECT_EQ(doc->m_HeaderMsg.m_pHead[0], 7);
 }
@@ -150,7 +153,7 @@ TEST_P(EncTitlesTest, CopyrightOnPagesByItsStep) {
         SetRecord(*f.title, kCopyright + 1, "All rights");
         CEncDoc e;
         ConvertInto(f, e);
-        doc->EncToQNC_Copyright(nullptr, &e);
+        EXPECT_EQ(doc->EncToQNC_Copyright(nullptr, &e), 1);
         std::vector<int> got;
         for (int p = 0; p < doc->GetPageNum(); ++p)
             if (Page(p)->GetMsgNum() > 0) got.push_back(p);
@@ -166,6 +169,57 @@ TEST_P(EncTitlesTest, CopyrightOnPagesByItsStep) {
         TearDown();
     }
     DocTest::SetUp();
+}
+
+// A whole import short of memory at any one allocation fails, or gives every title,
+// header, footer and copyright text that an import with memory enough gives.
+TEST_P(EncTitlesTest, AnImportShortOfMemoryKeepsEveryPageTextOrFails) {
+    File f = Six();
+    SetRecord(*f.title, 0, "Sonata");
+    SetRecord(*f.title, 4, "Left");
+    SetRecord(*f.title, 9, "Right");
+    SetRecord(*f.title, 10, "Head");
+    SetRecord(*f.title, 12, "Foot");
+    SetRecord(*f.title, kCopyright, "(c) 2026", 0, 8, 0, 1, 0, 1);
+    const Bytes bytes = Build(f, GetParam());
+    auto import = [&bytes](CQNDoc& d) {
+        CEncDoc e;
+        CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+        return ImportAncoreFile(file, &e, &d, nullptr, nullptr, nullptr);
+    };
+    // The header's and footer's bytes and those of every page text.
+    auto texts = [](CQNDoc& d) {
+        std::vector<std::vector<BYTE>> out;
+        for (const CQNMsg* m : {&d.m_HeaderMsg, &d.m_FooterMsg}) out.emplace_back(m->m_pHead, m->m_pHead + m->m_wHeadLen);
+        for (int p = 0; p < d.GetPageNum(); ++p) {
+            const CQNPage* page = d.GetPage(static_cast<short>(p));
+            for (int i = 0; i < page->m_arrMsg.GetSize(); ++i) {
+                const CQNMsg* m = page->m_arrMsg.GetAt(i);
+                out.emplace_back(m->m_pHead, m->m_pHead + m->m_wHeadLen);
+            }
+        }
+        return out;
+    };
+    CQNDoc whole;
+    ASSERT_EQ(import(whole), 1);
+    const auto expected = texts(whole);
+    ASSERT_EQ(expected.size(), 2u + 3 + 3);  // three title groups, the copyright on three pages
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 50000);
+        CQNDoc d;
+        alloc_hook::FailOneChecked(k);
+        const int r = import(d);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (r == 1) {
+            EXPECT_EQ(texts(d), expected) << "allocation " << k;
+        } else {
+            ++failures;
+        }
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(ByteOrders, EncTitlesTest, ::testing::Values(false, true),

@@ -383,6 +383,48 @@ TEST_F(VarnokImportTest, ClefsOfEarlierMeasuresAndLinesCarryOn) {
     for (LONG m : {0, 2, 3, 4, 5}) EXPECT_TRUE(Children(Staff()->GetMeas(m), QNMSG_CLEF).empty()) << m;
 }
 
+// The second pass short of memory at any one allocation reports the failure, or every
+// slide and syllable of the notes it made is in the score.
+TEST_F(VarnokImportTest, SecondPassShortOfMemoryKeepsEverySlideAndSyllableOrFails) {
+    Note a;
+    a.slide = 2;
+    a.syllables = {Syllable{0, "la", 0, 16}, Syllable{1, "lo", 0, 16}};
+    Note b;
+    b.syllables = {Syllable{0, "li", 0, 16}};
+    varnok::Page p;
+    p.lines = {LineAt({NoteRecord(a), NoteRecord(b), Bar('q')}, {100, 200, kEnd})};
+    const Bytes buffer = Build(p);
+    // Slides and syllables of the score's notes.
+    auto marks = [this]() {
+        int n = 0;
+        ForEachMsg(Staff()->GetMeas(0), [&n](CQNMsg* note) {
+            ForEachMsg(note, [&n](const CQNMsg* c) { n += c->m_byKind == QNMSG_LYRIC || c->m_byKind == 55; });
+        });
+        return n;
+    };
+    int failures = 0;
+    for (long k = 0;; ++k) {
+        ASSERT_LT(k, 2000);
+        DocTest::SetUp();
+        CUPage varnokPage;
+        ASSERT_EQ(doc->FirstConvertVarnokToQnc(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()), &varnokPage), 1);
+        alloc_hook::FailOneChecked(k);
+        const int r = doc->SecondConvertVarnokToQnc(nullptr, &varnokPage);
+        alloc_hook::Disarm();
+        const bool tried = alloc_hook::Refused() > 0;
+        if (r == 1) {
+            // A note the measure could not take goes with its marks (a refusal of its own).
+            if (Children(Staff()->GetMeas(0), QNMSG_NOTE).size() == 2) {
+                EXPECT_EQ(marks(), 4) << "allocation " << k;
+            }
+        } else {
+            ++failures;
+        }
+        if (!tried) break;
+    }
+    EXPECT_GT(failures, 0);
+}
+
 TEST_F(VarnokImportTest, SyllablesShiftTheirVerseLineOnce) {
     Note a;
     a.syllables = {Syllable{0, "Ah", 3, 32, 1, 0xFF00, 0, 0x8000}, Syllable{2, "far-too-long-a-syllable", 5, 16}};

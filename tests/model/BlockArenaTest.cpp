@@ -26,7 +26,7 @@ protected:
             auto* note = new CQNMsg;
             note->m_byKind = QNMSG_NOTE;
             note->m_wLengthCode = 1;
-            note->SetHead(12, nullptr);
+            EXPECT_GT(note->SetHead(12, nullptr), 0);
             EXPECT_EQ(score->GetMeas(0, m)->AddMsg(note, 1), 1);
         }
         auto* mark = new CQNMsg;

@@ -2,6 +2,7 @@
 // lie about their contents.
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "EditHooks.h"
@@ -72,6 +73,23 @@ protected:
         shape.m_nY = 20;
         shape.m_nCx = shape.m_nCy = 10;
         return doc->AddMsg(page, &shape, 0, 0);
+    }
+    // A rich text of one font item and one text item on the page, longer than the small
+    // blocks kept in pools; the blob carries its font by name, the paste gives it back
+    // its number.
+    CQNMsg* PageText(CQNPage* page) {
+        CQNMsg text;
+        text.m_byKind = QNMSG_RICHTEXT;
+        text.m_nX = 40;
+        text.m_nY = 30;
+        text.m_nCx = text.m_nCy = 10;
+        const short font = doc->m_FontDatas.GetFontNumber("Arial");
+        const std::string words = "a text of more than two dozen letters";
+        Blob head = {2, static_cast<BYTE>(font & 0xFF), static_cast<BYTE>(font >> 8), 6,
+                     static_cast<BYTE>(words.size()), 0};
+        head.insert(head.end(), words.begin(), words.end());
+        EXPECT_EQ(text.SetHead(static_cast<short>(head.size()), head.data()), static_cast<short>(head.size()));
+        return doc->AddMsg(page, &text, 0, 0);
     }
     DWORD Copy(BYTE voice = 0, int cut = 0) { return doc->CopyDataToMem(&blob, voice, cut); }
     Blob Bytes(DWORD n) const { return Blob(blob, blob + n); }
@@ -251,16 +269,9 @@ TEST_F(ClipboardTest, PageSymbolsOnlyArePastedAThirdOfThePageAway) {
     CQNMsg* placed = PageShape(page);
     ASSERT_NE(placed, nullptr);
     ASSERT_GT(placed->m_arrCtrlPoint.GetSize(), 0);
-    // A rich text of one font item and one text item.
-    CQNMsg text;
-    text.m_byKind = QNMSG_RICHTEXT;
-    text.m_nX = 40;
-    text.m_nY = 30;
-    text.m_nCx = text.m_nCy = 10;
-    const short font = doc->m_FontDatas.GetFontNumber("Arial");
-    const BYTE head[] = {2, static_cast<BYTE>(font & 0xFF), static_cast<BYTE>(font >> 8), 6, 2, 0, 'h', 'i'};
-    text.SetHead(sizeof head, head);
-    ASSERT_NE(doc->AddMsg(page, &text, 0, 0), nullptr);
+    const CQNMsg* text = PageText(page);
+    ASSERT_NE(text, nullptr);
+    const Blob head(text->m_pHead, text->m_pHead + text->m_wHeadLen);
     tagSelRect* e = Select(SELRECT_AREA, page, nullptr, nullptr, nullptr);
     e->m_rect = RECT{0, 0, 60, 60};
     const DWORD n = Copy();
@@ -277,14 +288,15 @@ TEST_F(ClipboardTest, PageSymbolsOnlyArePastedAThirdOfThePageAway) {
     CQNMsg* pasted = page->GetMsg(3);
     EXPECT_EQ(pasted->m_nX, 40);
     EXPECT_EQ(pasted->m_nY, 30);
-    EXPECT_EQ(Blob(pasted->m_pHead, pasted->m_pHead + pasted->m_wHeadLen), Blob(head, head + sizeof head));
+    EXPECT_EQ(Blob(pasted->m_pHead, pasted->m_pHead + pasted->m_wHeadLen), head);
 }
 
-// A paste of page symbols that runs out of memory at any one allocation places both of
-// them, or reports the paste as failed.
+// A paste of page symbols that runs out of memory at any one allocation places all of
+// them whole (a text with its text), or reports the paste as failed.
 TEST_F(ClipboardTest, APageSymbolThePasteCouldNotPlaceFailsThePaste) {
     CQNPage* page = Page(0);
     ASSERT_NE(PageShape(page), nullptr);
+    ASSERT_NE(PageText(page), nullptr);
     tagSelRect* e = Select(SELRECT_AREA, page, nullptr, nullptr, nullptr);
     e->m_rect = RECT{0, 0, 60, 60};
     ASSERT_GT(Copy(), 8u);
@@ -299,10 +311,16 @@ TEST_F(ClipboardTest, APageSymbolThePasteCouldNotPlaceFailsThePaste) {
         const short r = doc->PastMemoryTo(blob, 0, 0, 0);
         alloc_hook::Disarm();
         const bool tried = alloc_hook::Refused() > 0;
-        if (page->GetMsgNum() == 2 * copied) {
-            EXPECT_EQ(r, 1) << "allocation " << k;
+        if (r == 1) {
+            ASSERT_EQ(page->GetMsgNum(), 2 * copied) << "allocation " << k;
+            for (short i = 0; i < copied; ++i) {
+                const CQNMsg* a = page->GetMsg(i);
+                const CQNMsg* b = page->GetMsg(static_cast<short>(copied + i));
+                EXPECT_EQ(Blob(b->m_pHead, b->m_pHead + b->m_wHeadLen), Blob(a->m_pHead, a->m_pHead + a->m_wHeadLen))
+                    << "allocation " << k << ", symbol " << i;
+            }
         } else {
-            EXPECT_EQ(r, -1) << "allocation " << k;
+            EXPECT_TRUE(r == -1 || r == 0) << "allocation " << k << ": " << r;
             ++failures;
         }
         if (!tried) break;
@@ -479,13 +497,13 @@ TEST_F(ClipboardTest, AMeasureHeadThatCannotBeCopiedFailsTheCopy) {
     const Case cases[] = {
         {"measure copy", [&](CQNMeas*& into) {
              target.RemoveAllMsg();
-             (void)target.SetHead(0, nullptr);
+             target.ClearHead();
              into = &target;
              return m->CopyToSelRect(&target, 0, CRect(), 0, 0);
          }},
         {"staff paste", [&](CQNMeas*& into) {
              dest->RemoveAllMsg();
-             (void)dest->SetHead(0, nullptr);
+             dest->ClearHead();
              into = dest;
              return to.GetStaff(0)->Paste(clip.GetStaff(0), 0, 0, 0, 0, 0, 0);
          }},
@@ -793,7 +811,7 @@ TEST_F(SelectionDeleteTest, ALyricIsTestedOnItsVerseLine) {
         m->RemoveAllMsg();
         BYTE table[16];
         for (int v = 0; v < 8; ++v) PutLE16(table + 2 * v, static_cast<WORD>(v == 2 ? 80 : 0x8000));
-        m->SetHead(16, table);
+        EXPECT_GT(m->SetHead(16, table), 0);
         CQNMsg* note = Note(m, 40, 0);
         CQNMsg* lyric = AddSymbol(note, QNMSG_LYRIC, 30, 2);
         lyric->MakeMsgCtrlPoint();

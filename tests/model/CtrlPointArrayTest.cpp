@@ -66,7 +66,9 @@ TEST_F(LoadedHandlesTest, ALoadedNoteOrRestMakesTheHandlesItWasSavedWith) {
         msg->m_nAcciGap = 4;
         msg->m_nDotGap = 6;
         msg->m_nX = m.x;
-        if (m.kind == QNMSG_NOTE) msg->SetHead(12, nullptr);
+        if (m.kind == QNMSG_NOTE) {
+            EXPECT_EQ(msg->SetHead(12, nullptr), 12);
+        }
         ASSERT_EQ(meas->AddMsg(msg, 1, 1), 1);
     }
 

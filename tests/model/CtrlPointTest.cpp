@@ -251,7 +251,7 @@ TEST_F(CtrlPointTest, CustomSymbolsAreHitOnTheirStrokes) {
     CQNMsg m;
     m.m_nX = 100;
     m.m_nY = 50;
-    m.SetHead(static_cast<short>(block.size()), block.data());
+    EXPECT_GT(m.SetHead(static_cast<short>(block.size()), block.data()), 0);
     Loose(m, QNMSG_CUSTOM, 61, 11);
     m.m_byCurCtrlPoint = 9;
     EXPECT_EQ(m.GetCtrlPoint(POINT{5000, 5000}, POINT{130, 60}, 0), 1);
@@ -283,7 +283,7 @@ TEST_F(CtrlPointTest, ChordMembersAndSubSymbols) {
 
     // A lyric is tested at its verse's line; an unset line (0x8000) never hits.
     const BYTE offsets[4] = {0, 0, 0x00, 0x80};
-    meas->SetHead(4, offsets);
+    EXPECT_GT(meas->SetHead(4, offsets), 0);
     CQNMsg* lyric = NewSymbol(QNMSG_LYRIC);
     ASSERT_GE(low->AddMsg(lyric, 1, 1), 0);
     lyric->MakeMsgCtrlPoint();

@@ -141,7 +141,7 @@ TEST_F(DeepCopyTest, APageBackupKeepsTheKindOfAnOssiaLine) {
     ossia->m_pPage = Page(0);
     Page(0)->m_arrOssiaBlock.Add(ossia);
     doc->ResetBackup();
-    Page(0)->Backup();
+    EXPECT_EQ(Page(0)->Backup(), 1);
     ASSERT_EQ(Page(0)->m_arrOssiaBlockShadow.GetSize(), 1);
     EXPECT_EQ(Page(0)->m_arrOssiaBlockShadow.GetAt(0)->m_byBlockKind, QNBLOCK_OSSIA);
     ASSERT_EQ(Page(0)->m_arrBlockShadow.GetSize(), 1);

@@ -36,14 +36,15 @@ protected:
             auto* note = new CQNMsg;
             note->m_byKind = QNMSG_NOTE;
             note->m_wLengthCode = 1;
-            note->SetHead(12, nullptr);
+            EXPECT_GT(note->SetHead(12, nullptr), 0);
             EXPECT_EQ(score->GetMeas(0, static_cast<short>(m))->AddMsg(note, 1), 1);
         }
         return doc;
     }
     static CQNSystem* ScoreOf(CQNDoc& doc) { return doc.m_arrSystem.GetAt(0); }
     static void PutTitle(CQNDoc& doc, const char* text) {
-        doc.m_TitleMsg.SetHead(static_cast<short>(std::strlen(text)), reinterpret_cast<const BYTE*>(text));
+        const auto n = static_cast<short>(std::strlen(text));
+        EXPECT_EQ(doc.m_TitleMsg.SetHead(n, reinterpret_cast<const BYTE*>(text)), n);
     }
     // The page-setup record and the stream, as a score file holds them for an import.
     static Bytes ScoreFile(CQNDoc& doc) {
@@ -78,14 +79,14 @@ TEST_F(DocStreamTest, SaveLoadSaveGivesTheSameBytes) {
     ASSERT_EQ(doc->CreateDocument(2, 5, 1, 4, 4), 1);
     CQNSystem* score = ScoreOf(*doc);
     for (short s = 0; s < 2; ++s) {
-        score->GetStaff(s)->SetStaffNameToMsg(s ? "Left" : "Right", "", "", "", 0, 0);
+        EXPECT_EQ(score->GetStaff(s)->SetStaffNameToMsg(s ? "Left" : "Right", "", "", "", 0, 0), 1);
         for (short m = 0; m < 5; ++m) {
             for (short i = 0; i < 2; ++i) {
                 auto* note = new CQNMsg;
                 note->m_byKind = QNMSG_NOTE;
                 note->m_wLengthCode = 2;
                 note->m_nX = static_cast<short>(128 * i);
-                note->SetHead(12, nullptr);
+                EXPECT_GT(note->SetHead(12, nullptr), 0);
                 ASSERT_EQ(score->GetMeas(s, m)->AddMsg(note, 1), 1);
             }
             score->GetMeas(s, m)->UpdateStartTime(0, 0, 0, 0);
@@ -306,7 +307,7 @@ TEST_F(DocStreamTest, ImportedPageTextsTakeTheHostsFontNumbers) {
     ASSERT_EQ(LoadBytes(*other, GoldenStream()), 1);
     CQNMsg* text = other->GetPage(0)->GetMsg(0);
     const BYTE head[] = {2, 0, 0, 6, 1, 0, 'a', 2, 3, 0, 6, 1, 0, 'b'};
-    text->SetHead(sizeof head, head);
+    EXPECT_GT(text->SetHead(sizeof head, head), 0);
     Bytes file = ScoreFile(*other);
     // Two pairs: 0 -> 7 and 9 -> 8. With n = 2 and F = 1 each number drops by one:
     // font 0 becomes 0xFFFF (no pair: 0), font 3 becomes 2 (no pair: 0); font 1 would
@@ -325,7 +326,7 @@ TEST_F(DocStreamTest, ImportedPageTextsTakeTheHostsFontNumbers) {
     for (const char* face : {"A", "B", "C"}) third->m_FontDatas.GetFontNumber(face);  // F = 3
     const BYTE onePair[] = {2, 5, 3, 9};  // n = 1: only {2 -> 5} counts
     const BYTE head2[] = {2, 0, 0, 6, 1, 0, 'a', 2, 1, 0, 6, 1, 0, 'b'};
-    text->SetHead(sizeof head2, head2);
+    EXPECT_GT(text->SetHead(sizeof head2, head2), 0);
     file = ScoreFile(*other);
     CMemFile in2(file.data(), static_cast<UINT>(file.size()));
     ASSERT_EQ(third->ImportQNC(&in2, onePair, 1), 1);
@@ -402,7 +403,7 @@ TEST_F(DocStreamTest, WhatSaveWritesLoadReads) {
         p->m_byKind = QNMSG_NOTE;
         p->m_wLengthCode = 2;
         p->m_nX = 200;
-        p->SetHead(12, nullptr);
+        EXPECT_GT(p->SetHead(12, nullptr), 0);
         return p;
     };
     CQNMsg* late = newNote();

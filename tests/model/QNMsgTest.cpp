@@ -146,7 +146,7 @@ TEST_F(MsgTest, MemorySizeCountsTheSymbolHeadAndChildren) {
     EXPECT_EQ(system.AddMsg(note, 1, 1), 1);
     BYTE midi[MidiNoteData::kSize];
     MidiNoteData{}.ToBytes(midi);
-    note->SetHead(MidiNoteData::kSize, midi);
+    EXPECT_GT(note->SetHead(MidiNoteData::kSize, midi), 0);
     DWORD n = 0;
     note->GetMemorySize(n);
     EXPECT_EQ(n, 156u);

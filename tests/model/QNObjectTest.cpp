@@ -1,5 +1,7 @@
 #include <cstring>
+#include <vector>
 
+#include "EditHooks.h"
 #include "File.h"
 #include "SymbolFixture.h"
 #include "model/QNCtrlPoint.h"
@@ -107,7 +109,7 @@ TEST_F(ObjectTest, HeadBlockAndAssignment) {
     b.m_arrCtrlPoint.Add(new CQNCtrlPoint(RECT{1, 2, 3, 4}));
     b.m_dwKey = 77;
     b.m_lValue = 5;
-    b.SetHead(3, bytes);
+    EXPECT_GT(b.SetHead(3, bytes), 0);
     CQNObject& target = a;
     a.m_dwKey = 9;
     target = static_cast<const CQNObject&>(b);
@@ -120,12 +122,36 @@ TEST_F(ObjectTest, HeadBlockAndAssignment) {
     EXPECT_EQ(a.m_arrCtrlPoint.GetSize(), 1);  // kept
 }
 
+// A head block that cannot be made (memory) leaves the bytes the object had, in place
+// and in an assignment.
+TEST_F(ObjectTest, AHeadThatCannotBeMadeKeepsTheOneBefore) {
+    const BYTE old[] = {1, 2, 3};
+    const std::vector<BYTE> big(5000, 7);  // past every pool: a block of its own
+    CQNMsg a;
+    ASSERT_EQ(a.SetHead(3, old), 3);
+    alloc_hook::FailOneChecked(0);
+    const short r = a.SetHead(static_cast<short>(big.size()), big.data());
+    alloc_hook::Disarm();
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(a.m_wHeadLen, 3);
+    EXPECT_EQ(std::memcmp(a.m_pHead, old, 3), 0);
+
+    CQNMsg b;
+    ASSERT_EQ(b.SetHead(static_cast<short>(big.size()), big.data()), 5000);
+    b.m_lValue = 5;
+    alloc_hook::FailOneChecked(0);
+    static_cast<CQNObject&>(a) = static_cast<const CQNObject&>(b);
+    alloc_hook::Disarm();
+    ASSERT_EQ(a.m_wHeadLen, 3);
+    EXPECT_EQ(std::memcmp(a.m_pHead, old, 3), 0);
+}
+
 TEST_F(ObjectTest, OldRecordRoundTripsAndAShortOneChangesNothing) {
     CQNMsg src;
     src.m_nValue = -7;
     src.m_lValue = 0x12345678;
     const BYTE head[] = {9, 8, 7, 6, 5};
-    src.SetHead(5, head);
+    EXPECT_GT(src.SetHead(5, head), 0);
     auto* e = new tagMSGENTRY;
     e->dwKey = 0xA1B2C3D4;
     e->byOwned = 1;

@@ -190,7 +190,7 @@ TEST_F(StaffTest, StaffNamesRoundTripThroughTheNameSymbol) {
     EXPECT_STREQ(n[1], "");
     EXPECT_EQ(v1, 0);
 
-    staff->SetStaffNameToMsg("Violin", "Vl.", "", "Solo", -3, 7);
+    EXPECT_EQ(staff->SetStaffNameToMsg("Violin", "Vl.", "", "Solo", -3, 7), 1);
     ASSERT_NE(staff->GetStaffNameMsg(), nullptr);
     EXPECT_EQ(staff->GetStaffNameMsg()->m_wHeadLen, 6 + 3 + 0 + 4 + 5);
     staff->GetStaffNameFromMsg(n[0], n[1], n[2], n[3], v1, v2);
@@ -203,7 +203,7 @@ TEST_F(StaffTest, StaffNamesRoundTripThroughTheNameSymbol) {
     EXPECT_STREQ(staff->m_szName, "Violin");
 
     // A name longer than 31 characters is cut.
-    staff->SetStaffNameToMsg("0123456789012345678901234567890123456789", "", "", "", 0, 0);
+    EXPECT_EQ(staff->SetStaffNameToMsg("0123456789012345678901234567890123456789", "", "", "", 0, 0), 1);
     staff->GetStaffNameFromMsg(n[0], n[1], n[2], n[3], v1, v2);
     EXPECT_EQ(std::strlen(n[0]), 31u);
     EXPECT_EQ(staff->GetMsgNum(), 1);  // still one name symbol
@@ -212,7 +212,7 @@ TEST_F(StaffTest, StaffNamesRoundTripThroughTheNameSymbol) {
 TEST_F(StaffTest, DamagedNameHeadsStopAtTheFirstBadLength) {
     Build(1, 1);
     CQNStaff* staff = Staff(0);
-    staff->SetStaffNameToMsg("ab", "cd", "ef", "gh", 0, 0);
+    EXPECT_EQ(staff->SetStaffNameToMsg("ab", "cd", "ef", "gh", 0, 0), 1);
     CQNMsg* sym = staff->GetStaffNameMsg();
     const std::vector<BYTE> full(sym->m_pHead, sym->m_pHead + sym->m_wHeadLen);
     char n[4][32];
@@ -221,13 +221,13 @@ TEST_F(StaffTest, DamagedNameHeadsStopAtTheFirstBadLength) {
 
     std::vector<BYTE> longFirst = full;
     longFirst[1] = 32;
-    sym->SetHead(static_cast<short>(longFirst.size()), longFirst.data());
+    EXPECT_GT(sym->SetHead(static_cast<short>(longFirst.size()), longFirst.data()), 0);
     staff->GetStaffNameFromMsg(n[0], n[1], n[2], n[3], v1, v2);
     for (auto& name : n) EXPECT_STREQ(name, "");
 
     // Every cut of the head gives the names that fit whole, and reads nothing past it.
     for (size_t len = 0; len <= full.size(); ++len) {
-        sym->SetHead(static_cast<short>(len), full.data());
+        EXPECT_EQ(sym->SetHead(static_cast<short>(len), full.data()), static_cast<short>(len));
         staff->GetStaffNameFromMsg(n[0], n[1], n[2], n[3], v1, v2);
         int whole = 0;
         for (auto& name : n) whole += name[0] != 0;

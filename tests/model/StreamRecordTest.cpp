@@ -328,7 +328,7 @@ TEST_F(StreamRecordTest, PageRichTextsCarryFaceNamesOutsideTheirDocument) {
         U16(head, std::strlen(s));
         head.insert(head.end(), s, s + std::strlen(s));
     }
-    text.SetHead(static_cast<short>(head.size()), head.data());
+    EXPECT_GT(text.SetHead(static_cast<short>(head.size()), head.data()), 0);
 
     BufferOwner held, named;
     ASSERT_EQ(text.Write(held.p, &held.used, &held.cap, 1), 1);

@@ -74,7 +74,7 @@ TEST(ChordText, EmptyTextSetsOnlyTheKind) {
 TEST(ChordText, AShortHeadIsGrownAndAFretBlockKept) {
     CQNMsg m;
     const BYTE two[2] = {'z', 'z'};
-    m.SetHead(2, two);
+    EXPECT_GT(m.SetHead(2, two), 0);
     EXPECT_EQ(m.TextToQNMsg("Gmaj7(b9,#11,13)/B"), 1);
     EXPECT_EQ(m.m_wHeadLen, 19);
     EXPECT_EQ(m.m_nCy, 3);
@@ -82,7 +82,7 @@ TEST(ChordText, AShortHeadIsGrownAndAFretBlockKept) {
     // A fret board's 50-byte block is large enough and stays as it is.
     CQNMsg fret;
     BYTE block[50] = {};
-    fret.SetHead(50, block);
+    EXPECT_GT(fret.SetHead(50, block), 0);
     BYTE* before = fret.m_pHead;
     EXPECT_EQ(fret.TextToQNMsg("Am"), 1);
     EXPECT_EQ(fret.m_pHead, before);
@@ -126,7 +126,7 @@ TEST(FretData, TextThenFretBytes) {
 
 void RichText(CQNMsg& m, BYTE kind, std::vector<BYTE> stream) {
     m.m_byKind = kind;
-    m.SetHead(static_cast<short>(stream.size()), stream.data());
+    EXPECT_GT(m.SetHead(static_cast<short>(stream.size()), stream.data()), 0);
 }
 
 TEST(RichTextInfo, JoinsTextsAndTakesTheLargestSize) {
@@ -165,7 +165,7 @@ void Custom(CQNMsg& m, const std::vector<BYTE>& block, short cx, short cy) {
     m.m_nY = 50;
     m.m_nCx = cx;
     m.m_nCy = cy;
-    m.SetHead(static_cast<short>(block.size()), block.data());
+    EXPECT_GT(m.SetHead(static_cast<short>(block.size()), block.data()), 0);
 }
 
 TEST(CustomSymbolRefit, AtItsOwnSizeTheBlockStaysTheSame) {

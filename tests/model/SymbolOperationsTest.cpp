@@ -75,7 +75,7 @@ void GiveMidi(CQNMsg* n, BYTE key, DWORD duration) {
     d.dwDuration = duration;
     BYTE bytes[MidiNoteData::kSize];
     d.ToBytes(bytes);
-    n->SetHead(MidiNoteData::kSize, bytes);
+    EXPECT_GT(n->SetHead(MidiNoteData::kSize, bytes), 0);
 }
 DWORD Duration(const CQNMsg* n) { return MidiNoteData::FromBytes(n->m_pHead).dwDuration; }
 
@@ -207,11 +207,11 @@ TEST_F(SymbolOperationsTest, ChordsOfANoteAndTheirLyrics) {
     EXPECT_EQ(chord->IsNoneLyricChord(2), 1);
     CQNMsg* lyric = NewSymbol(QNMSG_LYRIC, 0, 2);
     BYTE head[20] = {};
-    lyric->SetHead(sizeof head, head);
+    EXPECT_GT(lyric->SetHead(sizeof head, head), 0);
     ASSERT_EQ(n->CQNObject::AddMsg(lyric, 1, 1), 1);
     EXPECT_EQ(chord->IsNoneLyricChord(2), 1);  // no text yet
     head[12] = 3;
-    lyric->SetHead(sizeof head, head);
+    EXPECT_GT(lyric->SetHead(sizeof head, head), 0);
     EXPECT_EQ(chord->IsNoneLyricChord(2), 0);
     EXPECT_EQ(chord->IsNoneLyricChord(1), 1);
     EXPECT_EQ(n->IsNoneLyricChord(2), 1);  // not a chord

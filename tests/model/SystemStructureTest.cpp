@@ -132,7 +132,8 @@ TEST_F(SystemStructureTest, ImportMergesTheOtherScore) {
     other.Initialize(&other, QNOBJ_SYSTEM);
     ASSERT_EQ(other.Create(2, 2, 1, 3, 4), 1);
     other.GetStaff(1)->m_byLineType = 4;
-    other.GetStaff(0)->SetStaffNameToMsg("Other", "", "", "", 0, 0);  // dropped: this staff keeps its names
+    // Dropped: this staff keeps its names.
+    EXPECT_EQ(other.GetStaff(0)->SetStaffNameToMsg("Other", "", "", "", 0, 0), 1);
     CQNMeas* om = other.GetMeas(0, 0);
     CQNMsg* a = AddSymbol(om, QNMSG_NOTE, 10);
     CQNMsg* b = AddSymbol(om, QNMSG_NOTE, 50);
@@ -144,10 +145,10 @@ TEST_F(SystemStructureTest, ImportMergesTheOtherScore) {
     CQNMsg* text = AddSymbol(om, QNMSG_RICHTEXT, 80);
     // Items: font 7 (has a pair), a text "ab", font 9 (no pair), then a cut-off font item.
     const BYTE head[] = {2, 7, 0, 6, 2, 0, 'a', 'b', 2, 9, 0, 2, 7};
-    text->SetHead(sizeof head, head);
+    EXPECT_GT(text->SetHead(sizeof head, head), 0);
     CQNMsg* lyric = AddSymbol(om, QNMSG_LYRIC, 90);
     const BYTE lyricHead[] = {7, 0, 0, 0};
-    lyric->SetHead(sizeof lyricHead, lyricHead);
+    EXPECT_GT(lyric->SetHead(sizeof lyricHead, lyricHead), 0);
     om->DownMsgArray.Add(a->m_dwKey);
     const DWORD aKey = a->m_dwKey;
     const BYTE pairs[] = {7, 3};

@@ -79,16 +79,16 @@ TEST_F(UndoTest, PageRecordsAreRestoredBeforeTheOthers) {
     } cases[] = {
         {"A, measure, B",
          [&] {
-             A->Backup();
-             Meas(0, 0)->ObjectBackup();
-             B->Backup();
+             EXPECT_EQ(A->Backup(), 1);
+             EXPECT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+             EXPECT_EQ(B->Backup(), 1);
          }},
         {"line, A, measure, B",
          [&] {
-             Line(0, 1)->ObjectBackup();
-             A->Backup();
-             Meas(0, 0)->ObjectBackup();
-             B->Backup();
+             EXPECT_EQ(Line(0, 1)->ObjectBackup(), 1);
+             EXPECT_EQ(A->Backup(), 1);
+             EXPECT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+             EXPECT_EQ(B->Backup(), 1);
          }},
     };
     for (const auto& c : cases) {
@@ -106,8 +106,8 @@ TEST_F(UndoTest, PageRecordsAreRestoredBeforeTheOthers) {
 TEST_F(UndoTest, AStaffRecordCoversItsMeasures) {
     ExampleLine();
     doc->ResetBackup();
-    Meas(0, 0)->ObjectBackup();
-    Meas(1, 0)->ObjectBackup();
+    EXPECT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+    EXPECT_EQ(Meas(1, 0)->ObjectBackup(), 1);
     ASSERT_NE(Meas(0, 0)->m_pShadow, nullptr);
     ASSERT_EQ(Staff(0)->ObjectBackup(), 1);
     // The staff's measure record went with its shadow; the other staff's stays.
@@ -141,12 +141,12 @@ TEST_F(UndoTest, AStaffBackupAfterAChangedMeasureKeepsTheMeasuresEarlierState) {
 TEST_F(UndoTest, AWholeDocumentRecordStandsAlone) {
     ExampleLine();
     doc->ResetBackup();
-    Meas(0, 0)->ObjectBackup();
+    EXPECT_EQ(Meas(0, 0)->ObjectBackup(), 1);
     ASSERT_EQ(doc->Backup(1), 1);
     EXPECT_EQ(Types(), (std::vector<short>{5}));
     EXPECT_EQ(Meas(0, 0)->m_pShadow, nullptr);
     EXPECT_EQ(Meas(0, 1)->ObjectBackup(), 1);
-    Page(0)->Backup();
+    EXPECT_EQ(Page(0)->Backup(), 1);
     EXPECT_EQ(Types(), (std::vector<short>{5}));
 }
 
@@ -183,7 +183,7 @@ TEST_F(UndoTest, BackupsWidenForTiesAndCrossStaffColumns) {
         EXPECT_EQ(Types(), c.types);
         if (c.types == std::vector<short>{3}) {
             // Later measures of that staff are covered.
-            Meas(0, 2)->ObjectBackup();
+            EXPECT_EQ(Meas(0, 2)->ObjectBackup(), 1);
             EXPECT_EQ(Types(), c.types);
         }
     }
@@ -195,7 +195,7 @@ TEST_F(UndoTest, StaffUndoRepointsLinesShadowLinesSelectionAndCaret) {
     Select(SELRECT_MEAS, Page(0), Line(0, 0), nullptr, Meas(0, 1));
     doc->m_pCurStaff = old;
     doc->ResetBackup();
-    Page(0)->Backup();  // shadow lines that show the staff too
+    EXPECT_EQ(Page(0)->Backup(), 1);  // shadow lines that show the staff too
     ASSERT_EQ(old->ObjectBackup(), 1);
     AddSymbol(Meas(0, 1), QNMSG_NOTE, 100);
     doc->Feedback();
@@ -217,9 +217,9 @@ TEST_F(UndoTest, TwoLineBackupsInOneStepRestoreTheSecondState) {
     ExampleLine();
     CQNBlock* line = Line(0, 0);
     doc->ResetBackup();
-    line->ObjectBackup();
+    EXPECT_EQ(line->ObjectBackup(), 1);
     line->m_nIndent = 11;
-    line->ObjectBackup();
+    EXPECT_EQ(line->ObjectBackup(), 1);
     line->m_nIndent = 22;
     EXPECT_EQ(Types(), (std::vector<short>{6}));
     doc->Feedback();
@@ -252,13 +252,13 @@ TEST_F(UndoTest, TheMidiReadSwitchBlocksEveryBackupAndRestore) {
     doc->ResetBackup();
     SetMidiFileRead(1);
     EXPECT_EQ(doc->Backup(1), 0);
-    Page(0)->Backup();
+    EXPECT_EQ(Page(0)->Backup(), 1);
     EXPECT_EQ(Page(0)->m_arrBlockShadow.GetSize(), 0);
     EXPECT_EQ(Meas(0, 0)->ObjectBackup(), 1);
     EXPECT_EQ(Meas(0, 0)->m_pShadow, nullptr);
     EXPECT_TRUE(Types().empty());
     SetMidiFileRead(0);
-    Page(0)->Backup();
+    EXPECT_EQ(Page(0)->Backup(), 1);
     SetMidiFileRead(1);
     CQNBlock* line = Line(0, 0);
     Page(0)->Feedback();
@@ -277,7 +277,7 @@ TEST_F(UndoTest, AnOssiaMeasureIsLeftOutOfTheSavedSelection) {
     Select(SELRECT_MEAS, Page(0), Line(0, 0), nullptr, m);
     Select(SELRECT_MEAS, Page(0), Line(0, 0), nullptr, Meas(1, 2));
     doc->ResetBackup();
-    Meas(0, 0)->ObjectBackup();
+    EXPECT_EQ(Meas(0, 0)->ObjectBackup(), 1);
     doc->Feedback();
     ASSERT_EQ(doc->m_arrSelRect.GetSize(), 1);
     EXPECT_EQ(doc->m_arrSelRect.GetAt(0)->m_pMeas, Meas(1, 2));
@@ -286,7 +286,7 @@ TEST_F(UndoTest, AnOssiaMeasureIsLeftOutOfTheSavedSelection) {
 TEST_F(UndoTest, WholeDocumentBackupRestoresPagesCaretAndTitleAndRedoes) {
     ExampleLine();
     const BYTE title[] = {1, 2, 3, 4, 5};
-    doc->m_TitleMsg.SetHead(sizeof title, title);
+    EXPECT_GT(doc->m_TitleMsg.SetHead(sizeof title, title), 0);
     doc->m_nCurMeas = 1;
     doc->m_nCurStaff = 1;
     const auto before = Canonical();
@@ -306,7 +306,7 @@ TEST_F(UndoTest, WholeDocumentBackupRestoresPagesCaretAndTitleAndRedoes) {
     PutWorkFile(*doc, file);
 
     ASSERT_EQ(doc->AddMeas(6, 0), 1);
-    doc->m_TitleMsg.SetHead(0, nullptr);
+    doc->m_TitleMsg.ClearHead();
     doc->m_nCurMeas = 0;
     doc->m_nCurStaff = 0;
     const auto after = Canonical();
@@ -357,7 +357,7 @@ TEST_F(UndoTest, ACaretOutsideTheRestoredLineIsLeftWithoutStaffAndMeasure) {
     doc->m_nCurBlock = 3;  // no such line
     doc->m_nCurStaff = 7;
     doc->ResetBackup();
-    Meas(0, 0)->ObjectBackup();
+    EXPECT_EQ(Meas(0, 0)->ObjectBackup(), 1);
     doc->Feedback();
     EXPECT_EQ(doc->m_pCurBlock, nullptr);
     EXPECT_EQ(doc->m_pCurMeas, nullptr);
@@ -494,7 +494,7 @@ TEST_F(UndoTest, EveryEditIsUndoneByOneFeedback) {
         {"remove a staff's measure",
          [](UndoTest& t) {
              t.doc->ResetBackup();
-             t.Staff(1)->ObjectBackup();
+             EXPECT_EQ(t.Staff(1)->ObjectBackup(), 1);
              t.Staff(1)->RemoveMeas(2, 1);
          }},
         {"insert a staff", [](UndoTest& t) { ASSERT_EQ(t.doc->InsertStaves(0, 1, 0, 1, 1002, 5, 100), 1); }},
@@ -541,7 +541,7 @@ TEST_F(UndoTest, EveryEditIsUndoneByOneFeedback) {
         {"delete a note",
          [](UndoTest& t) {
              t.doc->ResetBackup();
-             t.Meas(0, 2)->ObjectBackup();
+             EXPECT_EQ(t.Meas(0, 2)->ObjectBackup(), 1);
              ASSERT_EQ(t.doc->DeleteMsg(t.Meas(0, 2)->GetMsg(0), 1), 1);
          }},
         {"delete a tie between measures",

@@ -64,7 +64,7 @@ TEST_F(DrumKitTest, AStaffHeadNamingNoKitFallsBackToTheFirst) {
     EXPECT_STREQ(HeadOf(drums).szName, "Standard");
 
     BYTE shortHead[10] = {1, 0, 'J'};  // damaged: too short to be a head
-    drums->SetHead(sizeof shortHead, shortHead);
+    EXPECT_GT(drums->SetHead(sizeof shortHead, shortHead), 0);
     EXPECT_EQ(GetDrumTable(drums), kits[0].get());
     EXPECT_EQ(drums->m_wHeadLen, DrumKitHead::kSize);
 
@@ -97,7 +97,7 @@ TEST_F(DrumKitTest, HeadsAndPlacesByTheStaffKit) {
     SetDrumTable(&table);
     BYTE head[DrumKitHead::kSize];
     CurrentDrumKitHead().ToBytes(head);
-    Staff(0)->SetHead(DrumKitHead::kSize, head);
+    EXPECT_GT(Staff(0)->SetHead(DrumKitHead::kSize, head), 0);
     kits[0]->byHeadByStep[13] = 4;
     kits[0]->byHeadByStep[11] = 1;
     EXPECT_EQ(m->GetDrumHeadType(0), 5);     // the bottom line
@@ -121,7 +121,7 @@ TEST_F(DrumKitTest, EnteredPercussionNoteTakesTheKitHead) {
     SetDrumTable(&table);
     BYTE head[DrumKitHead::kSize];
     CurrentDrumKitHead().ToBytes(head);
-    Staff(0)->SetHead(DrumKitHead::kSize, head);
+    EXPECT_GT(Staff(0)->SetHead(DrumKitHead::kSize, head), 0);
     Staff(0)->m_byLineType = 2;
     Meas(0, 0)->m_byClef = 8;
     kits[0]->byHeadByStep[13] = 4;
@@ -169,7 +169,7 @@ TEST_F(DrumKitTest, ADrumClefMakesADrumStaffOfTheCurrentKit) {
     EXPECT_EQ(n->m_byAccidental, 0);
 
     n->m_nY = 0;
-    n->SetHead(0, nullptr);
+    n->ClearHead();
     n->SetMidiKeyAndHeadByY();  // a drum staff: the head from the place, then the block
     EXPECT_EQ(n->m_nHeadType, 5);
     EXPECT_EQ(n->m_wHeadLen, MidiNoteData::kSize);

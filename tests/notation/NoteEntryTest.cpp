@@ -457,24 +457,30 @@ TEST_F(NoteEntryTest, TakingApartInAFullMeasureLosesNoNote) {
 }
 
 // MakeChord drops a second note of the same pitch, but a note the chord could not list
-// (memory ran out) stays in the measure.
+// (memory ran out, at one allocation or for good) stays in the measure.
 TEST_F(NoteEntryTest, MakeChordShortOfMemoryKeepsEveryNote) {
     Build(1, 1);
     CQNMeas* m = Meas(0, cur);
-    int failures = 0;
-    for (long k = 0;; ++k) {
-        ASSERT_LT(k, 100);
-        while (m->GetMsgNum() > 0) m->RemoveMsgAt(0);
-        for (short y : {-32, -40, -48}) AddSymbol(m, QNMSG_NOTE, 10, y);
-        alloc_hook::FailOneChecked(k);
-        m->MakeChord(1, 0, 20);
-        alloc_hook::Disarm();
-        const bool tried = alloc_hook::Refused() > 0;
-        failures += tried;
-        EXPECT_EQ(RhythmicCount(m), 3u) << "allocation " << k;
-        if (!tried) break;
+    for (bool bForGood : {false, true}) {
+        SCOPED_TRACE(bForGood ? "memory gone for good" : "one allocation refused");
+        int failures = 0;
+        for (long k = 0;; ++k) {
+            ASSERT_LT(k, 100);
+            while (m->GetMsgNum() > 0) m->RemoveMsgAt(0);
+            for (short y : {-32, -40, -48}) AddSymbol(m, QNMSG_NOTE, 10, y);
+            if (bForGood)
+                alloc_hook::FailCheckedAfter(k);
+            else
+                alloc_hook::FailOneChecked(k);
+            m->MakeChord(1, 0, 20);
+            alloc_hook::Disarm();
+            const bool tried = alloc_hook::Refused() > 0;
+            failures += tried;
+            EXPECT_EQ(RhythmicCount(m), 3u) << "allocation " << k;
+            if (!tried) break;
+        }
+        EXPECT_GT(failures, 0);
     }
-    EXPECT_GT(failures, 0);
 }
 
 // Beaming a range short of memory: a note the beam could not take, or a beam the measure
@@ -482,9 +488,13 @@ TEST_F(NoteEntryTest, MakeChordShortOfMemoryKeepsEveryNote) {
 TEST_F(NoteEntryTest, BeamingShortOfMemoryKeepsEveryNote) {
     struct Case {
         const char* name;
-        bool bHalves;  // the eighths come as two beams of two, to be joined into one
+        bool bHalves;   // the eighths come as two beams of two, to be joined into one
+        bool bForGood;  // every allocation from the refused one on fails too
     };
-    const Case cases[] = {{"plain eighths", false}, {"two beams joined", true}};
+    const Case cases[] = {{"plain eighths", false, false},
+                          {"two beams joined", true, false},
+                          {"plain eighths, memory gone for good", false, true},
+                          {"two beams joined, memory gone for good", true, true}};
     Build(1, 1);
     CQNMeas* m = Meas(0, cur);
     for (const Case& c : cases) {
@@ -498,7 +508,10 @@ TEST_F(NoteEntryTest, BeamingShortOfMemoryKeepsEveryNote) {
                 ASSERT_NE(m->BindGroupByBeam(1, 0, 40, 0), nullptr);
                 ASSERT_NE(m->BindGroupByBeam(1, 60, 256, 0), nullptr);
             }
-            alloc_hook::FailOneChecked(k);
+            if (c.bForGood)
+                alloc_hook::FailCheckedAfter(k);
+            else
+                alloc_hook::FailOneChecked(k);
             m->BindByBeam(1, static_cast<short>(0), static_cast<short>(480), 0);
             alloc_hook::Disarm();
             const bool tried = alloc_hook::Refused() > 0;

@@ -274,7 +274,7 @@ TEST_F(DrumPitchTest, PercussionPositionsReadTheKitOrTheStoredKey) {
     m->m_byClef = 8;
     BYTE head[DrumKitHead::kSize];
     CurrentDrumKitHead().ToBytes(head);
-    Staff(0)->SetHead(DrumKitHead::kSize, head);
+    EXPECT_GT(Staff(0)->SetHead(DrumKitHead::kSize, head), 0);
     CQNMsg* n = AddKeyedNote(m, 10, 0, 50);
     n->m_nHeadType = 1;
     EXPECT_EQ(n->GetDoReMiFromPosY(8, 0, 0), 36);

@@ -228,7 +228,7 @@ TEST_F(TimeModelTest, MidiFileModeKeepsThePerformedStart) {
     CQNMsg* note = AddSymbol(Meas(0, 0), QNMSG_NOTE, 0, 0, 3);
     BYTE data[MidiNoteData::kSize];
     MidiNoteData{}.ToBytes(data);
-    note->SetHead(MidiNoteData::kSize, data);
+    EXPECT_GT(note->SetHead(MidiNoteData::kSize, data), 0);
     note->m_nSecondTime = 50;
     ASSERT_EQ(SetMidiFileRead(1), 1);
     note->UpdateStartTime(40, GetMidiFileRead(), 1);
@@ -250,7 +250,7 @@ TEST_F(TimeModelTest, PlayTimeUpdateKeepsTheMidiDurationInProportion) {
     d.dwDuration = 192;  // 80 % of a quarter
     BYTE data[MidiNoteData::kSize];
     d.ToBytes(data);
-    note->SetHead(MidiNoteData::kSize, data);
+    EXPECT_GT(note->SetHead(MidiNoteData::kSize, data), 0);
     note->m_wLengthCode = 2;
     m->UpdateMsgTime(0);
     EXPECT_EQ(note->m_nPlayTime, 480);

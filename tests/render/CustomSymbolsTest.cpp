@@ -27,7 +27,7 @@ protected:
         msg.m_nCx = 40;
         msg.m_nCy = 20;
     }
-    void SetBlock(const std::vector<BYTE>& b) { msg.SetHead(static_cast<short>(b.size()), b.data()); }
+    void SetBlock(const std::vector<BYTE>& b) { EXPECT_GT(msg.SetHead(static_cast<short>(b.size()), b.data()), 0); }
     // Everything drawn but text.
     size_t Shapes() const {
         size_t n = 0;

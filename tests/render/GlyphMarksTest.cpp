@@ -165,7 +165,7 @@ TEST_F(GlyphMarksTest, CodaPartsChooseTextGlyphOrBoth) {
         m.m_nValue = c.parts;
         // The text is read up to its zero byte.
         const BYTE head[] = {'D', '.', 'S', '.', 0, 'x'};
-        m.SetHead(sizeof head, head);
+        EXPECT_GT(m.SetHead(sizeof head, head), 0);
         EXPECT_EQ(View().DrawCoda(m), c.result);
         EXPECT_EQ(Texts(), c.texts);
         const auto texts = rec->Of(RecordedOp::Text);
@@ -181,7 +181,7 @@ TEST_F(GlyphMarksTest, CodaPartsChooseTextGlyphOrBoth) {
     Fill(m, QNMSG_CODA, 10, 40);
     m.m_nValue = 1;
     const BYTE head[] = {'F', 'i', 'n', 'e'};
-    m.SetHead(sizeof head, head);
+    EXPECT_GT(m.SetHead(sizeof head, head), 0);
     View().DrawCoda(m);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Fine"}));
 }
@@ -213,7 +213,7 @@ TEST_F(GlyphMarksTest, AnExtendedCodaGivesItsPartsTheHandlesItHas) {
         m.m_wLengthCode = c.code;
         m.m_nValue = c.parts;
         m.m_nCx = 6;  // gap after each part
-        m.SetHead(static_cast<short>(record.size()), record.data());
+        EXPECT_GT(m.SetHead(static_cast<short>(record.size()), record.data()), 0);
         EXPECT_EQ(View().DrawCoda(m), 1);
         EXPECT_EQ(Texts(), c.texts);
         const auto texts = rec->Of(RecordedOp::Text);
@@ -245,7 +245,7 @@ TEST_F(GlyphMarksTest, AnExtendedCodaGivesItsPartsTheHandlesItHas) {
     m.m_nHeadType = 1;
     m.m_wLengthCode = 0x0201;
     const BYTE shortRecord[] = {1, 0, 12};
-    m.SetHead(sizeof shortRecord, shortRecord);
+    EXPECT_GT(m.SetHead(sizeof shortRecord, shortRecord), 0);
     EXPECT_EQ(View().DrawCoda(m), 1);
     EXPECT_EQ(Texts(), (std::vector<std::string>{glyph}));
 }
@@ -400,7 +400,7 @@ TEST_F(GlyphMarksTest, DamagedFieldsNeverCrashHangOrLeak) {
             m.m_byDots = static_cast<BYTE>(next());
             BYTE head[40];
             for (BYTE& b : head) b = static_cast<BYTE>(next());
-            m.SetHead(static_cast<short>(next() % sizeof head), head);
+            static_cast<void>(m.SetHead(static_cast<short>(next() % sizeof head), head));
             View().m_nStaffSizePercent = static_cast<short>(round % 2 ? 100 : 1 + next() % 300);
             EXPECT_EQ(View().QNDrawMsg(m, 0), 1);
         }

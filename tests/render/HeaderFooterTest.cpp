@@ -44,7 +44,7 @@ protected:
         View().QNSetOrgXY(0, 0);
     }
     void SetBlock(CQNMsg& msg, const std::vector<BYTE>& bytes) {
-        msg.SetHead(static_cast<short>(bytes.size()), bytes.data());
+        EXPECT_GT(msg.SetHead(static_cast<short>(bytes.size()), bytes.data()), 0);
     }
     // What the message draws on a page number (1-based).
     std::vector<const platform::RecordedCall*> Draw(CQNMsg& msg, int pageNo, int bHeader) {

@@ -45,7 +45,7 @@ protected:
     }
     void SetV1(const std::vector<BYTE>& head) {
         mark->m_wFlags = 1;
-        mark->SetHead(static_cast<short>(head.size()), head.data());
+        EXPECT_GT(mark->SetHead(static_cast<short>(head.size()), head.data()), 0);
     }
     // Draws a copy of the mark at (50, 100) and keeps what the drawing wrote.
     CSize Draw(short nPercent = 100) {
@@ -175,7 +175,7 @@ TEST_F(MetronomeTest, ShortHeadBlocksAndLongTextsStayInsideTheBlock) {
     // Fewer than five bytes: font 0 at the settings' size, no text.
     const BYTE tiny[] = {1, 0};
     mark->m_wFlags = 1;
-    mark->SetHead(sizeof tiny, tiny);
+    EXPECT_GT(mark->SetHead(sizeof tiny, tiny), 0);
     const CSize size = Draw();
     EXPECT_EQ(size.cy, 12);
     EXPECT_EQ(Glyphs(codeNote[3]).size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(MetronomeTest, DamagedTempoFontSizesStillDraw) {
         Draw();
         const BYTE tiny[] = {1};
         mark->m_wFlags = 1;
-        mark->SetHead(sizeof tiny, tiny);
+        EXPECT_GT(mark->SetHead(sizeof tiny, tiny), 0);
         Draw();
         mark->m_wFlags = 0;
     }

@@ -131,7 +131,7 @@ TEST_F(OldChordsTest, IndicesAndBytesTheSymbolDoesNotHoldAreLeftOut) {
         m.m_nCx = c.bass;
         if (c.n > 3) {
             const BYTE bytes[] = {'m', '7', 0, 9};
-            m.SetHead(4, bytes);
+            EXPECT_GT(m.SetHead(4, bytes), 0);
         }
         rec->Clear();
         View().DrawChordText(m);

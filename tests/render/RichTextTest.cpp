@@ -54,7 +54,7 @@ protected:
         text.m_byKind = 6;
         text.m_nHeadType = static_cast<short>(headType);
         text.m_nValue = hidden;
-        text.SetHead(static_cast<short>(bytes.size()), bytes.data());
+        EXPECT_GT(text.SetHead(static_cast<short>(bytes.size()), bytes.data()), 0);
         rec->Clear();
         return text.DrawMsg(&dc, &rc, &doc->m_CtrlTool, &doc->m_FontDatas, 100, 1, 0);
     }
@@ -112,7 +112,7 @@ TEST_F(RichTextTest, TheSizeIsMeasuredFromTheBoxWhereverItLies) {
         CQNTextMsg text;
         text.m_byKind = 6;
         text.m_nHeadType = static_cast<short>(c.frame);
-        text.SetHead(static_cast<short>(s.b.size()), s.b.data());
+        EXPECT_GT(text.SetHead(static_cast<short>(s.b.size()), s.b.data()), 0);
         CRect box = c.box;
         const CSize size = text.DrawMsg(&dc, &box, &doc->m_CtrlTool, &doc->m_FontDatas, 100, 1, 0);
         EXPECT_EQ(size.cx, c.width);
@@ -186,7 +186,7 @@ TEST_F(RichTextTest, LinePositionsAndLeadingAreDisplayPixelsOnAPrinterPage) {
     auto step = [&](std::vector<BYTE> bytes) {
         CQNTextMsg text;
         text.m_byKind = 6;
-        text.SetHead(static_cast<short>(bytes.size()), bytes.data());
+        EXPECT_GT(text.SetHead(static_cast<short>(bytes.size()), bytes.data()), 0);
         CRect rc(0, 0, 2000, 3000);
         pr->Clear();
         text.DrawMsg(&printer, &rc, &doc->m_CtrlTool, &doc->m_FontDatas, 100, 1, 0);

@@ -164,7 +164,7 @@ TEST_F(StaffNamesTest, ALineWhosePointsAndHandlesDisagreeGetsNoNames) {
 TEST_F(StaffNamesTest, TheAdapterDrawsInTheStaffNameStyleAndPutsTheContextBack) {
     CQNStaffNameMsg name;
     const char text[] = "Flute";
-    name.SetHead(5, reinterpret_cast<const BYTE*>(text));
+    EXPECT_GT(name.SetHead(5, reinterpret_cast<const BYTE*>(text)), 0);
     CSize first;
     for (COLORREF colour : {RGB(0, 0, 0), RGB(255, 0, 0)}) {
         dc.SetTextColor(colour);

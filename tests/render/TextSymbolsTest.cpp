@@ -31,7 +31,7 @@ protected:
         font = static_cast<WORD>(doc->m_FontDatas.GetFontNumber("DejaVu Sans"));
         // Lines 0 and 2 placed, line 1 not.
         const BYTE lines[] = {30, 0, 0x00, 0x80, 50, 0};
-        Meas(0, 0)->SetHead(sizeof lines, lines);
+        EXPECT_GT(Meas(0, 0)->SetHead(sizeof lines, lines), 0);
         View().m_pCurMeas = Meas(0, 0);
         View().m_lMeasOrgY = 200;
         View().QNSetOrgXY(10, 0);
@@ -51,7 +51,7 @@ protected:
     }
     void SetLyric(const std::string& text, DWORD points, COLORREF colour, DWORD length = 0xFFFFFFFF) {
         const auto b = LyricBlock(text, font, 0, points, colour, length == 0xFFFFFFFF ? text.size() : length);
-        lyric.SetHead(static_cast<short>(b.size()), b.data());
+        EXPECT_GT(lyric.SetHead(static_cast<short>(b.size()), b.data()), 0);
     }
     std::vector<const platform::RecordedCall*> Draw() {
         rec->Clear();
@@ -91,7 +91,7 @@ TEST_F(TextSymbolsTest, LinesTheMeasureDoesNotPlaceDrawNothing) {
         EXPECT_TRUE(Draw().empty()) << line;
         EXPECT_EQ(lyric.m_nCx, 77);
     }
-    Meas(0, 0)->SetHead(0, nullptr);
+    Meas(0, 0)->ClearHead();
     lyric.m_nY = 0;
     EXPECT_TRUE(Draw().empty());
 }
@@ -142,7 +142,7 @@ TEST_F(TextSymbolsTest, ShortOrOverlongRecordsAreClampedToTheBlock) {
     EXPECT_EQ(texts[0]->text, "ab");
     // A block shorter than the record draws nothing.
     const BYTE shortBlock[10] = {};
-    lyric.SetHead(sizeof shortBlock, shortBlock);
+    EXPECT_GT(lyric.SetHead(sizeof shortBlock, shortBlock), 0);
     EXPECT_TRUE(Draw().empty());
 }
 
@@ -164,7 +164,7 @@ TEST_F(TextSymbolsTest, ATextBoxSizesItsHandleToTheText) {
     EXPECT_EQ(CRect(box.m_arrCtrlPoint[0]->m_rect), CRect(0, 0, 5, 5));
 
     const BYTE text[] = {2, static_cast<BYTE>(font), 0, 4, 12, 0, 6, 4, 0, 'a', 'b', 'c', 'd', 10};
-    box.SetHead(sizeof text, text);
+    EXPECT_GT(box.SetHead(sizeof text, text), 0);
     rec->Clear();
     EXPECT_EQ(View().DrawMultiText(box), 0);
     const auto texts = rec->Of(RecordedOp::Text);

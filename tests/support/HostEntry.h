@@ -94,7 +94,7 @@ inline void GiveLyricLines(CQNDoc& doc, CQNMeas& meas, int first = 3) {
         head[2 * v] = static_cast<BYTE>(y & 0xFF);
         head[2 * v + 1] = static_cast<BYTE>((y >> 8) & 0xFF);
     }
-    meas.SetHead(sizeof head, head);
+    static_cast<void>(meas.SetHead(sizeof head, head));
 }
 
 // A syllable of a verse (0 the first) sung on a note, in a font of the document's font
@@ -121,7 +121,7 @@ inline CQNMsg* Lyric(CQNDoc& doc, CQNMsg* note, short verse, const char* text, s
     lyric->m_byVoice = note->m_byVoice;
     lyric->m_nX = slide;
     lyric->m_nY = verse;
-    lyric->SetHead(static_cast<short>(head.size()), head.data());
+    static_cast<void>(lyric->SetHead(static_cast<short>(head.size()), head.data()));
     if (note->AddMsg(lyric, 1, 1) < 0) {
         delete lyric;
         return nullptr;
@@ -137,7 +137,7 @@ inline void NameStaves(CQNDoc& doc, std::initializer_list<const char*> names) {
     short s = 0;
     for (const char* name : names) {
         if (s >= score->GetStaffNum()) break;
-        score->GetStaff(s++)->SetStaffNameToMsg(name, "", "", "", 0, 0);
+        static_cast<void>(score->GetStaff(s++)->SetStaffNameToMsg(name, "", "", "", 0, 0));
     }
     doc.MakeAllPageStaffName();
 }
@@ -175,7 +175,7 @@ inline std::vector<BYTE> TextLines(CQNDoc& doc, const char* face, std::initializ
 inline void Title(CQNDoc& doc, const char* face, std::initializer_list<TitleLine> lines) {
     const std::vector<BYTE> b = TextLines(doc, face, lines);
     doc.m_TitleMsg.m_byKind = QNMSG_TITLE;
-    doc.m_TitleMsg.SetHead(static_cast<short>(b.size()), b.data());
+    static_cast<void>(doc.m_TitleMsg.SetHead(static_cast<short>(b.size()), b.data()));
 }
 
 // A text box of such lines on a page, at (x, y) of the page's printable area and of a
@@ -192,7 +192,7 @@ inline CQNMsg* PageText(CQNDoc& doc, CQNPage& page, RECT box, const char* face,
     proto.m_nCy = static_cast<short>(box.bottom - box.top);
     proto.m_nValue = hidden ? 1 : 0;
     proto.m_byParentType = QNOBJ_PAGE;
-    proto.SetHead(static_cast<short>(b.size()), b.data());
+    static_cast<void>(proto.SetHead(static_cast<short>(b.size()), b.data()));
     return doc.AddMsg(&page, &proto, 0, 0);
 }
 

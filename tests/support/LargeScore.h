@@ -36,7 +36,7 @@ inline void SetNoteData(CQNMsg* n, BYTE key) {
     data.dwDuration = 60;
     BYTE bytes[MidiNoteData::kSize];
     data.ToBytes(bytes);
-    n->SetHead(MidiNoteData::kSize, bytes);
+    static_cast<void>(n->SetHead(MidiNoteData::kSize, bytes));
 }
 
 // A lyric syllable: the 16-byte unit header (font 0, plain, default size, black) and text.
@@ -48,7 +48,7 @@ inline CQNMsg* NewLyric(const char* text) {
     BYTE head[kLyricHeadSize + 8] = {};
     PutLE32(head + 12, static_cast<DWORD>(n));
     std::memcpy(head + kLyricHeadSize, text, static_cast<size_t>(n));
-    l->SetHead(static_cast<short>(kLyricHeadSize + n), head);
+    static_cast<void>(l->SetHead(static_cast<short>(kLyricHeadSize + n), head));
     return l;
 }
 

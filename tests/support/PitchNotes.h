@@ -10,7 +10,7 @@ inline void GiveKey(CQNMsg* note, BYTE key) {
     data.byVoice = note->m_byVoice;
     BYTE bytes[MidiNoteData::kSize];
     data.ToBytes(bytes);
-    note->SetHead(MidiNoteData::kSize, bytes);
+    static_cast<void>(note->SetHead(MidiNoteData::kSize, bytes));
 }
 
 // A note at (x, y) with an accidental byte and a stored key, owned by the holder.

@@ -244,7 +244,7 @@ void WriteAncoreImportPicture(const std::string& outDir) {
             if (target) ConvertMark(*doc, enc, s, target);
         }
     }
-    doc->EncToQNC_Title(nullptr, &enc);
+    if (!doc->EncToQNC_Title(nullptr, &enc)) std::printf("  the title could not be stored\n");
     g_bImportPlacement = 0;
     std::printf("  Ancore import: %d staves, %ld measures, %d pages; lines reach x %ld, y %ld\n",
                 score->GetStaffNum(), static_cast<long>(score->GetStaff(0)->GetMeasNum()), doc->GetPageNum(), right,

@@ -69,7 +69,8 @@ void AddLyric(CQNDoc& doc, CQNMsg& note, const char* text) {
     CQNMsg lyric;
     lyric.m_byKind = QNMSG_LYRIC;
     lyric.m_byVoice = note.m_byVoice;
-    lyric.SetHead(static_cast<short>(b.size()), b.data());
+    if (lyric.SetHead(static_cast<short>(b.size()), b.data()) == 0)
+        std::printf("  a symbol's bytes could not be stored\n");
     if (!doc.AddMsg(&note, &lyric, 1, 0)) std::printf("  the lyric \"%s\" could not be added\n", text);
 }
 
@@ -163,8 +164,10 @@ void WriteChordsDragDemo(const std::string& outDir) {
     IndentFirstLines(*doc);
     doc->m_CtrlTool.m_lSetting3 = static_cast<LONG>(RGB(0, 0, 0));  // new symbols: black
     doc->m_CtrlTool.m_lfFont2.lfHeight = 13;                         // chord names, points
-    doc->GetStaff(0, 0)->SetStaffNameToMsg("Voice", "", "", "", 0, 0);
-    doc->GetStaff(1, 0)->SetStaffNameToMsg("Bass", "", "", "", 0, 0);
+    if (!doc->GetStaff(0, 0)->SetStaffNameToMsg("Voice", "", "", "", 0, 0))
+        std::printf("  a staff name could not be stored\n");
+    if (!doc->GetStaff(1, 0)->SetStaffNameToMsg("Bass", "", "", "", 0, 0))
+        std::printf("  a staff name could not be stored\n");
     doc->MakeAllPageStaffName();
 
     // The melody with its lyrics, and a whole note a measure in the bass.
@@ -175,7 +178,8 @@ void WriteChordsDragDemo(const std::string& outDir) {
     CQNMsg* slid = nullptr;
     for (int m = 0; m < kMeasures; ++m) {
         const BYTE lyricLines[] = {static_cast<BYTE>(3 * ls), 0};
-        score->GetMeas(0, static_cast<short>(m))->SetHead(sizeof lyricLines, lyricLines);
+        if (score->GetMeas(0, static_cast<short>(m))->SetHead(sizeof lyricLines, lyricLines) == 0)
+            std::printf("  a symbol's bytes could not be stored\n");
         const short whole = score->GetMeas(0, static_cast<short>(m))->WholeCount;
         int beat = 0;
         for (const auto& n : kBars[m].notes) {
@@ -286,7 +290,9 @@ void WriteChordsDragDemo(const std::string& outDir) {
         if (line && index >= 0 && line->m_arrStaffNamePt.GetAt(index)) {
             CTempStaffNameMsg mover;
             const CString name = doc->GetStaffName(index, 0);
-            mover.SetHead(static_cast<short>(name.GetLength()), reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(name)));
+            const auto* pName = reinterpret_cast<const BYTE*>(static_cast<LPCSTR>(name));
+            if (mover.SetHead(static_cast<short>(name.GetLength()), pName) == 0)
+                std::printf("  a symbol's bytes could not be stored\n");
             mover.m_nX = static_cast<short>(namePt.x);
             mover.m_nY = static_cast<short>(namePt.y);
             Play(mover, *doc, &host.dc_, {namePt, {namePt.x - 4, namePt.y - 3}, {namePt.x - 12, namePt.y}},
@@ -305,7 +311,8 @@ void WriteChordsDragDemo(const std::string& outDir) {
     {
         const std::vector<BYTE> sign = FineSign();
         CTempCustomSymbolMsg fine;
-        fine.SetHead(static_cast<short>(sign.size()), sign.data());
+        if (fine.SetHead(static_cast<short>(sign.size()), sign.data()) == 0)
+            std::printf("  a symbol's bytes could not be stored\n");
         const POINT at = host.At(0, kMeasures - 1, 256, static_cast<short>(-8 * ls));
         const POINT spot{at.x - kFineWidth - 1, at.y};
         fine.OnMouseMove(spot, &host.dc_, doc.get(), 100);

@@ -37,7 +37,7 @@ CQNMsg* AddNote(CQNObject* holder, CQNMeas* meas, short x, BYTE key, WORD code =
     data.byVoice = 1;
     BYTE bytes[MidiNoteData::kSize];
     data.ToBytes(bytes);
-    note->SetHead(MidiNoteData::kSize, bytes);
+    if (note->SetHead(MidiNoteData::kSize, bytes) == 0) std::printf("  a symbol's bytes could not be stored\n");
     note->SetParamFromMidiKey(meas->m_byClef, key, meas->GetParentStaff());
     const bool added = holder == meas ? meas->AddMsg(note, 1) == 1 : static_cast<CQNMsg*>(holder)->AddMsg(note, 1, 0) >= 0;
     if (!added) {

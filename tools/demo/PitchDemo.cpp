@@ -37,7 +37,7 @@ void FillMeasure(CQNMeas* meas, CQNStaff* staff) {
         data.byVoice = 1;
         BYTE bytes[MidiNoteData::kSize];
         data.ToBytes(bytes);
-        note->SetHead(MidiNoteData::kSize, bytes);
+        if (note->SetHead(MidiNoteData::kSize, bytes) == 0) std::printf("  a symbol's bytes could not be stored\n");
         note->SetParamFromMidiKey(meas->m_byClef, kMelody[i], staff);
     }
     meas->SetParamFromMidiKey();

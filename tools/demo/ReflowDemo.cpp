@@ -80,7 +80,9 @@ void WriteReflowDemo(const std::string& outDir) {
     IndentFirstLines(*doc);  // room for the staff names
     if (!doc->InsertStaves(0, 1, 0, 0, 1002, 0, 0)) return;  // a third staff on top
     const char* names[3] = {"Flute", "Violin", "Cello"};
-    for (short s = 0; s < 3; ++s) doc->GetStaff(s, 0)->SetStaffNameToMsg(names[s], "", "", "", 0, 0);
+    for (short s = 0; s < 3; ++s)
+        if (!doc->GetStaff(s, 0)->SetStaffNameToMsg(names[s], "", "", "", 0, 0))
+            std::printf("  a staff name could not be stored\n");
     doc->MakeAllPageStaffName();
     // Two half notes a measure on every staff, a slow scale that shows where each
     // measure went.

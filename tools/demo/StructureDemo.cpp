@@ -68,8 +68,10 @@ void WriteStructureDemo(const std::string& outDir) {
     auto doc = NewTwoStaffScore(8, "structure", 4, 2);
     if (!doc) return;
     IndentFirstLines(*doc);  // room for the staff names
-    doc->GetStaff(0, 0)->SetStaffNameToMsg("Violin", "", "", "", 0, 0);
-    doc->GetStaff(1, 0)->SetStaffNameToMsg("Cello", "", "", "", 0, 0);
+    if (!doc->GetStaff(0, 0)->SetStaffNameToMsg("Violin", "", "", "", 0, 0))
+        std::printf("  a staff name could not be stored\n");
+    if (!doc->GetStaff(1, 0)->SetStaffNameToMsg("Cello", "", "", "", 0, 0))
+        std::printf("  a staff name could not be stored\n");
     doc->MakeAllPageStaffName();
     // A rising line of whole notes, one per measure, so that every measure can be
     // followed through the edits.
@@ -87,7 +89,8 @@ void WriteStructureDemo(const std::string& outDir) {
     int r = doc->InsertMeasures(7, 4, 1, 2, allStaves, 1);
     PrintStructure(*doc, "4 measures after measure 8 (undoable)", r);
     r = doc->InsertStaves(0, 1, 0, 0, 1002, 0, 0);
-    doc->GetStaff(0, 0)->SetStaffNameToMsg("Flute", "", "", "", 0, 0);
+    if (!doc->GetStaff(0, 0)->SetStaffNameToMsg("Flute", "", "", "", 0, 0))
+        std::printf("  a staff name could not be stored\n");
     doc->MakeAllPageStaffName();
     PrintStructure(*doc, "a staff above the first (undoable)", r);
     r = doc->DeleteMeasure(2, 3, 0);

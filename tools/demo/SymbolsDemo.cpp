@@ -202,7 +202,8 @@ private:
     void Coda(int x, int y, WORD glyph, short parts, const char* text) {
         CQNMsg& m = SymbolWithCode(QNMSG_CODA, x, y, glyph);
         m.m_nValue = parts;
-        if (text) m.SetHead(static_cast<short>(std::strlen(text) + 1), reinterpret_cast<const BYTE*>(text));
+        if (text && m.SetHead(static_cast<short>(std::strlen(text) + 1), reinterpret_cast<const BYTE*>(text)) == 0)
+            std::printf("  a symbol's bytes could not be stored\n");
         view_.DrawCoda(m);
     }
     void Midi(int x, int y) {

@@ -95,7 +95,8 @@ void Lyric(CQNDoc& doc, CQNMsg& note, short line, short font, const char* text) 
     lyric.m_byKind = QNMSG_LYRIC;
     lyric.m_byVoice = note.m_byVoice;
     lyric.m_nY = line;
-    lyric.SetHead(static_cast<short>(b.size()), b.data());
+    if (lyric.SetHead(static_cast<short>(b.size()), b.data()) == 0)
+        std::printf("  a symbol's bytes could not be stored\n");
     if (!doc.AddMsg(&note, &lyric, 1, 0)) std::printf("text: a syllable could not be added\n");
 }
 
@@ -143,14 +144,18 @@ void WriteTextPage(const std::string& outDir) {
     // The header and footer records: the document's header and footer symbols hold them
     // as they are, in their data blocks.
     const auto header = HeaderBlock(sans, 0, "Evening Song - page #P", 2, "printed #D at #T");
-    doc->m_HeaderMsg.SetHead(static_cast<short>(header.size()), header.data());
+    if (doc->m_HeaderMsg.SetHead(static_cast<short>(header.size()), header.data()) == 0)
+        std::printf("  a symbol's bytes could not be stored\n");
     const auto footer = HeaderBlock(sans, 1, "kestrune engine demo", 2, "#P");
-    doc->m_FooterMsg.SetHead(static_cast<short>(footer.size()), footer.data());
+    if (doc->m_FooterMsg.SetHead(static_cast<short>(footer.size()), footer.data()) == 0)
+        std::printf("  a symbol's bytes could not be stored\n");
 
     // Named through the staff's name command: the name symbol a stored staff must carry
     // comes with it.
-    doc->GetStaff(0, 0)->SetStaffNameToMsg("Violin", "", "", "", 0, 0);
-    doc->GetStaff(1, 0)->SetStaffNameToMsg("Cello", "", "", "", 0, 0);
+    if (!doc->GetStaff(0, 0)->SetStaffNameToMsg("Violin", "", "", "", 0, 0))
+        std::printf("  a staff name could not be stored\n");
+    if (!doc->GetStaff(1, 0)->SetStaffNameToMsg("Cello", "", "", "", 0, 0))
+        std::printf("  a staff name could not be stored\n");
     page->GetBlock(0)->SetStaffNamePoint();
 
     // A melody of half notes in the violin's first line, with two verses on lines 22 and
@@ -161,7 +166,8 @@ void WriteTextPage(const std::string& outDir) {
     CQNSystem* score = doc->m_arrSystem.GetAt(0);
     for (short m = 0; m < 3; ++m) {
         const BYTE lines[] = {22, 0, 40, 0};
-        score->GetMeas(0, m)->SetHead(sizeof lines, lines);
+        if (score->GetMeas(0, m)->SetHead(sizeof lines, lines) == 0)
+            std::printf("  a symbol's bytes could not be stored\n");
     }
     for (int i = 0; i < 6; ++i) {
         const LONG meas = i / 2;
@@ -211,7 +217,8 @@ void WriteTextPage(const std::string& outDir) {
     custom.m_nCx = 70;
     custom.m_nCy = 34;
     custom.m_byParentType = QNOBJ_PAGE;
-    custom.SetHead(static_cast<short>(fine.size()), fine.data());
+    if (custom.SetHead(static_cast<short>(fine.size()), fine.data()) == 0)
+        std::printf("  a symbol's bytes could not be stored\n");
     if (!doc->AddMsg(page, &custom, 0, 0)) std::printf("text: the Fine sign could not be placed\n");
 
     // A framed text box of two centred lines beside it.
@@ -233,7 +240,8 @@ void WriteTextPage(const std::string& outDir) {
     box.m_nCy = 60;
     box.m_nHeadType = 0x0001;  // a frame inside the box
     box.m_byParentType = QNOBJ_PAGE;
-    box.SetHead(static_cast<short>(note.b.size()), note.b.data());
+    if (box.SetHead(static_cast<short>(note.b.size()), note.b.data()) == 0)
+        std::printf("  a symbol's bytes could not be stored\n");
     if (!doc->AddMsg(page, &box, 0, 0)) std::printf("text: the text box could not be placed\n");
 
     // The old chord text and fret board are old stored forms, which a read brings into
