@@ -17,8 +17,10 @@ bool IsNoteOrRest(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_REST; 
 // Walks every selection entry as per-measure ranges of the voice's notes and rests.
 // A selected beam of the voice met in an entry turns the entry's remaining flushes
 // (the one it precedes included) into dissolving ones when bBeamDissolves is set.
+// Whether a range was met.
 template <class Flush>
-void WalkRanges(CQNDoc& doc, int nVoice, bool bWidenLeft, bool bBeamDissolves, Flush flush) {
+bool WalkRanges(CQNDoc& doc, int nVoice, bool bWidenLeft, bool bBeamDissolves, Flush flush) {
+    bool bMet = false;
     for (int e = 0; e < doc.m_arrSelRect.GetSize(); ++e) {
         bool bDissolve = false;
         ForEachSelectedRange(
@@ -26,8 +28,12 @@ void WalkRanges(CQNDoc& doc, int nVoice, bool bWidenLeft, bool bBeamDissolves, F
             [&](CQNMsg& p) {
                 if (bBeamDissolves && p.m_byKind == QNMSG_BEAM) bDissolve = true;
             },
-            [&](CQNMeas& meas, short x1, short x2, bool bLast) { flush(meas, x1, x2, bLast, bDissolve); });
+            [&](CQNMeas& meas, short x1, short x2, bool bLast) {
+                bMet = true;
+                flush(meas, x1, x2, bLast, bDissolve);
+            });
     }
+    return bMet;
 }
 
 // Whether a member of a beam is selected by the area: its hit point lies in it; a chord
@@ -78,34 +84,45 @@ void BreakAroundRun(CQNMsg& beam, const tagSHOWNMEAS& s, const RECT& area) {
 
 }  // namespace
 
+// The beam commands take no undo step of their own: once they have changed a measure,
+// an earlier pending step goes with them.
+
 void CQNDoc::BindByBeamGroup(int nVoice, int nStemMode) {
-    WalkRanges(*this, nVoice, true, true, [&](CQNMeas& meas, short x1, short x2, bool, bool bDissolve) {
-        const auto v = static_cast<unsigned char>(nVoice);
-        if (bDissolve)
-            meas.DisAssembleBeam(v, x1, x2, nStemMode);
-        else
-            meas.BindGroupByBeam(v, x1, x2, nStemMode);
-    });
+    const bool bMet =
+        WalkRanges(*this, nVoice, true, true, [&](CQNMeas& meas, short x1, short x2, bool, bool bDissolve) {
+            const auto v = static_cast<unsigned char>(nVoice);
+            if (bDissolve)
+                meas.DisAssembleBeam(v, x1, x2, nStemMode);
+            else
+                meas.BindGroupByBeam(v, x1, x2, nStemMode);
+        });
+    if (bMet) DropObjectBackups();
     m_bModified = 1;
 }
 
 void CQNDoc::BindByBeamBeat(int nVoice, int nStemMode, int) {
-    WalkRanges(*this, nVoice, false, true, [&](CQNMeas& meas, short x1, short x2, bool bLast, bool bDissolve) {
-        const auto v = static_cast<unsigned char>(nVoice);
-        if (bDissolve) {
-            meas.DisAssembleBeam(v, x1, x2, 0);
-            return;
-        }
-        meas.BindByBeam(v, x1, x2, 0, nStemMode);
-        if (bLast) meas.MakeTupletMsg(v, static_cast<short>(nStemMode), 1);
-    });
+    const bool bMet =
+        WalkRanges(*this, nVoice, false, true, [&](CQNMeas& meas, short x1, short x2, bool bLast, bool bDissolve) {
+            const auto v = static_cast<unsigned char>(nVoice);
+            if (bDissolve) {
+                meas.DisAssembleBeam(v, x1, x2, 0);
+                return;
+            }
+            meas.BindByBeam(v, x1, x2, 0, nStemMode);
+            if (bLast) meas.MakeTupletMsg(v, static_cast<short>(nStemMode), 1);
+        });
+    if (bMet) DropObjectBackups();
     m_bModified = 1;
 }
 
-void CQNDoc::DisAssembleBeam(int nVoice) {
-    WalkRanges(*this, nVoice, true, false, [&](CQNMeas& meas, short x1, short x2, bool, bool) {
+bool CQNDoc::DissolveSelectedBeams(int nVoice) {
+    return WalkRanges(*this, nVoice, true, false, [&](CQNMeas& meas, short x1, short x2, bool, bool) {
         meas.DisAssembleBeam(static_cast<unsigned char>(nVoice), x1, x2, 0);
     });
+}
+
+void CQNDoc::DisAssembleBeam(int nVoice) {
+    if (DissolveSelectedBeams(nVoice)) DropObjectBackups();
     m_bModified = 1;
 }
 

@@ -67,10 +67,13 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byNumerator, unsigned char by
             PutTimeSignature(*pMeas, byNumerator, byDenominator, bShow, bPickUp, bRetime);
         }
     } else {
+        // No undo step here (the ossia's backups join the pending step): an earlier
+        // pending step would undo part of the new signature.
         for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
             CQNStaff* pStaff = pSystem->GetStaff(s);
             CQNMeas* pMeas = pStaff ? pStaff->GetMeas(nMeas) : nullptr;
             if (!pMeas) break;
+            if (s == 0) DropObjectBackups();
             PutTimeSignature(*pMeas, byNumerator, byDenominator, bShow, bPickUp, bRetime);
             // The measure after a change shows the signature in force again.
             CQNMeas* pNext = bShow ? pStaff->GetMeas(nMeas + 1) : nullptr;
@@ -84,6 +87,7 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byNumerator, unsigned char by
 int CQNDoc::SetClefToMeas(short nStaff, LONG nMeas, unsigned char byClef) {
     CQNMeas* pMeas = GetMeasure(nMeas, nStaff, 0);
     if (!pMeas) return 0;
+    DropObjectBackups();
     pMeas->m_byClef = byClef;
     m_bModified = 1;
     return 1;

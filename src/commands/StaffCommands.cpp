@@ -223,6 +223,9 @@ int CQNDoc::MoveStaff(int a, int b, unsigned long) {
     if (!pSystem || a < 0 || b < 0 || a >= pSystem->GetStaffNum() || b >= pSystem->GetStaffNum()) return 0;
     CQNStaff* pA = pSystem->GetStaff(static_cast<short>(a));
     CQNStaff* pB = pSystem->GetStaff(static_cast<short>(b));
+    // No undo step of its own: an earlier pending one would put back staves or
+    // measures in places they no longer hold.
+    if (a != b) DropObjectBackups();
     pSystem->m_arrStaff[a] = pB;
     pSystem->m_arrStaff[b] = pA;
     for (short p = 0; p < GetPageNum(); ++p) {

@@ -1,7 +1,9 @@
 // Measure-level commands: the tempo of the current column, standard and user-made key
 // signatures over a range of a staff, the bar lines at both ends of a range, and the
 // removal of user-made key signatures. They address measures by index; the key and bar
-// commands honour an ossia line selected on the current page.
+// commands honour an ossia line selected on the current page. Only the bar command takes
+// an undo step, which joins the pending one; the others take none, and once they change
+// the score an earlier pending step goes.
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -45,6 +47,7 @@ void CQNDoc::ChangeTempo(int nTempo, int) {
         const int nIndex = pStaff ? pStaff->GetMeasIndex(m_pCurMeas) : -1;
         for (int s = 0; nIndex >= 0 && s < GetStavesCount(-1); ++s)
             if (CQNMeas* pMeas = GetMeasure(nIndex, s, 0)) pMeas->m_nTempo = static_cast<short>(nTempo);
+        if (nIndex >= 0) DropObjectBackups();
     }
     m_bModified = 1;
 }
@@ -53,6 +56,7 @@ void CQNDoc::ChangeKeySignature(int nFirst, int nLast, int nStaff, BYTE byKind, 
                                 int nSystem) {
     CQNStaff* pStaff = KeyCommandStaff(nStaff, dwFlags, nSystem);
     if (!pStaff) return;
+    DropObjectBackups();
     pStaff->ChangeKeySignature(nFirst, nLast, byKind, nCount, dwFlags);
     m_bModified = 1;
 }
@@ -61,6 +65,7 @@ int CQNDoc::ChangeCustomKeySign(int nFirst, int nLast, int nStaff, CQNMsg& keySi
                                 int nSystem) {
     CQNStaff* pStaff = KeyCommandStaff(nStaff, dwFlags, nSystem);
     if (!pStaff) return 0;
+    DropObjectBackups();
     // Part of the range may have changed before memory ran out: modified either way.
     const int nResult = pStaff->ChangeCustomKeySign(nFirst, nLast, &keySign, dwFlags);
     m_bModified = 1;
@@ -98,15 +103,18 @@ void CQNDoc::ResetKeySign(int nStaff, int nFirst, int nLast, unsigned long) {
     CQNStaff* pStaff = m_pCurSystem && nStaff >= 0 && nStaff < m_pCurSystem->GetStaffNum()
                            ? m_pCurSystem->GetStaff(static_cast<short>(nStaff))
                            : nullptr;
+    bool bRemoved = false;
     for (int i = std::max(nFirst, 0); pStaff && i <= nLast && i < pStaff->GetMeasNum(); ++i) {
         CQNMeas* pMeas = pStaff->GetMeas(i);
         if (!pMeas) continue;
         // The symbols go with their entries: nothing else refers to them.
-        ForEachMsgAt(pMeas, [pMeas](CQNMsg* p, short k) {
+        ForEachMsgAt(pMeas, [pMeas, &bRemoved](CQNMsg* p, short k) {
             if (p->m_byKind != QNMSG_KEYSIGN) return MsgWalk::Next;
             pMeas->RemoveMsgAt(k);
+            bRemoved = true;
             return MsgWalk::Removed;
         });
     }
+    if (bRemoved) DropObjectBackups();
     m_bModified = 1;
 }

@@ -168,7 +168,7 @@ int CQNDoc::ChangeDurationSelNote(int nVoice, int nLengthCode, int bSetLength, u
     if (!selcmd::Begin(*this, n)) return 0;
     if (nLengthCode >= 0 && nLengthCode <= 3 && bSetLength) {
         // Beams cannot hold quarters and longer: the selection leaves its beams first.
-        ForEachVoice(nVoice, [this](BYTE v) { DisAssembleBeam(v); });
+        ForEachVoice(nVoice, [this](BYTE v) { DissolveSelectedBeams(v); });
         n = std::max(GetSelMsgCount(), 0);
     }
     std::vector<CQNMsg*> chords;

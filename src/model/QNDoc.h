@@ -149,7 +149,9 @@ public:
     void DeleteBackupOfLaterParts(int nSystems, int nPages);
     // Before a command without an undo step of its own deletes measures, staves, lines
     // or pages: a pending step of single objects may name them and goes; a whole-
-    // document step names none, and stays for the host that took it.
+    // document step names none, and stays for the host that took it. A command without
+    // an undo step that changes the score drops it too: undoing the older step over the
+    // newer change would give a score no command made.
     void DropObjectBackups();
     // The whole document into the work file as the step's only record: 1, or 0.
     [[nodiscard]] int Backup(int bFlag);
@@ -864,6 +866,9 @@ public:
     void BindByBeamBeat(int nVoice, int nStemMode, int);
     // The same ranges freed of beams.
     void DisAssembleBeam(int nVoice);
+    // The same, for a command that has taken its own undo step: that step stays.
+    // Whether a range was met.
+    bool DissolveSelectedBeams(int nVoice);
     // Breaks the secondary beams before and after the selected run inside each beam of
     // the voice (0: voices 1 to 8) that an area of the current page meets; one undo
     // step of the selected measures.

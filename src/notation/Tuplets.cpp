@@ -287,6 +287,8 @@ void CQNDoc::SetTuplet(unsigned char byVoice, unsigned short wRatio, unsigned sh
                 it->x2 = std::max(it->x2, p->m_nX);
             }
         }
+        // No undo step of its own: an earlier pending one would undo part of this.
+        if (!ranges.empty()) DropObjectBackups();
         for (const Range& g : ranges) g.pMeas->SetTupletByMenu(g.x1, g.x2, g.byVoice, wRatio, wType, nFlag);
     }
     m_bModified = 1;
@@ -295,6 +297,8 @@ void CQNDoc::SetTuplet(unsigned char byVoice, unsigned short wRatio, unsigned sh
 void CQNDoc::UpdateTupletType(unsigned short wType) {
     CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pSystem) return;
+    // No undo step of its own: an earlier pending one would undo part of this.
+    DropObjectBackups();
     for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
         CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
         if (!p) continue;

@@ -126,6 +126,20 @@ public:
     streambytes::Bytes kept;
     CQNFileInfo keptSetup;
 
+    // Each case of a table on a fresh copy of the kept score, traced by its name.
+    template <class Cases, class Check>
+    void OnFreshScores(const Cases& cases, Check check) {
+        Keep();
+        if (HasFatalFailure()) return;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            Fresh();
+            if (HasFatalFailure()) return;
+            check(c);
+            if (HasFatalFailure()) return;
+        }
+    }
+
     void SelectMeasure(int staff, int meas) {
         CQNMeas* m = Meas(staff, meas);
         RECT all{0, 0, 2000, 2000};
@@ -292,6 +306,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
         // Commands on the selected notes.
         {"note attributes", [](CQNDoc& d) { d.ChangeNoteAttr(0, 0x45, 30, 3, 2, 4, 1, 0); }},
         {"duration", [](CQNDoc& d) { d.ChangeDurationSelNote(0, 4, 1, 0, 80, 0); }},
+        {"duration to quarters, out of their beams", [](CQNDoc& d) { d.ChangeDurationSelNote(0, 2, 1, 0, 80, 0); }},
         {"voice", [](CQNDoc& d) { d.ChangeVoice(0, 2); }},
         {"stem direction", [](CQNDoc& d) { d.ChangeNoteDirection(0, 2); }},
         {"automatic stems and heads", [](CQNDoc& d) { d.ChangeToRaw(0); }},
@@ -555,12 +570,7 @@ TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
         {"page deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeletePages(1, 1), 0); }},
         {"measures made one rest", [](CQNDoc& d) { d.CompressRest(6, 3, 50, LOGFONTA{}); }},
     };
-    Keep();
-    if (HasFatalFailure()) return;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fresh();
-        if (HasFatalFailure()) return;
+    OnFreshScores(cases, [&](const Case& c) {
         // An earlier command's step, still pending: page 1, its first line and a
         // measure of staff 1 there, whose first note it deleted.
         doc->ResetBackup();
@@ -573,7 +583,62 @@ TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
         const auto after = Canonical();
         EXPECT_EQ(doc->Feedback(), 1);
         EXPECT_EQ(Parting(Canonical(), after), "");
-    }
+    });
+}
+
+// A command that takes no undo step of its own but changes the score leaves no earlier
+// step behind: undoing that step over the newer change would take back part of it
+// inside the older step's measures only. Feedback after it changes nothing; a command
+// that refuses leaves the earlier step to undo.
+TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
+    struct Case {
+        const char* name;
+        std::function<void(CQNDoc&)> run;
+        bool refused = false;
+    };
+    const Case cases[] = {
+        {"key signature", [](CQNDoc& d) { d.ChangeKeySignature(0, 11, 0, 1, 2, 0x01 | 0x04, 0); }},
+        {"user-made key signature", [](CQNDoc& d) {
+             CQNMsg key;
+             key.m_byKind = QNMSG_KEYSIGN;
+             EXPECT_EQ(d.ChangeCustomKeySign(0, 3, 1, key, 0, 0), 1);
+         }},
+        {"tempo", [](CQNDoc& d) {
+             d.JumpToMeas(1);
+             d.ChangeTempo(72, 0);
+         }},
+        {"tuplets", [](CQNDoc& d) { d.SetTuplet(0, 0x0203, 0, 0); }},
+        {"time signature", [](CQNDoc& d) { EXPECT_EQ(d.SetPakToMeas(1, 3, 4, 1, 0, 1), 1); }},
+        {"clef of a measure", [](CQNDoc& d) { EXPECT_EQ(d.SetClefToMeas(1, 1, kTrebleClef), 1); }},
+        {"staves swapped", [](CQNDoc& d) { EXPECT_EQ(d.MoveStaff(0, 1, 0), 1); }},
+        {"beamed as one group", [](CQNDoc& d) { d.BindByBeamGroup(1, 0); }},
+        {"beamed by beats", [](CQNDoc& d) { d.BindByBeamBeat(1, 0, 0); }},
+        {"beams dissolved", [](CQNDoc& d) { d.DisAssembleBeam(1); }},
+        {"key signature of a system that is not there", [](CQNDoc& d) {
+             d.ChangeKeySignature(0, 11, 0, 1, 2, 0x01, 5);
+         }, true},
+        {"staff swapped with one that is not there", [](CQNDoc& d) { EXPECT_EQ(d.MoveStaff(0, 2, 0), 0); }, true},
+    };
+    OnFreshScores(cases, [&](const Case& c) {
+        // An earlier note command's step, still pending over the selected measures.
+        SelectOnBothPages();
+        doc->ResetBackup();
+        const auto original = Canonical();
+        doc->SetVelocitySelNote(0, 40, 90, 2);
+        const auto before = Canonical();
+        ASSERT_NE(Parting(before, original), "");
+
+        c.run(*doc);
+        const auto after = Canonical();
+        EXPECT_EQ(doc->Feedback(), 1);
+        if (c.refused) {
+            EXPECT_EQ(Parting(after, before), "") << "the command changed the score";
+            EXPECT_EQ(Parting(Canonical(), original), "") << "the earlier step is gone";
+        } else {
+            EXPECT_NE(Parting(after, before), "") << "the command changed nothing";
+            EXPECT_EQ(Parting(Canonical(), after), "");
+        }
+    });
 }
 
 }  // namespace
