@@ -174,6 +174,9 @@ void CQNDoc::UpdateBeamOfGraceNote() {
                 });
         });
         if (!bGrace || !bPlain) continue;
+        // No undo step of its own: an earlier pending one would give back grace marks
+        // inside its measures only.
+        DropObjectBackups();
         auto clear = [](CQNMsg* p) { p->m_wFlags &= static_cast<WORD>(~QNFLAG_GRACE); };
         clear(pBeam);
         ForEachMsg(pBeam, [&](CQNMsg* pMember) {

@@ -532,11 +532,12 @@ public:
     // ---- time signatures of a column (notation/TimeSigWrite.cpp) ------------------------
     // Writes a time signature (display kind 3: its text, up to 15 characters) into
     // measure nMeas of every staff, or of a selected ossia line's staves; with bRetime
-    // voices 1 to 8 are re-timed. 1; -1 for an empty text; 0 without a score.
+    // voices 1 to 8 are re-timed. 1; -1 for an empty text; 0 without a score. No undo
+    // step: a pending one of single objects goes once there is a measure to write.
     int SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumerator, unsigned char byDenominator,
                      char* pszText, char*, int bShown, int bPickUp, int bRetime);
     // Tempo, length and time signature as given, into measure nMeas of every staff,
-    // with nothing recomputed. 1; 0 without a score.
+    // with nothing recomputed, no undo step (as above). 1; 0 without a score.
     int SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
                      unsigned char byDenominator, char* pszText, char*);
 
@@ -874,7 +875,8 @@ public:
     // step of the selected measures.
     void MakeSubBeam(short nVoice);
     // A beam whose notes and chords mix grace and ordinary ones (or that is marked
-    // grace over ordinary members) loses the grace mark on every part of it.
+    // grace over ordinary members) loses the grace mark on every part of it. No undo
+    // step: a pending one of single objects goes once a beam changes.
     void UpdateBeamOfGraceNote();
 
     // ---- layout passes (commands/LayoutPasses.cpp) ---------------------------------------

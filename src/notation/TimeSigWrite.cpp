@@ -1,4 +1,6 @@
 // Time signatures written into one measure column of the score, as the host sets them.
+// Neither form takes an undo step: once a column is there to write, an earlier pending
+// step goes, since undoing it would put back part of the column's old signature.
 #include <cstring>
 #include <vector>
 
@@ -55,7 +57,9 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumer
     if (!pszText || pszText[0] == '\0') return -1;
     // A selected ossia line takes the signature on its own staves only.
     bool bOssia = false;
-    for (CQNMeas* m : TargetColumn(*this, nMeas, bOssia)) {
+    const std::vector<CQNMeas*> column = TargetColumn(*this, nMeas, bOssia);
+    if (!column.empty()) DropObjectBackups();
+    for (CQNMeas* m : column) {
         m->m_byTimeSigKind = byKind;
         m->m_nNumerator = byNumerator;
         m->m_nDenominator = byDenominator;
@@ -75,7 +79,9 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumer
 int CQNDoc::SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
                          unsigned char byDenominator, char* pszText, char*) {
     if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;
-    for (CQNMeas* m : ScoreColumn(*this, nMeas)) {
+    const std::vector<CQNMeas*> column = ScoreColumn(*this, nMeas);
+    if (!column.empty()) DropObjectBackups();
+    for (CQNMeas* m : column) {
         m->m_nTempo = nTempo;
         m->WholeCount = nWholeCount;
         m->m_byTimeSigKind = byKind;

@@ -595,7 +595,10 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
         const char* name;
         std::function<void(CQNDoc&)> run;
         bool refused = false;
+        std::function<void(CQNDoc&)> prepare = nullptr;  // before the earlier step
     };
+    static char text[] = "3+2+2";
+    static char none[] = "";
     const Case cases[] = {
         {"key signature", [](CQNDoc& d) { d.ChangeKeySignature(0, 11, 0, 1, 2, 0x01 | 0x04, 0); }},
         {"user-made key signature", [](CQNDoc& d) {
@@ -609,6 +612,17 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
          }},
         {"tuplets", [](CQNDoc& d) { d.SetTuplet(0, 0x0203, 0, 0); }},
         {"time signature", [](CQNDoc& d) { EXPECT_EQ(d.SetPakToMeas(1, 3, 4, 1, 0, 1), 1); }},
+        {"time signature as text", [](CQNDoc& d) { EXPECT_EQ(d.SetPakToMeas(1, 3, 7, 8, text, nullptr, 1, 0, 1), 1); }},
+        {"time signature as stored", [](CQNDoc& d) {
+             EXPECT_EQ(d.SetPakToMeas(1, 100, 720, 0, 3, 4, nullptr, nullptr), 1);
+         }},
+        {"grace marks of a mixed beam", [](CQNDoc& d) { d.UpdateBeamOfGraceNote(); }, false, [](CQNDoc& d) {
+             // The second of measure 1's beamed sixteenths made a grace note.
+             CQNMeas* m = d.MainSystem()->GetMeas(0, 1);
+             for (short i = 0; i < m->GetMsgNum(); ++i)
+                 if (CQNMsg* beam = m->GetMsg(i); beam->m_byKind == QNMSG_BEAM && beam->GetMsgNum() == 4)
+                     beam->GetMsg(1)->m_wFlags |= QNFLAG_GRACE;
+         }},
         {"clef of a measure", [](CQNDoc& d) { EXPECT_EQ(d.SetClefToMeas(1, 1, kTrebleClef), 1); }},
         {"staves swapped", [](CQNDoc& d) { EXPECT_EQ(d.MoveStaff(0, 1, 0), 1); }},
         {"beamed as one group", [](CQNDoc& d) { d.BindByBeamGroup(1, 0); }},
@@ -617,9 +631,18 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
         {"key signature of a system that is not there", [](CQNDoc& d) {
              d.ChangeKeySignature(0, 11, 0, 1, 2, 0x01, 5);
          }, true},
+        {"time signature without a text", [](CQNDoc& d) {
+             EXPECT_EQ(d.SetPakToMeas(1, 3, 7, 8, none, nullptr, 1, 0, 1), -1);
+         }, true},
+        {"time signature past the last measure", [](CQNDoc& d) {
+             d.SetPakToMeas(12, 3, 7, 8, text, nullptr, 1, 0, 1);
+             d.SetPakToMeas(12, 100, 720, 0, 3, 4, nullptr, nullptr);
+         }, true},
+        {"no mixed beam", [](CQNDoc& d) { d.UpdateBeamOfGraceNote(); }, true},
         {"staff swapped with one that is not there", [](CQNDoc& d) { EXPECT_EQ(d.MoveStaff(0, 2, 0), 0); }, true},
     };
     OnFreshScores(cases, [&](const Case& c) {
+        if (c.prepare) c.prepare(*doc);
         // An earlier note command's step, still pending over the selected measures.
         SelectOnBothPages();
         doc->ResetBackup();
