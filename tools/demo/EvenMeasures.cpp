@@ -15,7 +15,7 @@ LONG NoteRoom(const CQNBlock& line, std::vector<LONG>* pFixed) {
     const short n = line.m_nMeasCount;
     CQNStaff* staff = line.GetStaffNum() > 0 ? line.GetStaff(0) : nullptr;
     if (n < 1 || !staff || line.m_arrMeasX.GetSize() < n + 1) return 0;
-    const LONG first = static_cast<WORD>(line.m_nFirstMeas);
+    const LONG first = line.m_nFirstMeas;
     LONG room = line.MeasX(n) - line.MeasX(0);
     for (short i = 0; i < n; ++i) {
         const CQNMeas* meas = staff->GetMeas(first + i);
