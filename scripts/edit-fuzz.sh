@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Random editing for as long as it is told: builds the tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build/test (as scripts/test.sh does) and runs the random-
+# edit test's long form in as many processes as there are jobs, each on its own seeds.
+# The sequences start from the test's fixture scores and from the saved scores given
+# (default: the demo's out/piece.stream, out/score.stream and out/entry.stream, those
+# that exist; scripts/demo.sh writes them).
+#
+#   scripts/edit-fuzz.sh [seconds] [score.stream ...]     (default 600 seconds)
+#
+# Every finding is printed with its seed, step and command and shrunk to a row for the
+# test's table of mended findings. The last line sums up the run:
+#   edit-fuzz: <sequences> sequences, <commands> commands, <findings> findings, <kinds> command kinds; <seconds> s
+# Exits non-zero on a finding. Logs: build/edit-fuzz/<process>.log.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-600}
+if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: scripts/edit-fuzz.sh [seconds] [score.stream ...]" >&2
+  exit 2
+fi
+shift || true
+scores=("$@")
+if [ ${#scores[@]} -eq 0 ]; then
+  for f in out/piece.stream out/score.stream out/entry.stream; do
+    [ -f "$f" ] && scores+=("$f")
+  done
+fi
+
+jobs=$(bash scripts/jobs.sh) || exit 2
+logs=build/edit-fuzz
+mkdir -p "$logs"
+log=$logs/build.log
+if ! bash scripts/deps.sh test > "$log" 2>&1 ||
+   ! cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DBUILD_TESTING=ON >> "$log" 2>&1 ||
+   ! cmake --build build/test -j"$jobs" --target editing_tests >> "$log" 2>&1; then
+  grep -E -m 8 -A 6 'error:|CMake Error|undefined reference' "$log" | head -n 40 || tail -n 30 "$log"
+  echo "edit-fuzz: the build failed (log: $log)"
+  exit 1
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export KESTRUNE_EDIT_FUZZ_SECONDS=$seconds
+export KESTRUNE_EDIT_FUZZ_STRIDE=$jobs
+KESTRUNE_EDIT_SCORES=$(IFS=:; echo "${scores[*]}")
+export KESTRUNE_EDIT_SCORES
+start=$SECONDS
+pids=()
+for ((k = 0; k < jobs; k++)); do
+  KESTRUNE_EDIT_FUZZ_FIRST_SEED=$((100000 + k)) build/test/tests/editing_tests \
+    --gtest_also_run_disabled_tests --gtest_filter='RandomEditTest.DISABLED_LongRun' > "$logs/$k.log" 2>&1 &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+
+sequences=0 commands=0 findings=0 kinds=0 total_kinds=0
+for ((k = 0; k < jobs; k++)); do
+  line=$(grep -E '^edit-fuzz: ' "$logs/$k.log" | tail -n 1)
+  if [ -z "$line" ]; then
+    echo "edit-fuzz: process $k gave no summary (log: $logs/$k.log)"
+    findings=$((findings + 1))
+    continue
+  fi
+  read -r s c f kd tk < <(sed -E 's/^edit-fuzz: ([0-9]+) sequences, ([0-9]+) commands, ([0-9]+) findings, ([0-9]+) of ([0-9]+) .*/\1 \2 \3 \4 \5/' <<< "$line")
+  sequences=$((sequences + s)); commands=$((commands + c)); findings=$((findings + f))
+  [ "$kd" -gt "$kinds" ] && kinds=$kd
+  total_kinds=$tk
+  if [ "$f" -gt 0 ]; then grep -E -A 3 '^seed [0-9]+ on ' "$logs/$k.log" | grep -v '^--$'; fi
+done
+echo "edit-fuzz: $sequences sequences, $commands commands, $findings findings, $kinds of $total_kinds command kinds; $((SECONDS - start)) s"
+[ "$findings" -eq 0 ]

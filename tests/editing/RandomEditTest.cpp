@@ -1,0 +1,265 @@
+// Long random sequences of edits, as a host drives the engine, each command on a random
+// selection: after every command the score keeps a page for its music, equals its own
+// reload, undoes and redoes exactly, is untouched by a refused command, and keeps no
+// stale undo step; no symbol outlives the document. A bounded number of seeds runs
+// here; scripts/edit-fuzz.sh runs as long as it is told (the disabled LongRun test).
+// A finding prints its seed, step and command and a shrunk row for the table of
+// ShrunkFindingsStayMended.
+#include <chrono>
+#include <cstdlib>
+#include <set>
+
+#include "DocFixture.h"
+#include "RandomEditRunner.h"
+#include "UndoFixture.h"
+#include "model/ReadChecks.h"
+
+namespace {
+
+using editfuzz::Outcome;
+using editfuzz::Score;
+using editfuzz::Step;
+
+constexpr int kTimeoutSeconds = 120;
+
+// A setup as the fixtures give it: line spacing 10, lines 600 wide.
+void Prepare(CQNDoc& doc, short linesPerPage) {
+    doc.SetScoreFontSize(10);
+    CQNFileInfo& fi = doc.m_FileInfo;
+    fi.m_nStaffGap = 6;
+    fi.m_nBlockGap = 4;
+    fi.m_nFirstBlockTop = 100;
+    fi.m_nLeftMargin = 50;
+    fi.m_nTopMargin = 60;
+    fi.m_lPrintWidth = 601;
+    fi.m_lPrintHeight = 2000;
+    fi.m_nMeasPerBlock = 3;
+    fi.m_nBlockPerPage = linesPerPage;
+}
+
+// The score as a host keeps it: saved, read back (twice, so that keys settle), shown.
+Score Keep(const std::string& name, CQNDoc& doc) {
+    Score s;
+    s.name = name;
+    s.setup = doc.m_FileInfo;
+    s.bytes = ExpectSaved(doc);
+    for (int round = 0; round < 2; ++round) {
+        auto again = Loaded(s.bytes);
+        if (!again) return s;
+        again->m_FileInfo = s.setup;
+        host::DrawOnce(*again);
+        s.bytes = ExpectSaved(*again);
+    }
+    return s;
+}
+
+// Two pages of two lines of two staves, 12 measures of 4/4: quarters, beamed eighths and
+// sixteenths above, halves below; a bass clef from the middle of measure 4; ties across
+// a line and a page, a slur, lyrics, chord symbols, velocities, marks, a hairpin, an
+// ossia line, and a text and a line on each page.
+Score RichScore() {
+    CQNDoc doc;
+    Prepare(doc, 2);
+    EXPECT_EQ(doc.CreateDocument(2, 12, 1, 4, 4), 1);
+    host::DrawOnce(doc);
+    std::vector<CQNMsg*> first, last;
+    for (LONG m = 0; m < 12; ++m) {
+        first.push_back(host::Note(doc, 0, m, 0, 3, 4));
+        host::Note(doc, 0, m, 240, 4, 5);
+        host::Note(doc, 0, m, 360, 4, 6);
+        if (m == 1)
+            for (int t : {480, 540, 600, 660}) host::Note(doc, 0, m, t, 5, 3);
+        else
+            host::Note(doc, 0, m, 480, 3, 3);
+        last.push_back(host::Note(doc, 0, m, 720, 3, 4));
+        host::Note(doc, 1, m, 0, 2, -2);
+        host::Note(doc, 1, m, 480, 2, 0);
+    }
+    EXPECT_TRUE(host::Tie(doc, last[2], first[3]));
+    EXPECT_TRUE(host::Tie(doc, last[5], first[6]));
+    EXPECT_TRUE(host::Slur(doc, first[7], last[7]));
+    for (int m : {0, 1, 6}) EXPECT_NE(host::Lyric(doc, first[static_cast<size_t>(m)], 0, "la"), nullptr);
+    CQNMeas* clefMeas = doc.GetMeasure(4, 0, 0);
+    EXPECT_EQ(doc.InsertNewClefMsg(clefMeas, 2, clefMeas->m_nContentX + clefMeas->m_nWidth / 2), 1);
+    for (int m : {0, 7}) {
+        CChordSymbol chord;
+        chord.m_byVoice = 1;
+        EXPECT_NE(doc.AddMsg(doc.GetMeasure(m, 0, 0), &chord, 1, 0), nullptr);
+    }
+    for (int m : {0, 1, 6, 7}) {
+        RECT all{0, 0, 2000, 2000};
+        CQNMeas* meas = doc.GetMeasure(m, 0, 0);
+        doc.AddSelRect(SELRECT_MEAS, &all, meas, nullptr, doc.GetBlockByMeas(meas));
+    }
+    doc.SetVelocitySelNote(0, 70, 0, 1);
+    doc.AddNoteMarkOnSelNote(0, 0, QNMSG_MARK, 3);
+    doc.RemoveAllSelRect(1, 0);
+    CQNMsg hairpin;
+    hairpin.m_byKind = QNMSG_HAIRPIN;
+    hairpin.m_byVoice = 1;
+    hairpin.m_nX = 20;
+    hairpin.m_nY = 50;
+    hairpin.m_nCx = 120;
+    EXPECT_NE(doc.InsertNewMsg(0, 0, &hairpin), nullptr);
+    doc.JumpToPage(0);
+    EXPECT_EQ(doc.InsertOssia(POINT{30, 900}, 0, 0, 2, 4, 0x0F, 0, 70), 1);
+    for (short p = 0; p < 2; ++p) {
+        EXPECT_NE(host::PageText(doc, *doc.GetPage(p), RECT{20, 10, 220, 40}, "Sans", {{"Allegro", 14, 1}}), nullptr);
+        CQNMsg line;
+        line.m_byKind = QNMSG_LINE;
+        line.m_nX = 240;
+        line.m_nY = 20;
+        line.m_nCx = 60;
+        EXPECT_NE(doc.AddMsg(doc.GetPage(p), &line, 0, 0), nullptr);
+    }
+    doc.MakeAllPageStaffName();
+    doc.ResetBackup();
+    return Keep("rich", doc);
+}
+
+// A song over a piano pair, 8 measures: G major turning to B flat major, 3/4 from
+// measure 6; a melody with rests and a triplet, two voices in the right hand, halves
+// and a whole note in the left; endings.
+Score PianoScore() {
+    CQNDoc doc;
+    Prepare(doc, 3);
+    EXPECT_EQ(doc.CreateDocument(3, 8, 1, 4, 4), 1);
+    host::DrawOnce(doc);
+    for (int s = 0; s < 3; ++s) {
+        doc.ChangeKeySignature(0, 7, s, 1, 1, 0, 0);
+        doc.ChangeKeySignature(4, 7, s, 2, 2, 0, 0);
+    }
+    EXPECT_EQ(doc.SetClefToMeas(2, 0, 2), 1);
+    for (int i = 5; i < 8; ++i) doc.SetPakToMeas(i, 3, 4, i == 5 ? 1 : 0, 0, 1);
+    for (LONG m = 0; m < 8; ++m) {
+        const int len = m >= 5 ? 720 : 960;
+        host::Note(doc, 0, m, 0, 3, static_cast<short>(4 + m % 3));
+        host::Rest(doc, 0, m, 240, 3);
+        host::Note(doc, 0, m, 480, 4, 6);
+        host::Note(doc, 0, m, 600, 4, 5);
+        if (len == 960) host::Note(doc, 0, m, 720, 3, 4);
+        host::Note(doc, 1, m, 0, 2, 6, 1);
+        host::Note(doc, 1, m, 0, 2, 2, 2);
+        if (len == 960) host::Note(doc, 1, m, 480, 2, 3, 2);
+        host::Note(doc, 2, m, 0, static_cast<WORD>(len == 960 ? 1 : 2), 2);
+    }
+    RECT all{0, 0, 2000, 2000};
+    CQNMeas* m2 = doc.GetMeasure(2, 0, 0);
+    doc.AddSelRect(SELRECT_MEAS, &all, m2, nullptr, doc.GetBlockByMeas(m2));
+    doc.SetTuplet(1, 0x0302, 0, 0);
+    doc.RemoveAllSelRect(1, 0);
+    doc.SetMeasBarType(6, 6, -1, 2, 0);
+    doc.JumpToMeas(1);
+    doc.SetEndingRepeat(6, 6, 0, "1.", 0);
+    doc.SetEndingRepeat(7, 7, 0, "2.", 0);
+    host::NameStaves(doc, {"Voice", "Piano", ""});
+    doc.ResetBackup();
+    return Keep("piano", doc);
+}
+
+// The scores a run starts from: the fixtures', and the saved scores named in
+// KESTRUNE_EDIT_SCORES (paths separated by colons; the page setup the engine's default).
+std::vector<Score> Scores() {
+    std::vector<Score> scores{RichScore(), PianoScore()};
+    if (const char* env = std::getenv("KESTRUNE_EDIT_SCORES")) {
+        std::string list = env;
+        size_t from = 0;
+        while (from <= list.size()) {
+            const size_t to = std::min(list.find(':', from), list.size());
+            const std::string path = list.substr(from, to - from);
+            from = to + 1;
+            if (path.empty()) continue;
+            FILE* f = std::fopen(path.c_str(), "rb");
+            if (!f) {
+                ADD_FAILURE() << "cannot read " << path;
+                continue;
+            }
+            Score s;
+            s.name = path;
+            int ch;
+            while ((ch = std::fgetc(f)) != EOF) s.bytes.push_back(static_cast<BYTE>(ch));
+            std::fclose(f);
+            CQNDoc defaults;
+            s.setup = defaults.m_FileInfo;
+            scores.push_back(std::move(s));
+        }
+    }
+    return scores;
+}
+
+long EnvNumber(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::strtol(v, nullptr, 10) : fallback;
+}
+
+class RandomEditTest : public PlatformTest {
+protected:
+    // One seed's sequence on one of the scores; a finding is shrunk and reported.
+    bool RunSeed(const std::vector<Score>& scores, uint64_t seed, long& commands, std::set<std::string>* kinds) {
+        const Score& score = scores[static_cast<size_t>(seed % scores.size())];
+        const std::vector<Step> steps = editfuzz::Sequence(seed);
+        if (kinds)
+            for (const Step& s : steps) kinds->insert(s.command);
+        const Outcome o = editfuzz::RunIsolated(score, steps, kTimeoutSeconds, false);
+        commands += o.steps;
+        if (o.kind == Outcome::Clean) return true;
+        if (EnvNumber("KESTRUNE_EDIT_NO_SHRINK", 0)) {
+            ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe();
+            return false;
+        }
+        const std::vector<Step> shrunk = editfuzz::Shrink(score, steps, o, kTimeoutSeconds);
+        const Outcome again = editfuzz::RunIsolated(score, shrunk, kTimeoutSeconds, true);
+        ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe() << "\n  shrunk to "
+                      << shrunk.size() << " steps: " << again.Describe() << "\n  " << editfuzz::Row(score.name, shrunk);
+        return false;
+    }
+};
+
+// A bounded run: a few seeds on each fixture score (KESTRUNE_EDIT_SEEDS more or fewer).
+TEST_F(RandomEditTest, SequencesKeepEveryScoreWhole) {
+    const auto scores = Scores();
+    const long seeds = EnvNumber("KESTRUNE_EDIT_SEEDS", 4);
+    long commands = 0;
+    for (long seed = 1; seed <= seeds; ++seed) RunSeed(scores, static_cast<uint64_t>(seed), commands, nullptr);
+    std::printf("random edits: %ld sequences, %ld commands\n", seeds, commands);
+}
+
+// The shrunk findings of earlier runs, each a sequence that once broke a check.
+TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
+    struct Row {
+        const char* score;
+        std::vector<Step> steps;
+    };
+    const std::vector<Row> rows = {
+    };
+    const auto scores = Scores();
+    for (const Row& row : rows) {
+        const Score* score = nullptr;
+        for (const Score& s : scores)
+            if (s.name == row.score) score = &s;
+        ASSERT_NE(score, nullptr) << row.score;
+        const Outcome o = editfuzz::RunIsolated(*score, row.steps, kTimeoutSeconds, false);
+        EXPECT_EQ(o.kind, Outcome::Clean) << editfuzz::Row(row.score, row.steps) << "\n  " << o.Describe();
+    }
+}
+
+// As long as KESTRUNE_EDIT_FUZZ_SECONDS says, seeds from KESTRUNE_EDIT_FUZZ_FIRST_SEED
+// by KESTRUNE_EDIT_FUZZ_STRIDE (so that several processes share the seeds); the last
+// line sums it up. Run by scripts/edit-fuzz.sh.
+TEST_F(RandomEditTest, DISABLED_LongRun) {
+    const auto scores = Scores();
+    const long seconds = EnvNumber("KESTRUNE_EDIT_FUZZ_SECONDS", 60);
+    const long first = EnvNumber("KESTRUNE_EDIT_FUZZ_FIRST_SEED", 1000);
+    const long stride = std::max(1L, EnvNumber("KESTRUNE_EDIT_FUZZ_STRIDE", 1));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    long sequences = 0, commands = 0, findings = 0;
+    std::set<std::string> kinds;
+    for (long seed = first; std::chrono::steady_clock::now() < end; seed += stride) {
+        ++sequences;
+        if (!RunSeed(scores, static_cast<uint64_t>(seed), commands, &kinds)) ++findings;
+    }
+    std::printf("edit-fuzz: %ld sequences, %ld commands, %ld findings, %zu of %zu command kinds\n", sequences, commands,
+                findings, kinds.size(), editfuzz::Commands().size());
+}
+
+}  // namespace
