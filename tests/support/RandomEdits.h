@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -1048,7 +1049,11 @@ using Progress = std::function<void(int, const std::string&)>;
 // Runs the steps on a fresh copy of the score and stops at the first finding.
 inline Finding Run(const Score& score, const std::vector<Step>& steps, const Progress& progress = nullptr) {
     Finding f;
-    auto fail = [&f](char check, int step, const std::string& command, const std::string& message) {
+    // KESTRUNE_EDIT_CHECKS limits the checks to those it names (a .. f), so that a run
+    // can look past findings of one kind.
+    const char* only = std::getenv("KESTRUNE_EDIT_CHECKS");
+    auto fail = [&f, only](char check, int step, const std::string& command, const std::string& message) {
+        if (only && *only && !std::strchr(only, check)) return;
         f.found = true;
         f.check = check;
         f.step = step;
@@ -1083,7 +1088,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             if (cmd.undo == Undo::Host && doc->Backup(1) != 1) {
                 fail('c', step, cmd.name, "the host's whole-document backup was refused");
-                break;
+                if (f.found) break;
             }
             const Result result = cmd.run(ctx);
             clip = ctx.clip;
@@ -1092,23 +1097,23 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             // a. A page for the music.
             if (doc->MainSystem() && doc->GetMeasCount(0, 0) > 0 && doc->GetPageNum() < 1) {
                 fail('a', step, cmd.name, "the score has measures and no page");
-                break;
+                if (f.found) break;
             }
             // b. The document equals its own reload.
             streambytes::Bytes first, second;
             if (!Saved(*doc, first)) {
                 fail('b', step, cmd.name, "Save failed");
-                break;
+                if (f.found) break;
             }
             {
                 auto again = Loaded(first);
                 if (!again) {
                     fail('b', step, cmd.name, "its own save does not load");
-                    break;
+                    if (f.found) break;
                 }
-                if (!Saved(*again, second) || second != first) {
+                if (again && (!Saved(*again, second) || second != first)) {
                     fail('b', step, cmd.name, "save, load, save: the streams " + Parting(first, second));
-                    break;
+                    if (f.found) break;
                 }
             }
             const streambytes::Bytes after = Canonical(*doc);
@@ -1116,7 +1121,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             // d. A refused command changes nothing.
             if (result == Result::Refused && changed) {
                 fail('d', step, cmd.name, "reported failure but changed the score: " + Parting(before, after));
-                break;
+                if (f.found) break;
             }
             // c. Its undo step gives back the score of before, redo that of after.
             if ((cmd.undo == Undo::Own || cmd.undo == Undo::Host) && changed) {
@@ -1124,13 +1129,13 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 const auto undone = Canonical(*doc);
                 if (undone != before) {
                     fail('c', step, cmd.name, "undo does not give back the score of before: " + Parting(before, undone));
-                    break;
+                    if (f.found) break;
                 }
                 doc->Feedback();
                 const auto redone = Canonical(*doc);
                 if (redone != after) {
                     fail('c', step, cmd.name, "redo does not give the command's result: " + Parting(after, redone));
-                    break;
+                    if (f.found) break;
                 }
             }
             // A command that joins the pending step: undo gives back the score of
@@ -1145,12 +1150,12 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                     const auto undone = Canonical(*doc);
                     if (undone != want) {
                         fail('c', step, cmd.name, "undo of the step it joined gives a score no command made: " + Parting(want, undone));
-                        break;
+                        if (f.found) break;
                     }
                     doc->Feedback();
                     if (Canonical(*doc) != after) {
                         fail('c', step, cmd.name, "redo of the step it joined does not give its result");
-                        break;
+                        if (f.found) break;
                     }
                 }
             }
@@ -1159,7 +1164,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 fail('e', step, cmd.name,
                      newStep ? "took no undo step of its own by its contract, yet left backups of single objects"
                              : "changed the score without an undo step and left the earlier step of single objects");
-                break;
+                if (f.found) break;
             }
             // Which score the pending step gives back from here on.
             if (cmd.undo == Undo::Special || (cmd.undo == Undo::View && changed)) {
