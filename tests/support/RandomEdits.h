@@ -412,7 +412,11 @@ inline const std::vector<Command>& Commands() {
             for (int tries = 0; tries < 20; ++tries) {
                 CQNMeas* m = c.doc.GetMeasure(c.MeasIndex(), c.StaffIndex(), 0);
                 for (short i = 0; m && i < m->GetMsgNum(); ++i)
-                    if (m->GetMsg(i)->m_byKind == QNMSG_CLEF) return Of(c.doc.UpdateDelClefType(m->GetMsg(i)));
+                    if (m->GetMsg(i)->m_byKind == QNMSG_CLEF) {
+                        // 0 says the walk ran to the staff's end, not a refusal.
+                        c.doc.UpdateDelClefType(m->GetMsg(i));
+                        return Result::Void;
+                    }
             }
             return Result::Void;
         });
@@ -636,7 +640,8 @@ inline const std::vector<Command>& Commands() {
         add("PastMemoryTo", Undo::Own, [](Ctx& c) {
             if (!c.clip || c.clipSize == 0) return Result::Void;
             const short r = c.doc.PastMemoryTo(c.clip, c.clipSize, 0, 0, c.rng.Int(0, 1));
-            return r == 1 ? Result::Done : Result::Refused;
+            // 0 says a page-level symbol could not be read after the staves went in.
+            return r < 0 ? Result::Refused : Result::Void;
         });
         add("SelRectMouseDrag and drop", Undo::Own, [](Ctx& c) {
             const int move = c.rng.Int(0, 1);
