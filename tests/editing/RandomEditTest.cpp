@@ -215,14 +215,17 @@ protected:
     }
 };
 
-// A bounded run: a few seeds on each fixture score (KESTRUNE_EDIT_SEEDS more or fewer).
-TEST_F(RandomEditTest, SequencesKeepEveryScoreWhole) {
-    const auto scores = Scores();
-    const long seeds = EnvNumber("KESTRUNE_EDIT_SEEDS", 4);
+// The bounded run: one seed a test, so that the seeds run side by side; the seeds take
+// turns on the fixture scores.
+class RandomEditSeedTest : public RandomEditTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
     long commands = 0;
-    for (long seed = 1; seed <= seeds; ++seed) RunSeed(scores, static_cast<uint64_t>(seed), commands, nullptr);
-    std::printf("random edits: %ld sequences, %ld commands\n", seeds, commands);
+    RunSeed(Scores(), static_cast<uint64_t>(GetParam()), commands, nullptr);
+    std::printf("random edits: seed %d, %ld commands\n", GetParam(), commands);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Range(1, 7));
 
 // The shrunk findings of earlier runs, each a sequence that once broke a check.
 TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
