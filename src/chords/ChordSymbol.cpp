@@ -28,6 +28,73 @@ constexpr int kMaxOldChordText = 255;
 // A shown fret board of an imported chord pushes the name up by this much.
 constexpr short kEncFretLift = 24;
 
+// The old fret board (kind 22) keeps its fingering in its own fields: behind the name
+// in the head block one byte of dots per fret row (bit i a dot on string i, the lowest
+// string first) and one barre byte per row (first string in the low nibble, last in the
+// high one); in the length code the base fret less one (high byte) and the barre drawn
+// above the grid (low byte); in the 16-bit value two bits per string, 2 open, 3 muted.
+constexpr BYTE kOldDotStrings = 0x3F;
+constexpr WORD kOldStringMarks = 0xFFF;
+constexpr int kOldMarkOpen = 2;
+constexpr int kOldMarkMuted = 3;
+
+// A barre byte of an old board: only a span over real strings was ever drawn. (The
+// length code's low byte of a board the host makes holds the root letter, never a span.)
+bool OldBarre(BYTE value, BYTE& from, BYTE& to) {
+    from = value & 0x0F;
+    to = value >> 4;
+    return from < to && to < kFretStrings;
+}
+
+// The old board's fingering as a pattern of the chord symbol's diagram: 1 when it
+// carries any dot, barre or open or muted string, else 0.
+int OldBoardFingering(const CQNMsg& board, CFretInfo& pattern) {
+    pattern.SetFretEmpty();
+    const int len = board.m_pHead ? board.m_wHeadLen : 0;
+    const int name = static_cast<int>(std::clamp<LONG>(board.m_lValue, 0, len));
+    // Rows the block does not hold are empty.
+    auto row = [&](int at) -> BYTE { return at < len ? board.m_pHead[at] : 0; };
+    int carries = 0;
+    // A string sounds at the highest fret that stops it.
+    for (int j = 0; j < kFretRows; ++j) {
+        const BYTE dots = row(name + j) & kOldDotStrings;
+        for (int i = 0; i < kFretStrings; ++i)
+            if (dots & (1 << i)) pattern.m_byFret[i] = static_cast<signed char>(j + 1);
+        if (dots) carries = 1;
+    }
+    WORD marks = static_cast<WORD>(board.m_nValue) & kOldStringMarks;
+    for (int i = 0; i < kFretStrings; ++i, marks >>= 2) {
+        const int mark = marks & 3;
+        if (mark != kOldMarkOpen && mark != kOldMarkMuted) continue;
+        carries = 1;
+        if (pattern.m_byFret[i] == kFretUnset) pattern.m_byFret[i] = mark == kOldMarkOpen ? kFretOpen : kFretMuted;
+    }
+    // The diagram draws barre slot k over fret row k, slot 0 above the grid: the old
+    // board's barre above the grid takes slot 0 and its row barres the slots of their
+    // rows.
+    BYTE from = 0, to = 0;
+    if (OldBarre(static_cast<BYTE>(board.m_wLengthCode & 0xFF), from, to)) {
+        pattern.m_byBarre[0][0] = from;
+        pattern.m_byBarre[0][1] = to;
+        carries = 1;
+    }
+    for (int j = 0; j < kFretRows; ++j) {
+        if (!OldBarre(row(name + kFretRows + j), from, to)) continue;
+        carries = 1;
+        const int fret = j + 1;
+        if (fret < kFretBarres) {
+            pattern.m_byBarre[fret][0] = from;
+            pattern.m_byBarre[fret][1] = to;
+            continue;
+        }
+        // No slot reaches the last row: the strings the barre stops keep its fret.
+        for (int i = from; i <= to; ++i)
+            if (pattern.m_byFret[i] != kFretMuted) pattern.m_byFret[i] = static_cast<signed char>(fret);
+    }
+    pattern.m_nBaseFret = static_cast<short>(board.m_wLengthCode >> 8);
+    return carries;
+}
+
 CString ReadConvValue(const char* pszSection, const CString& strKey, const CString& strDefault) {
     char buf[kConvValueBuffer] = {};
     GetPrivateProfileStringA(pszSection, strKey, strDefault, buf, kConvValueBuffer,
@@ -246,6 +313,8 @@ void CChordSymbol::TakeMajorInfo() {
 
 int CChordSymbol::MakeFromOldChordSymbol() {
     const BYTE kind = m_byKind;
+    CFretInfo ownFingering;
+    const int bOwnFingering = kind == QNMSG_OLDFRET ? OldBoardFingering(*this, ownFingering) : 0;
     m_nRoot = RootNoFromOldVersion(static_cast<short>(m_wLengthCode), m_nValue);
 
     // The old text: the leading text, then the further pieces, each behind its length
@@ -308,7 +377,12 @@ int CChordSymbol::MakeFromOldChordSymbol() {
     if (m_nBass == m_nRoot + 1) m_nBass = 0;
     m_bShowName = 1;
     m_bShowFret = kind == QNMSG_OLDFRET ? 1 : 0;
-    ReadFretInfo(GetChordConvFilePath(IDS_CONV_FRET_PROFILE));
+    // A board's own fingering is the user's: the profile's pattern serves only a board
+    // that carries none (and a chord text, which has no board).
+    if (bOwnFingering)
+        m_FretBoard.m_FretInfo = ownFingering;
+    else
+        ReadFretInfo(GetChordConvFilePath(IDS_CONV_FRET_PROFILE));
     delete m_pRhythm;
     m_pRhythm = nullptr;
     m_byKind = QNMSG_CHORDSYMBOL;

@@ -12,8 +12,6 @@ short nFretBase[kFretStrings] = {4, 9, 14, 19, 23, 28};
 
 namespace {
 
-constexpr signed char kFretUnset = -2;
-constexpr signed char kFretMuted = -1;
 constexpr const char* kEmptyFretLine = "000000,00000000,0";
 // The profile value is read into this many bytes, terminator included.
 constexpr int kFretLineBuffer = 24;

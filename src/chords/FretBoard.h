@@ -8,6 +8,12 @@ class CDC;
 
 constexpr int kFretStrings = 6;
 constexpr int kFretBarres = 4;
+// A diagram shows this many frets, numbered from 1.
+constexpr int kFretRows = 4;
+// String values other than a fret.
+constexpr signed char kFretUnset = -2;
+constexpr signed char kFretMuted = -1;
+constexpr signed char kFretOpen = 0;
 // Bytes of a pattern's memory record.
 constexpr DWORD kFretRecordSize = 16;
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Host.h"
@@ -13,6 +15,7 @@
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNSystem.h"
+#include "model/SymbolData.h"
 
 namespace {
 
@@ -181,6 +184,84 @@ TEST_F(ChordStreamTest, OldChordTextsComeBackAsChordSymbols) {
     EXPECT_EQ(thirdChords[0]->m_nBass, 11);
     EXPECT_EQ(thirdChords[0]->m_byKind, QNMSG_CHORDSYMBOL);
     EXPECT_EQ(FirstDifference(ExpectSaved(*third), again), -1);
+}
+
+// An old fret board as the host makes it, with its fingering: the dots of the four fret
+// rows and their barres behind the name, the base fret and the barre above the grid in
+// the length code, the open and muted strings in the string marks.
+struct OldBoard {
+    const char* name;
+    BYTE dots[4];
+    BYTE barres[4];
+    WORD lengthCode;
+    WORD marks;
+    const char* pattern;  // the converted diagram in the fret profile's line form
+};
+
+void MakeOldBoard(const OldBoard& b, CQNMsg& m) {
+    tagFRETDATA fd{};
+    fd.byTextLen = static_cast<BYTE>(std::strlen(b.name));
+    std::memcpy(fd.szText, b.name, fd.byTextLen);
+    std::memcpy(fd.byFret, b.dots, 4);
+    std::memcpy(fd.byFret + 4, b.barres, 4);
+    m.FretDataToMsg(fd);
+    m.m_wLengthCode = b.lengthCode;
+    m.m_nValue = static_cast<short>(b.marks);
+    m.m_byVoice = 1;
+    m.m_nX = 30;
+    m.m_nY = -60;
+}
+
+std::string Pattern(const CChordSymbol& c) {
+    CString line;
+    c.m_FretBoard.m_FretInfo.FretInfoToLineString(line);
+    return static_cast<LPCSTR>(line);
+}
+
+TEST_F(ChordStreamTest, OldFretBoardsKeepTheirFingering) {
+    const OldBoard boards[] = {
+        // x02210: the host's length code holds the root letter, which is no barre.
+        {"Am", {0x10, 0x0C, 0, 0}, {0, 0, 0, 0}, 5, 0x80B, "124432,00000000,0"},
+        // x13331: a barre over five strings at the first fret.
+        {"Bb", {0x22, 0, 0x1C, 0}, {0x51, 0, 0, 0}, 6, 0x003, "135553,00150000,0"},
+        // x57775 from the fifth fret, its barre drawn above the grid.
+        {"D", {0x22, 0, 0x1C, 0}, {0, 0, 0, 0}, 0x0451, 0x003, "135553,15000000,4"},
+        // x24442: the last row's barre has no slot of its own; its strings keep the fret.
+        {"B", {0, 0x22, 0, 0}, {0, 0, 0, 0x42}, 6, 0x003, "146664,00000000,0"},
+    };
+    for (const OldBoard& b : boards) {
+        SCOPED_TRACE(b.name);
+        // Read from a stream.
+        auto stored = NewDoc();
+        ASSERT_EQ(stored->CreateDocument(1, 2, 1, 4, 4), 1);
+        auto* raw = new CQNMsg;
+        MakeOldBoard(b, *raw);
+        ASSERT_EQ(Meas(*stored, 0)->AddMsg(raw, 1), 1);
+        auto read = ExpectLoaded(ExpectSaved(*stored));
+        // Put in by a host.
+        auto put = NewDoc();
+        ASSERT_EQ(put->CreateDocument(1, 2, 1, 4, 4), 1);
+        CQNMsg proto;
+        MakeOldBoard(b, proto);
+        auto* inserted = dynamic_cast<CChordSymbol*>(put->InsertNewMsg(0, 0, &proto));
+        ASSERT_NE(inserted, nullptr);
+        EXPECT_EQ(Pattern(*inserted), b.pattern);
+
+        for (CQNDoc* d : {read.get(), put.get()}) {
+            std::vector<CChordSymbol*> chords = Chords(*d);
+            ASSERT_EQ(chords.size(), 1u);
+            EXPECT_EQ(Pattern(*chords[0]), b.pattern);
+            EXPECT_EQ(chords[0]->m_bShowFret, 1);
+            // Saved, the diagram comes back, and the score is a fixed point.
+            const std::vector<BYTE> saved = ExpectSaved(*d);
+            auto again = ExpectLoaded(saved);
+            chords = Chords(*again);
+            ASSERT_EQ(chords.size(), 1u);
+            EXPECT_EQ(Pattern(*chords[0]), b.pattern);
+            const std::vector<BYTE> settled = RoundTrip(RoundTrip(saved));
+            EXPECT_EQ(FirstDifference(RoundTrip(settled), settled), -1);
+        }
+    }
 }
 
 }  // namespace

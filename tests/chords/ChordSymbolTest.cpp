@@ -431,6 +431,15 @@ TEST_F(ChordSymbolTest, ConversionsReadTheFretProfile) {
     c.MakeFromOldChordSymbol();
     EXPECT_EQ(c.m_FretBoard.m_FretInfo.m_byFret[1], 3);
     EXPECT_EQ(c.m_FretBoard.m_FretInfo.IsFretEmpty(), 0);
+
+    // A board with a fingering of its own keeps it: one dot (string 1, fret 2) is enough.
+    CChordSymbol own;
+    OldFretBoard(own, "Am7/G");
+    own.m_pHead[own.m_lValue + 1] = 0x02;
+    own.MakeFromOldChordSymbol();
+    CString line;
+    own.m_FretBoard.m_FretInfo.FretInfoToLineString(line);
+    EXPECT_STREQ(line, "040000,00000000,0");
 }
 
 TEST_F(ChordSymbolTest, ImportedChordsMapTheirSuffixNames) {
