@@ -555,6 +555,56 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
     }
 }
 
+// A command that takes an undo step of its own starts it afresh: undo after it gives
+// back the score of just before it, not also the earlier command's change, whose step
+// was still pending in measures the command may never have touched.
+TEST_F(CommandUndoTest, ACommandWithAStepOfItsOwnDropsThePendingStep) {
+    struct Case {
+        const char* name;
+        std::function<void(CQNDoc&)> run;
+    };
+    const SHORT arch = 10, inset = -4, rise = 14;
+    const Case cases[] = {
+        {"tempo ramp", [](CQNDoc& d) { d.SetTempo(9, 10, 60, 90, 1); }},
+        {"ending", [](CQNDoc& d) { EXPECT_EQ(d.SetEndingRepeat(9, 10, 1, "1.", 0), 1); }},
+        {"bar types", [](CQNDoc& d) { EXPECT_EQ(d.SetMeasBarTypeEx(9, 10, 4, 0, 0), 1); }},
+        {"measure view", [](CQNDoc& d) { d.SetMeasViewAttr(1, 9, 10, 0x11); }},
+        {"measure widths", [](CQNDoc& d) { d.SetMeasWidth(100, 9, 10); }},
+        {"grace notes", [](CQNDoc& d) { d.ChangeToGrace(0); }},
+        {"chords", [](CQNDoc& d) { d.MakeChord(1); }},
+        {"shown on the staff below", [](CQNDoc& d) { d.ViewNoteByWhichStaff(0, 0); }},
+        {"tied", [=](CQNDoc& d) { d.BindByTie(0, arch, inset, rise, 0); }},
+        {"tied to the next notes", [=](CQNDoc& d) { d.BindByTie1(0, arch, inset, rise, 0); }},
+        {"slurred", [=](CQNDoc& d) { EXPECT_EQ(d.BindBySlur(0, arch, inset, rise, 0), 1); }},
+        {"note entered in the caret's measure", [](CQNDoc& d) {
+             d.RemoveAllSelRect(1, 0);
+             d.JumpToMeas(11);
+             CQNMsg proto;
+             proto.m_byKind = QNMSG_NOTE;
+             proto.m_byVoice = 2;
+             proto.m_wLengthCode = 3;
+             proto.m_nX = 0;
+             proto.m_nY = -20;
+             EXPECT_NE(d.InsertNoteMsgInCurrentMeas(&proto, 0, 1, 1, 0, 0, nullptr), nullptr);
+         }},
+    };
+    OnFreshScores(cases, [&](const Case& c) {
+        // An earlier command's step, still pending over the selected measures.
+        SelectOnBothPages();
+        doc->ResetBackup();
+        doc->SetVelocitySelNote(0, 40, 90, 2);
+        const auto before = Canonical();
+
+        c.run(*doc);
+        const auto after = Canonical();
+        ASSERT_NE(Parting(after, before), "") << "the command changed nothing";
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), before), "") << "undo";
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
+    });
+}
+
 // A command that takes no undo step of its own and deletes measures, staves, lines or
 // pages leaves no earlier step behind that names them: Feedback after it changes
 // nothing.
