@@ -470,6 +470,22 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
              EXPECT_EQ(d.PastMemoryTo(blob, size, 0, 0, 0), 1);
              delete[] blob;
          }, false},
+        {"pasted at the caret over a selection elsewhere", [](CQNDoc& d) {
+             // Measure 3 of staff 1 copied and left selected, pasted at the head of
+             // measure 4: the selection goes, the caret's measure takes the paste and
+             // pushes its own notes aside.
+             d.RemoveAllSelRect(1, 0);
+             RECT all{0, 0, 2000, 2000};
+             CQNMeas* m = d.MainSystem()->GetMeas(1, 3);
+             d.AddSelRect(SELRECT_MEAS, &all, m, nullptr, d.GetBlockByMeas(m));
+             BYTE* blob = nullptr;
+             const DWORD size = d.CopyDataToMem(&blob, 0, 0);
+             ASSERT_GT(size, 0u);
+             d.JumpToMeas(5);
+             d.m_nCaretX = 0;
+             EXPECT_EQ(d.PastMemoryTo(blob, size, 0, 0, 0), 1);
+             delete[] blob;
+         }, false},
         {"selection dropped as a copy", [](CQNDoc& d) {
              if (d.SelRectMouseDrag(0, 0) != 1) return;
              d.JumpToMeas(10);
