@@ -621,6 +621,48 @@ TEST_F(CommandUndoTest, ACommandWithAStepOfItsOwnDropsThePendingStep) {
     });
 }
 
+// After edits that leave the score in a state a command's backup must reach past (a
+// staff's first measure with a clef of its own, lines laid out without width), the
+// command's undo step still gives back the score of before, and redo its result.
+TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(CommandUndoTest&)> prepare;
+        std::function<void(CQNDoc&)> run;
+    };
+    const Case cases[] = {
+        {"placed by time: the first measure's clef goes to the staff's head",
+         [](CommandUndoTest& t) {
+             const short clef = t.doc->GetStaff(1, 0)->m_byClef == kTrebleClef ? kBassClef : kTrebleClef;
+             ASSERT_EQ(t.doc->SetClefToMeas(1, 0, static_cast<unsigned char>(clef)), 1);
+             t.SelectMeasure(1, 0);
+         },
+         [](CQNDoc& d) { d.NoteSpaceOrder(0); }},
+        {"note attributes on lines laid out without width",
+         [](CommandUndoTest& t) {
+             t.doc->m_FileInfo.m_lPrintWidth = 0;
+             t.doc->UpdatePage(0);
+             t.doc->JumpToPage(0);
+             RECT everywhere{-30000, -30000, 30000, 30000};
+             t.doc->AddSelRect(SELRECT_AREA, &everywhere, nullptr, nullptr, nullptr);
+         },
+         [](CQNDoc& d) { d.ChangeNoteAttr(0, 0x45, 30, 3, 2, 4, 1, 0); }},
+    };
+    OnFreshScores(cases, [&](const Case& c) {
+        c.prepare(*this);
+        if (HasFatalFailure()) return;
+        doc->ResetBackup();
+        const auto before = Canonical();
+        c.run(*doc);
+        const auto after = Canonical();
+        ASSERT_NE(Parting(after, before), "") << "the command changed nothing";
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), before), "") << "undo";
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
+    });
+}
+
 // A command that takes no undo step of its own and deletes measures, staves, lines or
 // pages leaves no earlier step behind that names them: Feedback after it changes
 // nothing.
