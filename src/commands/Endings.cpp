@@ -43,8 +43,9 @@ int CQNDoc::SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CStrin
     if (!IsEnoughMemory(1000000)) return 0;
     CQNStaff* pStaff = pOssia ? (pOssia->GetStaffNum() > 0 ? pOssia->GetStaff(0) : nullptr) : m_pCurStaff;
     if (!pStaff) return 0;
-    // The range, and the neighbours whose brackets are cut, are backed up before anything
-    // changes.
+    // A step of its own: the range, and the neighbours whose brackets are cut, are
+    // backed up before anything changes.
+    ResetBackup();
     for (int i = nFirst; i <= nLast; ++i) {
         CQNMeas* pMeas = pStaff->GetMeas(i);
         if (!pMeas) break;
@@ -83,7 +84,8 @@ int CQNDoc::SetMeasBarTypeEx(int a, int b, int nType, int bStart, int nSystem) {
     if (!IsEnoughMemory(1000000)) return 0;
     const int nFirst = std::max(std::min(a, b), 0);
     const int nLast = std::max(a, b);
-    // Every measure is backed up before the first bar line changes.
+    // A step of its own; every measure is backed up before the first bar line changes.
+    ResetBackup();
     for (int pass = 0; pass < 2; ++pass) {
         for (int s = 0; s < GetStavesCount(0); ++s) {
             CQNStaff* pStaff = GetStaff(s, nSystem);

@@ -52,8 +52,15 @@ void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
         return true;
     };
     // Every measure is backed up before the first one changes: one that cannot be
-    // (memory) leaves them all as they are.
-    if (!forEachTreated([](CQNMeas* pMeas) { return pMeas->ObjectBackup() != 0; })) return;
+    // (memory) leaves them all as they are. A staff's first measure gives its clef to
+    // the staff's head as well when it is applied again: that staff is backed up whole.
+    if (!forEachTreated([](CQNMeas* pMeas) {
+            CQNStaff* pStaff = pMeas->GetParentStaff();
+            if (pStaff && pStaff->GetMeasIndex(pMeas) == 0 && pStaff->m_byClef != pMeas->m_byClef)
+                return pStaff->ObjectBackup() != 0;
+            return pMeas->ObjectBackup() != 0;
+        }))
+        return;
     if (!m_pCurMeas && m_arrSelRect.GetSize() == 0) return;
     forEachTreated([this, byVoice](CQNMeas* pMeas) {
         pMeas->NoteSpaceOrder(byVoice, 1, 0);

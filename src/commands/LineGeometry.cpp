@@ -99,7 +99,8 @@ void CQNBlock::SetMeasWidth(short nPos, short nWidth) {
 
 void CQNDoc::SetMeasWidth(short nWidth, short nFirst, short nLast) {
     if (!IsEnoughMemory(1000000)) return;
-    // Every line that changes is backed up before the first one does.
+    // A step of its own; every line that changes is backed up before the first one does.
+    ResetBackup();
     for (int pass = 0; pass < 2; ++pass) {
         for (short p = 0; p < GetPageNum(); ++p) {
             CQNPage* pPage = GetPage(p);

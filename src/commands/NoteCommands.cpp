@@ -183,6 +183,7 @@ void CQNDoc::SetTabNoteParamsAfterMove(CQNMsg* pNote, int bUp) {
 }
 
 void CQNDoc::ChangeToGrace(int nVoice) {
+    ResetBackup();
     if (!BackupSelection(*this)) return;
     std::vector<CQNMsg*> beams;
     ForEachSelected(*this, nVoice, [&](CQNMsg& p) {
@@ -210,6 +211,7 @@ void CQNDoc::ChangeToGrace(int nVoice) {
 }
 
 void CQNDoc::MakeChord(int nVoice) {
+    ResetBackup();
     if (!SelMeasBackup(1)) return;
     const auto notes = [](BYTE kind) { return kind == QNMSG_NOTE; };
     for (int e = 0; e < m_arrSelRect.GetSize(); ++e)

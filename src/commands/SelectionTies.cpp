@@ -135,6 +135,15 @@ void ChordTieSides(CQNSystem* pSystem, const std::vector<DWORD>& chords, int nRi
     }
 }
 
+// A command on the selection's ties and slurs is a step of its own: the selected
+// measures are backed up before the first curve changes (a curve that goes ends at
+// its other note, which a measure backup reaches by widening to its staff). False
+// when the backup cannot be taken.
+bool BeginCurves(CQNDoc& doc) {
+    doc.ResetBackup();
+    return BackupSelection(doc) != 0;
+}
+
 // The frame of the two tie commands; the line pass differs.
 template <class LinePass>
 void TieSelection(CQNDoc& doc, int nVoice, int nArch, int nInset, int nRise, int nSide, LinePass linePass) {
@@ -210,6 +219,7 @@ CQNMsg* PartnerInNextMeas(CQNMeas& meas, const CQNMsg& note) {
 
 int CQNDoc::BindByTie(int nVoice, int nArch, int nInset, int nRise, int nSide) {
     CQNSystem* pSystem = MainSystem();
+    if (!pSystem || !BeginCurves(*this)) return 0;
     TieSelection(*this, nVoice, nArch, nInset, nRise, nSide, [&](const std::vector<DWORD>& notes) {
         if (notes.size() < 2) return;
         for (size_t i = 0; i < notes.size(); ++i) {
@@ -229,6 +239,20 @@ int CQNDoc::BindByTie(int nVoice, int nArch, int nInset, int nRise, int nSide) {
 
 int CQNDoc::BindByTie1(int nVoice, int nArch, int nInset, int nRise, int nSide) {
     CQNSystem* pSystem = MainSystem();
+    if (!pSystem || !BeginCurves(*this)) return 0;
+    // A note's partner may be the first note of the next measure, outside the
+    // selection: that measure joins the step too.
+    for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
+        const int n = GetSelMsgCount(static_cast<short>(e));
+        for (int i = 0; i < n; ++i) {
+            CQNMsg* p = GetSelNote(i, 0);
+            if (!p || p->m_byKind != QNMSG_NOTE || !OfVoice(*p, nVoice)) continue;
+            CQNStaff* pStaff = StaffOf(*p);
+            const int m = MeasIndexOf(*p);
+            CQNMeas* pNext = pStaff && m >= 0 ? pStaff->GetMeas(m + 1) : nullptr;
+            if (pNext && !pNext->ObjectBackup()) return 0;
+        }
+    }
     TieSelection(*this, nVoice, nArch, nInset, nRise, nSide, [&](const std::vector<DWORD>& notes) {
         for (const DWORD key : notes) {
             CQNMsg* p = Resolve(pSystem, key);
@@ -247,6 +271,7 @@ int CQNDoc::BindByTie1(int nVoice, int nArch, int nInset, int nRise, int nSide) 
 int CQNDoc::BindBySlur(int nVoice, int nArch, int nInset, int nRise, int nSide) {
     CQNSystem* pSystem = MainSystem();
     if (!pSystem) return 1;
+    if (!BeginCurves(*this)) return 1;
     auto slur = [&](const std::vector<DWORD>& notes, bool bSameMeas) {
         if (notes.size() < 2) return;
         CQNMsg* pFirst = TopOfColumn(pSystem, notes, 0, 1, 0, bSameMeas);

@@ -56,7 +56,8 @@ void CQNDoc::SetTempo(int nFirst, int nLast, int nValue, int nEndValue, int nMod
     // The walk ends with the first staff's measures; the ramp still runs over the range
     // as given.
     const int nEnd = std::min<LONG>(nLast, pFirstStaff->GetMeasNum() - 1);
-    // Every measure is backed up before the first tempo changes.
+    // A step of its own; every measure is backed up before the first tempo changes.
+    ResetBackup();
     for (int i = std::max(nFirst, 0); i <= nEnd; ++i) {
         for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
             CQNMeas* pMeas = GetMeasure(i, s, 0);

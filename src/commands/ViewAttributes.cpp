@@ -33,7 +33,8 @@ void CQNDoc::SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned c
     if (!IsEnoughMemory(1000000)) return;
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff || nFirst < 0) return;
-    // Every measure is backed up before the first one changes.
+    // A step of its own; every measure is backed up before the first one changes.
+    ResetBackup();
     for (short i = nFirst; i <= nLast; ++i) {
         CQNMeas* pMeas = pStaff->GetMeas(i);
         if (!pMeas) break;

@@ -197,6 +197,7 @@ CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bA
                                            int bAdvance, int* pCaretResult) {
     if (!pProto || !m_pCurMeas || !IsEnoughMemory(1000000)) return nullptr;
     CQNMeas* pMeas = m_pCurMeas;
+    ResetBackup();
     if (!pMeas->ObjectBackup()) return nullptr;
     pProto->m_pSystem = pMeas->m_pSystem;
     pProto->m_pParent = pMeas;

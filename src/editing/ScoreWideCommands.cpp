@@ -165,8 +165,7 @@ void CQNDoc::UpdateColorChordText(unsigned long dwColor) {
 
 void CQNDoc::ViewNoteByWhichStaff(short nVoice, int bUp) {
     int n = 0;
-    // The backups join the pending step.
-    if (!selcmd::Begin(*this, n, false)) return;
+    if (!selcmd::Begin(*this, n)) return;
     const WORD toward = bUp ? QNFLAG_ON_STAFF_ABOVE : QNFLAG_ON_STAFF_BELOW;
     const WORD away = bUp ? QNFLAG_ON_STAFF_BELOW : QNFLAG_ON_STAFF_ABOVE;
     selcmd::ForEachSelected(*this, n, nVoice, [&](CQNMsg& p) {

@@ -677,10 +677,15 @@ short CQNDoc::PastMemoryTo(const BYTE* pBlob, DWORD dwSize, BYTE byVoice, int, i
     DWORD pos = 0;
     const DWORD slots = pScore ? static_cast<DWORD>(pScore->m_arrMsgMap.GetSize()) : 0;
     if (pClip->Construct(pBlob, dwSize, pos, slots + 1) < 0) return -1;
+    // Pasted over a selection, the paste goes to the caret, which need not lie in what it
+    // replaces, and pushes what stands there aside: the whole document is the step,
+    // taken before the selection goes.
+    const bool bReplaces = m_arrSelRect.GetSize() > 0;
+    if (bReplaces && !TakeWholeBackup()) return -1;
 
     if (pos <= T && T - pos >= 4 && std::memcmp(pBlob + pos, kPageTag, 4) == 0 && m_pCurPage) {
         pos += 4;
-        if (!m_pCurPage->Backup()) return -1;
+        if (!bReplaces && !m_pCurPage->Backup()) return -1;
         const CRect rcPage(m_pCurPage->m_rcPage);
         DWORD end = T;
         while (pos < T) {
@@ -718,8 +723,12 @@ short CQNDoc::PastMemoryTo(const BYTE* pBlob, DWORD dwSize, BYTE byVoice, int, i
     if (!m_pCurBlock) return 1;
     const short nMeas = static_cast<short>(m_pCurBlock->m_nFirstMeas + m_nCurMeas);
     int bBackup = 1;
-    if (m_arrSelRect.GetSize() > 0) {
+    if (bReplaces) {
+        // The deletion takes no step of its own: the whole document is backed up.
+        const LONG bUndo = m_bUndoEnabled;
+        m_bUndoEnabled = 0;
         DeleteMsgOnSelRect(byVoice);
+        m_bUndoEnabled = bUndo;
         for (int i = 0; i < m_arrSelRect.GetSize(); ++i) {
             const short kind = m_arrSelRect.GetAt(i)->m_nKind;
             if (kind == SELRECT_MEAS || kind == SELRECT_BLOCK_STAFF || kind == SELRECT_STAFF) m_nCaretX = 0;

@@ -392,7 +392,23 @@ int CQNDoc::SelMeasBackup(int bFlag) {
             if (!bMade) return 0;
         }
     }
-    return 1;
+    // The measures of the selected symbols too: the commands change those, and a
+    // measure's drawn rectangle need not meet the selection where its symbols do (a
+    // line laid out anew can give a measure no width). The key list a caller may have
+    // filled stays as it was.
+    CDWordArray keys;
+    keys.Copy(m_arrSelKey);
+    const int n = GetSelMsgCount();
+    CQNSystem* pScore = MainSystem();
+    for (int i = 0; pScore && i < n && i < m_arrSelKey.GetSize() && bMade; ++i) {
+        CQNObject* pOwner = pScore->GetMsgFromMap(m_arrSelKey.GetAt(i));
+        for (int depth = 0; pOwner && pOwner->m_byObjectType == QNOBJ_MSG && depth < 16; ++depth)
+            pOwner = pOwner->m_pParent;
+        if (pOwner && pOwner->m_byObjectType == QNOBJ_MEAS)
+            bMade = static_cast<CQNMeas*>(pOwner)->ObjectBackup() != 0;
+    }
+    m_arrSelKey.Copy(keys);
+    return bMade ? 1 : 0;
 }
 
 void CQNDoc::SelMeasTuplet(BYTE byVoice) {

@@ -110,7 +110,9 @@ int CQNDoc::DeleteSubMsgOfNoteRestOnSelRect(CQNBlock* pBlock, CQNMeas* pMeas, in
 
 int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
     RemoveAllCopyIdMap();
-    ResetBackup();
+    // With undo off the caller owns the step (a paste over the selection backs up the
+    // whole document first).
+    if (m_bUndoEnabled) ResetBackup();
     if (!SelMeasBackup(1)) return 0;
     // A backup that cannot be taken (memory) stops the deletion before the symbol it
     // was for: what went before has its undo.

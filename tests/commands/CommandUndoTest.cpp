@@ -470,6 +470,22 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
              EXPECT_EQ(d.PastMemoryTo(blob, size, 0, 0, 0), 1);
              delete[] blob;
          }, false},
+        {"pasted at the caret over a selection elsewhere", [](CQNDoc& d) {
+             // Measure 3 of staff 1 copied and left selected, pasted at the head of
+             // measure 4: the selection goes, the caret's measure takes the paste and
+             // pushes its own notes aside.
+             d.RemoveAllSelRect(1, 0);
+             RECT all{0, 0, 2000, 2000};
+             CQNMeas* m = d.MainSystem()->GetMeas(1, 3);
+             d.AddSelRect(SELRECT_MEAS, &all, m, nullptr, d.GetBlockByMeas(m));
+             BYTE* blob = nullptr;
+             const DWORD size = d.CopyDataToMem(&blob, 0, 0);
+             ASSERT_GT(size, 0u);
+             d.JumpToMeas(5);
+             d.m_nCaretX = 0;
+             EXPECT_EQ(d.PastMemoryTo(blob, size, 0, 0, 0), 1);
+             delete[] blob;
+         }, false},
         {"selection dropped as a copy", [](CQNDoc& d) {
              if (d.SelRectMouseDrag(0, 0) != 1) return;
              d.JumpToMeas(10);
@@ -553,6 +569,98 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
             EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
         }
     }
+}
+
+// A command that takes an undo step of its own starts it afresh: undo after it gives
+// back the score of just before it, not also the earlier command's change, whose step
+// was still pending in measures the command may never have touched.
+TEST_F(CommandUndoTest, ACommandWithAStepOfItsOwnDropsThePendingStep) {
+    struct Case {
+        const char* name;
+        std::function<void(CQNDoc&)> run;
+    };
+    const SHORT arch = 10, inset = -4, rise = 14;
+    const Case cases[] = {
+        {"tempo ramp", [](CQNDoc& d) { d.SetTempo(9, 10, 60, 90, 1); }},
+        {"ending", [](CQNDoc& d) { EXPECT_EQ(d.SetEndingRepeat(9, 10, 1, "1.", 0), 1); }},
+        {"bar types", [](CQNDoc& d) { EXPECT_EQ(d.SetMeasBarTypeEx(9, 10, 4, 0, 0), 1); }},
+        {"measure view", [](CQNDoc& d) { d.SetMeasViewAttr(1, 9, 10, 0x11); }},
+        {"measure widths", [](CQNDoc& d) { d.SetMeasWidth(100, 9, 10); }},
+        {"grace notes", [](CQNDoc& d) { d.ChangeToGrace(0); }},
+        {"chords", [](CQNDoc& d) { d.MakeChord(1); }},
+        {"shown on the staff below", [](CQNDoc& d) { d.ViewNoteByWhichStaff(0, 0); }},
+        {"tied", [=](CQNDoc& d) { d.BindByTie(0, arch, inset, rise, 0); }},
+        {"tied to the next notes", [=](CQNDoc& d) { d.BindByTie1(0, arch, inset, rise, 0); }},
+        {"slurred", [=](CQNDoc& d) { EXPECT_EQ(d.BindBySlur(0, arch, inset, rise, 0), 1); }},
+        {"note entered in the caret's measure", [](CQNDoc& d) {
+             d.RemoveAllSelRect(1, 0);
+             d.JumpToMeas(11);
+             CQNMsg proto;
+             proto.m_byKind = QNMSG_NOTE;
+             proto.m_byVoice = 2;
+             proto.m_wLengthCode = 3;
+             proto.m_nX = 0;
+             proto.m_nY = -20;
+             EXPECT_NE(d.InsertNoteMsgInCurrentMeas(&proto, 0, 1, 1, 0, 0, nullptr), nullptr);
+         }},
+    };
+    OnFreshScores(cases, [&](const Case& c) {
+        // An earlier command's step, still pending over the selected measures.
+        SelectOnBothPages();
+        doc->ResetBackup();
+        doc->SetVelocitySelNote(0, 40, 90, 2);
+        const auto before = Canonical();
+
+        c.run(*doc);
+        const auto after = Canonical();
+        ASSERT_NE(Parting(after, before), "") << "the command changed nothing";
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), before), "") << "undo";
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
+    });
+}
+
+// After edits that leave the score in a state a command's backup must reach past (a
+// staff's first measure with a clef of its own, lines laid out without width), the
+// command's undo step still gives back the score of before, and redo its result.
+TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(CommandUndoTest&)> prepare;
+        std::function<void(CQNDoc&)> run;
+    };
+    const Case cases[] = {
+        {"placed by time: the first measure's clef goes to the staff's head",
+         [](CommandUndoTest& t) {
+             const short clef = t.doc->GetStaff(1, 0)->m_byClef == kTrebleClef ? kBassClef : kTrebleClef;
+             ASSERT_EQ(t.doc->SetClefToMeas(1, 0, static_cast<unsigned char>(clef)), 1);
+             t.SelectMeasure(1, 0);
+         },
+         [](CQNDoc& d) { d.NoteSpaceOrder(0); }},
+        {"note attributes on lines laid out without width",
+         [](CommandUndoTest& t) {
+             t.doc->m_FileInfo.m_lPrintWidth = 0;
+             t.doc->UpdatePage(0);
+             t.doc->JumpToPage(0);
+             RECT everywhere{-30000, -30000, 30000, 30000};
+             t.doc->AddSelRect(SELRECT_AREA, &everywhere, nullptr, nullptr, nullptr);
+         },
+         [](CQNDoc& d) { d.ChangeNoteAttr(0, 0x45, 30, 3, 2, 4, 1, 0); }},
+    };
+    OnFreshScores(cases, [&](const Case& c) {
+        c.prepare(*this);
+        if (HasFatalFailure()) return;
+        doc->ResetBackup();
+        const auto before = Canonical();
+        c.run(*doc);
+        const auto after = Canonical();
+        ASSERT_NE(Parting(after, before), "") << "the command changed nothing";
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), before), "") << "undo";
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
+    });
 }
 
 // A command that takes no undo step of its own and deletes measures, staves, lines or
