@@ -14,6 +14,9 @@
 #include "model/QNSystem.h"
 
 void CQNDoc::UpdateStaffLeftIndent(int nPages, int nIndent) {
+    // No undo step of its own: undoing a pending page step would give one page its old
+    // indent back.
+    DropObjectBackups();
     for (short p = 0; p < GetPageNum(); ++p) {
         const bool bChosen = nPages == 0 || (nPages == 1 && p % 2 == 0) || (nPages == 2 && p % 2 == 1) ||
                              (nPages == -1 && p == m_nCurPage);

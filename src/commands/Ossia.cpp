@@ -50,14 +50,15 @@ CQNBlock* CQNPage::IsOssiaSelected() {
                 if (pSel && SelectsStaffOf(*pSel, this, pBlock)) return pBlock;
             }
         }
-        CQNBlock* pCur = m_pDoc->m_pCurBlock;
-        if (pCur && pCur->m_byBlockKind == QNBLOCK_OSSIA) return pCur;
+        // The caret's line counts only as one of this page's: taken for this page's, an
+        // ossia line of another page would be deleted while that page still lists it.
+        for (int b = 0; b < m_arrOssiaBlock.GetSize(); ++b)
+            if (m_arrOssiaBlock.GetAt(b) == m_pDoc->m_pCurBlock) return m_pDoc->m_pCurBlock;
     }
     return nullptr;
 }
 
 int CQNDoc::IsOssiaSelected() {
-    if (m_pCurBlock && m_pCurBlock->m_byBlockKind == QNBLOCK_OSSIA) return 1;
     CQNPage* pPage = GetPage(m_nCurPage);
     return pPage && pPage->IsOssiaSelected() ? 1 : 0;
 }
@@ -165,7 +166,11 @@ int CQNDoc::InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast
     CQNSystem* pSystem = nSystem >= 0 && nSystem < m_arrSystem.GetSize() ? m_arrSystem.GetAt(nSystem) : nullptr;
     if (!pPage || !pSystem) return 0;
     m_bModified = 1;
+    const int nOssiaStaves = pSystem->m_arrOssiaStaff.GetSize();
     CQNStaff* pOssia = pSystem->InsertOssia(nStaff, nFirst - 1, nLast - 1, byViewAttr, dwUnused);
+    // No undo step of its own: undoing a pending page step over the new line would take
+    // the line off the page and leave its staff.
+    if (pSystem->m_arrOssiaStaff.GetSize() != nOssiaStaves) DropObjectBackups();
     if (!pOssia) return 0;
     pOssia->m_nValue = static_cast<short>(nSizePercent);
     const int nResult = pPage->InsertOssia(pt, nStaff, nFirst - 1, nLast - 1, pOssia);
@@ -257,6 +262,9 @@ int CQNDoc::InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags)
         }
         if (CQNMeas* pNewLast = pStaff->GetMeas(pStaff->GetMeasNum() - 1)) pNewLast->m_byEndBar = 1;
     }
+    // No undo step of its own: a pending page step would give the line back its old
+    // measure count over the staff's new measures.
+    DropObjectBackups();
     pBlock->AddMeasInOssia(nIndex, dwFlags, static_cast<short>(nCount), w);
     pBlock->UpdateMeasXY(1, 0, 1);
     m_bModified = 1;
@@ -295,11 +303,6 @@ int CQNDoc::DeleteMeasuresInOssia(short a, int b) {
     }
     if (pBlock->GetStaff(0)->GetMeasNum() == 0) {
         // The line goes; its staff stays in the system's ossia list.
-        for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i)
-            if (pPage->m_arrOssiaBlock.GetAt(i) == pBlock) {
-                pPage->m_arrOssiaBlock.RemoveAt(i);
-                break;
-            }
         ForgetLine(pBlock);
         delete pBlock;
         return 1;
@@ -311,6 +314,13 @@ int CQNDoc::DeleteMeasuresInOssia(short a, int b) {
 }
 
 void CQNDoc::ForgetLine(CQNBlock* pBlock) {
+    // Whichever page lists the line lets go of it: a page left listing it would draw and
+    // save a freed line.
+    for (short p = 0; p < GetPageNum(); ++p) {
+        auto& lines = GetPage(p)->m_arrOssiaBlock;
+        for (int i = lines.GetSize() - 1; i >= 0; --i)
+            if (lines.GetAt(i) == pBlock) lines.RemoveAt(i);
+    }
     if (m_pCurBlock == pBlock) m_pCurBlock = nullptr;
     for (int e = m_arrSelRect.GetSize() - 1; e >= 0; --e) {
         tagSelRect* pSel = m_arrSelRect.GetAt(e);
@@ -344,11 +354,6 @@ void CQNDoc::DeleteOssia() {
                     break;
                 }
         }
-        for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i)
-            if (pPage->m_arrOssiaBlock.GetAt(i) == pBlock) {
-                pPage->m_arrOssiaBlock.RemoveAt(i);
-                break;
-            }
         corner = POINT{pBlock->m_rcBlock.left, pBlock->m_rcBlock.top};
         ForgetLine(pBlock);
         delete pBlock;

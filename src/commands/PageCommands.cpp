@@ -67,7 +67,10 @@ int CQNDoc::InsertPage(int a, int nCount, unsigned long dwFlags) {
     CQNSystem* pSystem = MainSystem();
     CQNPage* pCurPage = m_pCurPage;
     const int after = (dwFlags & kPageAfter) ? 1 : 0;
+    // No undo step of its own: a pending step of a page or of measures, undone over the
+    // new pages or measures, would give a score no command made.
     if (dwFlags & kPageEmpty) {
+        DropObjectBackups();
         for (int i = 0; i < nCount; ++i)
             if (!NewPageAt(a + after)) return 0;
         JumpToPage(a + after);
@@ -87,6 +90,7 @@ int CQNDoc::InsertPage(int a, int nCount, unsigned long dwFlags) {
     // Measures that cannot all be made (memory) are made on no staff: nothing changes.
     const short r = d == pSystem->GetMeasNum() ? pSystem->AddMeas(e * nCount) : pSystem->InsertMeas(d, e * nCount);
     if (r <= 0 && e * nCount > 0) return 0;
+    DropObjectBackups();
 
     if (pTemplate) {
         for (int i = 0; i < nCount; ++i) {

@@ -65,6 +65,9 @@ void CQNDoc::FlowMeasuresOverLines(short nStartPage, const CQNBlock* pTarget, sh
 int CQNDoc::SetMeasCountOfLines(short nStartPage, const CQNBlock* pTarget, short n) {
     // A line of no measures would never take up the rest of the score.
     if (n < 1) return 0;
+    // No undo step of its own, and lines and pages may go: a pending step naming them
+    // goes first.
+    DropObjectBackups();
     FlowMeasuresOverLines(nStartPage, pTarget, n);
     if (!pTarget && m_nCurPage < 0) m_nCurPage = 0;
     const CQNPage* pCur = GetPage(m_nCurPage);

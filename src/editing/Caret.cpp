@@ -113,6 +113,18 @@ void CQNDoc::JumpToPage(int nPage) {
         }
         m_nCaretX = 0;
         m_ptCaret = GetCaretXY();
+    } else {
+        // A page without lines keeps no line of another page as the caret's: the
+        // commands on the current page would take it for one of this page's. One of the
+        // page's own ossia lines stays current.
+        bool bOwn = false;
+        for (int b = 0; m_pCurPage && b < m_pCurPage->m_arrOssiaBlock.GetSize() && !bOwn; ++b)
+            bOwn = m_pCurPage->m_arrOssiaBlock.GetAt(b) == m_pCurBlock;
+        if (!bOwn) {
+            m_pCurBlock = nullptr;
+            m_pCurStaff = nullptr;
+            m_pCurMeas = nullptr;
+        }
     }
     RemoveAllSelRect(0, 1);
 }

@@ -209,10 +209,12 @@ short CQNDoc::Load(CFile* pFile, int) {
     }
     copy.reset();
 
-    // A title text is kept on the first page; the document's title stays empty.
+    // A title text is kept on the first page; the document's title stays empty. Opening
+    // takes no undo step: undo right after it would take the title off an unmodified
+    // document, and a save would then lose it.
     if (m_TitleMsg.m_pHead && m_TitleMsg.m_wHeadLen > 0 && GetPageNum() > 0) {
         m_TitleMsg.m_byKind = QNMSG_RICHTEXT;
-        if (AddMsg(GetPage(0), &m_TitleMsg, 1, 1)) m_TitleMsg.ClearHead();
+        if (AddMsg(GetPage(0), &m_TitleMsg, 1, 0)) m_TitleMsg.ClearHead();
     }
 
     m_nCurPage = m_nCurBlock = m_nCurSystem = m_nCurStaff = m_nCurMeas = 0;

@@ -488,7 +488,8 @@ public:
     // ---- pages (commands/PageCommands.cpp) ----------------------------------------------
     // Inserts count pages before page a (flags bit 0: after it): empty ones (bit 1), or
     // pages laid out like the nearest page with lines at or before a, with new measures
-    // on every staff. No undo. 1; 0 for a bad page or no memory.
+    // on every staff. No undo step: a pending one of single objects goes. 1; 0 for a bad
+    // page or no memory.
     int InsertPage(int a, int nCount, unsigned long dwFlags);
     // A new page at nIndex (appended past the end) with count measures from first laid
     // out on it, more pages in front of it as it fills; 1, 0 when memory runs out.
@@ -592,8 +593,9 @@ public:
     // ---- page flow (commands/PageFlow.cpp) ---------------------------------------------
     // Measures per line: every line gets n (stored as the page setup's measures per
     // line), the caret's line, or one addressed line; the lines after it take the
-    // measures that moved, lines and pages at the end are added or deleted. 1; 0 for n
-    // below 1, a missing line or (the addressed form) a page or line index out of range.
+    // measures that moved, lines and pages at the end are added or deleted. No undo step:
+    // a pending one of single objects goes. 1; 0 for n below 1, a missing line or (the
+    // addressed form) a page or line index out of range.
     int SetAllBlockMeasCount(short n);
     int SetSelBlockMeasCount(short n);
     int SetAnyBlockMeasCount(short nPage, short nLine, short n);
@@ -616,7 +618,8 @@ public:
 
     // ---- line geometry (commands/LineGeometry.cpp) -------------------------------------
     // A left indent for every line of the chosen pages: 0 all, 1 even indices, 2 odd
-    // indices, -1 the current page; sets the modified flag.
+    // indices, -1 the current page; sets the modified flag. No undo step: a pending one
+    // of single objects goes.
     void UpdateStaffLeftIndent(int nPages, int nIndent);
     // Stores the first line's top and the indent in the page setup; moves nothing.
     void UpdateIndent(short nTop, short nIndent);
@@ -647,16 +650,19 @@ public:
     int IsStaffVisible();
 
     // ---- ossia lines (commands/Ossia.cpp) ----------------------------------------------
-    // 1 when the current line is an ossia line or the current page has a selected one.
+    // 1 when the current page has a selected ossia line (the caret's line counts when it
+    // is one of the page's ossia lines).
     int IsOssiaSelected();
     // Copies measures first..last (1-based) of a staff into a new ossia staff of size
     // nSizePercent and shows it in a new ossia line at pt on the current page, the caret
-    // in it: 1, 0 without a current page or when the staff or line cannot be made.
+    // in it: 1, 0 without a current page or when the staff or line cannot be made. No
+    // undo step: a pending one of single objects goes once the staff is made.
     int InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast, unsigned char byViewAttr,
                     unsigned long, int nSizePercent);
     // The selected ossia staff's view byte becomes bits 24-31: 1, 0 without a selected ossia.
     int SetSelOssiaAttr(unsigned long dwAttr);
     // n measures before (flags bit 0: after) measure index of the selected ossia: 1, 0.
+    // No undo step: a pending one of single objects goes once the measures are made.
     int InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags);
     // Removes measures a..b (either order) of the selected ossia; its line goes when no
     // measure is left (the staff stays): 1, 0 without a selected ossia.
@@ -1136,7 +1142,9 @@ public:
     // line. The caret x is in 1/256 of the measure's content width.
     // The caret to a page point (its nearest measure).
     void SetEditStatus(tagPOINT pt);
-    // The first line of a page (clamped to the pages there are); the selection stays.
+    // The first line of a page (clamped to the pages there are); the selection stays. On
+    // a page without lines the caret keeps no line, unless it is in one of the page's
+    // ossia lines.
     void JumpToPage(int nPage);
     // The caret to x 0 of a 1-based measure number; a page change empties the selection.
     short JumpToMeas(int n);
@@ -1310,7 +1318,8 @@ private:
     CQNStaff* GetViewAttrStaff(short nStaff);
     // The first staff of the selected ossia line of the current page, null for none.
     CQNStaff* SelectedOssiaStaff();
-    // Drops every reference of the document to a line about to be deleted.
+    // Drops every reference of the document to an ossia line about to be deleted: the
+    // pages that list it, the caret and the selection entries naming it.
     void ForgetLine(CQNBlock* pBlock);
     // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;

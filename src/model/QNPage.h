@@ -132,7 +132,7 @@ public:
 
     // ---- ossia lines (commands/Ossia.cpp) --------------------------------------------------
     // The page's first ossia line with a selected staff, else the document's current
-    // line when it is an ossia line, else null.
+    // line when it is one of this page's ossia lines, else null.
     CQNBlock* IsOssiaSelected();
     // Appends an ossia line at pt for the ossia staff copied from measures first..last
     // (0-based) of staff nStaff: 1, 0 for a null staff or when memory runs out.

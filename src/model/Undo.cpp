@@ -653,7 +653,8 @@ int CQNDoc::Feedback() {
 
     // The caret follows what was restored; indices that no longer name a line or a
     // staff leave the caret without one.
-    if (m_pCurPage && IndexIn(m_arrPage, m_pCurPage) >= 0 && m_pCurPage->GetBlockNum() > 0) {
+    const bool bCurPage = m_pCurPage && IndexIn(m_arrPage, m_pCurPage) >= 0;
+    if (bCurPage && m_pCurPage->GetBlockNum() > 0) {
         m_pCurBlock = m_pCurPage->GetBlock(m_nCurBlock);
         m_pCurStaff = m_pCurBlock && m_nCurStaff >= 0 && m_nCurStaff < m_pCurBlock->GetStaffNum()
                           ? m_pCurBlock->GetStaff(m_nCurStaff)
@@ -665,6 +666,13 @@ int CQNDoc::Feedback() {
         } else {
             m_pCurMeas = nullptr;
         }
+    } else if (m_pCurBlock && (!bCurPage || IndexIn(m_pCurPage->m_arrOssiaBlock, m_pCurBlock) < 0)) {
+        // On a page without lines the caret keeps only one of the page's ossia lines: a
+        // restored page holds copies, and the line the caret named waits among the
+        // backups to be freed.
+        m_pCurBlock = nullptr;
+        m_pCurStaff = nullptr;
+        m_pCurMeas = nullptr;
     }
 
     RestoreSelection(*this, saved);

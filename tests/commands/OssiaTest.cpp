@@ -1,5 +1,11 @@
 // Ossia staves: copying a passage, the ossia line, its measures, deleting it, and
-// picking a staff by its left edge.
+// picking a staff by its left edge; the caret and undo around a page's ossia lines.
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "DocFixture.h"
 #include "EditHooks.h"
 #include "SymbolBuilders.h"
@@ -25,6 +31,47 @@ protected:
         LONG w = 0;
         for (int m = first; m <= last; ++m) w += Meas(0, m)->m_rcMeas.right - Meas(0, m)->m_rcMeas.left;
         return w;
+    }
+    // The page that lists an ossia line (the first such), null for none.
+    CQNPage* OssiaPage() {
+        for (short p = 0; p < doc->GetPageNum(); ++p)
+            if (Page(p)->m_arrOssiaBlock.GetSize() > 0) return Page(p);
+        return nullptr;
+    }
+    // A host's selection of a line's staff.
+    void SelectStaffOf(CQNPage* page, CQNBlock* line) {
+        auto* e = new tagSelRect;
+        e->m_nKind = SELRECT_BLOCK_STAFF;
+        e->m_pPage = page;
+        e->m_pBlock = line;
+        e->m_pStaff = line->GetStaff(0);
+        doc->m_arrSelRect.Add(e);
+        doc->m_bHasSelection = 1;
+    }
+    // A page text put on a page with its undo step, as a host puts one.
+    void PageTextWithUndo(CQNPage* page) {
+        CQNMsg text;
+        text.Initialize(nullptr, QNOBJ_MSG);
+        text.m_byKind = QNMSG_RICHTEXT;
+        text.m_nX = static_cast<short>(100 + 10 * page->GetMsgNum());
+        text.m_nY = 100;
+        EXPECT_NE(doc->AddMsg(page, &text, 1, 1), nullptr);
+    }
+    // Every ossia line is listed by one page only, once, and shows a staff of the
+    // system's ossia list.
+    void ExpectOssiaLinesSound(const std::string& when) {
+        std::set<CQNBlock*> seen;
+        for (short p = 0; p < doc->GetPageNum(); ++p) {
+            for (int i = 0; i < Page(p)->m_arrOssiaBlock.GetSize(); ++i) {
+                CQNBlock* line = Page(p)->m_arrOssiaBlock.GetAt(i);
+                EXPECT_TRUE(seen.insert(line).second) << when << ": a line listed twice";
+                ASSERT_EQ(line->GetStaffNum(), 1) << when;
+                bool known = false;
+                for (int s = 0; s < Score()->m_arrOssiaStaff.GetSize(); ++s)
+                    known = known || Score()->m_arrOssiaStaff.GetAt(s) == line->GetStaff(0);
+                EXPECT_TRUE(known) << when << ": a line shows a staff the score does not have";
+            }
+        }
     }
 };
 
@@ -226,4 +273,103 @@ TEST_F(OssiaTest, AnOssiaIsStoredAndReadBack) {
     ASSERT_EQ(line->GetStaffNum(), 1);
     EXPECT_EQ(line->GetStaff(0), ossia);
     EXPECT_EQ(Xs(line), Xs(OssiaLine()));
+}
+
+// Empty pages put in front of the page of the caret's ossia line take the caret: the
+// current page's ossia commands then have no line, and never delete the other page's
+// (which that page would go on listing, and a save would read freed).
+TEST_F(OssiaTest, TheCurrentPageLeavesTheOssiaLinesOfOtherPages) {
+    ASSERT_EQ(doc->InsertOssia(POINT{40, 900}, 0, 1, 1, 1, 0x0F, 0, 100), 1);
+    CQNPage* home = Page(0);
+    CQNBlock* line = OssiaLine();
+    ASSERT_EQ(doc->InsertPage(0, 2, 2), 1);
+    ASSERT_EQ(Page(2), home);
+    EXPECT_EQ(doc->m_nCurPage, 0);
+    EXPECT_EQ(doc->m_pCurBlock, nullptr);  // the page has no line for the caret
+    EXPECT_EQ(doc->IsOssiaSelected(), 0);
+    EXPECT_EQ(doc->DeleteMeasuresInOssia(0, 0), 0);
+    doc->SelectAllPages();
+    doc->DeleteOssia();
+    ASSERT_EQ(home->m_arrOssiaBlock.GetSize(), 1);
+    EXPECT_EQ(home->m_arrOssiaBlock.GetAt(0), line);
+    EXPECT_EQ(Score()->m_arrOssiaStaff.GetSize(), 1);
+    EXPECT_TRUE(Loaded(ExpectSaved(*doc)));
+
+    // On its own page the line goes, and no page lists it.
+    doc->JumpToPage(2);
+    SelectStaffOf(home, line);
+    doc->DeleteOssia();
+    for (short p = 0; p < doc->GetPageNum(); ++p) EXPECT_EQ(Page(p)->m_arrOssiaBlock.GetSize(), 0) << p;
+    EXPECT_EQ(Score()->m_arrOssiaStaff.GetSize(), 0);
+    EXPECT_TRUE(Loaded(ExpectSaved(*doc)));
+}
+
+// None of the commands around an ossia takes an undo step of its own: with a page step
+// pending (a page text on the ossia's page), undo after each gives a score of before
+// and redo the command's result, and no ossia line comes back twice or without its
+// staff.
+TEST_F(OssiaTest, UndoAfterTheCommandsAroundAnOssiaGivesAScoreOfBefore) {
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"one measure a line",
+         [&] {
+             SelectStaffOf(Page(0), Line(0, 0));
+             EXPECT_EQ(doc->SetAllBlockMeasCount(1), 1);
+         }},
+        {"ossia",
+         [&] {
+             doc->SelectAllPages();
+             EXPECT_EQ(doc->InsertOssia(POINT{40, 900}, 0, 1, 1, 1, 0x0F, 0, 100), 1);
+         }},
+        {"measures in the ossia",
+         [&] {
+             SelectStaffOf(OssiaPage(), OssiaPage()->m_arrOssiaBlock.GetAt(0));
+             EXPECT_EQ(doc->InsertMeasuresInOssia(0, 1, 1), 1);
+         }},
+        {"empty pages in front", [&] { EXPECT_EQ(doc->InsertPage(0, 2, 2), 1); }},
+        {"staves shown", [&] { doc->StaffVisible(); }},
+        {"an empty page after", [&] { EXPECT_EQ(doc->InsertPage(2, 1, 3), 1); }},
+        {"a page of measures", [&] { EXPECT_EQ(doc->InsertPage(doc->GetPageNum() - 1, 1, 1), 1); }},
+        {"left indent", [&] { doc->UpdateStaffLeftIndent(0, 20); }},
+        {"ossia deleted",
+         [&] {
+             CQNPage* page = OssiaPage();
+             for (short p = 0; p < doc->GetPageNum(); ++p)
+                 if (Page(p) == page) doc->JumpToPage(p);
+             SelectStaffOf(page, page->m_arrOssiaBlock.GetAt(0));
+             doc->DeleteOssia();
+             EXPECT_EQ(OssiaPage(), nullptr);
+         }},
+    };
+    std::vector<streambytes::Bytes> before{CanonicalBytes(*doc)};
+    for (const auto& [name, step] : steps) {
+        PageTextWithUndo(OssiaPage() ? OssiaPage() : Page(0));
+        before.push_back(CanonicalBytes(*doc));
+        step();
+        const streambytes::Bytes after = CanonicalBytes(*doc);
+        EXPECT_EQ(doc->Feedback(), 1);
+        ExpectOssiaLinesSound(name + ", undone");
+        const streambytes::Bytes undone = CanonicalBytes(*doc);
+        EXPECT_TRUE(undone == after || std::find(before.begin(), before.end(), undone) != before.end()) << name;
+        EXPECT_EQ(doc->Feedback(), 1);
+        ExpectOssiaLinesSound(name + ", redone");
+        EXPECT_EQ(CanonicalBytes(*doc), after) << name;
+        before.push_back(after);
+    }
+}
+
+// Undoing a page step of a page without lines puts copies of its ossia lines back: the
+// caret lets go of the line it was in, which waits among the backups to be freed.
+TEST_F(OssiaTest, UndoOnAPageWithoutLinesLetsGoOfTheCaretsOssiaLine) {
+    ASSERT_EQ(doc->InsertPage(0, 1, 2), 1);
+    ASSERT_EQ(doc->InsertOssia(POINT{40, 900}, 0, 1, 1, 2, 0x0F, 0, 100), 1);
+    ASSERT_EQ(doc->m_pCurBlock, OssiaLine());
+    PageTextWithUndo(Page(0));
+    const streambytes::Bytes after = CanonicalBytes(*doc);
+    EXPECT_EQ(doc->Feedback(), 1);
+    EXPECT_EQ(doc->m_pCurBlock, nullptr);
+    doc->ResetBackup();  // frees the backups: the caret's line among them
+    EXPECT_EQ(doc->GetCurrentMeasNum(), -1);
+    EXPECT_EQ(doc->InsertMeasuresInOssia(0, 1, 1), 0);
+    EXPECT_EQ(Page(0)->m_arrOssiaBlock.GetSize(), 1);
+    EXPECT_NE(CanonicalBytes(*doc), after);  // the text is gone, the line stays
 }

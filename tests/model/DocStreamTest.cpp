@@ -150,6 +150,25 @@ TEST_F(DocStreamTest, ATitleTextMovesToTheFirstPage) {
     }
 }
 
+// Opening a score is no step to undo: an undo offered right after it keeps the title it
+// moved onto the first page, and a save of the unmodified document keeps it too.
+TEST_F(DocStreamTest, UndoRightAfterOpeningKeepsTheTitle) {
+    auto score = Score(2, 3);
+    PutTitle(*score, "Title");
+    auto doc = Loaded(SaveBytes(*score));
+    ASSERT_TRUE(doc);
+    ASSERT_EQ(doc->GetPage(0)->GetMsgNum(), 1);
+    EXPECT_EQ(doc->m_arrBackup.GetSize(), 0);
+    EXPECT_EQ(doc->Feedback(), 1);
+    EXPECT_EQ(doc->m_bModified, 0);
+    auto again = Loaded(ExpectSaved(*doc));
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again->GetPage(0)->GetMsgNum(), 1);
+    const CQNMsg* title = again->GetPage(0)->GetMsg(0);
+    ASSERT_EQ(title->m_wHeadLen, 5);
+    EXPECT_EQ(std::memcmp(title->m_pHead, "Title", 5), 0);
+}
+
 TEST_F(DocStreamTest, ProgressRunsFromZeroTo100) {
     platform::CRecordingWnd progress;
     auto doc = std::make_unique<CQNDoc>();
