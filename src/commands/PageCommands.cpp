@@ -67,9 +67,13 @@ int CQNDoc::InsertPage(int a, int nCount, unsigned long dwFlags) {
     CQNSystem* pSystem = MainSystem();
     CQNPage* pCurPage = m_pCurPage;
     const int after = (dwFlags & kPageAfter) ? 1 : 0;
+    // No undo step of its own: an earlier pending one would put back pages and lines
+    // that no longer fit the score.
     if (dwFlags & kPageEmpty) {
-        for (int i = 0; i < nCount; ++i)
+        for (int i = 0; i < nCount; ++i) {
             if (!NewPageAt(a + after)) return 0;
+            DropObjectBackups();
+        }
         JumpToPage(a + after);
         m_bModified = 1;
         return 1;
@@ -87,6 +91,7 @@ int CQNDoc::InsertPage(int a, int nCount, unsigned long dwFlags) {
     // Measures that cannot all be made (memory) are made on no staff: nothing changes.
     const short r = d == pSystem->GetMeasNum() ? pSystem->AddMeas(e * nCount) : pSystem->InsertMeas(d, e * nCount);
     if (r <= 0 && e * nCount > 0) return 0;
+    DropObjectBackups();
 
     if (pTemplate) {
         for (int i = 0; i < nCount; ++i) {
@@ -225,6 +230,9 @@ void CQNDoc::UpdatePage(int bAllPagesFull) {
     CQNSystem* pSystem = MainSystem();
     CQNPage* pPage = GetPage(0);
     if (!pSystem || !pPage) return;
+    // No undo step of its own, and the lines and pages an earlier pending step may name
+    // go.
+    DropObjectBackups();
     LONG nLeft = pSystem->GetStaff(0) ? pSystem->GetStaff(0)->GetMeasNum() : 0;
     const LONG nPerBlock = m_FileInfo.UsableMeasPerBlock();
     const LONG nPerPage = m_FileInfo.UsableBlockPerPage();
