@@ -84,6 +84,8 @@ void CQNDoc::UpdateNoteMarkPos(int nAccidental, int nDot) {
         for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
             CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
             if (!p || (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_REST)) continue;
+            // No undo step of its own: an earlier pending one would undo part of this.
+            DropObjectBackups();
             p->m_nAcciGap = static_cast<short>(nAccidental * q);
             p->m_nDotGap = static_cast<short>(nDot * q);
             p->MakeNoteMarkCtrl();
@@ -108,8 +110,10 @@ void CQNDoc::UpdateNoteDirection(int nVoice, unsigned char* pModes) {
     auto measure = [&](CQNMeas* pMeas) {
         ForEachMsg(pMeas, [&](CQNMsg* p) {
             if (p->m_byVoice != nVoice) return;
-            if (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD)
-                p->ChangeNoteDirection(mode, 0);
+            if (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_BEAM && p->m_byKind != QNMSG_CHORD) return;
+            // No undo step of its own: an earlier pending one would undo part of this.
+            DropObjectBackups();
+            p->ChangeNoteDirection(mode, 0);
         });
         ForEachMsg(pMeas, [&](CQNMsg* p) {
             if (p->m_byVoice == nVoice && IsRhythmicKind(p->m_byKind)) p->TupletPosOrderOfNote();

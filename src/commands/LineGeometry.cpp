@@ -20,7 +20,11 @@ void CQNDoc::UpdateStaffLeftIndent(int nPages, int nIndent) {
     for (short p = 0; p < GetPageNum(); ++p) {
         const bool bChosen = nPages == 0 || (nPages == 1 && p % 2 == 0) || (nPages == 2 && p % 2 == 1) ||
                              (nPages == -1 && p == m_nCurPage);
-        if (bChosen) GetPage(p)->UpdateStaffLeftIndent(nIndent);
+        if (!bChosen) continue;
+        CQNPage* pPage = GetPage(p);
+        // No undo step of its own: an earlier pending one would undo part of the indent.
+        if (pPage->GetBlockNum() > 0) DropObjectBackups();
+        pPage->UpdateStaffLeftIndent(nIndent);
     }
     m_bModified = 1;
 }

@@ -41,6 +41,8 @@ void CQNDoc::UpdateStaffSpace(short nGap) {
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {
         CQNPage* pPage = m_arrPage.GetAt(p);
         if (!pPage) continue;
+        // No undo step of its own: an earlier pending one would undo part of this.
+        if (pPage->GetBlockNum() > 0) DropObjectBackups();
         // A line that grows pushes the lines below it down by as much.
         LONG shift = 0;
         for (short i = 0; i < pPage->GetBlockNum(); ++i) {
@@ -60,6 +62,7 @@ void CQNDoc::UpdateBlockSpace(short nGap) {
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {
         CQNPage* pPage = m_arrPage.GetAt(p);
         if (!pPage) continue;
+        if (pPage->GetBlockNum() > 1) DropObjectBackups();  // as above
         for (short i = 1; i < pPage->GetBlockNum(); ++i) {
             const CQNBlock* pPrev = pPage->GetBlock(static_cast<short>(i - 1));
             CQNBlock* pBlock = pPage->GetBlock(i);

@@ -86,6 +86,9 @@ int CQNDoc::InsertMeasures(int nIndex, int nCount, unsigned long dwFlags, int nS
         }
         return 0;
     }
+    // Without a backup no undo step of its own: an earlier pending one would put back
+    // lines that no longer fit the measures.
+    DropObjectBackups();
     MakeAddPage(nBefore, 0);
     JumpToMeas(bAfter ? nIndex + 1 : nIndex - nCount + 1);
     m_bModified = 1;

@@ -172,6 +172,9 @@ int CQNDoc::InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast
     // the line off the page and leave its staff.
     if (pSystem->m_arrOssiaStaff.GetSize() != nOssiaStaves) DropObjectBackups();
     if (!pOssia) return 0;
+    // No undo step of its own: an earlier pending step of the page would take the new
+    // line off it and leave its staff behind.
+    DropObjectBackups();
     pOssia->m_nValue = static_cast<short>(nSizePercent);
     const int nResult = pPage->InsertOssia(pt, nStaff, nFirst - 1, nLast - 1, pOssia);
     if (nResult) {
@@ -190,6 +193,8 @@ int CQNDoc::InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast
 int CQNDoc::SetSelOssiaAttr(unsigned long dwAttr) {
     CQNStaff* pOssia = SelectedOssiaStaff();
     if (!pOssia) return 0;
+    // No undo step of its own: an earlier pending one would undo part of this.
+    if (pOssia->m_byVisible != static_cast<BYTE>(dwAttr >> 24)) DropObjectBackups();
     pOssia->m_byVisible = static_cast<BYTE>(dwAttr >> 24);
     return 1;
 }
@@ -262,8 +267,8 @@ int CQNDoc::InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags)
         }
         if (CQNMeas* pNewLast = pStaff->GetMeas(pStaff->GetMeasNum() - 1)) pNewLast->m_byEndBar = 1;
     }
-    // No undo step of its own: a pending page step would give the line back its old
-    // measure count over the staff's new measures.
+    // No undo step of its own: an earlier pending one would put back the line or
+    // measures that no longer fit the staves.
     DropObjectBackups();
     pBlock->AddMeasInOssia(nIndex, dwFlags, static_cast<short>(nCount), w);
     pBlock->UpdateMeasXY(1, 0, 1);

@@ -67,12 +67,13 @@ int CQNDoc::InsertPage(int a, int nCount, unsigned long dwFlags) {
     CQNSystem* pSystem = MainSystem();
     CQNPage* pCurPage = m_pCurPage;
     const int after = (dwFlags & kPageAfter) ? 1 : 0;
-    // No undo step of its own: a pending step of a page or of measures, undone over the
-    // new pages or measures, would give a score no command made.
+    // No undo step of its own: an earlier pending one would put back pages and lines
+    // that no longer fit the score.
     if (dwFlags & kPageEmpty) {
-        DropObjectBackups();
-        for (int i = 0; i < nCount; ++i)
+        for (int i = 0; i < nCount; ++i) {
             if (!NewPageAt(a + after)) return 0;
+            DropObjectBackups();
+        }
         JumpToPage(a + after);
         m_bModified = 1;
         return 1;
@@ -229,6 +230,9 @@ void CQNDoc::UpdatePage(int bAllPagesFull) {
     CQNSystem* pSystem = MainSystem();
     CQNPage* pPage = GetPage(0);
     if (!pSystem || !pPage) return;
+    // No undo step of its own, and the lines and pages an earlier pending step may name
+    // go.
+    DropObjectBackups();
     LONG nLeft = pSystem->GetStaff(0) ? pSystem->GetStaff(0)->GetMeasNum() : 0;
     const LONG nPerBlock = m_FileInfo.UsableMeasPerBlock();
     const LONG nPerPage = m_FileInfo.UsableBlockPerPage();

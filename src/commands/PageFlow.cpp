@@ -65,8 +65,8 @@ void CQNDoc::FlowMeasuresOverLines(short nStartPage, const CQNBlock* pTarget, sh
 int CQNDoc::SetMeasCountOfLines(short nStartPage, const CQNBlock* pTarget, short n) {
     // A line of no measures would never take up the rest of the score.
     if (n < 1) return 0;
-    // No undo step of its own, and lines and pages may go: a pending step naming them
-    // goes first.
+    // No undo step of its own: an earlier pending one may name lines and pages the
+    // re-flow deletes.
     DropObjectBackups();
     FlowMeasuresOverLines(nStartPage, pTarget, n);
     if (!pTarget && m_nCurPage < 0) m_nCurPage = 0;
@@ -105,6 +105,8 @@ int CQNDoc::FlowLinesOverPages(short nStartPage, short k, bool bEvery) {
     // A page must take at least one line, or the lines left over would ask for new
     // pages without end.
     if (k < 1) return 0;
+    // No undo step of its own: an earlier pending one may name pages that go.
+    DropObjectBackups();
     nStartPage = std::max<short>(nStartPage, 0);
     if (bEvery) m_FileInfo.m_nBlockPerPage = k;
 

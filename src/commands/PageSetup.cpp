@@ -17,6 +17,9 @@ void CQNDoc::ChangePageInfo(POINT ptPaper, RECT rcMargin, short nFirstTop, short
     if (!fi.SetLogicPageInfo(ptPaper, rcMargin, nFirstTop, nIndent, fi.m_nBlockGap, fi.m_nStaffGap, ptDpi) &&
         fi.m_nLeftIndent == nOldIndent)
         return;
+    // No undo step of its own: an earlier pending one would put back pages and lines
+    // shaped for the old setup.
+    DropObjectBackups();
 
     for (int p = 0; p < m_arrPage.GetSize(); ++p)
         if (CQNPage* pPage = m_arrPage.GetAt(p))

@@ -68,6 +68,9 @@ void CQNDoc::CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font
         }
         CQNMeas* pMeas = pStaff->GetMeas(nFirst);
         if (!pMeas) break;
+        // No undo step: the replaced measures are deleted, and an earlier pending step
+        // may name them (a shortage of memory part-way leaves a change behind too).
+        DropObjectBackups();
         auto* pRest = new (std::nothrow) CQNMsg;
         if (!pRest) {
             ShowErrorMessage(1);
@@ -107,7 +110,10 @@ void CQNDoc::CompressRestMeas(LONG nFirst, LONG nLast, int nPercent, LOGFONTA fo
             CQNMeas* pMeas = pStaff->GetMeas(i);
             if (!pMeas) break;
             ForEachMsg(pMeas, [&](CQNMsg* p) {
-                if (p->m_byKind == QNMSG_LONGREST) static_cast<void>(StyleLongRest(*p, nPercent, font));
+                if (p->m_byKind != QNMSG_LONGREST) return;
+                // No undo step of its own: an earlier pending one would undo part of this.
+                DropObjectBackups();
+                static_cast<void>(StyleLongRest(*p, nPercent, font));
             });
         }
     }

@@ -348,14 +348,17 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
             continue;
         }
         if (p->m_byKind == QNMSG_NOTE) {
-            ForEachMsgAt(p, [p](CQNMsg* c, short i) {
+            ForEachMsgAt(p, [this, p](CQNMsg* c, short i) {
                 if (p->m_arrMsgEntry.GetAt(i)->byOwned || IsLinkKind(c->m_byKind)) return MsgWalk::Next;
+                DropObjectBackups();  // see below
                 p->RemoveAt(i);
                 return MsgWalk::Removed;
             });
             continue;
         }
         if (p->m_byKind != QNMSG_TIE && p->m_byKind != QNMSG_SLUR) continue;
+        // No undo step of its own: an earlier pending one would undo part of this.
+        DropObjectBackups();
         CQNMsg* S = CurveStart(pSystem, *p);
         CQNMsg* E = CurveEnd(pSystem, *p);
         if (!S || !E || S->m_byKind != QNMSG_NOTE || E->m_byKind != QNMSG_NOTE) {

@@ -120,6 +120,8 @@ int CQNDoc::InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAft
 void CQNDoc::ChangeStaffType(int nStaff, int nType, int nClef, int nLines, int nSizePercent) {
     CQNStaff* pStaff = GetStaff(nStaff, 0);
     if (!pStaff) return;
+    // No undo step of its own: an earlier pending one would undo part of this.
+    DropObjectBackups();
     if (pStaff->m_byLineType == kLineTypeDrum && nType != kStaffTypeDrum) pStaff->ClearHead();
     if (pStaff->m_byLineType == kLineTypeOwnLines) {
         pStaff->m_nValue = 100;

@@ -94,6 +94,8 @@ int CQNDoc::IsStaffVisible() {
     return 0;
 }
 
+// Neither takes an undo step of its own: once a line hides or shows a staff, an earlier
+// pending step would put back lines in places they no longer hold.
 void CQNDoc::StaffHide(int nSystem, int nMode, unsigned char* pFlags) {
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
@@ -114,7 +116,9 @@ void CQNDoc::StaffHide(int nSystem, int nMode, unsigned char* pFlags) {
                     // The last staff of a line stays, as in the other modes.
                     if (pLine->m_pSystem != pSystem || pLine->GetStaffNum() <= 1) continue;
                     const short before = pLine->LastStaffY();
-                    if (pLine->DeleteStaff(pStaff)) shift -= std::abs(before - pLine->LastStaffY());
+                    if (!pLine->DeleteStaff(pStaff)) continue;
+                    DropObjectBackups();  // see above
+                    shift -= std::abs(before - pLine->LastStaffY());
                 }
                 pPage->UpdateMeasXY();
             }
@@ -134,6 +138,7 @@ void CQNDoc::StaffHide(int nSystem, int nMode, unsigned char* pFlags) {
             CQNBlock* pLine = pPage->GetBlock(b);
             if (pLine->GetStaffNum() <= 1) continue;
             const short before = pLine->LastStaffY();
+            const short nShown = pLine->GetStaffNum();
             if (!bSelection) {
                 if (pLine != m_pCurBlock) continue;
                 pLine->DeleteStaff(m_pCurStaff);
@@ -143,6 +148,7 @@ void CQNDoc::StaffHide(int nSystem, int nMode, unsigned char* pFlags) {
                     else ++s;
                 }
             }
+            if (pLine->GetStaffNum() != nShown) DropObjectBackups();  // see above
             change[b] = -std::abs(before - pLine->LastStaffY());
         }
         for (short b = 0; b < pPage->GetBlockNum(); ++b)
@@ -188,6 +194,7 @@ void CQNDoc::StaffVisible(int nSystem, int, unsigned char*) {
                 if (j <= pLine->m_arrStaffNameCtrl.GetSize() && pLine->m_arrStaffNameCtrl.GetSize() > 0)
                     pLine->m_arrStaffNameCtrl.InsertAt(j, static_cast<CQNCtrlPoint*>(nullptr));
             }
+            DropObjectBackups();  // see above
             auto* pPos = new (std::nothrow) tagCHORDPOS{m_nLineSpace, pStaff};
             if (!pPos) {
                 ShowErrorMessage(1);

@@ -67,11 +67,15 @@ unsigned char CQNDoc::GetMeasViewAttr(short nStaff, short nMeas) {
 void CQNDoc::SetStaffViewAttr(short nStaff, unsigned char byFlags, unsigned long, int nSizePercent) {
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff) return;
+    BYTE by = pStaff->m_byVisible;
     for (int k = 0; k < kViewElements; ++k) {
         const BYTE m = static_cast<BYTE>(1 << k);
         if (!(byFlags & (0x10 << k))) continue;
-        pStaff->m_byVisible = static_cast<BYTE>((byFlags & m) ? (pStaff->m_byVisible | m) : (pStaff->m_byVisible & ~m));
+        by = static_cast<BYTE>((byFlags & m) ? (by | m) : (by & ~m));
     }
+    // No undo step of its own: an earlier pending one would undo part of this.
+    if (by != pStaff->m_byVisible || pStaff->m_nValue != static_cast<short>(nSizePercent)) DropObjectBackups();
+    pStaff->m_byVisible = by;
     pStaff->m_nValue = static_cast<short>(nSizePercent);
     m_bModified = 1;
 }

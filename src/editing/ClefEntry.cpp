@@ -162,7 +162,10 @@ int CQNDoc::InsertNewClefMsg(CQNMeas* pMeas, short nClef, int nX) {
     LONG nStart = nIndex;
     // At a measure's head the walk below writes the measure clef itself: read first, the
     // clef it replaces carries the change on to the next clef change.
+    // No undo step of its own: once the clef goes in, an earlier pending step would
+    // undo part of its walk.
     if (nIndex == 0 && nX < pMeas->m_nContentX) {
+        DropObjectBackups();
         pStaff->m_byClef = static_cast<BYTE>(nClef);
     } else if (nX >= pMeas->m_nContentX) {
         CQNMsg clef;
@@ -173,9 +176,12 @@ int CQNDoc::InsertNewClefMsg(CQNMeas* pMeas, short nClef, int nX) {
         // A clef symbol that cannot be added changes nothing further.
         CQNMsg* pAdded = AddMsg(pMeas, &clef, 1, 0);
         if (!pAdded) return 0;
+        DropObjectBackups();
         pMeas->SetParamFromMidiKey();
         if (ClefSymbolRightOf(pMeas, nX, pAdded)) return 1;
         nStart = nIndex + 1;
+    } else {
+        DropObjectBackups();
     }
     m_bModified = 1;
     CQNMeas* pStartMeas = pStaff->GetMeas(nStart);

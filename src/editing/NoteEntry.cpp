@@ -228,7 +228,8 @@ void CQNDoc::InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor) {
             rest.UpdateRestPosY(0);
             rest.m_nPlayTime = static_cast<short>(static_cast<unsigned>(4 * pScore->TimeBase) / byDivisor);
             rest.SetStartTime(0);
-            pMeas->InsertNewMsg(rest);
+            // No undo step of its own: an earlier pending one would undo part of this.
+            if (pMeas->InsertNewMsg(rest)) DropObjectBackups();
         }
     }
 }
@@ -238,6 +239,8 @@ void CQNDoc::SetTimbre(short nStaff, BYTE byVoice, BYTE byProgram) {
     if (!pScore || nStaff < 0 || nStaff >= pScore->GetStaffNum() || byVoice >= kStaffVoices) return;
     CQNStaff* pStaff = pScore->GetStaff(nStaff);
     if (!pStaff) return;
+    // No undo step of its own: an earlier pending one would undo part of this.
+    if (pStaff->m_byInstrument[byVoice] != byProgram) DropObjectBackups();
     pStaff->m_byInstrument[byVoice] = byProgram;
     m_bModified = 1;
 }

@@ -45,7 +45,6 @@ bool TempoGlyph(int nCode, short& nGlyph, BYTE& byDot) {
 void CQNDoc::StaffHide() {
     CQNSystem* pScore = MainSystem();
     if (!pScore) return;
-    ResetBackup();
     std::vector<CQNStaff*> hidden;
     for (short i = 0; i < pScore->GetStaffNum(); ++i)
         if (m_bSelectAllPages || GetStaffSelStatus(i, 0)) hidden.push_back(pScore->GetStaff(i));
@@ -59,7 +58,11 @@ void CQNDoc::StaffHide() {
                 OffsetRect(&pLine->m_rcBlock, 0, shift);
                 // A line keeps the last staff it shows.
                 if (pLine->GetStaffNum() <= 1) continue;
-                shift -= step * pLine->DeleteStaff(pStaff);
+                const short n = pLine->DeleteStaff(pStaff);
+                // No undo step of its own: an earlier pending one would put back lines
+                // in places they no longer hold.
+                if (n != 0) DropObjectBackups();
+                shift -= step * n;
             }
             pPage->UpdateMeasXY();
         }
@@ -70,7 +73,7 @@ void CQNDoc::StaffHide() {
 
 void CQNDoc::StaffVisible() {
     if (!MainSystem()) return;
-    ResetBackup();
+    // The layout drops an earlier pending step of single objects.
     UpdatePage(0);
     m_bModified = 1;
 }
@@ -141,6 +144,8 @@ void CQNDoc::ChangeDrumTable(short nKit, int nMode) {
         BYTE bytes[DrumKitHead::kSize];
         head.ToBytes(bytes);
         if (pStaff->SetHead(DrumKitHead::kSize, bytes) != DrumKitHead::kSize) continue;
+        // No undo step of its own: an earlier pending one would undo part of this.
+        DropObjectBackups();
         if (nMode >= 2 && nMode <= 4)
             for (LONG m = 0; m < pStaff->GetMeasNum(); ++m)
                 if (CQNMeas* pMeas = pStaff->GetMeas(m)) pMeas->SetParamFromDrumTable(0);
@@ -158,8 +163,12 @@ void CQNDoc::UpdateColorChordText(unsigned long dwColor) {
             pScore->m_arrMsgMap.SetAt(i, nullptr);
             continue;
         }
-        if (p->m_byKind == QNMSG_OLDFRET || p->m_byKind == QNMSG_OLDCHORD || p->m_byKind == QNMSG_CHORDSYMBOL)
-            p->m_dwColor = dwColor;
+        if ((p->m_byKind != QNMSG_OLDFRET && p->m_byKind != QNMSG_OLDCHORD && p->m_byKind != QNMSG_CHORDSYMBOL) ||
+            p->m_dwColor == dwColor)
+            continue;
+        // No undo step of its own: an earlier pending one would undo part of this.
+        DropObjectBackups();
+        p->m_dwColor = dwColor;
     }
 }
 

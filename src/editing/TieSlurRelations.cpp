@@ -128,7 +128,10 @@ CQNMsg* CQNDoc::MakeGraphSlurFromNoteSlur(CQNMsg* pSlur) {
 }
 
 void CQNDoc::BelongChordSymbolToNote() {
-    selcmd::ForEachScoreMeasure(*this, [](CQNMeas& meas) { meas.BelongChordSymbolToNote(); });
+    bool bHung = false;
+    selcmd::ForEachScoreMeasure(*this, [&bHung](CQNMeas& meas) { bHung = meas.BelongChordSymbolToNote() || bHung; });
+    // No undo step of its own: an earlier pending one would undo part of this.
+    if (bHung) DropObjectBackups();
 }
 
 short CQNDoc::GetMeasActedBy8va(CQNMsg* pMsg, short& nEndX) {
@@ -175,8 +178,10 @@ void CQNDoc::UniformMeasWidth() {
 void CQNDoc::ChangeTieSlurInfo() {
     const int s = m_nLineSpace;
     if (s <= 0) return;
-    ForEachMapped(MainSystem(), [s](CQNMsg& c) {
+    ForEachMapped(MainSystem(), [this, s](CQNMsg& c) {
         if (!IsCurveKind(c.m_byKind)) return;
+        // No undo step of its own: an earlier pending one would undo part of this.
+        DropObjectBackups();
         for (short* v : {&c.m_nX, &c.m_nY, &c.m_nCx, &c.m_nCy, &c.m_nStemDraw, &c.m_nMarkGap})
             *v = static_cast<short>(MulDiv(*v, 16, s));
     });
@@ -185,9 +190,12 @@ void CQNDoc::ChangeTieSlurInfo() {
 void CQNDoc::ChangeMsgInfos() {
     constexpr short kOldBoxGrowth = 7;
     constexpr short kLoweredMark = 16;
-    auto convert = [](CQNMsg& m) {
+    auto convert = [this](CQNMsg& m) {
         const bool bText = m.m_byKind == QNMSG_TITLE || m.m_byKind == QNMSG_RICHTEXT;
-        if (bText && ((m.m_nHeadType >> 8) & 0xFF) != 1) {
+        const bool bBox = bText && ((m.m_nHeadType >> 8) & 0xFF) != 1;
+        // No undo step of its own: an earlier pending one would undo part of this.
+        if (bBox || (m.m_byKind == QNMSG_MARK && m.m_nHeadType == kLoweredMark)) DropObjectBackups();
+        if (bBox) {
             m.m_nX = static_cast<short>(m.m_nX - kOldBoxGrowth);
             m.m_nY = static_cast<short>(m.m_nY - kOldBoxGrowth);
             m.m_nCx = static_cast<short>(m.m_nCx + 2 * kOldBoxGrowth);

@@ -125,6 +125,9 @@ void CQNDoc::UnCompressRestMeas(short nMode) {
         char text[sizeof pMeas->TimeSigText] = {};
         std::memcpy(text, pMeas->TimeSigText, sizeof text - 1);
         const int shown = pMeas->m_byViewAttr & kShownTimeSig;
+        // No undo step of its own: an earlier pending one may name the compressed
+        // measure, which goes.
+        DropObjectBackups();
         // The compressed measure goes only once its measures are there.
         if (!InsertMeasures(m, n, 1, staves, everyStaff.data(), 0)) continue;
         DeleteMeasure(m, m, 1);
@@ -147,7 +150,10 @@ void CQNDoc::UnCompressRestMeas(short nMode) {
     if (bEnd) {
         for (short s = 0; s < staves; ++s) {
             CQNStaff* pStaff = pScore->GetStaff(s);
-            if (pStaff && pStaff->GetMeasNum() > 0) pStaff->GetMeas(pStaff->GetMeasNum() - 1)->m_byEndBar = kBarFinal;
+            CQNMeas* pLast = pStaff && pStaff->GetMeasNum() > 0 ? pStaff->GetMeas(pStaff->GetMeasNum() - 1) : nullptr;
+            if (!pLast || pLast->m_byEndBar == kBarFinal) continue;
+            DropObjectBackups();  // as above
+            pLast->m_byEndBar = kBarFinal;
         }
     }
     m_bModified = 1;

@@ -282,6 +282,8 @@ int CQNPage::CopyBlockLayoutFrom(CQNPage* pSource) {
 
 int CQNDoc::CopyPageLayoutFrom(CQNDoc* pSource) {
     if (!pSource || m_arrSystem.GetSize() == 0) return 0;
+    // No undo step of its own: an earlier pending one may name the pages that go.
+    DropObjectBackups();
     for (int i = 0; i < m_arrPage.GetSize(); ++i) delete m_arrPage.GetAt(i);
     m_arrPage.RemoveAll();
     m_pCurPage = nullptr;

@@ -247,6 +247,9 @@ short CQNDoc::ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPai
 
     const LONG nFirst = pScore->GetMeasNum();
     if (!pScore->Import(pOtherScore, pFontPairs, nPairs)) return -1;
+    // No undo step of its own: an earlier pending one would put back lines and pages
+    // beside the merged ones.
+    DropObjectBackups();
     const int nFonts = FontCount(m_FontDatas);
 
     for (int p = 0; p < pOther->m_arrPage.GetSize(); ++p) {

@@ -283,7 +283,8 @@ long CQNMeas::GetPeakUpMeasTime(int bOnlyMarked) {
 
 // ---- chord symbols, cross-staff beams, MIDI events --------------------------------------------
 
-void CQNMeas::BelongChordSymbolToNote() {
+bool CQNMeas::BelongChordSymbolToNote() {
+    bool bHung = false;
     auto free = [](CQNMsg* p) {
         return p && !FindMsg(p, [](CQNMsg* c) { return c->m_byKind == QNMSG_CHORDSYMBOL; });
     };
@@ -301,8 +302,10 @@ void CQNMeas::BelongChordSymbolToNote() {
             return MsgWalk::Next;
         }
         RemoveAt(i);
+        bHung = true;
         return MsgWalk::Removed;
     });
+    return bHung;
 }
 
 void CQNMeas::NoteBelongToUpDownStaffForCrossBeam(int bUp, BYTE byVoice, short x0, short x1, CQNMeas* pTarget) {

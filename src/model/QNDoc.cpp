@@ -395,6 +395,9 @@ int CQNDoc::AddMeas(LONG n, short nSystem) {
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
     if (!pSystem || n <= 0) return 0;
     if (pSystem->AddMeas(n) <= 0) return 0;
+    // No undo step of its own: an earlier pending one would put back lines that no
+    // longer fit the measures.
+    DropObjectBackups();
     LONG nFirst = 0;
     if (CQNPage* pPage = GetPage(static_cast<short>(GetPageNum() - 1))) {
         if (CQNBlock* pLast = pPage->GetBlock(static_cast<short>(pPage->GetBlockNum() - 1)))
@@ -413,6 +416,7 @@ int CQNDoc::AddStaff(short nCount, short nSystem) {
     const short nOld = pSystem->GetStaffNum();
     const short nNew = pSystem->AddStaff(nCount, 1002);
     if (nNew < 0) return 0;
+    DropObjectBackups();  // as AddMeas
     // Each line grows by the offsets its new staves take; the lines below it on the
     // page move down by everything gained above them, so no two lines overlap.
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {

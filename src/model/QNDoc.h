@@ -99,8 +99,13 @@ public:
     // out (or the system refuses the staves).
     int CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator, short nDenominator);
 
+    // n measures appended to every staff of a system (negative: the current one), laid
+    // out after the last line; count ordinary staves appended to the system and its
+    // lines. 1; 0 for a bad system, a count below 1 or a refusal. No undo step: a
+    // pending one of single objects goes.
     int AddMeas(LONG n, short nSystem);
     int AddStaff(short nCount, short nSystem);
+    // Layout parts of the commands: no undo step of their own, they join the pending one.
     int MakeAddPage(int nLaidOut, int bFlag);
     int MakeEndPage(CQNSystem* pSystem, LONG nFirst, LONG nCount);
     int AddPage(CQNPage* pPage);
@@ -125,7 +130,7 @@ public:
     // Appends the score of another file (positioned at its page-setup record) to this
     // one: measures after this score's, pages after this document's pages. pFontPairs
     // holds nPairs {old, new} font numbers. 1, or -1 with nothing merged when the other
-    // stream cannot be read.
+    // stream cannot be read. No undo step: a pending one of single objects goes.
     short ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPairs);
     // Load progress to the host's progress window, clamped to 0..100; nothing
     // without a window.
@@ -167,7 +172,7 @@ public:
 
     // ---- deep copies and part extraction (model/DeepCopy.cpp) ----------------------------
     // Replaces this document's pages by pages shaped like the source's: 1, 0 without
-    // a score.
+    // a score. No undo step: a pending one of single objects goes.
     [[nodiscard]] int CopyPageLayoutFrom(CQNDoc* pSource);
     // Copies the chosen staves (bit i of masks 0..3), the metrics, page setup and
     // page layout into a fresh target document; flags 0x1 page symbols, 0x10 lyrics,
@@ -176,11 +181,11 @@ public:
                     DWORD dwFlags);
 
     // ---- undo backups of the selection (model/ObjectBackup.cpp) --------------------------
-    // Backs up every measure the selection covers and adds it to the invalid
-    // rectangle (emptied first with bFlag); 0 when memory is short.
+    // Backs up every measure the selection covers into the pending undo step and adds it
+    // to the invalid rectangle (emptied first with bFlag); 0 when memory is short.
     [[nodiscard]] int SelMeasBackup(int bFlag);
     // Rebuilds the tuplets of a voice (0: voices 1 to 8) in every measure the selection
-    // covers; no backup, no repaint rectangle.
+    // covers; no backup (it joins the pending step), no repaint rectangle.
     void SelMeasTuplet(BYTE byVoice);
     // Adds the measure's repaint rectangle to m_rcInvalid and returns it.
     RECT& SetInvalidRect(CQNBlock* pBlock, CQNMeas* pMeas);
@@ -199,15 +204,19 @@ public:
     // ---- resolution and spacing (commands/Rescale.cpp, commands/LineSpacing.cpp,
     // model/PositionBackup.cpp) -------------------------------------------------------------
     // Rescales every stored position from one resolution to another and recomputes the
-    // staff metrics at the new one.
+    // staff metrics at the new one. A change of device, not of the score: no undo step,
+    // and the pending one stays.
     void UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi);
     // Rescales to a new staff height in device units (a multiple of 8, at least 8; any
     // other height is refused) and re-spaces every line; nothing for the present height.
+    // No undo step: a pending one of single objects goes.
     void UpdatePosYA(int nHeight);
     // A new page setup (paper, margins, first-line top and indent in 0.1 mm, converted at
     // dpi): pages, lines and page-level symbols follow; the modified flag only when
-    // something changed (commands/PageSetup.cpp).
+    // something changed (commands/PageSetup.cpp). No undo step: a pending one of single
+    // objects goes.
     void ChangePageInfo(POINT ptPaper, RECT rcMargin, short nFirstTop, short nIndent, POINT ptDpi);
+    // Each of these three takes no undo step: a pending one of single objects goes.
     // Stores the gap between lines (in line spacings) and re-spaces the lines of every
     // page below the first.
     void UpdateBlockSpace(short nGap);
@@ -218,7 +227,7 @@ public:
     void UpdateScoreSpace(short nStaffGap, short nLineGap);
     // Saves the drawn positions of the whole score (symbols of the staves, measure and
     // page geometry, page symbols, line rectangles, indents and bar x positions), and
-    // puts the saved values back.
+    // puts the saved values back (printing; the pending undo step stays).
     void BackupPoisition();
     void FeedBackPosition();
 
@@ -226,11 +235,12 @@ public:
     // The blob of what the first selection entry covers (voice 0: all voices), cut from
     // the score with bCut: its length T; *ppBlob (new[] memory, the old blob freed with
     // delete[]) gets exactly T bytes. 0 for an empty selection (the blob untouched) or
-    // when memory runs out; 0xFFFFFFFF without ppBlob or when a step failed.
+    // when memory runs out; 0xFFFFFFFF without ppBlob or when a step failed. The pending
+    // undo step goes; a cut is an undo step of its own.
     DWORD CopyDataToMem(BYTE** ppBlob, BYTE byVoice, int bCut);
     // Pastes a blob at the caret, replacing the selection: 1; -1 when the staves cannot
     // be read (nothing pasted); 0 when a page-level symbol cannot be read. Every read
-    // stays within the length the blob states.
+    // stays within the length the blob states. One undo step.
     short PastMemoryTo(const BYTE* pBlob, BYTE byVoice, int, int nOption);
     // The same for a host that knows how many bytes it holds: a blob that states more
     // than dwSize is refused (-1).
@@ -242,20 +252,23 @@ public:
     int DeleteMsgOnSelRect(int nVoice);
     // Deletes a note or rest whose hot point lies in the test rectangle, else the
     // symbols attached to it that the rectangle meets: 0 for another voice, else 1.
-    // The index steps back when the note goes.
+    // The index steps back when the note goes. A part of the command above: it joins
+    // the pending undo step.
     int DeleteSubMsgOfNoteRestOnSelRect(CQNBlock* pBlock, CQNMeas* pMeas, int nMeasPos, int nStaffPos,
                                         CQNObject* pContainer, short& nIndex, CQNMsg* pNote, CRect& rcWork,
                                         CRect& rcTest, int nVoice);
 
     // ---- measures per line and note spacing (notation/LineFlow.cpp) ------------------------
     // Moves measures into or out of a line until its measures want no more and no less
-    // room; a one-measure line and ossia lines stay.
+    // room; a one-measure line and ossia lines stay. No undo step: a pending one of
+    // single objects goes once a measure moves.
     void ChangeCurrentBlockMeasNum(int nMode, int nPage, int nBlock);
     // Gives a line n measures and re-flows every line after it, adding or deleting
-    // lines and pages at the end; 1.
+    // lines and pages at the end; 1. No undo step: a pending one of single objects goes.
     int SetBlockMeasCount(int nPage, int nBlock, int n);
     // Re-spaces the notes of measures first..last (fit 0, reflow 0), or re-flows and
-    // fits the lines in that range.
+    // fits the lines in that range: one undo step (of the measures, or of the whole
+    // document).
     void SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflow, int bAll);
 
     // ---- clef entry (editing/ClefEntry.cpp) ----------------------------------------------
@@ -264,15 +277,18 @@ public:
     // including the first that holds a clef symbol, and their notes keep their keys and
     // move on the staff; at the head of the staff's first measure the staff's own clef
     // too. Drum and tablature-like staves refuse (beep, 0) away from that head; 0 for a
-    // measure not in its staff; else 1.
+    // measure not in its staff; else 1. No undo step of its own: it joins the pending
+    // one, which the host takes over the staff.
     int UpdateClefType(CQNMeas* pMeas, short nClef, int nX);
     // Gives the measure and every later one of its staff the clef in force at its start
-    // again and re-places their notes with the settings' stem directions.
+    // again and re-places their notes with the settings' stem directions. It joins the
+    // pending undo step, as above.
     void UpdateClefType(CQNMeas* pMeas);
     // The importers' clef entry: the staff's clef at the head of its first measure, a
     // measure clef at a later measure's head, else a clef symbol at x; the change holds
     // up to the next clef change (notes keep their keys, not re-placed). Drum staves
     // refuse away from the staff's head. 1, or 0 (also when the symbol cannot be added).
+    // No undo step: a pending one of single objects goes.
     int InsertNewClefMsg(CQNMeas* pMeas, short nClef, int nX);
     // Deletes a clef symbol as one undo step (a whole-document backup): the measures it
     // governed take the clef in force before it, up to the next clef change, and their
@@ -281,19 +297,21 @@ public:
     int UpdateDelClefType(CQNMsg* pClef);
 
     // ---- tuplets (notation/Tuplets.cpp) ------------------------------------------------
+    // Neither takes an undo step: a pending one of single objects goes.
     // Sets a ratio over the selected notes, rests and chords of a voice (0: any), per
     // selection rectangle and measure, and rebuilds their brackets.
     void SetTuplet(unsigned char byVoice, unsigned short wRatio, unsigned short wType, int nFlag);
     // A new type word on every tuplet note, rest and bracket (0xFFFF: only re-lays).
     void UpdateTupletType(unsigned short wType);
-    // Before a note or rest (or chord) goes: its brackets pass to the notes that stay.
+    // Before a note or rest (or chord) goes: its brackets pass to the notes that stay
+    // (a part of the deletion's undo step).
     void TupletMsgDelProc(CQNMsg* pNote);
 
     // ---- note entry (editing/NoteEntry.cpp) --------------------------------------------
     // A note or rest at a page point of the current line, in its current measure (the
     // host's hit test made it current): y snapped to half line spacings within eight
-    // line spacings of the staff, gaps in quarter line spacings. Takes the measure's
-    // undo backup and moves the caret behind the new symbol (to the next measure or
+    // line spacings of the staff, gaps in quarter line spacings. One undo step of the
+    // measure; the caret moves behind the new symbol (to the next measure or
     // page when the voice is full). The new symbol, or null with the modified flag as
     // it was.
     CQNMsg* InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD wLengthAndDots, BYTE byVoice, short nTuplet,
@@ -306,16 +324,19 @@ public:
     // insertion.
     CQNMsg* InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace,
                              int bThird, int* pCaretResult, int bRetime);
-    // The same into the current measure, with its undo backup; with bAdvance the caret
-    // moves as for a click. Null when there is no current measure or memory is short.
+    // The same into the current measure, whose backup joins the pending undo step; with
+    // bAdvance the caret moves as for a click. Null when there is no current measure or
+    // memory is short.
     CQNMsg* InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace, int bThird,
                                        int bAdvance, int* pCaretResult);
     // A centred rest of a whole note / divisor in measures first..end-1 of every staff;
-    // nothing for divisor 0. No undo step.
+    // nothing for divisor 0. No undo step: a pending one of single objects goes.
     void InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor);
     // A plain copy of the prototype into a measure of the score system; null as above.
+    // No undo backup: the caller owns the step.
     CQNMsg* InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto);
-    // The MIDI program of voice index 0..7 of a staff; nothing for a bad index.
+    // The MIDI program of voice index 0..7 of a staff; nothing for a bad index. No undo
+    // step: a pending one of single objects goes.
     void SetTimbre(short nStaff, BYTE byVoice, BYTE byProgram);
 
     // ---- note marks (editing/NoteMarks.cpp) ----------------------------------------------
@@ -335,7 +356,8 @@ public:
     // The default place of a mark (its index in its head style) or slide on a note,
     // clear of the hit chord (m_pPointedChord) when there is one: 1 placed, 0 when the
     // note (the chord's notes) had an equal mark or any slide, which went instead, or
-    // for a mark index or slide kind the glyph-size table has no row for.
+    // for a mark index or slide kind the glyph-size table has no row for. Parts of the
+    // mark command: they join the pending undo step.
     int SetDefaultPosOfNoteMark(unsigned int bBelow, CQNMsg* pNote, CQNMsg* pMark);
     int SetDefaultPosOfSlide(int bHeadSide, CQNMsg* pNote, CQNMsg* pSlide);
 
@@ -344,17 +366,20 @@ public:
     // side 0 automatic, 1 above, 2 below.
     // The first and last member of every beam of the score's staves (a chord: its first
     // note) are tied, an existing tie between them taken off instead, or else slurred;
-    // each measure is backed up before its first such beam. Nothing when memory is short.
+    // each measure is backed up before its first such beam, as one undo step. Nothing
+    // when memory is short.
     void AutoTieSlur(int nArch, int nInset, int nRise, int nSide);
     // Lays a tie or slur out again with the settings' curve values on the other side:
-    // below when its curve height is negative, else above. No undo step.
+    // below when its curve height is negative, else above. No undo step of its own: it
+    // joins the pending one.
     void ChangeTieSlurDir(CQNMsg* pMsg);
     // A free slur (kind 46) in the start note's measure drawn as the note slur was last
     // drawn, as one undo step; the note slur stays. The free slur, or null for anything
     // but a slur whose notes resolve, or when it cannot be stored.
     CQNMsg* MakeGraphSlurFromNoteSlur(CQNMsg* pSlur);
     // Every measure of the score's staves and ossia staves hangs its chord symbols
-    // under notes (CQNMeas::BelongChordSymbolToNote). No undo step.
+    // under notes (CQNMeas::BelongChordSymbolToNote). No undo step: a pending one of
+    // single objects goes once a symbol is hung.
     void BelongChordSymbolToNote();
     // How many measures of its normal line an octave or trill line reaches: -1 for
     // another kind or a line not shown in a normal line. nEndX gets the end's x (1/256
@@ -362,13 +387,14 @@ public:
     // when it runs past the line's last measure.
     short GetMeasActedBy8va(CQNMsg* pMsg, short& nEndX);
     // Spreads the measures of every normal line evenly; the whole document is the undo
-    // step when it can be taken.
+    // step when it can be taken (the pending one goes in any case).
     void UniformMeasWidth();
     // One-shot conversions of a score read from an older version, each to be run once
     // after loading (a second run converts again): the adjusts and curve heights of every
     // tie and slur from pixels to sixteenths of a line spacing; text boxes (kinds 4, 6,
     // unless their head style's high byte is 1) 7 pixels wider on every side, and mark 16
-    // 3 pixels higher. No undo step, no modified flag.
+    // 3 pixels higher. No undo step (a pending one of single objects goes once a symbol
+    // is converted), no modified flag.
     void ChangeTieSlurInfo();
     void ChangeMsgInfos();
 
@@ -397,7 +423,9 @@ public:
     CString GetTittle(CString& strLyricist, CString& strComposer);
 
     // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
-    // A point that a line's 16-bit places cannot hold changes nothing and gives 0.
+    // A point that a line's 16-bit places cannot hold changes nothing and gives 0. With
+    // bBackup the lines are backed up into the pending undo step; without, a drag's
+    // later moves join it.
     int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
     int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
 
@@ -416,17 +444,20 @@ public:
     // Inserts count measures before index (flags bit 0: after it) on every staff whose
     // byte in pStaffFlags is 1; the other staves get count appended, so all stay equally
     // long. Lays the new measures out and moves the caret. With bBackup the whole
-    // document is the undo step. 1; 0 for a wrong staff count, a count below 1 or a
-    // refused backup (nothing changed).
+    // document is the undo step; without, there is none and a pending one of single
+    // objects goes. 1; 0 for a wrong staff count, a count below 1 or a refused backup
+    // (nothing changed).
     int InsertMeasures(int nIndex, int nCount, unsigned long dwFlags, int nStaffCount, unsigned char* pStaffFlags,
                        int bBackup);
     // Deletes measures first..last (cut to the staves) from every staff, trims or
-    // removes the lines past the new end and the pages left empty; no undo. The number
-    // removed; -2, with nothing changed, when a staff cannot lose the range.
+    // removes the lines past the new end and the pages left empty. No undo step: a
+    // pending one of single objects goes. The number removed; -2, with nothing changed,
+    // when a staff cannot lose the range.
     int DeleteMeasure(int nFirst, int nLast, int);
     // Deletes measures first..last of one staff and appends as many fresh ones, so its
     // length stays; bar types follow the other staves. 1; 0 for a bad system or staff,
     // a range the staff refuses or no memory. The one staff of a system: DeleteMeasure.
+    // No undo step, as DeleteMeasure.
     int DeleteMeasOnStaff(int nFirst, int nLast, int nStaff, int nSystem);
     // Measure deletions cannot be undone: 0.
     int IsUndoEnableMeasDel(int, int, int);
@@ -446,7 +477,8 @@ public:
     // an empty selection).
     int GetSelMeasNumRange(int& nFirst, int& nLast);
     int GetSelMeasNumRangeInOssia(int& nFirst, int& nLast);
-    // Copies the value into the addressed measure: 1, 0 for a bad address.
+    // Copies the value into the addressed measure: 1, 0 for a bad address. No undo step
+    // of its own: it joins the pending one.
     int SetMeasure(int nMeas, const CQNMeas& value, int nStaff, int nSystem);
 
     // ---- staves (commands/StaffCommands.cpp) --------------------------------------------
@@ -457,14 +489,15 @@ public:
     // for a bad system or index or a refused backup.
     int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2);
     // Retypes a staff of the score (1001 clef only, 1002 ordinary, 1003 one line, 1004
-    // and 1005 drum kits, 1006 own line count and size) and applies its clef.
+    // and 1005 drum kits, 1006 own line count and size) and applies its clef. No undo
+    // step: a pending one of single objects goes.
     void ChangeStaffType(int nStaff, int nType, int nClef, int nLines, int nSizePercent);
     // Deletes staves first..last (cut to the staves) from the score and every line; a
-    // line left without staves goes. No undo. The number deleted; -1 (nothing changed)
-    // for a bad system or range.
+    // line left without staves goes. No undo step: a pending one of single objects goes.
+    // The number deleted; -1 (nothing changed) for a bad system or range.
     int DeleteStaves(int nFirst, int nLast, int nSystem);
     // Swaps staves a and b in the score and in every line showing both: 1, 0 for a bad
-    // index.
+    // index. No undo step: a pending one of single objects goes.
     int MoveStaff(int a, int b, unsigned long);
     // Staff deletions cannot be undone: 0.
     int IsUndoEnableStaffDel(int, int, int);
@@ -480,7 +513,7 @@ public:
     // Whether staff i of the score is selected; 0 for a bad index.
     int GetStaffSelStatus(int nStaff, int);
     // Copies the value into the addressed staff (negative system: the current one): 1,
-    // 0 for a bad address.
+    // 0 for a bad address. No undo step of its own: it joins the pending one.
     int SetStaff(int nStaff, const CQNStaff& value, int nSystem);
     // The name of staff i of the score; empty for a bad index.
     CString GetStaffName(int nStaff, int);
@@ -492,19 +525,22 @@ public:
     // page or no memory.
     int InsertPage(int a, int nCount, unsigned long dwFlags);
     // A new page at nIndex (appended past the end) with count measures from first laid
-    // out on it, more pages in front of it as it fills; 1, 0 when memory runs out.
+    // out on it, more pages in front of it as it fills; 1, 0 when memory runs out. A
+    // layout part of InsertPage: it joins the pending undo step.
     int InsertMakeEndPage(short nIndex, CQNSystem* pSystem, LONG nFirst, LONG nCount);
     // -1 when the insertion fits the measure limit (always for empty pages), else how
     // many such pages still fit.
     short InsertPageEnable(int a, int nCount, unsigned long dwFlags);
     // Deletes pages start..end with their measures; the first page always stays. No
-    // undo. end - start after the adjustments; -1 for a start past the last page.
+    // undo step: a pending one of single objects goes. end - start after the
+    // adjustments; -1 for a start past the last page.
     int DeletePages(int nStart, int nEnd);
     // Page deletions cannot be undone: 0.
     int IsUndoEnablePageDel(int, int);
     // Re-flows every measure into lines and pages: each existing page takes the first
     // page's former line count (with bAllPagesFull the page setup's), new pages the page
-    // setup's; pages left over go. The caret goes to the first measure.
+    // setup's; pages left over go. The caret goes to the first measure. No undo step: a
+    // pending one of single objects goes.
     void UpdatePage(int bAllPagesFull);
     // The page at the current page index (null past the end), and the index clamped to
     // the last page.
@@ -515,18 +551,21 @@ public:
     // With Alt held: the current page's first line when a name handle there holds the
     // point (its staff position into *pIndex, -1 otherwise); else null.
     CQNBlock* GetCtrlStaffName(POINT pt, short* pIndex);
-    // Refreshes the name points of every page's first line.
+    // Refreshes the name points of every page's first line, a layout part of the
+    // commands: it joins the pending undo step.
     void MakeAllPageStaffName();
 
     // ---- drum notes (notation/DrumKit.cpp) ----------------------------------------------
     // The drum connection value into the low word of every note of the current system.
+    // No undo step: a pending one of single objects goes.
     void SetDrumNoteConnect(unsigned short wValue);
 
     // ---- staff split (notation/StaffSplit.cpp) ------------------------------------------
     // Inserts a staff below the given one and moves notes into it: by voice (mode 1,
     // the voices of the mask) or at and below the split key; the other staff gets rests
     // in their place. A piano pair gets the bass clef and a brace. Nothing changes when
-    // the staff cannot be inserted.
+    // the staff cannot be inserted. The staff insertion's whole-document backup is the
+    // undo step.
     void SplitStaff(int nStaff, int nMode, unsigned char bySplitKey, unsigned char byClef, unsigned long dwVoiceMask,
                     int bPianoPair, int bKeepOld, void*);
 
@@ -544,11 +583,12 @@ public:
 
     // ---- measure columns (commands/MeasureColumn.cpp) -----------------------------------
     // A copy of the symbol into measure nMeas of staff nStaff of the score, with the
-    // rules of the general AddMsg; no undo step. 1, or 0 for a staff or measure that is
-    // not there or a refused insertion.
+    // rules of the general AddMsg; no undo step of its own (any backups join the pending
+    // one). 1, or 0 for a staff or measure that is not there or a refused insertion.
     [[nodiscard]] int AddMsg(short nStaff, LONG nMeas, CQNMsg* pMsg);
-    // numerator/denominator into measure nMeas of every staff of the score, or, with an
-    // ossia line selected, of its staves only (each measure backed up); display kind 0,
+    // numerator/denominator into measure nMeas of every staff of the score (no undo
+    // step: a pending one of single objects goes), or, with an ossia line selected, of
+    // its staves only (each measure backed up into the pending step); display kind 0,
     // shown or marked hidden, the pick-up mark, with bRetime voices 1 to 8 re-timed.
     // Shown on the score's staves, the signature is shown again on the next measure.
     // Staves stop at the first that lacks the measure. 1; 0 when memory is short, there
@@ -556,11 +596,13 @@ public:
     int SetPakToMeas(LONG nMeas, unsigned char byNumerator, unsigned char byDenominator, int bShow, int bPickUp,
                      int bRetime);
     // The clef byte of one measure of the score, nothing else; 1, 0 for a bad address.
+    // No undo step: a pending one of single objects goes.
     int SetClefToMeas(short nStaff, LONG nMeas, unsigned char byClef);
 
     // ---- endings and bar types (commands/Endings.cpp) -----------------------------------
     // An ending over measures first..last of the selected ossia line's first staff, else
-    // of the current staff, each backed up (the walk stops at a missing measure): flag
+    // of the current staff, each backed up into the pending undo step (the walk stops
+    // at a missing measure): flag
     // byte = low byte of the flags, place 1 first, 3 middle, 2 last (4 alone), value
     // byte = low byte of the value, the text's first 15 characters. Flags bit 0x4000
     // removes the ending instead. An ending the run cuts into keeps its measures
@@ -568,10 +610,12 @@ public:
     // no staff.
     int SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CString strText, unsigned long dwValue);
     // The start (bStart) or end bar type of measures a..b (either order) of every staff,
-    // each backed up; missing measures are skipped. 1; 0 when memory is short.
+    // each backed up into the pending undo step; missing measures are skipped. 1; 0
+    // when memory is short.
     int SetMeasBarTypeEx(int a, int b, int nType, int bStart, int nSystem);
 
     // ---- multi-measure rests (commands/RestCompression.cpp) -----------------------------
+    // None of these takes an undo step: a pending one of single objects goes.
     // Compresses the runs of empty measures (one time signature and key count on the
     // first staff) of the selection (mode 1, at least two measures) or of the whole
     // score (mode 2): 1, else 0 with nothing changed.
@@ -582,20 +626,22 @@ public:
     // Replaces measures first..first+count-1 of every staff by one measure holding a
     // multi-measure rest of their summed count (a rest there counts its own), its bar
     // over the width percent (held to 0..100) of the measure, centred. Nothing for a
-    // count below 2. No undo step: the replaced measures are deleted.
+    // count below 2. The replaced measures are deleted.
     void CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font);
 
     // ---- voice colours (notation/VoiceColor.cpp) ----------------------------------------
     // Colour pColors[v] for the notes, rests, beams, chords and multi-measure rests of
-    // each voice v whose pEnabled[v - 1] is 1.
+    // each voice v whose pEnabled[v - 1] is 1. No undo step: a pending one of single
+    // objects goes.
     void SetVoiceColor(unsigned long* pColors, int* pEnabled);
 
     // ---- page flow (commands/PageFlow.cpp) ---------------------------------------------
     // Measures per line: every line gets n (stored as the page setup's measures per
     // line), the caret's line, or one addressed line; the lines after it take the
-    // measures that moved, lines and pages at the end are added or deleted. No undo step:
-    // a pending one of single objects goes. 1; 0 for n below 1, a missing line or (the
-    // addressed form) a page or line index out of range.
+    // measures that moved, lines and pages at the end are added or deleted. 1; 0 for n
+    // below 1, a missing line or (the addressed form) a page or line index out of range.
+    // These and the line counts below take no undo step: a pending one of single
+    // objects goes.
     int SetAllBlockMeasCount(short n);
     int SetSelBlockMeasCount(short n);
     int SetAnyBlockMeasCount(short nPage, short nLine, short n);
@@ -623,12 +669,13 @@ public:
     void UpdateStaffLeftIndent(int nPages, int nIndent);
     // Stores the first line's top and the indent in the page setup; moves nothing.
     void UpdateIndent(short nTop, short nIndent);
-    // CQNPage::BlockCenterFit on the current page or a given one: 1; 0 without a
-    // system, for a page not in the list, or when memory is short.
+    // CQNPage::BlockCenterFit on the current page or a given one, one undo step of its
+    // lines (of the page for mode 1): 1; 0 without a system, for a page not in the list,
+    // or when memory is short.
     int ScoreOrder(short nMode);
     int ScoreOrderPage(short nMode, short nPage);
-    // Width w for measures first..last in every line, each line backed up once before
-    // its first change; nothing when memory is short.
+    // Width w for measures first..last in every line, each line backed up into the
+    // pending undo step before its first change; nothing when memory is short.
     void SetMeasWidth(short nWidth, short nFirst, short nLast);
     // Width of that measure's rectangle on the score's first staff; 0 for a bad index.
     short GetMeasWidth(short nMeas);
@@ -640,7 +687,8 @@ public:
     // Mode 1: hides every staff of the system whose byte in pFlags is 1 in every line of
     // every page. Other modes: hides the selected staves (without a selection the
     // current staff) in the lines of the current page. A line keeps its last staff; the
-    // lines below move up by what a line lost. Sets the modified flag; no undo.
+    // lines below move up by what a line lost. Sets the modified flag. Neither this nor
+    // the next takes an undo step: a pending one of single objects goes.
     void StaffHide(int nSystem, int nMode, unsigned char* pFlags);
     // Shows again, in system order, the hidden staves of the current page's lines that
     // the selection touches (without a selection, of the current line), each pushing
@@ -655,8 +703,8 @@ public:
     int IsOssiaSelected();
     // Copies measures first..last (1-based) of a staff into a new ossia staff of size
     // nSizePercent and shows it in a new ossia line at pt on the current page, the caret
-    // in it: 1, 0 without a current page or when the staff or line cannot be made. No
-    // undo step: a pending one of single objects goes once the staff is made.
+    // in it: 1, 0 without a current page or when the staff or line cannot be made.
+    // This and the next two take no undo step: a pending one of single objects goes.
     int InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast, unsigned char byViewAttr,
                     unsigned long, int nSizePercent);
     // The selected ossia staff's view byte becomes bits 24-31: 1, 0 without a selected ossia.
@@ -665,9 +713,11 @@ public:
     // No undo step: a pending one of single objects goes once the measures are made.
     int InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags);
     // Removes measures a..b (either order) of the selected ossia; its line goes when no
-    // measure is left (the staff stays): 1, 0 without a selected ossia.
+    // measure is left (the staff stays): 1, 0 without a selected ossia. No undo step,
+    // and the pending one goes.
     int DeleteMeasuresInOssia(short a, int b);
-    // Deletes every selected ossia line of the current page and its staves.
+    // Deletes every selected ossia line of the current page and its staves; no undo
+    // step, and the pending one goes.
     void DeleteOssia();
     // The staff whose left edge (20 units wide) is under pt on the current page, lines
     // first, then ossia lines; the line it is in goes to pLine. Null (and null) for none.
@@ -677,20 +727,24 @@ public:
     // Staff addresses: a negative index names the first staff of the selected ossia
     // line, any other staff nStaff of the score system. Flags carry, per element k
     // (clef, key, time, left line), the value bit 1 << k and the mark bit 0x10 << k.
+    // The measures' backups join the pending undo step.
     void SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned char byFlags);
     // 0 for a staff address or measure that is not there.
     unsigned char GetMeasViewAttr(short nStaff, short nMeas);
+    // No undo step: a pending one of single objects goes.
     void SetStaffViewAttr(short nStaff, unsigned char byFlags, unsigned long, int nSizePercent);
     // The staff's view byte (0 for no staff); an ossia staff also gives its size percent.
     unsigned char GetStaffViewAttr(short nStaff, int& nSizePercent);
 
     // ---- column moves (commands/ColumnMoves.cpp) ---------------------------------------
     // Moves a note or rest to newX (1/256 of the measure) and re-spaces its measure
-    // column on every staff of the current line's system (of the line, for an ossia).
+    // column on every staff of the current line's system (of the line, for an ossia), as
+    // one undo step.
     void ChangeXByTime(CQNMsg* pMsg, short nNewX, int bByTime);
 
     // ---- tempo (commands/Tempo.cpp) ----------------------------------------------------
-    // The tempo of measures first..last (either order) of every staff, each backed up:
+    // The tempo of measures first..last (either order) of every staff, each backed up
+    // into the pending undo step:
     // mode 0 the value, 1 a straight ramp from the value at first to the end value at
     // last, 2 the value in percent of the tempo, 3 the value added (held to 0..400). An
     // unset tempo reads as 120 first; the result is held to 0..400, a negative one
@@ -700,7 +754,8 @@ public:
     // note-value type t1, the tempo as microseconds per quarter for bpm, second note
     // value from t2 or (flag 8) the number t2; flag 2 shows the notes, flag 4 adds
     // parentheses; the head block becomes a copy of the bytes (the text part). 1; 0 with
-    // the mark untouched for bpm 0 or below or bytes that are not there.
+    // the mark untouched for bpm 0 or below or bytes that are not there. No undo step of
+    // its own: it joins the pending one.
     int SetTempoSign(CQNMsg* pMark, int nType1, int nBpm, int nType2, unsigned char* pBytes, int nLength,
                      unsigned long dwFlags);
 
@@ -727,7 +782,9 @@ public:
 
     // ---- ties and slurs over the selection (commands/SelectionTies.cpp) ----------------
     // Curve values: arch height, inset, rise (vertical offset), side (0 automatic, 1
-    // above, 2 below). Ties every selected note of the voice to the first later selected
+    // above, 2 below). The three selection commands take no undo step of their own:
+    // they join the pending one, which the host takes over the selection.
+    // Ties every selected note of the voice to the first later selected
     // note it may be tied to (an existing tie goes instead); chords get their lower
     // half of ties below, the rest above. 0.
     int BindByTie(int nVoice, int nArch, int nInset, int nRise, int nSide);
@@ -737,30 +794,35 @@ public:
     // column to the top note of the last. 1.
     int BindBySlur(int nVoice, int nArch, int nInset, int nRise, int nSide);
     // Ties the note to the next note of its voice at its place (this measure's next
-    // column or the next measure's first): 1 tied or untied, 0 refused.
+    // column or the next measure's first): 1 tied or untied, 0 refused. One undo step
+    // while undo is on.
     int BindByTieInTool(CQNMsg* pNote, int nArch, int nInset, int nRise, int bApply, int bAllowKeyDiff);
-    // The ties and slurs starting at the selected notes go below (bAbove 0) or above.
+    // The ties and slurs starting at the selected notes go below (bAbove 0) or above, as
+    // one undo step.
     void SelNoteChangeTieSlurDir(short nVoice, int bAbove);
     // Every curve of the score becomes a tie or a slur by its notes, optionally with
-    // the given inset (bX), offset (bY) and height (bHeight); the note marks follow.
+    // the given inset (bX), offset (bY) and height (bHeight); the note marks follow. No
+    // undo step: a pending one of single objects goes.
     void UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeight, int nArch, int);
 
     // ---- note commands on the selection (commands/NoteCommands.cpp) --------------------
     // Nudges the selected symbols of the voice (0: any): 1 left, 2 right, 3 up, else
-    // down. 1; 0 when the measure backup fails.
+    // down, as one undo step. 1; 0 when the measure backup fails.
     int DetailMsgMove(int nVoice, int nDirection);
-    // The vertical nudge (3 up, else down) without a backup of its own; 1.
+    // The vertical nudge (3 up, else down) without a backup of its own: it joins the
+    // pending undo step; 1.
     int DetailMsgMoveUpDown(int nVoice, int nDirection);
     // A tablature note to the next line or space up or down; on a line its fret keeps
-    // the pitch. Nothing on other staves.
+    // the pitch. Nothing on other staves. A part of the moves: it joins the pending step.
     void SetTabNoteParamsAfterMove(CQNMsg* pNote, int bUp);
     // Toggles the selected notes, beams and chords between grace and normal size.
+    // Their measures' backups join the pending undo step, as with the next.
     void ChangeToGrace(int nVoice);
     // The selected notes of the voice (exactly; 0 selects nothing) become one chord
     // per measure.
     void MakeChord(int nVoice);
     // Respells the selected notes: 1 flat to the sharp below, 2 sharp to the flat
-    // above, 3 the other spelling.
+    // above, 3 the other spelling; one undo step, as the next.
     void ChangeAccidental(int nVoice, short nCode);
     void ChangeAccidentalFlat(int nVoice);
     void ChangeAccidentalSharp(int nVoice);
@@ -804,29 +866,31 @@ public:
 
     // ---- key, tempo and bar commands (editing/KeyTempoBarCommands.cpp) -----------------
     // The tempo of the current measure column on every staff (normal lines only); no
-    // undo step; the modified flag in every case.
+    // undo step (a pending one of single objects goes); the modified flag in every case.
     void ChangeTempo(int nTempo, int);
     // A key over measures first..last of a staff (of the selected ossia line instead
     // when one is selected); system index negative: the current one. Flags: 0x01 move
     // the notes into the key (0x20 upward), 0x04 bar lines follow key changes, 0x08
-    // only when the staff is selected, 0x10 the key hidden. No undo step. Nothing, the
-    // modified flag untouched, for a bad system or staff or an unselected staff (0x08).
+    // only when the staff is selected, 0x10 the key hidden. No undo step: a pending one
+    // of single objects goes. Nothing, the modified flag untouched, for a bad system or
+    // staff or an unselected staff (0x08).
     void ChangeKeySignature(int nFirst, int nLast, int nStaff, BYTE byKind, int nCount, unsigned long dwFlags,
                             int nSystem);
     // A copy of the key-signature symbol into each measure of the range: 1; 0 when
-    // refused (as above) or when memory ran out on the way.
+    // refused (as above) or when memory ran out on the way. No undo step, as above.
     int ChangeCustomKeySign(int nFirst, int nLast, int nStaff, CQNMsg& keySign, unsigned long dwFlags, int nSystem);
     // Start bar of the first and end bar of the last measure of the range (-1: leave)
     // on every staff (of the selected ossia line instead); the measure backups join the
     // pending undo step. 1; 0 when memory is short.
     int SetMeasBarType(int nFirst, int nLast, int nStartBar, int nEndBar, int nSystem);
     // Removes the user-made key signatures (kind 21) of measures first..last of a staff
-    // of the current system; the modified flag is set.
+    // of the current system; the modified flag is set. No undo step: a pending one of
+    // single objects goes once a signature is removed.
     void ResetKeySign(int nStaff, int nFirst, int nLast, unsigned long);
 
     // ---- velocities and multi-measure rests (editing/VelocityCommands.cpp) -------------
     // The velocity of the selected notes, per staff: 1 set to v1, 2 a ramp from v1
-    // towards v2, 3 v1 percent, 4 plus v1; always within 0..127.
+    // towards v2, 3 v1 percent, 4 plus v1; always within 0..127. Both are one undo step.
     void SetVelocitySelNote(int nVoice, short v1, short v2, short nMode);
     // The selected notes of the voice (0: every voice) back to velocity 100.
     void ResetVelocity(int nVoice);
@@ -834,39 +898,43 @@ public:
     // holds a compressed multi-measure rest.
     int IsRestComp(int bAll, int);
     // Expands the compressed rests of the selected range (mode 1) or of the whole score
-    // into as many ordinary measures; no undo step.
+    // into as many ordinary measures. No undo step: a pending one of single objects goes.
     void UnCompressRestMeas(short nMode);
 
     // ---- staff hiding and score-wide commands (editing/ScoreWideCommands.cpp) ---------
     // Hides the selected staves (every staff with every page selected) from every line
     // of every page, the lines below moving up; a line keeps the last staff it shows.
-    // No undo step.
+    // No undo step: a pending one of single objects goes once a staff is hidden.
     void StaffHide();
-    // Lays the pages out again, which shows every staff.
+    // Lays the pages out again, which shows every staff; no undo step, as UpdatePage.
     void StaffVisible();
     // 1 when a selected staff shown in a line of the current page can be hidden there.
     int IsEnableStaffHide();
     // Fills a metronome mark from the tempo dialog (glyph codes 0..4 plain, 5..8 dotted;
-    // options 0x1 link, 0x2 second glyph, 0x4 parentheses). 1.
+    // options 0x1 link, 0x2 second glyph, 0x4 parentheses). 1. No undo step of its own:
+    // it joins the pending one.
     int SetBaseTempo(CQNMsg* pMark, int nGlyph1, int nTempo, int nGlyph2, tagLYRICSUNIT unit, unsigned long dwOptions);
     // The drum kit of every drum staff: 1 its name, 2 the notes from the table, 3 both,
-    // 4 kit 0 with both; other modes the index only.
+    // 4 kit 0 with both; other modes the index only. No undo step: a pending one of
+    // single objects goes, as with the next.
     void ChangeDrumTable(short nKit, int nMode);
     // The colour of every chord symbol of the score.
     void UpdateColorChordText(unsigned long dwColor);
     // The selected notes of a voice (0: every voice) shown on the staff above (bUp) or
-    // below, or brought home from the other side.
+    // below, or brought home from the other side; the measures' backups join the
+    // pending undo step.
     void ViewNoteByWhichStaff(short nVoice, int bUp);
     // Moves the items at a note's x to a new x in its measure column (an ossia staff's
     // measure alone) and re-spaces the rest by the mode (1 both sides, 2 before, 3
-    // after).
+    // after), as one undo step.
     void SetPakPosByNote(short nMode, CQNMsg* pMsg, short nNewX, int);
 
     // ---- beams over the selection (commands/BeamCommands.cpp) ---------------------------
     // Per selection entry and measure, the range from the first to the last selected
     // note or rest of the voice (exactly; 0 does nothing) is beamed as one group with
     // the stem mode, or freed of beams once a selected beam of the voice was met in the
-    // entry. No undo step; sets the modified flag.
+    // entry. No undo step (a pending one of single objects goes once a range is met);
+    // sets the modified flag.
     void BindByBeamGroup(int nVoice, int nStemMode);
     // The same re-beamed by beats (the range from the first selected note to the last)
     // with the entry's tuplets rebuilt, or freed of beams.
@@ -894,7 +962,8 @@ public:
     void NoteSpaceOrder(unsigned char byVoice);
     // New accidental and dot distances (quarter line spacings) for every note and rest,
     // and the process-wide dot distance and accidental column width; chords re-place
-    // their dots and accidentals.
+    // their dots and accidentals. Neither this nor the next takes an undo step: a
+    // pending one of single objects goes.
     void UpdateNoteMarkPos(int nAccidental, int nDot);
     // The stem mode pModes[voice - 1] (low 4 bits; voices 1 to 8) for every note, beam
     // and chord of the voice on every staff and ossia staff; their tuplets are laid out
@@ -916,22 +985,25 @@ public:
     // note of the voice at another place between them; across a bar line a must be the
     // last and b the first of the voice.
     int IsEnableBindByTie(CQNMsg* a, CQNMsg* b, int bAllowKeyDiff);
+    // The tie and slur primitives take no undo step of their own: they join the pending
+    // one, which the caller takes.
     // Ties a and b (removing the tie a already has to b; with bRemoveOnly only that);
     // with bApply 0 the curve takes the given values as they stand. 1 done, 0 refused.
     int BindNoteByTie(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise, int bApply, int bRemoveOnly, int nSide);
     // Joins two notes of one voice and staff by a slur: 1 done, 0 refused.
     int BindNoteBySlur(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise, int nSide);
     // Sets (or toggles off) the accidental of the note under a page point, and of every
-    // note tied to it. 1 done, 0 nothing hit or no memory.
+    // note tied to it, as one undo step. 1 done, 0 nothing hit or no memory.
     int SetSymbol(short nVoice, tagPOINT pt, unsigned char byAccidental, int nFlags, int nGap);
     // Takes every tie and slur of the note off both of its notes.
     void TieSlurMsgDelProc(CQNMsg* pNote);
-    // Graphic symbols of an imported score: absolute x to measure x.
+    // Graphic symbols of an imported score: absolute x to measure x (a part of the
+    // import).
     void UpdateMsgXPos(CEncDoc* pEncDoc);
 
     // ---- cross-staff view commands (notation/CrossStaff.cpp) ---------------------------
     // The selected notes and rests of a voice (0: all) are shown on the staff above
-    // (below), or brought home when they are shown on the other side.
+    // (below), or brought home when they are shown on the other side; one undo step.
     void SetMsgUpStaffView(short nVoice);
     void SetMsgDownStaffView(short nVoice);
 
@@ -1116,6 +1188,8 @@ public:
     int VarnokToQNC_Lyrics(CUNote* pNote, CQNMsg* pFirst);
 
     // ---- adding and deleting symbols (editing/SymbolAddDelete.cpp) ---------------------
+    // These take no undo step of their own (but for the page form with bBackup): they
+    // join the pending one, which the caller takes over what they change.
     // A copy of the prototype under a measure, staff or symbol (a CChordSymbol for kind
     // 69); the prototype gets the target's system and the target as parent, and the
     // copy's key. A measure-repeat sign replaces the one of its length code (placed at
@@ -1125,7 +1199,7 @@ public:
     [[nodiscard]] CQNMsg* AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace);
     // A page-level copy of the symbol on the page, with its handles; the caller keeps
     // its symbol, untouched. Null when memory runs out. With bBackup the pending undo
-    // step is discarded and the page backed up first.
+    // step is discarded and the page backed up first: one undo step.
     [[nodiscard]] CQNMsg* AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup);
     // Removes a symbol and deletes it, with the repairs it leaves behind: a tie or slur
     // leaves both notes and their flags; a note or rest takes its ties and slurs along,

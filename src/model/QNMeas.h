@@ -89,8 +89,9 @@ public:
     void SetPakPosByNote(short nMode, short nOldX, short nNewX, int bSort);
     // What a pick-up measure (only a marked one with bOnlyMarked) lacks of its length.
     long GetPeakUpMeasTime(int bOnlyMarked);
-    // Hangs the measure's loose chord symbols on the nearest note without one.
-    void BelongChordSymbolToNote();
+    // Hangs the measure's loose chord symbols on the nearest note without one; whether
+    // one was hung.
+    bool BelongChordSymbolToNote();
     // Moves the voice's notes between x0 and x1 into the same measure of the staff above
     // (bUp) or below, shown there in place.
     void NoteBelongToUpDownStaffForCrossBeam(int bUp, BYTE byVoice, short x0, short x1, CQNMeas* pTarget);

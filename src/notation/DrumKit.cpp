@@ -134,8 +134,11 @@ void CQNDoc::SetDrumNoteConnect(unsigned short wValue) {
     if (pSystem && CQNSystem::IsLive(pSystem)) {
         for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
             CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
-            if (p && p->m_byKind == QNMSG_NOTE)
-                p->m_lValue = static_cast<LONG>((static_cast<DWORD>(p->m_lValue) & 0xFFFF0000u) | wValue);
+            if (!p || p->m_byKind != QNMSG_NOTE) continue;
+            const auto lValue = static_cast<LONG>((static_cast<DWORD>(p->m_lValue) & 0xFFFF0000u) | wValue);
+            // No undo step of its own: an earlier pending one would undo part of this.
+            if (lValue != p->m_lValue) DropObjectBackups();
+            p->m_lValue = lValue;
         }
     }
     m_bModified = 1;

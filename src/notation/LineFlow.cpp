@@ -161,7 +161,12 @@ void CQNDoc::ChangeCurrentBlockMeasNum(int nMode, int nPage, int nBlock) {
 int CQNDoc::SetBlockMeasCount(int nPage, int nBlock, int n) {
     const CQNPage* pPage = GetPage(static_cast<short>(nPage));
     const CQNBlock* pTarget = pPage && nPage >= 0 ? pPage->GetBlock(static_cast<short>(nBlock)) : nullptr;
-    if (pTarget) FlowMeasuresOverLines(static_cast<short>(nPage), pTarget, static_cast<short>(n));
+    if (pTarget) {
+        // No undo step of its own (SetNoteSpace's whole-document step stays): an
+        // earlier pending one may name lines and pages the re-flow deletes.
+        DropObjectBackups();
+        FlowMeasuresOverLines(static_cast<short>(nPage), pTarget, static_cast<short>(n));
+    }
     KeepCaretOnLayout(*this);
     // Pages before the given one kept their lines.
     for (short p = static_cast<short>(std::max(nPage, 0)); p < GetPageNum(); ++p) UpdateMeasXY(p);

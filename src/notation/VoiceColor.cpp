@@ -11,7 +11,10 @@ void CQNDoc::SetVoiceColor(unsigned long* pColors, int* pEnabled) {
             if (!p || !(IsRhythmicKind(p->m_byKind) || p->m_byKind == QNMSG_LONGREST)) continue;
             const int v = p->m_byVoice;
             // The colours are indexed by voice number, the switches from voice 1 at 0.
-            if (v >= 1 && v <= 8 && pEnabled[v - 1] == 1) p->m_dwColor = static_cast<DWORD>(pColors[v]);
+            if (v < 1 || v > 8 || pEnabled[v - 1] != 1 || p->m_dwColor == static_cast<DWORD>(pColors[v])) continue;
+            // No undo step of its own: an earlier pending one would undo part of this.
+            DropObjectBackups();
+            p->m_dwColor = static_cast<DWORD>(pColors[v]);
         }
     }
     m_bModified = 1;

@@ -193,6 +193,17 @@ CQNMsg* LastNote(CQNDoc& d, short staff, short meas) {
     return last;
 }
 
+// The ossia line of page 0, its staff selected in its line.
+void SelectOssia(CQNDoc& d) {
+    CQNPage* page = d.GetPage(0);
+    auto* e = new tagSelRect;
+    e->m_nKind = SELRECT_BLOCK_STAFF;
+    e->m_pPage = page;
+    e->m_pBlock = page->m_arrOssiaBlock.GetAt(0);
+    e->m_pStaff = e->m_pBlock->GetStaff(0);
+    d.m_arrSelRect.Add(e);
+}
+
 // Commands whose undo backups run short of memory: with every checked allocation failing
 // in turn, a command either leaves the score as it was or takes its undo step, so that
 // one Feedback gives the score of before back. None changes what it cannot undo.
@@ -406,13 +417,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
         {"time signature in the ossia", [](CQNDoc& d) {
              // The ossia line's staff selected in its line: the signature goes there,
              // each measure backed up.
-             CQNPage* page = d.GetPage(0);
-             auto* e = new tagSelRect;
-             e->m_nKind = SELRECT_BLOCK_STAFF;
-             e->m_pPage = page;
-             e->m_pBlock = page->m_arrOssiaBlock.GetAt(0);
-             e->m_pStaff = e->m_pBlock->GetStaff(0);
-             d.m_arrSelRect.Add(e);
+             SelectOssia(d);
              d.ResetBackup();
              EXPECT_EQ(d.SetPakToMeas(1, 3, 4, 1, 0, 1), 1);
          }},
@@ -677,6 +682,21 @@ TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
         {"staff deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeleteStaves(1, 1, 0), 1); }},
         {"page deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeletePages(1, 1), 0); }},
         {"measures made one rest", [](CQNDoc& d) { d.CompressRest(6, 3, 50, LOGFONTA{}); }},
+        // Layouts that delete lines and pages.
+        {"score laid out again", [](CQNDoc& d) { d.UpdatePage(0); }},
+        {"six measures a line", [](CQNDoc& d) { EXPECT_EQ(d.SetAllBlockMeasCount(6), 1); }},
+        {"six measures in the first line", [](CQNDoc& d) { EXPECT_EQ(d.SetBlockMeasCount(0, 0, 6), 1); }},
+        {"four lines a page", [](CQNDoc& d) { EXPECT_EQ(d.SetAllPageBlockCount(4), 1); }},
+        {"page layout of another score", [](CQNDoc& d) {
+             // The same score laid out six measures a line.
+             CMemFile file;
+             ASSERT_EQ(d.Save(&file), 1);
+             auto other = Loaded(MemFileBytes(file));
+             ASSERT_TRUE(other);
+             other->m_FileInfo = d.m_FileInfo;
+             ASSERT_EQ(other->SetAllBlockMeasCount(6), 1);
+             EXPECT_EQ(d.CopyPageLayoutFrom(other.get()), 1);
+         }},
     };
     OnFreshScores(cases, [&](const Case& c) {
         // An earlier command's step, still pending: page 1, its first line and a
@@ -707,6 +727,9 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
     };
     static char text[] = "3+2+2";
     static char none[] = "";
+    static unsigned char firstOnly[2] = {1, 0};
+    static unsigned char secondOnly[2] = {0, 1};
+    static unsigned char both[2] = {1, 1};
     const Case cases[] = {
         {"key signature", [](CQNDoc& d) { d.ChangeKeySignature(0, 11, 0, 1, 2, 0x01 | 0x04, 0); }},
         {"user-made key signature", [](CQNDoc& d) {
@@ -736,6 +759,82 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
         {"beamed as one group", [](CQNDoc& d) { d.BindByBeamGroup(1, 0); }},
         {"beamed by beats", [](CQNDoc& d) { d.BindByBeamBeat(1, 0, 0); }},
         {"beams dissolved", [](CQNDoc& d) { d.DisAssembleBeam(1); }},
+        {"page inserted", [](CQNDoc& d) { EXPECT_EQ(d.InsertPage(0, 1, 1), 1); }},
+        {"empty page inserted", [](CQNDoc& d) { EXPECT_EQ(d.InsertPage(1, 1, 2), 1); }},
+        {"caret's staff hidden in its line", [](CQNDoc& d) {
+             d.RemoveAllSelRect(1, 0);
+             d.StaffHide(0, 0, nullptr);
+         }},
+        {"flagged staff hidden", [](CQNDoc& d) { d.StaffHide(0, 1, firstOnly); }},
+        {"hidden staff shown", [](CQNDoc& d) { d.StaffVisible(0, 0, nullptr); }, false,
+         [](CQNDoc& d) { d.StaffHide(0, 1, secondOnly); }},
+        {"whole rests", [](CQNDoc& d) { d.InsertRestToMeas(9, 11, 1); }},
+        {"clef of the importers", [](CQNDoc& d) {
+             CQNMeas* m = d.MainSystem()->GetMeas(1, 9);
+             EXPECT_EQ(d.InsertNewClefMsg(m, kBassClef, m->m_nContentX + m->m_nWidth / 2), 1);
+         }},
+        {"two measures a line", [](CQNDoc& d) { EXPECT_EQ(d.SetAllBlockMeasCount(2), 1); }},
+        {"two measures in the caret's line", [](CQNDoc& d) { EXPECT_EQ(d.SetSelBlockMeasCount(2), 1); }},
+        {"two measures in a line", [](CQNDoc& d) { EXPECT_EQ(d.SetAnyBlockMeasCount(1, 0, 2), 1); }},
+        {"one line a page", [](CQNDoc& d) { EXPECT_EQ(d.SetAllPageBlockCount(1), 1); }},
+        {"one line on the current page", [](CQNDoc& d) { EXPECT_EQ(d.SetSelPageBlockCount(1), 1); }},
+        {"indent", [](CQNDoc& d) { d.UpdateStaffLeftIndent(0, 30); }},
+        {"staff and line gaps", [](CQNDoc& d) { d.UpdateScoreSpace(9, 11); }},
+        {"line gap", [](CQNDoc& d) { d.UpdateBlockSpace(11); }},
+        {"staff gap", [](CQNDoc& d) { d.UpdateStaffSpace(9); }},
+        {"page setup", [](CQNDoc& d) {
+             const POINT dpi{d.m_CtrlTool.m_lDpiX, d.m_CtrlTool.m_lDpiY};
+             d.ChangePageInfo(POINT{2100, 2970}, RECT{200, 150, 200, 150}, 120, 60, dpi);
+         }},
+        {"staff height", [](CQNDoc& d) { d.UpdatePosYA(d.m_nStaffHeight + 8); }},
+        {"measures appended", [](CQNDoc& d) { EXPECT_EQ(d.AddMeas(2, 0), 1); }},
+        {"staff appended", [](CQNDoc& d) { EXPECT_EQ(d.AddStaff(1, 0), 1); }},
+        {"measures inserted without a backup", [](CQNDoc& d) { EXPECT_EQ(d.InsertMeasures(4, 2, 1, 2, both, 0), 1); }},
+        {"score merged", [](CQNDoc& d) {
+             // The score merged with a copy of itself.
+             CMemFile file;
+             ASSERT_GT(d.m_FileInfo.Write(&file), 0);
+             ASSERT_EQ(d.Save(&file), 1);
+             auto bytes = MemFileBytes(file);
+             CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+             EXPECT_EQ(d.ImportQNC(&in, nullptr, 0), 1);
+         }},
+        {"staff retyped", [](CQNDoc& d) { d.ChangeStaffType(1, 1003, 0, 0, 0); }},
+        {"staff view", [](CQNDoc& d) { d.SetStaffViewAttr(1, 0x10, 0, 80); }},
+        {"program of a voice", [](CQNDoc& d) { d.SetTimbre(1, 0, 40); }},
+        {"drum kit", [](CQNDoc& d) { d.ChangeDrumTable(1, 3); }, false,
+         [](CQNDoc& d) { d.ChangeStaffType(1, 1004, 0, 0, 0); }},
+        {"drum connection", [](CQNDoc& d) { d.SetDrumNoteConnect(5); }},
+        {"ossia made", [](CQNDoc& d) { EXPECT_EQ(d.InsertOssia(POINT{30, 1200}, 0, 1, 3, 4, 0x0F, 0, 70), 1); }},
+        {"measure inserted in the ossia", [](CQNDoc& d) {
+             SelectOssia(d);
+             EXPECT_EQ(d.InsertMeasuresInOssia(0, 1, 1), 1);
+         }},
+        {"ossia view", [](CQNDoc& d) {
+             SelectOssia(d);
+             EXPECT_EQ(d.SetSelOssiaAttr(0x05000000), 1);
+         }},
+        {"multi-measure rest restyled", [](CQNDoc& d) { d.CompressRestMeas(9, 9, 30, LOGFONTA{}); }, false,
+         [](CQNDoc& d) { d.CompressRest(9, 2, 50, LOGFONTA{}); }},
+        {"final bar given back with nothing to expand", [](CQNDoc& d) { d.UnCompressRestMeas(2); }, false,
+         [](CQNDoc& d) {
+             for (short s = 0; s < 2; ++s) d.MainSystem()->GetMeas(s, 11)->m_byEndBar = 1;
+         }},
+        {"chord symbols hung on notes", [](CQNDoc& d) { d.BelongChordSymbolToNote(); }},
+        {"chord symbols coloured", [](CQNDoc& d) { d.UpdateColorChordText(0x0000FF); }},
+        {"voice colours", [](CQNDoc& d) {
+             unsigned long colors[9] = {0, 0x00FF00, 0x00FF00};
+             int enabled[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+             d.SetVoiceColor(colors, enabled);
+         }},
+        {"curves made ties or slurs", [](CQNDoc& d) { d.UpdateTieSlurType(1, 3, 1, 5, 1, 9, 0); }},
+        {"note-mark distances", [](CQNDoc& d) { d.UpdateNoteMarkPos(3, 5); }},
+        {"stem modes by voice", [](CQNDoc& d) {
+             unsigned char modes[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+             d.UpdateNoteDirection(1, modes);
+         }},
+        {"curves of an older version", [](CQNDoc& d) { d.ChangeTieSlurInfo(); }},
+        {"texts of an older version", [](CQNDoc& d) { d.ChangeMsgInfos(); }},
         {"key signature of a system that is not there", [](CQNDoc& d) {
              d.ChangeKeySignature(0, 11, 0, 1, 2, 0x01, 5);
          }, true},
@@ -748,6 +847,33 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
          }, true},
         {"no mixed beam", [](CQNDoc& d) { d.UpdateBeamOfGraceNote(); }, true},
         {"staff swapped with one that is not there", [](CQNDoc& d) { EXPECT_EQ(d.MoveStaff(0, 2, 0), 0); }, true},
+        {"page inserted at a page that is not there", [](CQNDoc& d) { EXPECT_EQ(d.InsertPage(2, 1, 0), 0); }, true},
+        {"nothing selected to hide", [](CQNDoc& d) {
+             d.RemoveAllSelRect(1, 0);
+             d.StaffHide();
+         }, true},
+        {"staff of a system that is not there hidden", [](CQNDoc& d) { d.StaffHide(1, 1, firstOnly); }, true},
+        {"rests of no length", [](CQNDoc& d) { d.InsertRestToMeas(9, 11, 0); }, true},
+        {"clef into a measure of no staff", [](CQNDoc& d) {
+             CQNMeas loose;
+             EXPECT_EQ(d.InsertNewClefMsg(&loose, kBassClef, 0), 0);
+         }, true},
+        {"no measures a line", [](CQNDoc& d) { EXPECT_EQ(d.SetAllBlockMeasCount(0), 0); }, true},
+        {"no lines a page", [](CQNDoc& d) { EXPECT_EQ(d.SetAllPageBlockCount(0), 0); }, true},
+        {"the staff height it has", [](CQNDoc& d) { d.UpdatePosYA(d.m_nStaffHeight); }, true},
+        {"no measures appended", [](CQNDoc& d) { EXPECT_EQ(d.AddMeas(0, 0), 0); }, true},
+        {"no measures inserted", [](CQNDoc& d) { EXPECT_EQ(d.InsertMeasures(4, 0, 1, 2, both, 0), 0); }, true},
+        {"staff retyped that is not there", [](CQNDoc& d) { d.ChangeStaffType(2, 1003, 0, 0, 0); }, true},
+        {"view of a staff that is not there", [](CQNDoc& d) { d.SetStaffViewAttr(2, 0x10, 0, 80); }, true},
+        {"program of a staff that is not there", [](CQNDoc& d) { d.SetTimbre(2, 0, 40); }, true},
+        {"ossia measures without a selected ossia", [](CQNDoc& d) {
+             EXPECT_EQ(d.InsertMeasuresInOssia(0, 1, 1), 0);
+         }, true},
+        {"stem modes of no voice", [](CQNDoc& d) {
+             unsigned char modes[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+             d.UpdateNoteDirection(0, modes);
+         }, true},
+        {"chord symbols in their colour", [](CQNDoc& d) { d.UpdateColorChordText(0); }, true},
     };
     OnFreshScores(cases, [&](const Case& c) {
         if (c.prepare) c.prepare(*doc);
