@@ -150,8 +150,10 @@ int CQNDoc::DeleteMeasure(int nFirst, int nLast, int) {
                     pBlock->DeleteMeas(static_cast<short>(cut));
             }
         }
-        // A page left with nothing on it goes; the caret is repaired below.
-        if (pPage->GetBlockNum() == 0 && pPage->m_arrOssiaBlock.GetSize() == 0 && pPage->GetMsgNum() == 0) {
+        // A page left with nothing on it goes, but not the last page of a score that
+        // still has measures; the caret is repaired below.
+        if (pPage->GetBlockNum() == 0 && pPage->m_arrOssiaBlock.GetSize() == 0 && pPage->GetMsgNum() == 0 &&
+            (GetPageNum() > 1 || nCount == 0)) {
             m_arrPage.RemoveAt(p--);
             delete pPage;
         }

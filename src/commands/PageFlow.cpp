@@ -139,7 +139,8 @@ int CQNDoc::FlowLinesOverPages(short nStartPage, short k, bool bEvery) {
         // something of its own.
         const bool bDelete = bEvery ? quota[q] != 0
                                     : pPage->m_arrOssiaBlock.GetSize() == 0 && pPage->GetMsgNum() == 0;
-        if (bDelete) {
+        // A score with measures keeps a page, even one without lines to fill it.
+        if (bDelete && (GetPageNum() > 1 || GetMeasCount(0, 0) == 0)) {
             delete pPage;
             m_arrPage.RemoveAt(p);
         } else {

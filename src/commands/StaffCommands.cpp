@@ -177,6 +177,17 @@ int CQNDoc::DeleteStaves(int nFirst, int nLast, int nSystem) {
     if (n < 0 || nFirst + n > pSystem->GetStaffNum()) return -1;
     std::vector<CQNStaff*> gone;
     for (int s = nFirst; s < nFirst + n; ++s) gone.push_back(pSystem->GetStaff(static_cast<short>(s)));
+    // A line that shows only staves about to go (the others hidden there) would go with
+    // them, and its measures would be on no line and, once the pages are re-flowed, on
+    // no page: it shows the score's first staff that stays instead.
+    CQNStaff* pStays = nullptr;
+    for (short s = 0; s < pSystem->GetStaffNum() && !pStays; ++s)
+        if (s < nFirst || s >= nFirst + n) pStays = pSystem->GetStaff(s);
+    auto showsOnlyGone = [&gone](const CQNBlock* pBlock) {
+        for (short k = 0; k < pBlock->GetStaffNum(); ++k)
+            if (std::find(gone.begin(), gone.end(), pBlock->GetStaff(k)) == gone.end()) return false;
+        return pBlock->GetStaffNum() > 0;
+    };
     DropObjectBackups();
 
     for (short p = 0; p < GetPageNum(); ++p) {
@@ -185,10 +196,13 @@ int CQNDoc::DeleteStaves(int nFirst, int nLast, int nSystem) {
         for (short b = 0; b < pPage->GetBlockNum(); ++b) {
             CQNBlock* pBlock = pPage->GetBlock(b);
             const short before = pBlock->LastStaffY();
+            const bool bShowStays = pStays && pBlock->m_pSystem == pSystem && showsOnlyGone(pBlock);
+            if (bShowStays) static_cast<void>(pBlock->InsertStaff(0, pStays));
             for (CQNStaff* pStaff : gone) pBlock->DeleteStaff(pStaff);
             if (pBlock->GetStaffNum() > 0) {
                 OffsetRect(&pBlock->m_rcBlock, 0, -shift);
-                shift += std::abs(pBlock->LastStaffY() - before);
+                // The staff shown instead may be taller than what the line showed.
+                shift += bShowStays ? before - pBlock->LastStaffY() : std::abs(pBlock->LastStaffY() - before);
                 continue;
             }
             const bool bCurrent = pBlock == m_pCurBlock;

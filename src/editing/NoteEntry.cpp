@@ -128,10 +128,6 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
     int y = MulDiv(rel.y, 100, percent);
     if (y >= 0) y += step >> 1;
 
-    const LONG bWasModified = m_bModified;
-    ResetBackup();
-    if (!IsEnoughMemory(1000000) || !pMeas->ObjectBackup()) return nullptr;
-
     CQNMsg proto(pMeas, POINT{x, 0}, nKind, wHeadType, wLengthAndDots, byVoice, dwColor, lStem, wRatio, lConnect);
     proto.m_lNoteHeight = 0;  // the measure's insertion gives the default stem
     proto.m_nAcciGap = static_cast<short>(nTempGap * (m_nLineSpace >> 2));
@@ -141,6 +137,13 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
     y = std::clamp(y, -12 * static_cast<int>(m_nLineSpace), 8 * static_cast<int>(m_nLineSpace));
     if (step > 0) y = y / step * step;
     proto.m_nY = static_cast<short>(y);
+    // A click the measure refuses changes nothing, the undo step of the last command
+    // included.
+    if (pMeas->RefusesNewNote(proto, bRespace)) return nullptr;
+
+    const LONG bWasModified = m_bModified;
+    ResetBackup();
+    if (!IsEnoughMemory(1000000) || !pMeas->ObjectBackup()) return nullptr;
     SetNoteMarkRightPos(nRightPos);
     if (m_CtrlTool.m_byMarkNewNotes) proto.m_wFlags |= QNFLAG_MARKED_NEW;
     else proto.m_wFlags &= static_cast<WORD>(~QNFLAG_MARKED_NEW);
@@ -197,11 +200,13 @@ CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bA
                                            int bAdvance, int* pCaretResult) {
     if (!pProto || !m_pCurMeas || !IsEnoughMemory(1000000)) return nullptr;
     CQNMeas* pMeas = m_pCurMeas;
-    ResetBackup();
-    if (!pMeas->ObjectBackup()) return nullptr;
     pProto->m_pSystem = pMeas->m_pSystem;
     pProto->m_pParent = pMeas;
     pProto->m_byParentType = QNOBJ_MEAS;
+    // A symbol the measure refuses changes nothing, the pending undo step included.
+    if (pMeas->RefusesNewNote(*pProto, bRespace)) return nullptr;
+    ResetBackup();
+    if (!pMeas->ObjectBackup()) return nullptr;
     if (m_nLineSpace >> 2) SetNoteMarkRightPos(pProto->m_nDotGap / (m_nLineSpace >> 2));
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, bThird, 0, 0);
     if (!pNew) return nullptr;

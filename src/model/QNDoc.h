@@ -450,9 +450,9 @@ public:
     int InsertMeasures(int nIndex, int nCount, unsigned long dwFlags, int nStaffCount, unsigned char* pStaffFlags,
                        int bBackup);
     // Deletes measures first..last (cut to the staves) from every staff, trims or
-    // removes the lines past the new end and the pages left empty. No undo step: a
-    // pending one of single objects goes. The number removed; -2, with nothing changed,
-    // when a staff cannot lose the range.
+    // removes the lines past the new end and the pages left empty (the last one stays
+    // while measures do). No undo step: a pending one of single objects goes. The number
+    // removed; -2, with nothing changed, when a staff cannot lose the range.
     int DeleteMeasure(int nFirst, int nLast, int);
     // Deletes measures first..last of one staff and appends as many fresh ones, so its
     // length stays; bar types follow the other staves. 1; 0 for a bad system or staff,
@@ -493,8 +493,9 @@ public:
     // step: a pending one of single objects goes.
     void ChangeStaffType(int nStaff, int nType, int nClef, int nLines, int nSizePercent);
     // Deletes staves first..last (cut to the staves) from the score and every line; a
-    // line left without staves goes. No undo step: a pending one of single objects goes.
-    // The number deleted; -1 (nothing changed) for a bad system or range.
+    // line that showed only those staves shows the first staff that stays instead, and
+    // goes when no staff stays. No undo step: a pending one of single objects goes. The
+    // number deleted; -1 (nothing changed) for a bad system or range.
     int DeleteStaves(int nFirst, int nLast, int nSystem);
     // Swaps staves a and b in the score and in every line showing both: 1, 0 for a bad
     // index. No undo step: a pending one of single objects goes.
@@ -646,11 +647,13 @@ public:
     int SetSelBlockMeasCount(short n);
     int SetAnyBlockMeasCount(short nPage, short nLine, short n);
     // Redistributes every line over the pages, n to a page (stored as the page setup's
-    // lines per page); 1, 0 for n below 1 or when a page cannot be allocated.
+    // lines per page); 1, 0 for n below 1 or when a page cannot be allocated. A score
+    // with measures but no line left keeps one page.
     int SetAllPageBlockCount(short n);
     // The current page gets n lines, the pages after it keep their line counts; an
-    // emptied page that still holds an ossia line or a page-level symbol stays. 1; 0
-    // for n below 1, no current page, or a page that cannot be allocated.
+    // emptied page that still holds an ossia line or a page-level symbol stays, and so
+    // does the last page of a score with measures. 1; 0 for n below 1, no current
+    // page, or a page that cannot be allocated.
     int SetSelPageBlockCount(short n);
     // Line count of the current page, measure count of the current line (0 without
     // them), and measure count of the first line the selection touches (the page

@@ -253,9 +253,15 @@ public:
 
     // ---- note insertion (notation/NoteInsert.cpp) --------------------------------------
     // Inserts a copy of the prototype: alone, into the chord or beam at its x, or not at
-    // all (null). With bFit the voice may not overfill and the symbols after it are
-    // respaced; with bAutoBeam the voice is beamed again.
+    // all (null, the measure as it was). With bFit the voice may not overfill and the
+    // symbols after it are respaced; with bAutoBeam the voice is beamed again.
     CQNMsg* InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam, int, int bImport, int);
+    // 1 when InsertNewNoteMsg would refuse the prototype (short of memory aside): a
+    // multi-measure rest, a symbol that overfills its voice with fit set and joins no
+    // chord or beam, a note on the place of a note of its y (or any note of a one-line
+    // staff). Changes nothing but the prototype's play time; a refused insertion
+    // leaves the measure as it was.
+    int RefusesNewNote(CQNMsg& proto, int bFit);
     // Joins a new symbol to what stands at its x: 1 joined or refused (nRefuse -1), 0
     // when the caller adds it to the measure.
     int ProcInRect(CQNMsg* pNew, short& nRefuse, int bAllowBeam);

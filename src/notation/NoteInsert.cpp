@@ -20,6 +20,45 @@ int LineTypeOfMeas(const CQNMeas& meas) {
     return pStaff ? pStaff->m_byLineType : 0;
 }
 
+// A whole rest that is the measure's only child: it gives way to any new symbol.
+CQNMsg* LoneWholeRest(CQNMeas& meas) {
+    if (meas.GetMsgNum() != 1) return nullptr;
+    CQNMsg* p = meas.GetMsg(0);
+    return p && p->m_byKind == QNMSG_REST && p->m_wLengthCode == 1 ? p : nullptr;
+}
+
+// What the fit test of an entry compares: the voice's used time once a lone whole rest
+// has given way, the measure's length by its time signature and the symbol's play time
+// (computed here).
+struct EntryFit {
+    unsigned used, len, play;
+};
+EntryFit FitOfEntry(CQNMeas& meas, CQNMsg& proto, BYTE voice) {
+    EntryFit f{};
+    f.used = LoneWholeRest(meas) ? 0u : static_cast<unsigned short>(meas.GetCurWholeCount(voice, -1));
+    f.len = meas.m_nDenominator > 0 ? static_cast<unsigned>(meas.m_nNumerator * 4 * 240 / meas.m_nDenominator) : 0;
+    proto.CalcPlayTime();
+    f.play = static_cast<unsigned short>(proto.GetPlayTime());
+    return f;
+}
+
+// Whether a note of a voice at (x, y) is refused by the beam it lands on (AddMsgToBeam
+// gives -2), or stands alone (-1: then only its fit decides).
+enum class BeamJoin { Joins, Alone, Refused };
+BeamJoin JoinOfBeam(CQNMsg& beam, short x, short y, BYTE voice, int lineType, bool bFits) {
+    if (beam.m_wFlags & QNFLAG_GRACE) return BeamJoin::Alone;
+    CQNMsg* pHit = FindMsg(&beam, [x, voice](CQNMsg* p) { return p->PtInRect(x, voice) >= 0; });
+    if (!pHit) return bFits && beam.GetMsgNum() > 0 ? BeamJoin::Joins : BeamJoin::Alone;
+    if (pHit->m_byKind == QNMSG_NOTE) {
+        if (lineType == 4) return BeamJoin::Alone;
+        return pHit->m_nY == y ? BeamJoin::Refused : BeamJoin::Joins;
+    }
+    if (pHit->m_byKind == QNMSG_CHORD)
+        return FindMsg(pHit, [y](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE && p->m_nY == y; }) ? BeamJoin::Refused
+                                                                                                 : BeamJoin::Joins;
+    return BeamJoin::Alone;
+}
+
 }  // namespace
 
 int CQNMeas::ProcInRect(CQNMsg* pNew, short& nRefuse, int bAllowBeam) {
@@ -97,7 +136,11 @@ int CQNMeas::ProcInRect(CQNMsg* pNew, short& nRefuse, int bAllowBeam) {
             return 1;
         }
         case QNMSG_CHORD:
-            if (pHit->AddMsgToChord(pNew) < 0) nRefuse = -1;
+            // A refused note leaves the chord as it stood, its stem included.
+            if (pHit->AddMsgToChord(pNew) < 0) {
+                nRefuse = -1;
+                return 1;
+            }
             pHit->ChordDotOrder();
             pHit->ChordKeyOrder();
             if (pDoc) pDoc->m_pPointedChord = pHit;
@@ -126,6 +169,41 @@ void CQNMeas::DelRestMsg() {
 
 void CQNMeas::SingleStaffProc(short) {}
 
+int CQNMeas::RefusesNewNote(CQNMsg& proto, int bFit) {
+    if (IsRestCompMeas(nullptr)) return 1;
+    const BYTE voice = proto.m_byVoice ? proto.m_byVoice : 1;
+    const bool bLoneRest = LoneWholeRest(*this) != nullptr;
+    const EntryFit f = FitOfEntry(*this, proto, voice);
+    if (proto.m_byKind == QNMSG_REST) {
+        // A rest is never joined: only its fit can refuse it, and a whole rest always
+        // goes into a measure that is empty once the lone rest has given way.
+        const bool bEmpty = bLoneRest || GetMsgNum() == 0;
+        return bFit && f.used + f.play > f.len && !(proto.m_wLengthCode == 1 && bEmpty) ? 1 : 0;
+    }
+    const bool bFits = !bFit || f.used + f.play <= f.len;
+    // Where the lone rest or a voice full of rests gives way, nothing stands at the
+    // note's place: it goes in alone. So it does on a rest's place, which it takes.
+    const bool bRestsGo = bLoneRest || (f.used == f.len && IsOnlyRest());
+    CQNMsg* pHit =
+        bRestsGo ? nullptr : FindMsg(this, [&proto, voice](CQNMsg* p) { return p->PtInRect(proto.m_nX, voice) >= 0; });
+    if (!pHit || pHit->m_byKind == QNMSG_REST) return bFits ? 0 : 1;
+    const int lineType = LineTypeOfMeas(*this);
+    switch (pHit->m_byKind) {
+        case QNMSG_NOTE: return lineType == 4 || pHit->m_nY == proto.m_nY ? 1 : 0;
+        case QNMSG_CHORD:
+            return FindMsg(pHit, [&proto](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE && p->m_nY == proto.m_nY; }) ? 1
+                                                                                                                : 0;
+        case QNMSG_BEAM:
+            switch (JoinOfBeam(*pHit, proto.m_nX, proto.m_nY, voice, lineType, bFits)) {
+                case BeamJoin::Joins: return 0;
+                case BeamJoin::Alone: return bFits ? 0 : 1;
+                case BeamJoin::Refused: return 1;
+            }
+            return 1;
+        default: return 1;
+    }
+}
+
 CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam, int, int bImport, int) {
     CQNDoc* pDoc = DocOfSystem(m_pSystem);
     const int ls = pDoc ? pDoc->m_nLineSpace : 0;
@@ -133,23 +211,24 @@ CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam,
     // 1. Staves whose notes have no stems are never beamed.
     if (lineType == 5) bAutoBeam = 0;
     if (proto.m_lNoteHeight == 0 && pDoc) proto.m_lNoteHeight = pDoc->m_nFontSize;
-    // 2.
-    if (IsRestCompMeas(nullptr)) return nullptr;
-    // 3. A lone whole rest gives way.
-    if (GetMsgNum() == 1) {
-        CQNMsg* p = GetMsg(0);
-        if (p && p->m_byKind == QNMSG_REST && p->m_wLengthCode == 1) DeleteMsg(p, 1);
+    // 2. and 5., and what the hit test would refuse: decided before anything changes,
+    // so that a refused symbol leaves the measure as it was (the rests that would have
+    // given way included).
+    if (RefusesNewNote(proto, bFit)) return nullptr;
+    // 8. The copy is made first: a shortage changes nothing either.
+    auto* pNew = new (std::nothrow) CQNMsg;
+    if (!pNew) {
+        ShowErrorMessage(1);
+        return nullptr;
     }
+    // 3. A lone whole rest gives way.
+    if (CQNMsg* p = LoneWholeRest(*this)) DeleteMsg(p, 1);
     // 4.
     const BYTE voice = proto.m_byVoice ? proto.m_byVoice : 1;
-    const unsigned used = static_cast<unsigned short>(GetCurWholeCount(voice, -1));
-    const unsigned len = m_nDenominator > 0 ? static_cast<unsigned>(m_nNumerator * 4 * 240 / m_nDenominator) : 0;
-    proto.CalcPlayTime();
-    const unsigned play = static_cast<unsigned short>(proto.GetPlayTime());
-    // 5.
-    if (bFit && proto.m_byKind == QNMSG_REST && used + play > len &&
-        !(proto.m_wLengthCode == 1 && GetMsgNum() == 0))
-        return nullptr;
+    const EntryFit fit = FitOfEntry(*this, proto, voice);
+    const unsigned used = fit.used;
+    const unsigned len = fit.len;
+    const unsigned play = fit.play;
     // 6.
     if (used == len && proto.m_byKind != QNMSG_REST && IsOnlyRest()) DelRestMsg();
     // 7. The head of a percussion note follows its kit.
@@ -160,12 +239,6 @@ CQNMsg* CQNMeas::InsertNewNoteMsg(CQNMsg& proto, short, int bFit, int bAutoBeam,
             const int step = proto.m_nY * 2 / ls + 13;
             nHead = step >= 0 && step <= 17 ? pKit->byHeadByStep[step] : 1;
         }
-    }
-    // 8.
-    auto* pNew = new (std::nothrow) CQNMsg;
-    if (!pNew) {
-        ShowErrorMessage(1);
-        return nullptr;
     }
     *pNew = proto;
     pNew->m_dwHostData = proto.m_dwHostData;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <vector>
 
 #include "DocFixture.h"
@@ -178,3 +179,30 @@ TEST_F(PageCommandsTest, TheCurrentPage) {
 }
 
 }  // namespace
+
+TEST_F(PageCommandsTest, PagesWithoutLinesKeepAPageForTheMeasures) {
+    // Pages that hold no line (as a damaged or hand-made score may have them): a
+    // command that re-flows or deletes pages finds none to fill, yet a score with
+    // measures keeps a page.
+    struct Case {
+        const char* what;
+        std::function<void(CQNDoc&)> command;
+    };
+    const Case cases[] = {
+        {"lines of every page set", [](CQNDoc& d) { EXPECT_EQ(d.SetAllPageBlockCount(2), 1); }},
+        {"lines of the current page set", [](CQNDoc& d) { EXPECT_EQ(d.SetSelPageBlockCount(2), 1); }},
+        {"multi-measure rest expanded", [](CQNDoc& d) { d.UnCompressRestMeas(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = std::make_unique<CQNDoc>();
+        doc->SetScoreFontSize(10);
+        ASSERT_EQ(doc->CreateDocument(1, 17, 1, 4, 4), 1);  // two pages
+        doc->CompressRest(1, 2, 50, LOGFONTA{});
+        for (short p = 0; p < doc->GetPageNum(); ++p)
+            while (Page(p)->GetBlockNum() > 0) Page(p)->RemoveBlock(0);
+        doc->m_nCurPage = 0;
+        c.command(*doc);
+        EXPECT_GE(doc->GetPageNum(), 1);
+    }
+}

@@ -1,5 +1,8 @@
 // Hiding staves in lines and showing them again.
+#include <functional>
+
 #include "DocFixture.h"
+#include "StreamFixture.h"
 #include "model/SelRect.h"
 
 class StaffHidingTest : public DocTest {
@@ -96,4 +99,61 @@ TEST_F(StaffHidingTest, FlaggedStavesGoOnEveryPage) {
     doc->StaffHide(0, 1, nullptr);  // no flags: nothing
     doc->StaffHide(3, 0, nullptr);  // no such system
     EXPECT_EQ(Line(0, 0)->GetStaffNum(), 1);
+}
+
+// Staff 0 hidden in every line, then staff 1, the one every line still shows, deleted:
+// the measures must stay on a line of some page, whatever re-flows the pages next.
+class HiddenStaffDeletionTest : public DocTest {};
+
+TEST_F(HiddenStaffDeletionTest, TheMeasuresKeepALineAndAPage) {
+    struct Case {
+        const char* what;
+        std::function<void(CQNDoc&)> command;
+    };
+    const Case cases[] = {
+        {"lines of the current page set", [](CQNDoc& d) { EXPECT_EQ(d.SetSelPageBlockCount(2), 1); }},
+        {"multi-measure rest expanded", [](CQNDoc& d) { d.UnCompressRestMeas(0); }},
+        {"lines of every page set", [](CQNDoc& d) { EXPECT_EQ(d.SetAllPageBlockCount(2), 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc = std::make_unique<CQNDoc>();
+        doc->SetScoreFontSize(10);
+        // Two staves of five measures, measures 1 and 2 one multi-measure rest: four.
+        ASSERT_EQ(doc->CreateDocument(2, 5, 1, 4, 4), 1);
+        ASSERT_EQ(doc->Open(), 1);
+        doc->CompressRest(1, 2, 50, LOGFONTA{});
+        auto* sel = new tagSelRect;
+        sel->m_nKind = SELRECT_STAFF;
+        sel->m_pStaff = Score()->GetStaff(0);
+        doc->m_arrSelRect.Add(sel);
+        doc->m_bHasSelection = 1;
+        doc->StaffHide();
+        doc->RemoveAllSelRect(1, 0);
+        doc->SelectAllPages();
+        ASSERT_EQ(doc->DeleteStaves(1, 1, 0), 1);
+        c.command(*doc);
+
+        ASSERT_EQ(Score()->GetStaffNum(), 1);
+        const LONG nMeasures = doc->GetMeasCount(0, 0);
+        ASSERT_GT(nMeasures, 0);
+        EXPECT_GE(doc->GetPageNum(), 1);
+        // Every measure on a line that shows the staff left.
+        std::vector<int> shown(static_cast<size_t>(nMeasures), 0);
+        for (short p = 0; p < doc->GetPageNum(); ++p) {
+            for (short b = 0; b < Page(p)->GetBlockNum(); ++b) {
+                const CQNBlock* line = Line(p, b);
+                EXPECT_EQ(line->GetStaffNum(), 1);
+                if (line->GetStaffNum() < 1 || line->GetStaff(0) != Score()->GetStaff(0)) continue;
+                for (LONG m = static_cast<WORD>(line->m_nFirstMeas);
+                     m < static_cast<WORD>(line->m_nFirstMeas) + line->m_nMeasCount && m < nMeasures; ++m)
+                    ++shown[static_cast<size_t>(m)];
+            }
+        }
+        EXPECT_EQ(shown, std::vector<int>(static_cast<size_t>(nMeasures), 1));
+        const streambytes::Bytes saved = ExpectSaved(*doc);
+        auto again = Loaded(saved);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(SaveBytes(*again), saved);
+    }
 }

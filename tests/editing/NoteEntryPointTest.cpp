@@ -1,4 +1,8 @@
+#include <functional>
+#include <vector>
+
 #include "EditFixture.h"
+#include "StreamFixture.h"
 
 namespace {
 
@@ -235,4 +239,86 @@ TEST_F(PagedEditTest, TheProgramOfAVoice) {
     doc->SetTimbre(1, 8, 5);   // no ninth voice
     EXPECT_EQ(doc->m_bModified, 0);
     EXPECT_EQ(staff->m_byInstrument[0], Score()->GetStaff(0)->m_byInstrument[0]);
+}
+
+// Entries the measure refuses, by each of the three entry roads: the score, the
+// modified flag and the undo step of the last command stay as they were, also where
+// the entry would first have made room (rests that give way) or re-stemmed a chord.
+TEST_F(PagedEditTest, ARefusedEntryChangesNothing) {
+    // The page point of a place in measure m of staff 0 (page 0): x in 1/256 of the
+    // content width, y from the bottom line.
+    auto pointIn = [this](int m, short x, short y) {
+        CQNBlock* line = Line(0, m / 3);
+        return POINT{line->m_rcBlock.left + line->MeasX(m % 3) + Meas(0, m)->MeasXToAbsX(x),
+                     line->m_rcBlock.top + line->StaffY(0) + y};
+    };
+    // A click of the note cursor, as a host makes it: respaced and beamed.
+    auto click = [this, &pointIn](int m, short kind, WORD lengthAndDots, short x, short y) {
+        const POINT pt = pointIn(m, x, y);
+        doc->GetPointedMeas(pt, nullptr, 1, nullptr);
+        return doc->InsertNewNoteMsg(pt, kind, 0, lengthAndDots, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+    };
+    auto quarters = [&click](int m, std::vector<short> kinds) {
+        short x = 0;
+        for (short kind : kinds) {
+            ASSERT_NE(click(m, kind, 3, x, -20), nullptr);
+            x = static_cast<short>(x + 64);
+        }
+    };
+    const short N = QNMSG_NOTE, R = QNMSG_REST;
+    struct Case {
+        const char* what;
+        std::function<void()> fill;  // measure `meas` of staff 0
+        int meas;
+        short kind;
+        WORD lengthAndDots;
+        short x, y;
+    };
+    const Case cases[] = {
+        {"a dotted whole note into four quarter rests", [&] { quarters(0, {R, R, R, R}); }, 0, N, 1 | 1 << 8, 0, -20},
+        {"a quarter note onto a rest of a voice full of rests", [&] { quarters(1, {R, R, R, R}); }, 1, N, 3, 64, -20},
+        {"a quarter note onto the rest of a full voice", [&] { quarters(2, {N, N, N, R}); }, 2, N, 3, 192, -30},
+        {"a dotted whole note onto a lone whole rest", [&] { ASSERT_NE(click(3, R, 1, 0, 0), nullptr); }, 3, N,
+         1 | 1 << 8, 0, -20},
+        {"a half rest into three quarters", [&] { quarters(4, {N, N, N}); }, 4, R, 2, 192, 0},
+        {"a note onto its pitch in a chord",
+         [&] {
+             ASSERT_NE(click(5, N, 2, 0, -20), nullptr);
+             ASSERT_NE(click(5, N, 2, 0, -40), nullptr);
+             // The chord's stem as the voice's direction gave it then, not as now.
+             doc->m_CtrlTool.m_byNoteDirection[0] = 1;
+         },
+         5, N, 2, 0, -40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->m_CtrlTool.m_byNoteDirection[0] = 0;
+        c.fill();
+        ASSERT_GT(doc->m_arrBackup.GetSize(), 0);  // the step of the last click
+        const auto before = CanonicalBytes(*doc);
+        std::vector<void*> step;
+        for (int i = 0; i < doc->m_arrBackup.GetSize(); ++i) step.push_back(doc->m_arrBackup.GetAt(i)->pObject);
+        auto expectUnchanged = [&](const char* road) {
+            SCOPED_TRACE(road);
+            EXPECT_EQ(doc->m_bModified, 0);
+            EXPECT_EQ(CanonicalBytes(*doc), before);
+            std::vector<void*> now;
+            for (int i = 0; i < doc->m_arrBackup.GetSize(); ++i) now.push_back(doc->m_arrBackup.GetAt(i)->pObject);
+            EXPECT_EQ(now, step);
+            doc->m_bModified = 0;
+        };
+        doc->m_bModified = 0;
+        EXPECT_EQ(click(c.meas, c.kind, c.lengthAndDots, c.x, c.y), nullptr);
+        expectUnchanged("a click");
+
+        CQNMsg proto(nullptr, POINT{c.x, c.y}, c.kind, 0, c.lengthAndDots, 1, 0, 0, 0, 0);
+        doc->GetPointedMeas(pointIn(c.meas, c.x, c.y), nullptr, 1, nullptr);
+        ASSERT_EQ(doc->m_pCurMeas, Meas(0, c.meas));
+        EXPECT_EQ(doc->InsertNoteMsgInCurrentMeas(&proto, 0, 1, 1, 0, 1, nullptr), nullptr);
+        expectUnchanged("into the current measure");
+
+        CQNMsg byIndex(nullptr, POINT{c.x, c.y}, c.kind, 0, c.lengthAndDots, 1, 0, 0, 0, 0);
+        EXPECT_EQ(doc->InsertNewNoteMsg(0, c.meas, &byIndex, 0, 1, 1, 0, nullptr, 0), nullptr);
+        expectUnchanged("by index");
+    }
 }

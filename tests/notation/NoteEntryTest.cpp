@@ -84,14 +84,18 @@ TEST_F(NoteEntryTest, FitRefusesOverfillUnlessChord) {
     EXPECT_EQ(Kids(QNMSG_CHORD).size(), 1u);
 }
 
-TEST_F(NoteEntryTest, NoteOnRestOfFullVoiceRemovesRestAndIsRefused) {
+TEST_F(NoteEntryTest, NoteOnRestOfFullVoiceIsRefusedAndTheRestStays) {
     Build(1, 1);
     EnterRun({3, 3, 3, 103}, 0);
     ASSERT_EQ(Kids(QNMSG_REST).size(), 1u);
     const short x = Kids(QNMSG_REST)[0]->m_nX;
     EXPECT_EQ(Enter(QNMSG_NOTE, x, -32, 3, 1), nullptr);
-    EXPECT_TRUE(Kids(QNMSG_REST).empty());
+    EXPECT_EQ(Kids(QNMSG_REST).size(), 1u);
     EXPECT_EQ(Kids(QNMSG_NOTE).size(), 3u);
+    // Without fit the note takes the rest's place.
+    EXPECT_NE(Enter(QNMSG_NOTE, x, -32, 3, 0), nullptr);
+    EXPECT_TRUE(Kids(QNMSG_REST).empty());
+    EXPECT_EQ(Kids(QNMSG_NOTE).size(), 4u);
 }
 
 TEST_F(NoteEntryTest, LineTypesPlaceTheNote) {
