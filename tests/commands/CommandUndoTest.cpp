@@ -647,6 +647,27 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
              t.doc->AddSelRect(SELRECT_AREA, &everywhere, nullptr, nullptr, nullptr);
          },
          [](CQNDoc& d) { d.ChangeNoteAttr(0, 0x45, 30, 3, 2, 4, 1, 0); }},
+        {"colour on a measure of no width, its notes right of its bar lines",
+         [](CommandUndoTest& t) {
+             t.doc->m_FileInfo.m_lPrintWidth = 20;
+             t.doc->UpdatePage(0);
+             t.doc->JumpToPage(0);
+             // An area over the right of the first head of the line's last measure,
+             // which is drawn past the measure's end.
+             const CQNBlock* line = t.Line(0, 0);
+             const short col = static_cast<short>(line->m_nMeasCount - 1);
+             CQNMeas* m = t.Meas(0, line->m_nFirstMeas + col);
+             CQNMsg* note = FirstNote(*t.doc, 0, static_cast<short>(line->m_nFirstMeas + col));
+             ASSERT_NE(note, nullptr);
+             ASSERT_GT(note->m_arrCtrlPoint.GetSize(), 0);
+             const RECT& head = note->m_arrCtrlPoint.GetAt(0)->m_rect;
+             const LONG x = line->m_rcBlock.left + line->MeasX(col) + m->GetRealPosX(note) + head.left;
+             const LONG y = line->m_rcBlock.top + line->StaffY(0) + note->m_nY;
+             ASSERT_GT(x, line->m_rcBlock.left + line->MeasX(col + 1) + 10) << "the head stands inside its measure";
+             RECT area{x + 2, y - 20, x + 300, y + 20};
+             t.doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
+         },
+         [](CQNDoc& d) { d.SetColorOfSelElement(0, 0x0000FF); }},
     };
     OnFreshScores(cases, [&](const Case& c) {
         c.prepare(*this);
