@@ -668,6 +668,13 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
              t.doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
          },
          [](CQNDoc& d) { d.SetColorOfSelElement(0, 0x0000FF); }},
+        {"tempo over a tie, a staff inserted above it",
+         [](CommandUndoTest& t) {
+             // The new staff leads every line; the lines keep its chord position last.
+             ASSERT_EQ(t.doc->InsertStaves(0, 1, 0, 0, 1002, 0, 0), 1);
+         },
+         // The tie from measure 2 widens the backup to the tied staff.
+         [](CQNDoc& d) { d.SetTempo(2, 3, 60, 90, 1); }},
     };
     OnFreshScores(cases, [&](const Case& c) {
         c.prepare(*this);
