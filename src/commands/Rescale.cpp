@@ -361,6 +361,9 @@ void CQNDoc::UpdatePosYA(int nHeight) {
     if (nHeight == m_nStaffHeight) return;
     // Heights are whole multiples of 8, so that half a line spacing is never 0.
     if (nHeight < 8 || nHeight % 8 != 0 || nHeight > 0x7FF8) return;
+    // Every symbol, line and page is rescaled without an undo step: a pending step of
+    // single objects would undo part of it.
+    DropObjectBackups();
     Rescaler r{};
     r.newX = r.oldX = r.newY = r.oldY = 1;
     r.oldH = m_nStaffHeight;

@@ -761,6 +761,7 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
          }},
         {"clef of a measure", [](CQNDoc& d) { EXPECT_EQ(d.SetClefToMeas(1, 1, kTrebleClef), 1); }},
         {"staves swapped", [](CQNDoc& d) { EXPECT_EQ(d.MoveStaff(0, 1, 0), 1); }},
+        {"staff height", [](CQNDoc& d) { d.UpdatePosYA(48); }},
         {"beamed as one group", [](CQNDoc& d) { d.BindByBeamGroup(1, 0); }},
         {"beamed by beats", [](CQNDoc& d) { d.BindByBeamBeat(1, 0, 0); }},
         {"beams dissolved", [](CQNDoc& d) { d.DisAssembleBeam(1); }},
@@ -776,6 +777,7 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
          }, true},
         {"no mixed beam", [](CQNDoc& d) { d.UpdateBeamOfGraceNote(); }, true},
         {"staff swapped with one that is not there", [](CQNDoc& d) { EXPECT_EQ(d.MoveStaff(0, 2, 0), 0); }, true},
+        {"staff height it has", [](CQNDoc& d) { d.UpdatePosYA(d.m_nStaffHeight); }, true},
     };
     OnFreshScores(cases, [&](const Case& c) {
         if (c.prepare) c.prepare(*doc);
