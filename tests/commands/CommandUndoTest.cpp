@@ -675,6 +675,14 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
          },
          // The tie from measure 2 widens the backup to the tied staff.
          [](CQNDoc& d) { d.SetTempo(2, 3, 60, 90, 1); }},
+        {"staff dragged down under notes shown on it from the staff above",
+         [](CommandUndoTest& t) {
+             t.SelectMeasure(0, 1);
+             t.doc->ViewNoteByWhichStaff(0, 0);
+             // Saved and opened again: the measures list the notes shown elsewhere.
+             t.Reopen();
+         },
+         [](CQNDoc& d) { EXPECT_EQ(d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(0), 1), 1); }},
     };
     OnFreshScores(cases, [&](const Case& c) {
         c.prepare(*this);
