@@ -199,6 +199,25 @@ bool BackupLines(const std::vector<LineRef>& lines, size_t at) {
     return true;
 }
 
+// Backs up every column of those lines whose notes are shown on another staff: a
+// staff's move re-places them, and a line's backup does not hold its measures.
+bool BackupCrossStaffColumns(const std::vector<LineRef>& lines, size_t at) {
+    for (size_t i = at; i < lines.size(); ++i) {
+        const CQNBlock* L = lines[i].pBlock;
+        for (int k = 0; k < L->m_nMeasCount; ++k) {
+            for (int s = 0; s < L->GetStaffNum(); ++s) {
+                CQNStaff* pStaff = L->m_arrStaff.GetAt(s);
+                CQNMeas* m = pStaff ? pStaff->GetMeas(L->m_nFirstMeas + k) : nullptr;
+                if (!m) break;
+                if (m->UpMsgArray.GetSize() == 0 && m->DownMsgArray.GetSize() == 0) continue;
+                if (!m->ObjectBackup()) return false;  // the measure's backup takes its column
+                break;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup) {
@@ -209,7 +228,7 @@ int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBa
     while (at < lines.size() && lines[at].pBlock != pBlock) ++at;
     if (at == lines.size()) return 1;
     if (bBackup) {
-        if (!BackupLines(lines, at)) return 0;
+        if (!BackupLines(lines, at) || !BackupCrossStaffColumns(lines, at)) return 0;
         bBackup = 0;
     }
     const LineRef self = lines[at];

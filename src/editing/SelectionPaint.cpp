@@ -1,6 +1,9 @@
 // Colour and line thickness given to what the selection covers. Unlike the commands on
 // the selected notes these decide by geometry: a symbol is covered when the rectangle
 // of its handle, moved to page coordinates, meets the selection entry's rectangle.
+#include <algorithm>
+#include <vector>
+
 #include "editing/SelectionCommand.h"
 #include "model/ByteOrder.h"
 #include "model/CopyIdMap.h"
@@ -92,7 +95,9 @@ bool TestRect(const tagSelRect& sel, const tagSHOWNMEAS& m, RECT& test) {
 // the selection backed up (nothing happens when that fails), then offers every
 // page-level symbol of an area entry's page whose handle meets the area, and every
 // symbol held by a covered measure of a line or ossia line. Each page whose symbols an
-// area meets is backed up before anything changes.
+// area meets is backed up before anything changes, and so is every measure a symbol
+// changes in: a handle can meet an area outside its measure's rectangle, so the walk
+// first runs dry, noting the measures it would change (see Change).
 class SelectionPaint {
 public:
     explicit SelectionPaint(CQNDoc& doc) : m_doc(doc) {}
@@ -103,13 +108,35 @@ public:
         m_doc.m_arrSelKey.RemoveAll();
         m_doc.ResetBackup();
         if (!m_doc.SelMeasBackup(1) || !BackupPages()) return;
+        m_bDry = true;
+        Walk(pageSymbol, measSymbol);
+        m_bDry = false;
+        for (CQNMeas* pMeas : m_changing)
+            if (!pMeas->ObjectBackup()) return;
+        Walk(pageSymbol, measSymbol);
+    }
+
+    // Before a page-level symbol changes (its page is backed up already).
+    void Changing(CQNPage&) { m_doc.m_bModified = 1; }
+    // Whether a symbol of the place's measure is to change now: false in the dry run,
+    // which notes the measure instead.
+    bool Change(const MeasPlace& place) {
+        if (!m_bDry) return true;
+        if (std::find(m_changing.begin(), m_changing.end(), place.shown.pMeas) == m_changing.end())
+            m_changing.push_back(place.shown.pMeas);
+        return false;
+    }
+
+private:
+    template <class PageSymbol, class MeasSymbol>
+    void Walk(PageSymbol& pageSymbol, MeasSymbol& measSymbol) {
         for (int e = 0; e < m_doc.m_arrSelRect.GetSize(); ++e) {
             const tagSelRect* pSel = m_doc.m_arrSelRect.GetAt(e);
             if (!pSel) continue;
             for (int p = 0; p < m_doc.m_arrPage.GetSize(); ++p) {
                 CQNPage* pPage = m_doc.m_arrPage.GetAt(p);
                 if (!pPage || (pSel->m_pPage && pSel->m_pPage != pPage)) continue;
-                if (pSel->m_nKind == SELRECT_AREA) PageSymbols(*pPage, pSel->m_rect, pageSymbol);
+                if (pSel->m_nKind == SELRECT_AREA && !m_bDry) PageSymbols(*pPage, pSel->m_rect, pageSymbol);
                 ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& m) {
                     MeasPlace place{m, {}};
                     if (TestRect(*pSel, m, place.test))
@@ -120,10 +147,6 @@ public:
         }
     }
 
-    // Before a page-level symbol changes (its page is backed up already).
-    void Changing(CQNPage&) { m_doc.m_bModified = 1; }
-
-private:
     // The backups of the pages whose symbols an area entry meets, taken before anything
     // changes: false when one cannot be (memory).
     bool BackupPages() {
@@ -154,6 +177,8 @@ private:
     }
 
     CQNDoc& m_doc;
+    bool m_bDry = false;
+    std::vector<CQNMeas*> m_changing;
 };
 
 // A lyric keeps its colour in the text record that starts its head block; a block too
@@ -172,7 +197,8 @@ void CQNDoc::SetColorOfSelElement(short nVoice, DWORD dwColor) {
     SelectionPaint paint(*this);
     CQNPage* pCurrent = GetCurrentPage();
     const POINT current = pCurrent ? POINT{pCurrent->m_rcPage.left, pCurrent->m_rcPage.top} : POINT{0, 0};
-    auto colour = [this, dwColor](CQNMsg& m) {
+    auto colour = [this, dwColor, &paint](CQNMsg& m, const MeasPlace& place) {
+        if (!paint.Change(place)) return;
         m.m_dwColor = dwColor;
         m_bModified = 1;
     };
@@ -191,14 +217,14 @@ void CQNDoc::SetColorOfSelElement(short nVoice, DWORD dwColor) {
                 if (pChild->m_nY < 0 || !meas.m_pHead || meas.m_wHeadLen < 2 * (pChild->m_nY + 1)) return;
                 const short base = static_cast<short>(GetLE16(meas.m_pHead + 2 * pChild->m_nY));
                 r = Moved(pHandle, x + pChild->m_nX, o.y + base);
-                if (Meets(r, place.test) && SetLyricColour(*pChild, dwColor)) m_bModified = 1;
+                if (Meets(r, place.test) && paint.Change(place) && SetLyricColour(*pChild, dwColor)) m_bModified = 1;
                 return;
             }
             if (pChild->m_byKind == QNMSG_TIE || pChild->m_byKind == QNMSG_SLUR)
                 r = Moved(pHandle, -current.x, -current.y);  // kept in view coordinates
             else
                 r = Moved(pHandle, x + pChild->m_nX, o.y + note.m_nY + pChild->m_nY);
-            if (Meets(r, place.test)) colour(*pChild);
+            if (Meets(r, place.test)) colour(*pChild, place);
         });
     };
     // The notes of a chord, and with one hit the chord (and the beam holding it).
@@ -206,9 +232,9 @@ void CQNDoc::SetColorOfSelElement(short nVoice, DWORD dwColor) {
         ForEachMsg(&chord, [&](CQNMsg* pNote) {
             if (!FirstHandle(*pNote) || !voice(*pNote)) return;
             if (place.Hits(*pNote)) {
-                if (pBeam) colour(*pBeam);
-                colour(chord);
-                colour(*pNote);
+                if (pBeam) colour(*pBeam, place);
+                colour(chord, place);
+                colour(*pNote, place);
             }
             children(*pNote, place);
         });
@@ -223,11 +249,11 @@ void CQNDoc::SetColorOfSelElement(short nVoice, DWORD dwColor) {
                 case QNMSG_NOTE:
                 case QNMSG_REST:
                     if (!voice(m)) return;
-                    if (place.Hits(m)) colour(m);
+                    if (place.Hits(m)) colour(m, place);
                     children(m, place);
                     return;
                 case QNMSG_OCTAVE:
-                    if (voice(m) && place.Hits(m)) colour(m);
+                    if (voice(m) && place.Hits(m)) colour(m, place);
                     return;
                 case QNMSG_BEAM:
                     ForEachMsg(&m, [&](CQNMsg* pMember) {
@@ -237,8 +263,8 @@ void CQNDoc::SetColorOfSelElement(short nVoice, DWORD dwColor) {
                         }
                         if (!voice(*pMember)) return;
                         if (place.Hits(*pMember)) {
-                            colour(m);
-                            colour(*pMember);
+                            colour(m, place);
+                            colour(*pMember, place);
                         }
                         children(*pMember, place);
                     });
@@ -247,7 +273,7 @@ void CQNDoc::SetColorOfSelElement(short nVoice, DWORD dwColor) {
                     chordNotes(m, nullptr, place);
                     return;
                 default:
-                    if (place.Hits(m)) colour(m);
+                    if (place.Hits(m)) colour(m, place);
                     return;
             }
         });
@@ -276,6 +302,7 @@ void CQNDoc::SetThickOfSelGraph(short, short nThick) {
             for (int h = 0; h < nHandles && h < m.m_arrCtrlPoint.GetSize(); ++h) {
                 const CQNCtrlPoint* p = m.m_arrCtrlPoint.GetAt(h);
                 if (!p || !Meets(Moved(p, a.x, a.y), place.test)) continue;
+                if (!paint.Change(place)) return;
                 setThickness(m);
                 m_bModified = 1;
                 return;

@@ -88,14 +88,16 @@ int IndexIn(const CTypedPtrArray<CPtrArray, T*>& arr, const T* p) {
     return -1;
 }
 
-// Every slot of a line that names the staff names its replacement.
+// Every slot of a line that names the staff names its replacement. The chord
+// positions are found by the staff they name: their order need not be the staves'
+// (a staff added to a line appends its record).
 void RepointLine(CQNBlock* pBlock, const CQNStaff* pOld, CQNStaff* pNew) {
     if (!pBlock) return;
-    for (int k = 0; k < pBlock->m_arrStaff.GetSize(); ++k) {
-        if (pBlock->m_arrStaff.GetAt(k) != pOld) continue;
-        pBlock->m_arrStaff.SetAt(k, pNew);
-        if (k < pBlock->m_arrChordPos.GetSize() && pBlock->m_arrChordPos.GetAt(k))
-            pBlock->m_arrChordPos.GetAt(k)->pStaff = pNew;
+    for (int k = 0; k < pBlock->m_arrStaff.GetSize(); ++k)
+        if (pBlock->m_arrStaff.GetAt(k) == pOld) pBlock->m_arrStaff.SetAt(k, pNew);
+    for (int k = 0; k < pBlock->m_arrChordPos.GetSize(); ++k) {
+        tagCHORDPOS* pPos = pBlock->m_arrChordPos.GetAt(k);
+        if (pPos && pPos->pStaff == pOld) pPos->pStaff = pNew;
     }
 }
 

@@ -652,6 +652,42 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
              t.doc->AddSelRect(SELRECT_AREA, &everywhere, nullptr, nullptr, nullptr);
          },
          [](CQNDoc& d) { d.ChangeNoteAttr(0, 0x45, 30, 3, 2, 4, 1, 0); }},
+        {"colour on a measure of no width, its notes right of its bar lines",
+         [](CommandUndoTest& t) {
+             t.doc->m_FileInfo.m_lPrintWidth = 20;
+             t.doc->UpdatePage(0);
+             t.doc->JumpToPage(0);
+             // An area over the right of the first head of the line's last measure,
+             // which is drawn past the measure's end.
+             const CQNBlock* line = t.Line(0, 0);
+             const short col = static_cast<short>(line->m_nMeasCount - 1);
+             CQNMeas* m = t.Meas(0, line->m_nFirstMeas + col);
+             CQNMsg* note = FirstNote(*t.doc, 0, static_cast<short>(line->m_nFirstMeas + col));
+             ASSERT_NE(note, nullptr);
+             ASSERT_GT(note->m_arrCtrlPoint.GetSize(), 0);
+             const RECT& head = note->m_arrCtrlPoint.GetAt(0)->m_rect;
+             const LONG x = line->m_rcBlock.left + line->MeasX(col) + m->GetRealPosX(note) + head.left;
+             const LONG y = line->m_rcBlock.top + line->StaffY(0) + note->m_nY;
+             ASSERT_GT(x, line->m_rcBlock.left + line->MeasX(col + 1) + 10) << "the head stands inside its measure";
+             RECT area{x + 2, y - 20, x + 300, y + 20};
+             t.doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
+         },
+         [](CQNDoc& d) { d.SetColorOfSelElement(0, 0x0000FF); }},
+        {"tempo over a tie, a staff inserted above it",
+         [](CommandUndoTest& t) {
+             // The new staff leads every line; the lines keep its chord position last.
+             ASSERT_EQ(t.doc->InsertStaves(0, 1, 0, 0, 1002, 0, 0), 1);
+         },
+         // The tie from measure 2 widens the backup to the tied staff.
+         [](CQNDoc& d) { d.SetTempo(2, 3, 60, 90, 1); }},
+        {"staff dragged down under notes shown on it from the staff above",
+         [](CommandUndoTest& t) {
+             t.SelectMeasure(0, 1);
+             t.doc->ViewNoteByWhichStaff(0, 0);
+             // Saved and opened again: the measures list the notes shown elsewhere.
+             t.Reopen();
+         },
+         [](CQNDoc& d) { EXPECT_EQ(d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(0), 1), 1); }},
     };
     OnFreshScores(cases, [&](const Case& c) {
         c.prepare(*this);
@@ -756,6 +792,7 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
          }},
         {"clef of a measure", [](CQNDoc& d) { EXPECT_EQ(d.SetClefToMeas(1, 1, kTrebleClef), 1); }},
         {"staves swapped", [](CQNDoc& d) { EXPECT_EQ(d.MoveStaff(0, 1, 0), 1); }},
+        {"staff height", [](CQNDoc& d) { d.UpdatePosYA(48); }},
         {"beamed as one group", [](CQNDoc& d) { d.BindByBeamGroup(1, 0); }},
         {"beamed by beats", [](CQNDoc& d) { d.BindByBeamBeat(1, 0, 0); }},
         {"beams dissolved", [](CQNDoc& d) { d.DisAssembleBeam(1); }},

@@ -234,6 +234,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         std::vector<Step> steps;
     };
     const std::vector<Row> rows = {
+        {"rich", {{"SetAllBlockMeasCount", 0xc488d10e5bd3e31full}, {"SetMeasPosByDelta", 0xae39c03508657433ull}, {"DeleteMeasure", 0xa290308460004f61ull}, {"SetAllPageBlockCount", 0x9e242fde30e4a3d6ull}, {"SetColorOfSelElement", 0xea9c910f5a097478ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
