@@ -16,6 +16,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SharedHelpers.h"
+#include "model/StreamRecords.h"
 
 CQNMsg* CQNMeas::InsertNewMsg(CQNMsg& prototype) {
     if (IsRestCompMeas(nullptr)) return nullptr;
@@ -150,6 +151,7 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
         m_bModified = bWasModified;
         return nullptr;
     }
+    SettleMeasAsRead(*pMeas);
     GetReDrawRect();
     AdvanceCaret(*pNew, 0, 1);
     m_bModified = 1;
@@ -175,6 +177,7 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short
         if (pCaretResult) *pCaretResult = OneStepMeas(2);
         return nullptr;
     }
+    SettleMeasAsRead(*pMeas);
     if (m_CtrlTool.m_byMarkNewNotes && pNew->m_byKind == QNMSG_NOTE) pNew->m_wFlags |= QNFLAG_MARKED_NEW;
     pNew->MakeMsgCtrlPoint();
     if (pCaretResult) *pCaretResult = 0;
@@ -204,6 +207,7 @@ CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bA
     if (m_nLineSpace >> 2) SetNoteMarkRightPos(pProto->m_nDotGap / (m_nLineSpace >> 2));
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, bThird, 0, 0);
     if (!pNew) return nullptr;
+    SettleMeasAsRead(*pMeas);
     GetReDrawRect();
     m_bInvalid = 1;
     if (!bAdvance) return pNew;
@@ -228,6 +232,8 @@ void CQNDoc::InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor) {
             rest.m_nPlayTime = static_cast<short>(static_cast<unsigned>(4 * pScore->TimeBase) / byDivisor);
             rest.SetStartTime(0);
             pMeas->InsertNewMsg(rest);
+            // The rest takes its place in the measure's time order, as a read gives it.
+            SettleMeasAsRead(*pMeas);
         }
     }
 }
