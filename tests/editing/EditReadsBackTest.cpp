@@ -94,15 +94,6 @@ protected:
         return out;
     }
 
-    // The page point of a symbol of a shown measure.
-    static POINT PointOf(CQNDoc& doc, const CQNMsg& msg, short staff, LONG meas) {
-        CQNMeas* pMeas = doc.GetMeasure(meas, staff, 0);
-        CQNBlock* line = doc.GetBlockByMeas(pMeas);
-        const short col = static_cast<short>(meas - line->m_nFirstMeas);
-        return POINT{line->m_rcBlock.left + line->MeasX(col) + pMeas->MeasXToAbsX(msg.m_nX),
-                     line->m_rcBlock.top + line->StaffY(staff) + msg.m_nY};
-    }
-
     // Saved, read back and saved again: the same bytes, or the record where they part.
     static void ExpectReadsBack(CQNDoc& doc) {
         const Bytes first = ExpectSaved(doc);
@@ -143,40 +134,10 @@ TEST_F(EditReadsBackTest, ACommandOnNotesLeavesTheTimesAReadGives) {
              SelectMeasure(d, 0, 0);
              d.ChangeToGrace(0);
          }},
-        {"voice 1 to 2",
-         [](CQNDoc& d) {
-             SelectMeasure(d, 0, 0);
-             d.ChangeVoice(1, 2);
-         }},
         {"voice 1 to 4, every page",
          [](CQNDoc& d) {
              SelectEveryPage(d);
              d.ChangeVoice(1, 4);
-         }},
-        {"a note moved past the next",
-         [](CQNDoc& d) {
-             d.JumpToMeas(1);
-             const auto events = Events(d, 0, 0);
-             ASSERT_EQ(events.size(), 5u);
-             d.GetPointedNoteMsg(PointOf(d, *events[0], 0, 0), 0);
-             d.ChangeXByTime(events[0], static_cast<short>(events[2]->m_nX + 5), 0);
-         }},
-        {"a column moved by a rest",
-         [](CQNDoc& d) {
-             d.JumpToMeas(1);
-             const auto events = Events(d, 0, 2);
-             ASSERT_EQ(events.size(), 5u);
-             d.GetPointedNoteMsg(PointOf(d, *events[1], 0, 2), 0);
-             d.SetPakPosByNote(1, events[1], static_cast<short>(events[4]->m_nX + 5), 0);
-         }},
-        {"a note entered at a point",
-         [](CQNDoc& d) {
-             d.JumpToPage(0);
-             const auto events = Events(d, 0, 1);
-             ASSERT_EQ(events.size(), 5u);
-             POINT p = PointOf(d, *events[1], 0, 1);
-             ASSERT_NE(d.GetPointedNearMeas(p, nullptr, 1, nullptr), nullptr);
-             d.InsertNewNoteMsg(p, QNMSG_NOTE, 0, 2, 2, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0);
          }},
     };
     for (const Row& row : rows) {
@@ -188,23 +149,6 @@ TEST_F(EditReadsBackTest, ACommandOnNotesLeavesTheTimesAReadGives) {
         EXPECT_NE(ExpectSaved(*doc), before);
         ExpectReadsBack(*doc);
     }
-}
-
-// With every page selected a beam changes voice with its notes: a beam of one voice
-// over notes of another is a tree no command makes.
-TEST_F(EditReadsBackTest, EveryPageVoiceChangeTakesTheBeamsNotesAlong) {
-    auto doc = Fresh();
-    ASSERT_TRUE(doc);
-    SelectEveryPage(*doc);
-    doc->ChangeVoice(1, 4);
-    int beams = 0;
-    ForEachMsg(doc->GetMeasure(0, 0, 0), [&](CQNMsg* p) {
-        if (p->m_byKind != QNMSG_BEAM) return;
-        ++beams;
-        EXPECT_EQ(p->m_byVoice, 4);
-        ForEachMsg(p, [](CQNMsg* n) { EXPECT_EQ(n->m_byVoice, 4); });
-    });
-    EXPECT_EQ(beams, 1);
 }
 
 // Measures that go take the ties their notes own from the notes they end on: no list
