@@ -147,11 +147,12 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
     else proto.m_wFlags &= static_cast<WORD>(~QNFLAG_MARKED_NEW);
 
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(proto, static_cast<short>(nTuplet & 0xF), bRespace, bAutoBeam, bThird, 0, 0);
+    // A refused symbol may still have taken a rest out of its place.
+    SettleMeasAsRead(*pMeas);
     if (!pNew) {
         m_bModified = bWasModified;
         return nullptr;
     }
-    SettleMeasAsRead(*pMeas);
     GetReDrawRect();
     AdvanceCaret(*pNew, 0, 1);
     m_bModified = 1;
@@ -173,11 +174,11 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short
     pProto->UpdatePos(0);
     if (pProto->m_lNoteHeight == 0) pProto->m_lNoteHeight = m_nFontSize;
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, bThird, bRetime, 0);
+    SettleMeasAsRead(*pMeas);
     if (!pNew) {
         if (pCaretResult) *pCaretResult = OneStepMeas(2);
         return nullptr;
     }
-    SettleMeasAsRead(*pMeas);
     if (m_CtrlTool.m_byMarkNewNotes && pNew->m_byKind == QNMSG_NOTE) pNew->m_wFlags |= QNFLAG_MARKED_NEW;
     pNew->MakeMsgCtrlPoint();
     if (pCaretResult) *pCaretResult = 0;
@@ -206,8 +207,8 @@ CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bA
     pProto->m_byParentType = QNOBJ_MEAS;
     if (m_nLineSpace >> 2) SetNoteMarkRightPos(pProto->m_nDotGap / (m_nLineSpace >> 2));
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, bThird, 0, 0);
-    if (!pNew) return nullptr;
     SettleMeasAsRead(*pMeas);
+    if (!pNew) return nullptr;
     GetReDrawRect();
     m_bInvalid = 1;
     if (!bAdvance) return pNew;
