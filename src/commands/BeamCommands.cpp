@@ -1,6 +1,8 @@
 // Beams over the selection: beaming the selected notes as one group or by beats,
 // dissolving their beams, breaking the secondary beams around a selected run, and
 // making the grace flags of a beam agree.
+#include <vector>
+
 #include "commands/SelectedSymbols.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -9,6 +11,7 @@
 #include "model/QNPage.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
@@ -17,10 +20,12 @@ bool IsNoteOrRest(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_REST; 
 // Walks every selection entry as per-measure ranges of the voice's notes and rests.
 // A selected beam of the voice met in an entry turns the entry's remaining flushes
 // (the one it precedes included) into dissolving ones when bBeamDissolves is set.
-// Whether a range was met.
+// Whether a range was met. Each measure flushed is then timed as its save reads back
+// (a note bound into a beam or freed from one can change the time order).
 template <class Flush>
 bool WalkRanges(CQNDoc& doc, int nVoice, bool bWidenLeft, bool bBeamDissolves, Flush flush) {
     bool bMet = false;
+    std::vector<CQNMeas*> measures;
     for (int e = 0; e < doc.m_arrSelRect.GetSize(); ++e) {
         bool bDissolve = false;
         ForEachSelectedRange(
@@ -31,8 +36,10 @@ bool WalkRanges(CQNDoc& doc, int nVoice, bool bWidenLeft, bool bBeamDissolves, F
             [&](CQNMeas& meas, short x1, short x2, bool bLast) {
                 bMet = true;
                 flush(meas, x1, x2, bLast, bDissolve);
+                measures.push_back(&meas);
             });
     }
+    SettleMeasAsRead(measures);
     return bMet;
 }
 

@@ -7,6 +7,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/PitchContext.h"
 
 namespace {
@@ -95,7 +96,11 @@ void CQNDoc::ChangeXByTime(CQNMsg* pMsg, short nNewX, int bByTime) {
             }
             for (CQNMeas* pColumn : column)
                 if (!pColumn->ObjectBackup()) return;
-            for (CQNMeas* pColumn : column) pColumn->ChangeX(nOldX, nNewX, bByTime, nTime);
+            for (CQNMeas* pColumn : column) {
+                pColumn->ChangeX(nOldX, nNewX, bByTime, nTime);
+                // A symbol moved past another changes the time order.
+                SettleMeasAsRead(*pColumn);
+            }
             return;
         }
     }

@@ -10,6 +10,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 #include "notation/ChordLayout.h"
 
 short g_nDotDistance = 0;
@@ -69,6 +70,8 @@ void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
         // with the same clef, which this command neither treats nor backs up.
         const CQNStaff* pStaff = pMeas->GetParentStaff();
         if (pStaff) ApplyClef(*this, pMeas, pMeas->m_byClef, 0, pStaff->GetMeasIndex(pMeas));
+        // Notes placed anew may pass each other: the time order is its save's.
+        SettleMeasAsRead(*pMeas);
         return true;
     });
     m_bModified = 1;

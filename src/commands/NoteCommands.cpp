@@ -11,6 +11,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "model/Switches.h"
 #include "notation/PitchContext.h"
 
@@ -56,6 +57,10 @@ void ForEachSelected(CQNDoc& doc, int nVoice, F visit) {
 int CQNDoc::DetailMsgMove(int nVoice, int nDirection) {
     ResetBackup();
     if (!BackupSelection(*this)) return 0;
+    // A symbol nudged past another changes the time order (at one x the higher goes
+    // first): each measure is then timed as its save reads back.
+    std::vector<CQNMeas*> measures;
+    ForEachSelected(*this, nVoice, [&measures](CQNMsg& p) { measures.push_back(pitch::ParentMeas(p)); });
     if (nDirection != 1 && nDirection != 2) {
         DetailMsgMoveUpDown(nVoice, nDirection);
     } else {
@@ -76,6 +81,7 @@ int CQNDoc::DetailMsgMove(int nVoice, int nDirection) {
             }
         });
     }
+    SettleMeasAsRead(measures);
     m_bModified = 1;
     return 1;
 }
@@ -186,10 +192,14 @@ void CQNDoc::ChangeToGrace(int nVoice) {
     ResetBackup();
     if (!BackupSelection(*this)) return;
     std::vector<CQNMsg*> beams;
+    std::vector<CQNMeas*> measures;
     ForEachSelected(*this, nVoice, [&](CQNMsg& p) {
         if (p.m_byKind != QNMSG_NOTE && p.m_byKind != QNMSG_BEAM && p.m_byKind != QNMSG_CHORD) return;
         p.MakeGraceNote();
-        if (CQNMeas* pMeas = pitch::ParentMeas(p)) pMeas->UpdateStartTime(static_cast<unsigned char>(nVoice), 0, 0, 1);
+        if (CQNMeas* pMeas = pitch::ParentMeas(p)) {
+            pMeas->UpdateStartTime(static_cast<unsigned char>(nVoice), 0, 0, 1);
+            measures.push_back(pMeas);
+        }
         if (p.m_byKind == QNMSG_BEAM) beams.push_back(&p);
     });
     // Grace notes of a beam sit one line spacing apart after its first.
@@ -207,6 +217,9 @@ void CQNDoc::ChangeToGrace(int nVoice) {
             pPrev = c;
         });
     }
+    // A grace note takes its time from its place: each measure is timed as its save
+    // reads back.
+    SettleMeasAsRead(measures);
     m_bModified = 1;
 }
 

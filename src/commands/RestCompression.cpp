@@ -11,6 +11,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
@@ -84,11 +85,13 @@ void CQNDoc::CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font
             delete pRest;
             return;
         }
+        ReleaseLinksOfMeas(*pMeas);
         pMeas->RemoveAllMsg();
         if (pMeas->AddMsg(pRest, 1) != 1) {
             delete pRest;
             return;
         }
+        SettleMeasAsRead(*pMeas);
     }
     DeleteMeasure(static_cast<int>(nFirst + 1), static_cast<int>(nFirst + nCount - 1), 1);
     m_bModified = 1;

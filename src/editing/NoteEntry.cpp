@@ -16,6 +16,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SharedHelpers.h"
+#include "model/StreamRecords.h"
 
 CQNMsg* CQNMeas::InsertNewMsg(CQNMsg& prototype) {
     if (IsRestCompMeas(nullptr)) return nullptr;
@@ -149,6 +150,8 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
     else proto.m_wFlags &= static_cast<WORD>(~QNFLAG_MARKED_NEW);
 
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(proto, static_cast<short>(nTuplet & 0xF), bRespace, bAutoBeam, bThird, 0, 0);
+    // A refused symbol may still have taken a rest out of its place.
+    SettleMeasAsRead(*pMeas);
     if (!pNew) {
         m_bModified = bWasModified;
         return nullptr;
@@ -174,6 +177,7 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short
     pProto->UpdatePos(0);
     if (pProto->m_lNoteHeight == 0) pProto->m_lNoteHeight = m_nFontSize;
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, bThird, bRetime, 0);
+    SettleMeasAsRead(*pMeas);
     if (!pNew) {
         if (pCaretResult) *pCaretResult = OneStepMeas(2);
         return nullptr;
@@ -209,6 +213,7 @@ CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bA
     if (!pMeas->ObjectBackup()) return nullptr;
     if (m_nLineSpace >> 2) SetNoteMarkRightPos(pProto->m_nDotGap / (m_nLineSpace >> 2));
     CQNMsg* pNew = pMeas->InsertNewNoteMsg(*pProto, nTuplet, bRespace, bAutoBeam, bThird, 0, 0);
+    SettleMeasAsRead(*pMeas);
     if (!pNew) return nullptr;
     GetReDrawRect();
     m_bInvalid = 1;
@@ -235,6 +240,8 @@ void CQNDoc::InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor) {
             rest.SetStartTime(0);
             // No undo step of its own: an earlier pending one would undo part of this.
             if (pMeas->InsertNewMsg(rest)) DropObjectBackups();
+            // The rest takes its place in the measure's time order, as a read gives it.
+            SettleMeasAsRead(*pMeas);
         }
     }
 }

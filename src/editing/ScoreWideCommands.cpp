@@ -16,6 +16,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 #include "notation/DrumKit.h"
 #include "notation/PitchContext.h"
 #include "render/DrawAdapters.h"
@@ -213,6 +214,10 @@ void CQNDoc::SetPakPosByNote(short nMode, CQNMsg* pMsg, short nNewX, int nSort) 
     // leaves the column as it was.
     for (CQNMeas* m : column)
         if (!m->ObjectBackup()) return;
-    for (CQNMeas* m : column) m->SetPakPosByNote(nMode, oldX, nNewX, nSort);
+    for (CQNMeas* m : column) {
+        m->SetPakPosByNote(nMode, oldX, nNewX, nSort);
+        // A symbol moved past another changes the time order.
+        SettleMeasAsRead(*m);
+    }
     m_bModified = 1;
 }

@@ -13,6 +13,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/PitchContext.h"
 
 namespace {
@@ -191,17 +192,22 @@ void CQNDoc::ChangeVoice(int nOldVoice, int nNewVoice) {
     };
     if (m_bSelectAllPages) {
         if (!selcmd::BeginAllPages(*this)) return;
-        // Only what the measures hold directly moves; nothing is re-timed.
-        selcmd::ForEachHeldByMeasure(*this, [&](CQNMsg& p, CQNMeas&) {
+        // What the measures hold directly moves, and a beam or chord takes what it holds
+        // along: a beam in one voice over notes of another is a broken tree. Each
+        // measure is then timed as its save reads back.
+        std::vector<CQNMeas*> measures;
+        selcmd::ForEachHeldByMeasure(*this, [&](CQNMsg& p, CQNMeas& meas) {
             if (!isRhythmic(p) || !selcmd::PassesVoice(nOldVoice, p)) return;
-            p.m_byVoice = byNew;
-            if (byNew <= 8) p.m_dwColor = m_CtrlTool.m_crVoice[byNew];
+            p.ChangeVoice(byNew);
+            measures.push_back(&meas);
         });
+        SettleMeasAsRead(measures);
         m_bModified = 1;
         return;
     }
     int n = 0;
     if (!selcmd::Begin(*this, n)) return;
+    std::vector<CQNMeas*> measures;
     selcmd::ForEachSelected(*this, n, nOldVoice, [&](CQNMsg& p) {
         if (!isRhythmic(p)) return;
         const BYTE byOld = p.m_byVoice;
@@ -214,7 +220,9 @@ void CQNDoc::ChangeVoice(int nOldVoice, int nNewVoice) {
         pMeas->UpdateNoteKeySignature(0, 1, 1, 0);
         pMeas->MakeTupletMsg(byOld, 0, 1);
         pMeas->MakeTupletMsg(byNew, 0, 1);
+        measures.push_back(pMeas);
     });
+    SettleMeasAsRead(measures);
     m_bModified = 1;
 }
 
@@ -253,23 +261,29 @@ void CQNDoc::ChangeNoteDirection(int nVoice, int nMode) {
 void CQNDoc::ChangeToRaw(int nVoice) {
     int n = 0;
     if (!selcmd::Begin(*this, n)) return;
-    selcmd::ForEachSelected(*this, n, nVoice, [](CQNMsg& p) {
+    std::vector<CQNMeas*> measures;
+    selcmd::ForEachSelected(*this, n, nVoice, [&measures](CQNMsg& p) {
         switch (p.m_byKind) {
             case QNMSG_NOTE:
             case QNMSG_CHORD:
                 p.ChangeToRaw(0);
+                measures.push_back(pitch::ParentMeas(p));
                 break;
             case QNMSG_BEAM: {
                 p.ChangeToRaw(0);
                 // Its notes go back to the measure; the beam is gone, and a later entry
                 // that names it no longer resolves.
-                if (CQNMeas* pMeas = pitch::ParentMeas(p)) pMeas->DisAssembleBeam(p.m_byVoice, p.m_nX, p.m_nCx, 0);
+                if (CQNMeas* pMeas = pitch::ParentMeas(p)) {
+                    pMeas->DisAssembleBeam(p.m_byVoice, p.m_nX, p.m_nCx, 0);
+                    measures.push_back(pMeas);
+                }
                 break;
             }
             default:
                 break;
         }
     });
+    SettleMeasAsRead(measures);
     m_bModified = 1;
 }
 
@@ -380,6 +394,7 @@ void CQNDoc::ChangeSelNoteToRest(unsigned char byVoice) {
     std::vector<DWORD> beams;
     std::vector<DWORD> chords;
     std::vector<CQNMeas*> measures;
+    std::vector<CQNMeas*> others;  // the measures of the chords and beams
     selcmd::ForEachSelected(*this, n, byVoice, [&](CQNMsg& p) {
         // The rest belongs to the measure that lists it, also for a note shown on
         // another staff.
@@ -442,18 +457,25 @@ void CQNDoc::ChangeSelNoteToRest(unsigned char byVoice) {
             if (!pFirst) pFirst = c;
             TieSlurMsgDelProc(c);
         });
-        CQNMsg* pRest = Replacement(*pChord, QNMSG_REST, pitch::ParentMeas(*pChord));
+        CQNMeas* pMeas = pitch::ParentMeas(*pChord);
+        CQNMsg* pRest = Replacement(*pChord, QNMSG_REST, pMeas);
         if (!pRest) continue;
         pRest->m_nY = static_cast<short>(-m_nLineSpace);
         pRest->m_nCy = pFirst ? pFirst->m_nY : pRest->m_nY;
         pRest->CalcPlayTime();
         if (!Replace(*pChord, pRest)) continue;
         pRest->UpdateRestPosY(0);
+        others.push_back(pMeas);
     }
     for (DWORD key : beams)
-        if (CQNMsg* pBeam = pScore ? pScore->GetMsgFromMap(key) : nullptr; pBeam && pBeam->m_byKind == QNMSG_BEAM)
+        if (CQNMsg* pBeam = pScore ? pScore->GetMsgFromMap(key) : nullptr; pBeam && pBeam->m_byKind == QNMSG_BEAM) {
             pBeam->BeamOrder();
+            others.push_back(pitch::ParentMeas(*pBeam));
+        }
     for (CQNMeas* pMeas : measures) pMeas->UpdateNoteKeySignature(0, 1, 1, 0);
+    // A rest or note in another's place: each measure is timed as its save reads back.
+    others.insert(others.end(), measures.begin(), measures.end());
+    SettleMeasAsRead(others);
     m_bModified = 1;
 }
 

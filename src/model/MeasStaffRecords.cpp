@@ -1,6 +1,8 @@
 // The measure and staff records of the native score stream.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "File.h"
 #include "model/ByteOrder.h"
@@ -93,9 +95,7 @@ void DropStrayReferencesInTree(CQNObject& object, CQNSystem& system) {
 
 }  // namespace
 
-void FinishMeasRead(CQNMeas& meas, bool bDropStrayReferences) {
-    if (bDropStrayReferences && meas.m_pSystem && CQNSystem::IsLive(meas.m_pSystem))
-        DropStrayReferencesInTree(meas, *meas.m_pSystem);
+void SettleMeasAsRead(CQNMeas& meas) {
     ForEachMsgAt(&meas, [&meas](CQNMsg* pMsg, short i) {
         const BYTE kind = pMsg->m_byKind;
         if (IsContainer(kind) && pMsg->GetMsgNum() == 0) {
@@ -121,6 +121,21 @@ void FinishMeasRead(CQNMeas& meas, bool bDropStrayReferences) {
             meas.UpdateStartTime(voice, 0, 0, 0);
         }
     }
+}
+
+void SettleMeasAsRead(const std::vector<CQNMeas*>& measures) {
+    // Measures settle independently of each other: any order will do.
+    std::vector<CQNMeas*> once(measures);
+    std::sort(once.begin(), once.end());
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    for (CQNMeas* pMeas : once)
+        if (pMeas) SettleMeasAsRead(*pMeas);
+}
+
+void FinishMeasRead(CQNMeas& meas, bool bDropStrayReferences) {
+    if (bDropStrayReferences && meas.m_pSystem && CQNSystem::IsLive(meas.m_pSystem))
+        DropStrayReferencesInTree(meas, *meas.m_pSystem);
+    SettleMeasAsRead(meas);
     meas.DeleteAllCtrlPoints();
 }
 

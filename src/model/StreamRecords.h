@@ -124,6 +124,14 @@ enum class ChildListMode { Object, Measure };
 // for a reader that knows it would drop none (see ReadChecks.h).
 [[nodiscard]] int ReadMeasRecord(CQNMeas& meas, const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd);
 void FinishMeasRead(CQNMeas& meas, bool bDropStrayReferences);
+// The part of FinishMeasRead that an edit can leave undone: empty beams and chords
+// dropped, the rhythmic symbols re-parented and listed, the length and every voice's
+// times computed from the tree. A command that changes the symbols of a measure
+// settles it so, and the score in memory is the one its save reads back.
+void SettleMeasAsRead(CQNMeas& meas);
+// SettleMeasAsRead on each measure of the list once (null entries skipped), for a
+// command that collects the measures it changed as it goes.
+void SettleMeasAsRead(const std::vector<CQNMeas*>& measures);
 // FinishMeasRead times all voices of a measure in one pass (voice 0). It used to run the
 // pass again for each voice 1-8, which changes nothing unless the first pass took
 // symbols out of the tree; only then are the per-voice passes still run. With true,

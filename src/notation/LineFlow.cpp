@@ -11,6 +11,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/PitchContext.h"
 #include "notation/Spacing.h"
 #include "render/MeasurePass.h"
@@ -206,11 +207,13 @@ void CQNDoc::SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflo
             // UpdateClefType would re-place every later measure of the staff too, on
             // every keystroke. Spacing moves symbols only: a measure whose notes all
             // sound their keys keeps every position and accidental.
-            ForEachStaffMeas(*pSystem, m, [](CQNMeas& meas, short) {
+            ForEachStaffMeas(*pSystem, m, [&](CQNMeas& meas, short) {
                 const CQNStaff* pStaff = meas.GetParentStaff();
                 const BYTE type = pStaff ? pStaff->m_byLineType : 1;
                 if (type != 2 && type != 3 && type != 5 && !pitch::NotesSoundTheirKeys(meas))
                     meas.SetParamFromMidiKey();
+                // Notes placed anew may pass each other: the time order is its save's.
+                if (chosen(meas)) SettleMeasAsRead(meas);
             });
         }
         ResetSpacingState();

@@ -8,6 +8,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/PitchContext.h"
 
 namespace {
@@ -132,6 +133,10 @@ void CQNDoc::SplitStaff(int nStaff, int nMode, unsigned char bySplitKey, unsigne
             });
             for (CQNMsg* r : rests) m->DeleteMsg(r, 1);
         }
+        // Rests in the notes' places and beams bound anew: both measures are timed as
+        // their save reads back.
+        SettleMeasAsRead(*m1);
+        SettleMeasAsRead(*m2);
     }
     m_bModified = 1;
 }

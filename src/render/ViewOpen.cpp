@@ -5,7 +5,9 @@
 #include <new>
 
 #include "Font.h"
+#include "model/QNBlock.h"
 #include "model/QNDoc.h"
+#include "model/QNPage.h"
 #include "model/SharedHelpers.h"
 #include "render/ScoreView.h"
 #include "render/detail/ViewInternals.h"
@@ -111,9 +113,19 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     }
     UpdatePosY(pDoc->m_nFontSize);
 
+    const short nOldSpace = pDoc->m_nLineSpace;
     Update(pDoc->m_nStaffHeight, StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY));
     Update(pDoc->m_nLineSpace, pDoc->m_nStaffHeight >> 2);
     Update(pDoc->m_nFontSize, MulDiv(28, pDoc->m_nStaffHeight, 32));
+    // An ossia line reaches four line spacings below its staff: with another spacing
+    // its lines are laid out again, as a read of the score lays them out.
+    if (pDoc->m_nLineSpace != nOldSpace) {
+        for (int p = 0; p < pDoc->m_arrPage.GetSize(); ++p) {
+            CQNPage* pPage = pDoc->m_arrPage.GetAt(p);
+            for (int i = 0; pPage && i < pPage->m_arrOssiaBlock.GetSize(); ++i)
+                if (CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(i)) pOssia->UpdateMeasXY(0, 0, 0);
+        }
+    }
 
     // The glyph sizes and handles are measured again when the staff height changed
     // since the document's last pass, whichever view drew it (views on several threads

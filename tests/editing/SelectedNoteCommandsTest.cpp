@@ -486,9 +486,11 @@ TEST_F(SelectedNoteCommandsTest, ABeamChangesVoiceWithItsNotes) {
         doc->ChangeVoice(1, 2);
         EXPECT_EQ(beam->m_byVoice, 2);
         EXPECT_EQ(beam->m_dwColor, doc->m_CtrlTool.m_crVoice[2]);
+        // Every page selected too: a beam of one voice over notes of another would be
+        // a broken tree.
         for (CQNMsg* n : Members(beam)) {
-            EXPECT_EQ(n->m_byVoice, allPages ? 1 : 2);
-            EXPECT_EQ(n->m_dwColor, doc->m_CtrlTool.m_crVoice[allPages ? 1 : 2]);
+            EXPECT_EQ(n->m_byVoice, 2);
+            EXPECT_EQ(n->m_dwColor, doc->m_CtrlTool.m_crVoice[2]);
         }
     }
 }

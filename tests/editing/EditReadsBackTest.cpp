@@ -1,0 +1,187 @@
+// After an edit the score in memory is the one its save reads back: saved, read and
+// saved again it gives the same bytes. A read times every voice of a measure from its
+// tree, drops empty beams and chords and references to symbols that are gone, and lays
+// ossia lines out under the document's line spacing; a command that leaves a measure
+// timed otherwise would play one way now and another once the file is opened again.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "HostEntry.h"
+#include "PlatformFixture.h"
+#include "StreamFixture.h"
+#include "StreamRecordMap.h"
+#include "model/SelRect.h"
+
+namespace {
+
+using Bytes = streambytes::Bytes;
+
+class EditReadsBackTest : public PlatformTest {
+protected:
+    // Two staves, four measures of 4/4. Above: a quarter, a quarter rest, two beamed
+    // eighths and a quarter in each measure, the last of measure 2 tied over the bar;
+    // below: two halves. Saved and read back twice as a host opens it, then drawn.
+    void SetUp() override {
+        PlatformTest::SetUp();
+        CQNDoc made;
+        made.SetScoreFontSize(10);
+        CQNFileInfo& fi = made.m_FileInfo;
+        fi.m_nStaffGap = 6;
+        fi.m_nBlockGap = 4;
+        fi.m_nFirstBlockTop = 100;
+        fi.m_nLeftMargin = 50;
+        fi.m_nTopMargin = 60;
+        fi.m_lPrintWidth = 601;
+        fi.m_lPrintHeight = 2000;
+        fi.m_nMeasPerBlock = 4;
+        fi.m_nBlockPerPage = 2;
+        ASSERT_EQ(made.CreateDocument(2, 4, 1, 4, 4), 1);
+        host::DrawOnce(made);
+        std::vector<CQNMsg*> first, last;
+        for (LONG m = 0; m < 4; ++m) {
+            first.push_back(host::Note(made, 0, m, 0, 3, 4));
+            host::Rest(made, 0, m, 240, 3);
+            host::Note(made, 0, m, 480, 4, 6);
+            host::Note(made, 0, m, 600, 4, 5);
+            last.push_back(host::Note(made, 0, m, 720, 3, 4));
+            host::Note(made, 1, m, 0, 2, -2);
+            host::Note(made, 1, m, 480, 2, 0);
+        }
+        ASSERT_TRUE(host::Tie(made, last[2], first[3]));
+        setup = made.m_FileInfo;
+        bytes = ExpectSaved(made);
+        for (int round = 0; round < 2; ++round) {
+            auto again = Loaded(bytes);
+            ASSERT_TRUE(again);
+            again->m_FileInfo = setup;
+            host::DrawOnce(*again);
+            bytes = ExpectSaved(*again);
+        }
+    }
+
+    std::unique_ptr<CQNDoc> Fresh() {
+        auto doc = Loaded(bytes);
+        if (!doc) return doc;
+        doc->m_FileInfo = setup;
+        host::DrawOnce(*doc);
+        doc->ResetBackup();
+        return doc;
+    }
+
+    static void SelectMeasure(CQNDoc& doc, short staff, LONG meas) {
+        CQNMeas* pMeas = doc.GetMeasure(meas, staff, 0);
+        ASSERT_NE(pMeas, nullptr);
+        RECT all{0, 0, 2000, 2000};
+        doc.AddSelRect(SELRECT_MEAS, &all, pMeas, nullptr, doc.GetBlockByMeas(pMeas));
+    }
+
+    static void SelectEveryPage(CQNDoc& doc) {
+        doc.JumpToPage(0);
+        doc.SelectCurrentPage();
+        doc.SelectAllPages();
+    }
+
+    // The notes and rests of a measure in time order.
+    static std::vector<CQNMsg*> Events(CQNDoc& doc, short staff, LONG meas) {
+        std::vector<CQNMsg*> out;
+        CQNMeas* pMeas = doc.GetMeasure(meas, staff, 0);
+        if (!pMeas) return out;
+        pMeas->ResetGetNextMsg(0, 0, 0);
+        short cursor = 0;
+        while (CQNMsg* p = pMeas->GetNextMsg(cursor))
+            if (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_REST) out.push_back(p);
+        return out;
+    }
+
+    // Saved, read back and saved again: the same bytes, or the record where they part.
+    static void ExpectReadsBack(CQNDoc& doc) {
+        const Bytes first = ExpectSaved(doc);
+        auto again = Loaded(first);
+        ASSERT_TRUE(again);
+        const Bytes second = ExpectSaved(*again);
+        if (first == second) return;
+        size_t at = 0;
+        while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+        ADD_FAILURE() << "the reload differs in " << streammap::RecordAt(doc, at);
+    }
+
+    CQNFileInfo setup;
+    Bytes bytes;
+};
+
+// Commands that change a measure's notes and used to leave its times (or its second
+// times) as no read gives them.
+TEST_F(EditReadsBackTest, ACommandOnNotesLeavesTheTimesAReadGives) {
+    struct Row {
+        const char* name;
+        std::function<void(CQNDoc&)> run;
+    };
+    const Row rows[] = {
+        {"whole rests into measures with notes", [](CQNDoc& d) { d.InsertRestToMeas(0, 2, 1); }},
+        {"notes made rests",
+         [](CQNDoc& d) {
+             SelectMeasure(d, 0, 1);
+             d.ChangeSelNoteToRest(0);
+         }},
+        {"rests made notes, every page",
+         [](CQNDoc& d) {
+             SelectEveryPage(d);
+             d.ChangeSelNoteToRest(0);
+         }},
+        {"grace notes",
+         [](CQNDoc& d) {
+             SelectMeasure(d, 0, 0);
+             d.ChangeToGrace(0);
+         }},
+        {"voice 1 to 4, every page",
+         [](CQNDoc& d) {
+             SelectEveryPage(d);
+             d.ChangeVoice(1, 4);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = Fresh();
+        ASSERT_TRUE(doc);
+        const Bytes before = ExpectSaved(*doc);
+        row.run(*doc);
+        EXPECT_NE(ExpectSaved(*doc), before);
+        ExpectReadsBack(*doc);
+    }
+}
+
+// Measures that go take the ties their notes own from the notes they end on: no list
+// keeps naming a symbol that is gone.
+TEST_F(EditReadsBackTest, MeasuresThatGoTakeTheirTiesFromTheOtherEnd) {
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed to a multi-measure rest" : "deleted");
+        auto doc = Fresh();
+        ASSERT_TRUE(doc);
+        CQNMsg* end = Events(*doc, 0, 3).front();
+        ASSERT_EQ(end->GetMsgNum(), 1);  // the tie's end lists it
+        if (compress)
+            doc->CompressRest(1, 2, 60, LOGFONTA{});
+        else
+            EXPECT_GE(doc->DeleteMeasure(2, 2, 0), 0);
+        EXPECT_EQ(end->GetMsgNum(), 0);
+        ExpectReadsBack(*doc);
+    }
+}
+
+// A drawing pass opens the document at the line spacing of its staff size; after a
+// staff height of another spacing the ossia lines reach as far below their staff as a
+// read lays them out.
+TEST_F(EditReadsBackTest, DrawingAfterANewStaffHeightLaysOssiaLinesOutAsARead) {
+    auto doc = Fresh();
+    ASSERT_TRUE(doc);
+    doc->JumpToPage(0);
+    ASSERT_EQ(doc->InsertOssia(POINT{30, 900}, 0, 0, 2, 3, 0x0F, 0, 70), 1);
+    ExpectReadsBack(*doc);
+    doc->UpdatePosYA(48);
+    ExpectReadsBack(*doc);
+    host::DrawOnce(*doc);
+    ExpectReadsBack(*doc);
+}
+
+}  // namespace
