@@ -3,6 +3,7 @@
 // ossia line's staves), and the clef byte of one measure.
 #include <vector>
 
+#include "model/StreamRecords.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -26,8 +27,11 @@ void PutTimeSignature(CQNMeas& meas, unsigned char byNumerator, unsigned char by
     meas.CalcWholeCount();
     meas.m_byTimeSigKind = 0;
     meas.m_nValue = static_cast<short>(bPickUp ? (meas.m_nValue | QNMEAS_PICKUP) : (meas.m_nValue & ~QNMEAS_PICKUP));
-    if (bRetime)
+    if (bRetime) {
         for (unsigned char v = 1; v <= 8; ++v) meas.UpdateStartTime(v, 1, 1, 0);
+        // Timed as a read of the score times it, so that the saved score reads back alike.
+        SettleMeasAsRead(meas);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // list instead of the selection entries.
 #include "commands/SelectedSymbols.h"
 
+#include <limits>
 #include <vector>
 
 #include "model/QNBlock.h"
@@ -123,7 +124,7 @@ struct Collector {
             case SELRECT_AREA: {
                 RECT r = sel.m_rect;
                 // A point on the right edge counts in lines, not in ossia lines.
-                if (!bOssia && !bPerEntry) ++r.right;
+                if (!bOssia && !bPerEntry && r.right < std::numeric_limits<LONG>::max()) ++r.right;
                 return r;
             }
             case SELRECT_MEAS:

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/StreamRecords.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -47,6 +48,8 @@ std::vector<CQNMeas*> TargetColumn(CQNDoc& doc, LONG nMeas, bool& bOssia) {
 
 void Retime(CQNMeas& m) {
     for (unsigned char v = 1; v <= 8; ++v) m.UpdateStartTime(v, 1, 1, 0);
+    // Timed as a read of the score times it, so that the saved score reads back alike.
+    SettleMeasAsRead(m);
 }
 
 }  // namespace

@@ -345,7 +345,7 @@ inline const std::vector<Command>& Commands() {
                                    static_cast<BYTE>(c.rng.Pick(std::vector<int>{0, 1, 2, 4, 8})));
             return Result::Void;
         });
-        add("InsertNewMsg dynamic", Undo::None, [](Ctx& c) {
+        add("InsertNewMsg dynamic", Undo::Host, [](Ctx& c) {
             CQNMsg proto;
             proto.m_byKind = QNMSG_DYNAMIC;
             proto.m_byVoice = 1;
