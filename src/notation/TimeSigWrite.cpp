@@ -91,6 +91,8 @@ int CQNDoc::SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned c
         m->m_nNumerator = byNumerator;
         m->m_nDenominator = byDenominator;
         if (byKind == kTextTimeSig) PutTimeSigText(*m, pszText);
+        // Its notes timed as a read of the score times them, so that it reads back alike.
+        SettleMeasAsRead(*m);
     }
     m_bModified = 1;
     return 1;
