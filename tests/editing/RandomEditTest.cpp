@@ -231,6 +231,13 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         std::vector<Step> steps;
     };
     const std::vector<Row> rows = {
+        // The document equal to its own reload: commands that left measures timed as no
+        // read times them, or references to symbols gone with deleted measures.
+        {"piano", {{"InsertRestToMeas", 0x7c9b41064f1dc258ull}}},
+        {"piano", {{"ChangeToGrace", 0x9b493bf8ad8bf76cull}}},
+        {"piano", {{"ChangeSelNoteToRest", 0x4fea512693965211ull}}},
+        {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}},
+        {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
