@@ -11,6 +11,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
@@ -128,6 +129,8 @@ int CQNDoc::DeleteMeasure(int nFirst, int nLast, int) {
         if (pStaff->GetMeasNum() < n) n = pStaff->GetMeasNum();
         n = pStaff->RemoveMeas(nFirst, n);
     }
+    // A tie or slur of the measures gone may be named by notes anywhere else.
+    DropStrayReferencesInScore(*pSystem);
     if (pSystem->GetStaffNum() == 0) return static_cast<int>(n);
     const LONG nCount = pSystem->GetStaff(static_cast<short>(pSystem->GetStaffNum() - 1))->GetMeasNum();
 
@@ -180,6 +183,8 @@ int CQNDoc::DeleteMeasOnStaff(int nFirst, int nLast, int nStaff, int nSystem) {
     if (pFirst && nLast >= nFirst) DropObjectBackups();
     const short nRemoved = pStaff->RemoveMeas(nFirst, static_cast<LONG>(nLast) - nFirst + 1);
     if (nRemoved < 0) return 0;
+    // A tie or slur of the measures gone may be named by notes anywhere else.
+    DropStrayReferencesInScore(*pSystem);
     CQNStaff* pRef = pSystem->GetStaff(static_cast<short>(nStaff != 0 ? 0 : pSystem->GetStaffNum() - 1));
     CQNMeas* pTemplate = nFirst == 0 ? pRef->GetMeas(0) : nullptr;
     // As many come back as went: a range reaching past the end must not make this

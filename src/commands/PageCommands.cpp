@@ -12,6 +12,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
@@ -206,7 +207,11 @@ int CQNDoc::DeletePages(int nStart, int nEnd) {
         if (nFirst < 0 && pPage->GetBlockNum() > 0) nFirst = static_cast<WORD>(pPage->GetBlock(0)->m_nFirstMeas);
         nSum += MeasuresOf(pPage);
     }
-    if (CQNSystem* pSystem = MainSystem(); pSystem && nFirst >= 0) pSystem->RemoveMeas(nFirst, nSum);
+    if (CQNSystem* pSystem = MainSystem(); pSystem && nFirst >= 0) {
+        pSystem->RemoveMeas(nFirst, nSum);
+        // A tie or slur of the measures gone may be named by notes anywhere else.
+        DropStrayReferencesInScore(*pSystem);
+    }
     for (int i = nStart; i <= nEnd; ++i) {
         delete m_arrPage.GetAt(nStart);
         m_arrPage.RemoveAt(nStart);

@@ -85,7 +85,6 @@ void CQNDoc::CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font
             delete pRest;
             return;
         }
-        ReleaseLinksOfMeas(*pMeas);
         pMeas->RemoveAllMsg();
         if (pMeas->AddMsg(pRest, 1) != 1) {
             delete pRest;

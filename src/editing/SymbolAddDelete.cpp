@@ -17,6 +17,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/TieSlur.h"
 
 namespace {
@@ -165,6 +166,9 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
         // The stored event plays at its place too.
         pCopy->UpdateStartTime(nStart, 0, 1);
     }
+    // The measure's list is sorted anew, and at one x its order is the time order: the
+    // measure is timed as its save reads back.
+    if (CQNMeas* pMeas = AsMeas(pTarget)) SettleMeasAsRead(*pMeas);
     m_bModified = 1;
     return pCopy;
 }

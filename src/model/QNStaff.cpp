@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "File.h"
 #include "model/ByteOrder.h"
@@ -198,52 +197,13 @@ short CQNStaff::InsertMeas(LONG nIndex, LONG nCount, int) {
     return 1;
 }
 
-namespace {
-
-// Every tie, slur and tuplet the object's tree owns: its key goes to the list.
-void CollectOwnedLinks(CQNObject& object, CQNSystem& system, std::vector<CQNMsg*>& links) {
-    const ChildWalkDepth depth;
-    if (ChildWalkDepth::TooDeep()) return;
-    for (int i = 0; i < object.m_arrMsgEntry.GetSize(); ++i) {
-        const tagMSGENTRY* e = object.m_arrMsgEntry.GetAt(i);
-        if (e->byOwned != 1) continue;
-        CQNMsg* pChild = system.GetMsgFromMap(e->dwKey);
-        if (!pChild || pChild == &object) continue;
-        if (IsLinkKind(pChild->m_byKind)) links.push_back(pChild);
-        CollectOwnedLinks(*pChild, system, links);
-    }
-}
-
-}  // namespace
-
-void ReleaseLinksOfMeas(CQNMeas& meas) {
-    CQNSystem* pSystem = meas.m_pSystem;
-    if (!pSystem || !CQNSystem::IsLive(pSystem)) return;
-    std::vector<CQNMsg*> links;
-    CollectOwnedLinks(meas, *pSystem, links);
-    for (CQNMsg* pLink : links) {
-        for (const LONG lNote : {pLink->m_lValue, pLink->m_lNoteHeight}) {
-            CQNMsg* pNote = lNote > 0 ? pSystem->GetMsgFromMap(static_cast<DWORD>(lNote)) : nullptr;
-            if (!pNote || pNote == pLink) continue;
-            auto& entries = pNote->m_arrMsgEntry;
-            for (int i = 0; i < entries.GetSize(); ++i) {
-                if (entries.GetAt(i)->byOwned == 1 || entries.GetAt(i)->dwKey != pLink->m_dwKey) continue;
-                pNote->RemoveAt(static_cast<short>(i));
-                --i;
-            }
-        }
-    }
-}
-
 short CQNStaff::RemoveMeas(LONG nIndex, LONG nCount) {
     const LONG size = m_arrMeas.GetSize();
     if (nIndex < 0) return -1;
     nCount = std::min(nCount, size - nIndex);
     if (nCount < 0) return -1;
     for (LONG i = 0; i < nCount; ++i) {
-        CQNMeas* pMeas = m_arrMeas.GetAt(static_cast<int>(nIndex));
-        if (pMeas) ReleaseLinksOfMeas(*pMeas);
-        delete pMeas;
+        delete m_arrMeas.GetAt(static_cast<int>(nIndex));
         m_arrMeas.RemoveAt(static_cast<int>(nIndex));
     }
     if (m_arrMeas.GetSize() > 0) m_arrMeas.GetAt(m_arrMeas.GetSize() - 1)->m_byEndBar = kBarFinal;

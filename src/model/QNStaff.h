@@ -150,9 +150,3 @@ private:
     void SetColumnEndBar(LONG nIndex, BYTE byBar);
     void DeleteAllMeas();
 };
-
-// The ties, slurs and tuplets a measure's symbols own go when the measure or its
-// symbols go: the notes elsewhere that list one (its other end) let go of it first, so
-// that no list names a symbol that is gone.
-void ReleaseLinksOfMeas(CQNMeas& meas);
-

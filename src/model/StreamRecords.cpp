@@ -12,6 +12,7 @@
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
 #include "model/QNDoc.h"
+#include "model/QNStaff.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
@@ -269,6 +270,14 @@ void DropStrayReferences(CQNObject& object, CQNSystem& system, bool bKeepUnresol
         delete e;
         --i;
     }
+}
+
+void DropStrayReferencesInScore(CQNSystem& system) {
+    for (int i = 1; i < system.m_arrMsgMap.GetSize(); ++i)
+        if (CQNMsg* pMsg = system.GetMsgFromMap(static_cast<DWORD>(i))) DropStrayReferences(*pMsg, system, false);
+    DropStrayReferences(system, system, false);
+    for (const auto* pList : {&system.m_arrStaff, &system.m_arrOssiaStaff})
+        for (int i = 0; i < pList->GetSize(); ++i) DropStrayReferences(*pList->GetAt(i), system, false);
 }
 
 int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BYTE* pBuffer, DWORD* pPos,

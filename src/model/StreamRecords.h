@@ -144,6 +144,10 @@ void SetRetimeEveryVoice(bool bEvery);
 // every walk over children ends. With bKeepUnresolved an entry whose symbol is not
 // read yet stays (a later staff may hold it); the end of the read drops what is left.
 void DropStrayReferences(CQNObject& object, CQNSystem& system, bool bKeepUnresolved);
+// DropStrayReferences over every symbol of the map, the system and its staves, as the
+// end of a read does: for a command that deleted symbols other lists may name (whole
+// measures: a tie or slur reaches into other measures, a slur over many).
+void DropStrayReferencesInScore(CQNSystem& system);
 
 // Symbols of the map that no owning entry reachable from the system holds are deleted.
 // A damaged record can nest symbols where the time-order walk unlinks them (a note

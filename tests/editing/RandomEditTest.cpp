@@ -235,6 +235,13 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
     };
     const std::vector<Row> rows = {
         {"rich", {{"SetAllBlockMeasCount", 0xc488d10e5bd3e31full}, {"SetMeasPosByDelta", 0xae39c03508657433ull}, {"DeleteMeasure", 0xa290308460004f61ull}, {"SetAllPageBlockCount", 0x9e242fde30e4a3d6ull}, {"SetColorOfSelElement", 0xea9c910f5a097478ull}}},
+        // The document equal to its own reload: commands that left measures timed as no
+        // read times them, or references to symbols gone with deleted measures.
+        {"piano", {{"InsertRestToMeas", 0x7c9b41064f1dc258ull}}},
+        {"piano", {{"ChangeToGrace", 0x9b493bf8ad8bf76cull}}},
+        {"piano", {{"ChangeSelNoteToRest", 0x4fea512693965211ull}}},
+        {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}},
+        {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
