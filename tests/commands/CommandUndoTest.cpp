@@ -683,6 +683,16 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
              t.Reopen();
          },
          [](CQNDoc& d) { EXPECT_EQ(d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(0), 1), 1); }},
+        {"selection deleted: it is tested on the ossia line of the current page too",
+         [](CommandUndoTest& t) {
+             // An area of page 1 where page 0 shows its ossia line, page 0 current.
+             t.doc->JumpToPage(1);
+             const RECT& ossia = t.Page(0)->m_arrOssiaBlock.GetAt(0)->m_rcBlock;
+             RECT area{0, ossia.top - 20, 600, ossia.bottom + 40};
+             t.doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
+             t.doc->JumpToPage(0);
+         },
+         [](CQNDoc& d) { EXPECT_EQ(d.DeleteMsgOnSelRect(0), 1); }},
     };
     OnFreshScores(cases, [&](const Case& c) {
         c.prepare(*this);

@@ -119,7 +119,8 @@ TEST_F(EndingsTest, BarTypesGoOnEveryStaffOverTheRangeInEitherOrder) {
         EXPECT_EQ(Meas(s, 4)->m_byEndBar, Meas(s, 1)->m_byEndBar);
         EXPECT_EQ(Meas(s, 9)->m_byEndBar, 3);
     }
-    EXPECT_EQ(Types(), (std::vector<short>{2, 2, 2, 2, 2, 2, 2, 2}));
+    // The second call is a step of its own: measure 9 of each staff.
+    EXPECT_EQ(Types(), (std::vector<short>{2, 2}));
 }
 
 }  // namespace
