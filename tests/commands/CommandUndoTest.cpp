@@ -693,6 +693,15 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
              t.doc->JumpToPage(0);
          },
          [](CQNDoc& d) { EXPECT_EQ(d.DeleteMsgOnSelRect(0), 1); }},
+        {"tempo where an ossia's tie ends",
+         [](CommandUndoTest& t) {
+             // An ossia of measures 4 and 5 (0-based): its last note's tie still ends
+             // on measure 6 of the staff it was copied from.
+             t.doc->JumpToPage(0);
+             ASSERT_EQ(t.doc->InsertOssia(POINT{300, 900}, 0, 0, 5, 6, 0x0F, 0, 70), 1);
+         },
+         // The tie into measure 6 widens the backup to the staff.
+         [](CQNDoc& d) { d.SetTempo(6, 6, 90, 90, 0); }},
     };
     OnFreshScores(cases, [&](const Case& c) {
         c.prepare(*this);
