@@ -69,6 +69,30 @@ TEST_F(DeepCopyTest, AMeasureCopyUnderFreshKeysLinksItsOwnNotes) {
     EXPECT_EQ(ExpectSaved(*doc), before);
 }
 
+TEST_F(DeepCopyTest, ACopyKeepsTheEndOfALinkThatMoreNotesList) {
+    ExampleLine();
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* a = AddSymbol(m, QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(m, QNMSG_NOTE, 100);
+    CQNMsg* c = AddSymbol(m, QNMSG_NOTE, 200);
+    // A tuplet from a to b that c, listed after b, lists too.
+    CQNMsg* tuplet = NewSymbol(QNMSG_TUPLET, a->m_nX, a->m_nY);
+    ASSERT_EQ(a->CQNObject::AddMsg(tuplet, 1, 0), 1);
+    tuplet->m_lValue = static_cast<LONG>(a->m_dwKey);
+    tuplet->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
+    ASSERT_GT(b->TemporaryMsg(tuplet), 0);
+    ASSERT_GT(c->TemporaryMsg(tuplet), 0);
+
+    auto copy = FreshCopy(m);
+    ASSERT_EQ(copy->GetMsgNum(), 3);
+    ASSERT_EQ(copy->GetMsg(1)->m_nX, b->m_nX);
+    CQNMsg* tuplet2 = Child(copy->GetMsg(0), QNMSG_TUPLET);
+    ASSERT_NE(tuplet2, nullptr);
+    EXPECT_EQ(tuplet2->m_lValue, static_cast<LONG>(copy->GetMsg(0)->m_dwKey));
+    EXPECT_EQ(tuplet2->m_lNoteHeight, static_cast<LONG>(copy->GetMsg(1)->m_dwKey));
+    EXPECT_EQ(tuplet->m_lNoteHeight, static_cast<LONG>(b->m_dwKey));
+}
+
 TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheStaffCopy) {
     ExampleLine();
     CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
