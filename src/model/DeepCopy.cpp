@@ -122,6 +122,8 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
     }
     if (!m_pSystem) return 1;
 
+    // Registering may delete the source (a copy under its key in its own system).
+    const DWORD dwSourceKey = m_dwKey;
     DWORD dwKey = 0;
     if (bKeepCopyId && m_dwKey != 0) dwKey = m_pSystem->AddMsgToMap(m_dwKey, this, 1);
     if (dwKey == 0) {
@@ -133,7 +135,6 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
     // The ties, slurs and tuplets of this symbol name it by key. A link listed here
     // without being owned names its last symbol; only that one takes the link's end
     // (a tuplet is listed by every member, and its end is its last).
-    const DWORD dwSourceKey = pSource->m_dwKey;
     ForEachMsgAt(this, [this, dwSourceKey](CQNMsg* pChild, short i) {
         if (!IsLinkKind(pChild->m_byKind)) return MsgWalk::Next;
         if (m_arrMsgEntry.GetAt(i)->byOwned == 1) {
