@@ -209,24 +209,26 @@ int CQNStaff::CopyMeasFrom(CQNStaff* pSource, LONG nFirst, LONG nLast) {
         pMeas->m_pParent = this;
     }
     ResolvePendingLinks();
-
     // Links copied before the notes they name point at those notes' copies.
-    if (m_pSystem) {
-        POSITION pos = mapStaffCopyId.GetStartPosition();
-        while (pos) {
-            DWORD dwOld = 0;
-            DWORD dwNew = 0;
-            mapStaffCopyId.GetNextAssoc(pos, dwOld, dwNew);
-            CQNMsg* pMsg = m_pSystem->GetMsgFromMap(dwNew);
-            if (!pMsg || !IsLinkKind(pMsg->m_byKind)) continue;
-            DWORD dwTo = 0;
-            if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lValue), dwTo)) pMsg->m_lValue = static_cast<LONG>(dwTo);
-            if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lNoteHeight), dwTo))
-                pMsg->m_lNoteHeight = static_cast<LONG>(dwTo);
-        }
-    }
+    RepointCopiedLinks(m_pSystem);
     mapStaffCopyId.RemoveAll();
     return 1;
+}
+
+void RepointCopiedLinks(CQNSystem* pSystem) {
+    if (!pSystem) return;
+    POSITION pos = mapStaffCopyId.GetStartPosition();
+    while (pos) {
+        DWORD dwOld = 0;
+        DWORD dwNew = 0;
+        mapStaffCopyId.GetNextAssoc(pos, dwOld, dwNew);
+        CQNMsg* pMsg = pSystem->GetMsgFromMap(dwNew);
+        if (!pMsg || !IsLinkKind(pMsg->m_byKind)) continue;
+        DWORD dwTo = 0;
+        if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lValue), dwTo)) pMsg->m_lValue = static_cast<LONG>(dwTo);
+        if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lNoteHeight), dwTo))
+            pMsg->m_lNoteHeight = static_cast<LONG>(dwTo);
+    }
 }
 
 // ---- lines and pages --------------------------------------------------------------------------

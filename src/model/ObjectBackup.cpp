@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -47,9 +48,24 @@ int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
     pCopy->m_byParentType = obj.m_byParentType;
     pCopy->m_pParent = obj.m_pParent;
     if (bEmptyCopyMap) RemoveAllCopyIdMap();
+    // A measure's copy settles its own links, as a staff's copy does: a reference met
+    // before the link it names, and a link's end met before the link, name the copies.
+    constexpr bool bMeasure = std::is_same_v<T, CQNMeas>;
+    if constexpr (bMeasure) {
+        RemoveAllPendingLinks();
+        mapStaffCopyId.RemoveAll();
+    }
     bKeepCopyId = 0;
     const int ok = pCopy->CreateFrom(&obj);
     bKeepCopyId = 1;
+    if constexpr (bMeasure) {
+        if (ok) {
+            ResolvePendingLinks();
+            RepointCopiedLinks(pCopy->m_pSystem);
+        }
+        RemoveAllPendingLinks();
+        mapStaffCopyId.RemoveAll();
+    }
     pCopy->m_pShadow = nullptr;
     if (!ok) {
         // A partial copy put back by an undo would lose what it lacks: no shadow, and

@@ -232,6 +232,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
     };
     const std::vector<Row> rows = {
         {"rich", {{"SetAllBlockMeasCount", 0xc488d10e5bd3e31full}, {"SetMeasPosByDelta", 0xae39c03508657433ull}, {"DeleteMeasure", 0xa290308460004f61ull}, {"SetAllPageBlockCount", 0x9e242fde30e4a3d6ull}, {"SetColorOfSelElement", 0xea9c910f5a097478ull}}},
+        {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -112,6 +112,25 @@ TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheStaffCopy) {
     EXPECT_EQ(slur2->m_lNoteHeight, static_cast<LONG>(a2->m_dwKey));
 }
 
+TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheMeasureBackup) {
+    ExampleLine();
+    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
+    CQNMsg* slur = Link(b, a, QNMSG_SLUR);  // owned by the later note
+    doc->ResetBackup();
+    ASSERT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+    CQNMeas* shadow = Meas(0, 0)->m_pShadow;
+    ASSERT_NE(shadow, nullptr);
+    CQNMsg* a2 = shadow->GetMsg(0);
+    CQNMsg* b2 = shadow->GetMsg(1);
+    CQNMsg* slur2 = Child(b2, QNMSG_SLUR);
+    ASSERT_NE(slur2, nullptr);
+    EXPECT_NE(slur2, slur);
+    EXPECT_EQ(Child(a2, QNMSG_SLUR), slur2);
+    EXPECT_EQ(slur2->m_lValue, static_cast<LONG>(b2->m_dwKey));
+    EXPECT_EQ(slur2->m_lNoteHeight, static_cast<LONG>(a2->m_dwKey));
+}
+
 TEST_F(DeepCopyTest, ACopyIntoAnEmptySystemKeepsEveryKeyAndLink) {
     ExampleLine();
     CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
