@@ -14,6 +14,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/SharedHelpers.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ struct Collector {
             case SELRECT_AREA: {
                 RECT r = sel.m_rect;
                 // A point on the right edge counts in lines, not in ossia lines.
-                if (!bOssia && !bPerEntry && r.right < std::numeric_limits<LONG>::max()) ++r.right;
+                if (!bOssia && !bPerEntry) r.right = ClampToLong(r.right + 1LL);
                 return r;
             }
             case SELRECT_MEAS:

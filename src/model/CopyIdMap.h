@@ -52,3 +52,6 @@ void AddPendingLink(tagMSGENTRY* pEntry, CQNObject* pOwner, DWORD dwOldKey);
 // entries stay queued until the list is emptied.
 void ResolvePendingLinks();
 void RemoveAllPendingLinks();
+// Every tie, slur and tuplet among the copies mapStaffCopyId records (registered in
+// pSystem) names the copies of the symbols it named, where those were copied too.
+void RepointCopiedLinks(CQNSystem* pSystem);

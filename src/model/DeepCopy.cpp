@@ -122,6 +122,8 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
     }
     if (!m_pSystem) return 1;
 
+    // Registering may delete the source (a copy under its key in its own system).
+    const DWORD dwSourceKey = m_dwKey;
     DWORD dwKey = 0;
     if (bKeepCopyId && m_dwKey != 0) dwKey = m_pSystem->AddMsgToMap(m_dwKey, this, 1);
     if (dwKey == 0) {
@@ -130,13 +132,15 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
     }
     m_dwKey = dwKey;
 
-    // The ties, slurs and tuplets of this symbol name it by key.
-    ForEachMsgAt(this, [this](CQNMsg* pChild, short i) {
+    // The ties, slurs and tuplets of this symbol name it by key. A link listed here
+    // without being owned names its last symbol; only that one takes the link's end
+    // (a tuplet is listed by every member, and its end is its last).
+    ForEachMsgAt(this, [this, dwSourceKey](CQNMsg* pChild, short i) {
         if (!IsLinkKind(pChild->m_byKind)) return MsgWalk::Next;
         if (m_arrMsgEntry.GetAt(i)->byOwned == 1) {
             if (pChild->m_lValue == pChild->m_lNoteHeight) pChild->m_lNoteHeight = static_cast<LONG>(m_dwKey);
             pChild->m_lValue = static_cast<LONG>(m_dwKey);
-        } else if (IsNewIdInCopyMap(pChild->m_dwKey)) {
+        } else if (IsNewIdInCopyMap(pChild->m_dwKey) && static_cast<DWORD>(pChild->m_lNoteHeight) == dwSourceKey) {
             pChild->m_lNoteHeight = static_cast<LONG>(m_dwKey);
         }
         return MsgWalk::Next;
@@ -205,24 +209,26 @@ int CQNStaff::CopyMeasFrom(CQNStaff* pSource, LONG nFirst, LONG nLast) {
         pMeas->m_pParent = this;
     }
     ResolvePendingLinks();
-
     // Links copied before the notes they name point at those notes' copies.
-    if (m_pSystem) {
-        POSITION pos = mapStaffCopyId.GetStartPosition();
-        while (pos) {
-            DWORD dwOld = 0;
-            DWORD dwNew = 0;
-            mapStaffCopyId.GetNextAssoc(pos, dwOld, dwNew);
-            CQNMsg* pMsg = m_pSystem->GetMsgFromMap(dwNew);
-            if (!pMsg || !IsLinkKind(pMsg->m_byKind)) continue;
-            DWORD dwTo = 0;
-            if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lValue), dwTo)) pMsg->m_lValue = static_cast<LONG>(dwTo);
-            if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lNoteHeight), dwTo))
-                pMsg->m_lNoteHeight = static_cast<LONG>(dwTo);
-        }
-    }
+    RepointCopiedLinks(m_pSystem);
     mapStaffCopyId.RemoveAll();
     return 1;
+}
+
+void RepointCopiedLinks(CQNSystem* pSystem) {
+    if (!pSystem) return;
+    POSITION pos = mapStaffCopyId.GetStartPosition();
+    while (pos) {
+        DWORD dwOld = 0;
+        DWORD dwNew = 0;
+        mapStaffCopyId.GetNextAssoc(pos, dwOld, dwNew);
+        CQNMsg* pMsg = pSystem->GetMsgFromMap(dwNew);
+        if (!pMsg || !IsLinkKind(pMsg->m_byKind)) continue;
+        DWORD dwTo = 0;
+        if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lValue), dwTo)) pMsg->m_lValue = static_cast<LONG>(dwTo);
+        if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lNoteHeight), dwTo))
+            pMsg->m_lNoteHeight = static_cast<LONG>(dwTo);
+    }
 }
 
 // ---- lines and pages --------------------------------------------------------------------------

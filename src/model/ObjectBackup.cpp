@@ -3,8 +3,13 @@
 // wherever the tree, the lines and the selection point at it, and the object becomes
 // the shadow of the redo step. A measure backup widens to its staff when a tie or slur
 // leaves the measure, and to its whole column when the column shows cross-staff notes.
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,9 +48,24 @@ int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
     pCopy->m_byParentType = obj.m_byParentType;
     pCopy->m_pParent = obj.m_pParent;
     if (bEmptyCopyMap) RemoveAllCopyIdMap();
+    // A measure's copy settles its own links, as a staff's copy does: a reference met
+    // before the link it names, and a link's end met before the link, name the copies.
+    constexpr bool bMeasure = std::is_same_v<T, CQNMeas>;
+    if constexpr (bMeasure) {
+        RemoveAllPendingLinks();
+        mapStaffCopyId.RemoveAll();
+    }
     bKeepCopyId = 0;
     const int ok = pCopy->CreateFrom(&obj);
     bKeepCopyId = 1;
+    if constexpr (bMeasure) {
+        if (ok) {
+            ResolvePendingLinks();
+            RepointCopiedLinks(pCopy->m_pSystem);
+        }
+        RemoveAllPendingLinks();
+        mapStaffCopyId.RemoveAll();
+    }
     pCopy->m_pShadow = nullptr;
     if (!ok) {
         // A partial copy put back by an undo would lose what it lacks: no shadow, and
@@ -101,6 +121,116 @@ void RepointLine(CQNBlock* pBlock, const CQNStaff* pOld, CQNStaff* pNew) {
     }
 }
 
+// ---- names from ossia staves ----------------------------------------------------------------
+// An ossia passage keeps the ties and slurs that reach out of it, naming notes of the
+// staff it was copied from by key. A measure's or staff's shadow holds its symbols
+// under new keys, so its record notes which of them the ossia staves name, and the
+// restore gives those names the new keys.
+
+constexpr int kMaxDepth = 32;
+
+// The keys of the symbols an object holds, at any depth.
+void AddHeldKeys(CQNSystem& system, const CQNObject& o, std::unordered_set<DWORD>& keys, int nDepth) {
+    if (nDepth > kMaxDepth) return;
+    for (int i = 0; i < o.m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* e = o.m_arrMsgEntry.GetAt(i);
+        if (!e || !e->byOwned) continue;
+        keys.insert(e->dwKey);
+        if (const CQNMsg* p = system.GetMsgFromMap(e->dwKey)) AddHeldKeys(system, *p, keys, nDepth + 1);
+    }
+}
+
+// Every key by which a symbol under the object names another (an entry it lists
+// without owning it, a link's two notes) goes through rename, which gives the key to
+// keep.
+void RenameNamesUnder(CQNSystem& system, CQNObject& o, const std::function<DWORD(DWORD)>& rename, int nDepth) {
+    if (nDepth > kMaxDepth) return;
+    if (o.m_byObjectType == QNOBJ_MSG) {
+        auto& msg = static_cast<CQNMsg&>(o);
+        if (IsLinkKind(msg.m_byKind)) {
+            msg.m_lValue = static_cast<LONG>(rename(static_cast<DWORD>(msg.m_lValue)));
+            msg.m_lNoteHeight = static_cast<LONG>(rename(static_cast<DWORD>(msg.m_lNoteHeight)));
+        }
+    }
+    for (int i = 0; i < o.m_arrMsgEntry.GetSize(); ++i) {
+        tagMSGENTRY* e = o.m_arrMsgEntry.GetAt(i);
+        if (!e) continue;
+        if (!e->byOwned)
+            e->dwKey = rename(e->dwKey);
+        else if (CQNMsg* p = system.GetMsgFromMap(e->dwKey))
+            RenameNamesUnder(system, *p, rename, nDepth + 1);
+    }
+}
+
+// The same over every ossia staff and its measures, but the object given.
+void RenameOssiaNamesBut(CQNSystem& system, const CQNObject* pExcept, const std::function<DWORD(DWORD)>& rename) {
+    for (int s = 0; s < system.m_arrOssiaStaff.GetSize(); ++s) {
+        CQNStaff* pStaff = system.m_arrOssiaStaff.GetAt(s);
+        if (!pStaff || pStaff == pExcept) continue;
+        RenameNamesUnder(system, *pStaff, rename, 0);
+        for (int m = 0; m < pStaff->m_arrMeas.GetSize(); ++m) {
+            CQNMeas* pMeas = pStaff->m_arrMeas.GetAt(m);
+            if (pMeas && pMeas != pExcept) RenameNamesUnder(system, *pMeas, rename, 0);
+        }
+    }
+}
+
+// The keys of a copy's symbols, paired with the keys of the symbols they copy (a copy
+// lists its children in the order of the original's), for the keys wanted.
+void PairCopies(CQNSystem& system, const CQNObject& from, const CQNObject& to,
+                const std::unordered_set<DWORD>& wanted, std::vector<std::pair<DWORD, DWORD>>& pairs, int nDepth) {
+    if (nDepth > kMaxDepth) return;
+    const int n = std::min(from.m_arrMsgEntry.GetSize(), to.m_arrMsgEntry.GetSize());
+    for (int i = 0; i < n; ++i) {
+        const tagMSGENTRY* a = from.m_arrMsgEntry.GetAt(i);
+        const tagMSGENTRY* b = to.m_arrMsgEntry.GetAt(i);
+        if (!a || !b || !a->byOwned || !b->byOwned) continue;
+        if (wanted.count(a->dwKey)) pairs.emplace_back(a->dwKey, b->dwKey);
+        const CQNMsg* pa = system.GetMsgFromMap(a->dwKey);
+        const CQNMsg* pb = system.GetMsgFromMap(b->dwKey);
+        if (pa && pb) PairCopies(system, *pa, *pb, wanted, pairs, nDepth + 1);
+    }
+}
+
+UndoRecord* RecordOf(CQNDoc& doc, short nType, const void* pObject) {
+    for (int i = doc.m_arrBackup.GetSize() - 1; i >= 0; --i) {
+        UndoRecord* pRecord = doc.m_arrBackup.GetAt(i);
+        if (pRecord && pRecord->nType == nType && pRecord->pObject == pObject) return pRecord;
+    }
+    return nullptr;
+}
+
+// Once a measure (type 2) or staff (3) has its shadow: the keys the ossia staves name
+// among its symbols, each with its copy's key, go into its record. A staff's measures
+// whose shadows were taken earlier in the step (bEarlier) bring their own pairs.
+void NoteNamesFromOssia(CQNObject& obj, const CQNObject& shadow, short nType, const std::vector<bool>& bEarlier = {}) {
+    CQNSystem* pSystem = obj.m_pSystem;
+    CQNDoc* pDoc = pSystem ? pSystem->m_pDoc : nullptr;
+    if (!pDoc || pSystem->m_arrOssiaStaff.GetSize() == 0) return;
+    std::unordered_set<DWORD> held;
+    AddHeldKeys(*pSystem, obj, held, 0);
+    const auto* pStaff = nType == 3 ? static_cast<const CQNStaff*>(&obj) : nullptr;
+    for (int m = 0; pStaff && m < pStaff->m_arrMeas.GetSize(); ++m)
+        if (const CQNMeas* pMeas = pStaff->m_arrMeas.GetAt(m)) AddHeldKeys(*pSystem, *pMeas, held, 0);
+    std::unordered_set<DWORD> named;
+    RenameOssiaNamesBut(*pSystem, &obj, [&](DWORD k) {
+        if (held.count(k)) named.insert(k);
+        return k;
+    });
+    if (named.empty()) return;
+    UndoRecord* pRecord = RecordOf(*pDoc, nType, &obj);
+    if (!pRecord) return;
+    PairCopies(*pSystem, obj, shadow, named, pRecord->named, 0);
+    if (!pStaff) return;
+    const auto& to = static_cast<const CQNStaff&>(shadow);
+    for (int m = 0; m < pStaff->m_arrMeas.GetSize() && m < to.m_arrMeas.GetSize(); ++m) {
+        if (m < static_cast<int>(bEarlier.size()) && bEarlier[static_cast<size_t>(m)]) continue;
+        const CQNMeas* a = pStaff->m_arrMeas.GetAt(m);
+        const CQNMeas* b = to.m_arrMeas.GetAt(m);
+        if (a && b) PairCopies(*pSystem, *a, *b, named, pRecord->named, 0);
+    }
+}
+
 // Registers an object with the pending undo step: 1 registered (its copy is to be made),
 // 0 when a record of the step already covers it, -1 when the record could not be made
 // (out of memory): the object then has no way back.
@@ -109,6 +239,14 @@ int Register(CQNSystem* pSystem, short nType, void* pObject) {
     if (!pDoc) return 0;
     pDoc->m_bBackupTaken = 1;
     return pDoc->RegisterBackup(nType, pObject);
+}
+
+// A registered measure's shadow, with the names the ossia staves give its symbols: 1,
+// or 0 when the copy could not be made.
+int MeasShadow(CQNMeas& meas) {
+    if (!MakeShadow(meas, QNOBJ_MEAS, true)) return 0;
+    NoteNamesFromOssia(meas, *meas.m_pShadow, 2);
+    return 1;
 }
 
 }  // namespace
@@ -125,7 +263,7 @@ int CQNMeas::ObjectBackup() {
         }
         const int nRecord = Register(m_pSystem, 2, this);
         if (nRecord <= 0) return nRecord == 0 ? 1 : 0;
-        return MakeShadow(*this, QNOBJ_MEAS, true) ? 1 : 0;
+        return MeasShadow(*this);
     }
     CQNStaff* pStaff = GetParentStaff();
     const short nIndex = pStaff ? pStaff->GetMeasIndex(this) : -1;
@@ -149,7 +287,7 @@ int CQNMeas::ObjectBackup() {
                 continue;
             }
             const int nRecord = Register(m_pSystem, 2, pMeas);
-            if (nRecord < 0 || (nRecord > 0 && !MakeShadow(*pMeas, QNOBJ_MEAS, true))) result = 0;
+            if (nRecord < 0 || (nRecord > 0 && !MeasShadow(*pMeas))) result = 0;
         }
         return result;
     }
@@ -158,7 +296,7 @@ int CQNMeas::ObjectBackup() {
         return pStaff->ObjectBackup() ? 1 : 0;
     }
     const int nRecord = Register(m_pSystem, 2, this);
-    if (nRecord > 0) return MakeShadow(*this, QNOBJ_MEAS, true) ? 1 : 0;
+    if (nRecord > 0) return MeasShadow(*this);
     return nRecord == 0 ? 1 : 0;
 }
 
@@ -192,6 +330,7 @@ int CQNStaff::ObjectBackup() {
     // staff record replaces their records, so their shadows (the state before the step)
     // go into the staff's shadow instead of copies of what they hold now.
     std::vector<std::pair<int, CQNMeas*>> earlier;
+    std::vector<std::pair<DWORD, DWORD>> earlierNames;
     for (int i = 0; i < pDoc->m_arrBackup.GetSize(); ++i) {
         const UndoRecord* pRecord = pDoc->m_arrBackup.GetAt(i);
         if (pRecord->nType != 2) continue;
@@ -199,6 +338,7 @@ int CQNStaff::ObjectBackup() {
         const int nIndex = IndexIn(m_arrMeas, pMeas);
         if (nIndex < 0 || !pMeas->m_pShadow) continue;
         earlier.emplace_back(nIndex, pMeas->m_pShadow);
+        earlierNames.insert(earlierNames.end(), pRecord->named.begin(), pRecord->named.end());
         pMeas->m_pShadow = nullptr;
     }
     auto dropEarlier = [&earlier]() {
@@ -215,6 +355,7 @@ int CQNStaff::ObjectBackup() {
         dropEarlier();
         return 0;
     }
+    std::vector<bool> bEarlier(static_cast<size_t>(m_arrMeas.GetSize()), false);
     for (auto& [nIndex, pShadow] : earlier) {
         CQNMeas* pCopy = m_pShadow->GetMeas(nIndex);
         if (!pCopy) {
@@ -225,7 +366,12 @@ int CQNStaff::ObjectBackup() {
         pShadow->m_byParentType = pCopy->m_byParentType;
         m_pShadow->m_arrMeas.SetAt(nIndex, pShadow);
         delete pCopy;
+        bEarlier[static_cast<size_t>(nIndex)] = true;
     }
+    NoteNamesFromOssia(*this, *m_pShadow, 3, bEarlier);
+    if (!earlierNames.empty())
+        if (UndoRecord* pRecord = RecordOf(*pDoc, 3, this))
+            pRecord->named.insert(pRecord->named.end(), earlierNames.begin(), earlierNames.end());
     for (int i = 0; i < m_arrMeas.GetSize(); ++i) {
         const CQNMeas* pMeas = m_arrMeas.GetAt(i);
         CQNMeas* pUp = pMeas->GetUpMeas();
@@ -292,6 +438,15 @@ void CQNStaff::ObjectFeedback() {
     if (pDoc->m_CursorInfo.pStaff == this) pDoc->m_CursorInfo.pStaff = pShadow;
     if (pDoc->m_CursorInfo.pMeas && pDoc->m_CursorInfo.pMeas->m_pParent == this)
         pDoc->m_CursorInfo.pMeas = pShadow->GetMeas(GetMeasIndex(pDoc->m_CursorInfo.pMeas));
+}
+
+void RenameOssiaNames(CQNSystem& system, const std::vector<std::pair<DWORD, DWORD>>& names) {
+    if (names.empty()) return;
+    const std::unordered_map<DWORD, DWORD> to(names.begin(), names.end());
+    RenameOssiaNamesBut(system, nullptr, [&to](DWORD k) {
+        const auto it = to.find(k);
+        return it == to.end() ? k : it->second;
+    });
 }
 
 // ---- lines -----------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "../chordnaming/AutoCodeName.h"
 #include "CtrlTool.h"
@@ -40,7 +42,15 @@ struct UndoRecord {
     short nType;     // 2 measure, 3 staff, 5 whole document, 6 line, 7 page
     void* pObject;   // what was backed up
     LONG bModified;  // the modified flag when the record was registered
+    // A measure's or staff's symbols that ossia staves name by key (a tie or slur of
+    // an ossia passage reaching the staff it was copied from), each with the key of
+    // its copy in the shadow: the restore gives the copies new keys, and the names
+    // follow them.
+    std::vector<std::pair<DWORD, DWORD>> named;
 };
+
+// The names the ossia staves give by the first key of a pair become the second key.
+void RenameOssiaNames(CQNSystem& system, const std::vector<std::pair<DWORD, DWORD>>& names);
 
 // Where the mouse stands, kept apart from the caret.
 struct tagCURSORINFO {

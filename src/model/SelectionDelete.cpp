@@ -119,6 +119,13 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
     bool bStopped = false;
     // The children of one measure of a line, tested against rcTest.
     auto walkMeasure = [&](CQNBlock& line, CQNMeas& meas, int j, int i, CRect& rcTest, bool bOssia) {
+        // Every measure walked is re-timed, and its symbols are tested by their handles,
+        // which can meet the selection where the measure's rectangle does not: it joins
+        // the step before anything in it changes.
+        if (!meas.ObjectBackup()) {
+            bStopped = true;
+            return;
+        }
         CRect rcWork;
         auto testNote = [&](CQNObject& container, short& k, CQNMsg* pNote, CQNMsg* pChord) {
             m_pPointedChord = bOssia ? nullptr : pChord;
@@ -197,10 +204,6 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
                     break;
                 default:
                     if (!handleMeets(*p)) break;
-                    if (!meas.ObjectBackup()) {
-                        bStopped = true;
-                        break;
-                    }
                     meas.RemoveMsgAt(k--);
                     m_bModified = 1;
                     break;

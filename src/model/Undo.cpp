@@ -7,6 +7,8 @@
 // Bytes after L are leftovers of earlier, longer backups.
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "File.h"
 #include "Kernel.h"
@@ -354,7 +356,7 @@ int CQNDoc::AddBackup(short nType, void* pObject) {
         }
         ++i;
     }
-    auto* pRecord = new (std::nothrow) UndoRecord{nType, pObject, m_bModified};
+    auto* pRecord = new (std::nothrow) UndoRecord{nType, pObject, m_bModified, {}};
     if (!pRecord) {
         ShowErrorMessage(1);
         return 0;
@@ -633,12 +635,21 @@ int CQNDoc::Feedback() {
         }
         ++f;
     }
+    // The names ossia staves give to restored symbols, old key to new.
+    std::vector<std::pair<DWORD, DWORD>> renamed;
     for (int i = 0; i < records.GetSize(); ++i) {
         UndoRecord* pRecord = records.GetAt(i);
         bool bRestored = true;
+        void* pRestored = nullptr;
         switch (pRecord->nType) {
-            case 2: static_cast<CQNMeas*>(pRecord->pObject)->ObjectFeedback(); break;
-            case 3: static_cast<CQNStaff*>(pRecord->pObject)->ObjectFeedback(); break;
+            case 2:
+                pRestored = static_cast<CQNMeas*>(pRecord->pObject)->m_pShadow;
+                static_cast<CQNMeas*>(pRecord->pObject)->ObjectFeedback();
+                break;
+            case 3:
+                pRestored = static_cast<CQNStaff*>(pRecord->pObject)->m_pShadow;
+                static_cast<CQNStaff*>(pRecord->pObject)->ObjectFeedback();
+                break;
             case 6: static_cast<CQNBlock*>(pRecord->pObject)->ObjectFeedback(); break;
             // A work file that cannot be read leaves the document as it is, and so its
             // modified flag: a changed score must not pass for a saved one.
@@ -647,9 +658,20 @@ int CQNDoc::Feedback() {
             default: break;
         }
         if (bRestored) m_bModified = pRecord->bModified;
+        if (!pRecord->named.empty()) {
+            renamed.insert(renamed.end(), pRecord->named.begin(), pRecord->named.end());
+            // The redo step names them back.
+            for (int k = m_arrBackup.GetSize() - 1; pRestored && k >= 0; --k) {
+                UndoRecord* pRedo = m_arrBackup.GetAt(k);
+                if (pRedo->pObject != pRestored || pRedo->nType != pRecord->nType) continue;
+                for (const auto& [from, to] : pRecord->named) pRedo->named.emplace_back(to, from);
+                break;
+            }
+        }
         delete pRecord;
     }
     records.RemoveAll();
+    if (CQNSystem* pScore = ScoreOf(*this)) RenameOssiaNames(*pScore, renamed);
 
     // The caret follows what was restored; indices that no longer name a line or a
     // staff leave the caret without one.

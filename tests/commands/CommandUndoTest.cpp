@@ -688,6 +688,25 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
              t.Reopen();
          },
          [](CQNDoc& d) { EXPECT_EQ(d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(0), 1), 1); }},
+        {"selection deleted: it is tested on the ossia line of the current page too",
+         [](CommandUndoTest& t) {
+             // An area of page 1 where page 0 shows its ossia line, page 0 current.
+             t.doc->JumpToPage(1);
+             const RECT& ossia = t.Page(0)->m_arrOssiaBlock.GetAt(0)->m_rcBlock;
+             RECT area{0, ossia.top - 20, 600, ossia.bottom + 40};
+             t.doc->AddSelRect(SELRECT_AREA, &area, nullptr, nullptr, nullptr);
+             t.doc->JumpToPage(0);
+         },
+         [](CQNDoc& d) { EXPECT_EQ(d.DeleteMsgOnSelRect(0), 1); }},
+        {"tempo where an ossia's tie ends",
+         [](CommandUndoTest& t) {
+             // An ossia of measures 4 and 5 (0-based): its last note's tie still ends
+             // on measure 6 of the staff it was copied from.
+             t.doc->JumpToPage(0);
+             ASSERT_EQ(t.doc->InsertOssia(POINT{300, 900}, 0, 0, 5, 6, 0x0F, 0, 70), 1);
+         },
+         // The tie into measure 6 widens the backup to the staff.
+         [](CQNDoc& d) { d.SetTempo(6, 6, 90, 90, 0); }},
     };
     OnFreshScores(cases, [&](const Case& c) {
         c.prepare(*this);

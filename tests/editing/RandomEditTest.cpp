@@ -242,6 +242,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"piano", {{"ChangeSelNoteToRest", 0x4fea512693965211ull}}},
         {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}},
         {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}},
+        {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

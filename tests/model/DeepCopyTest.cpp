@@ -69,6 +69,30 @@ TEST_F(DeepCopyTest, AMeasureCopyUnderFreshKeysLinksItsOwnNotes) {
     EXPECT_EQ(ExpectSaved(*doc), before);
 }
 
+TEST_F(DeepCopyTest, ACopyKeepsTheEndOfALinkThatMoreNotesList) {
+    ExampleLine();
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* a = AddSymbol(m, QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(m, QNMSG_NOTE, 100);
+    CQNMsg* c = AddSymbol(m, QNMSG_NOTE, 200);
+    // A tuplet from a to b that c, listed after b, lists too.
+    CQNMsg* tuplet = NewSymbol(QNMSG_TUPLET, a->m_nX, a->m_nY);
+    ASSERT_EQ(a->CQNObject::AddMsg(tuplet, 1, 0), 1);
+    tuplet->m_lValue = static_cast<LONG>(a->m_dwKey);
+    tuplet->m_lNoteHeight = static_cast<LONG>(b->m_dwKey);
+    ASSERT_GT(b->TemporaryMsg(tuplet), 0);
+    ASSERT_GT(c->TemporaryMsg(tuplet), 0);
+
+    auto copy = FreshCopy(m);
+    ASSERT_EQ(copy->GetMsgNum(), 3);
+    ASSERT_EQ(copy->GetMsg(1)->m_nX, b->m_nX);
+    CQNMsg* tuplet2 = Child(copy->GetMsg(0), QNMSG_TUPLET);
+    ASSERT_NE(tuplet2, nullptr);
+    EXPECT_EQ(tuplet2->m_lValue, static_cast<LONG>(copy->GetMsg(0)->m_dwKey));
+    EXPECT_EQ(tuplet2->m_lNoteHeight, static_cast<LONG>(copy->GetMsg(1)->m_dwKey));
+    EXPECT_EQ(tuplet->m_lNoteHeight, static_cast<LONG>(b->m_dwKey));
+}
+
 TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheStaffCopy) {
     ExampleLine();
     CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
@@ -80,6 +104,25 @@ TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheStaffCopy) {
     ASSERT_NE(shadow, nullptr);
     CQNMsg* a2 = shadow->GetMeas(0)->GetMsg(0);
     CQNMsg* b2 = shadow->GetMeas(1)->GetMsg(0);
+    CQNMsg* slur2 = Child(b2, QNMSG_SLUR);
+    ASSERT_NE(slur2, nullptr);
+    EXPECT_NE(slur2, slur);
+    EXPECT_EQ(Child(a2, QNMSG_SLUR), slur2);
+    EXPECT_EQ(slur2->m_lValue, static_cast<LONG>(b2->m_dwKey));
+    EXPECT_EQ(slur2->m_lNoteHeight, static_cast<LONG>(a2->m_dwKey));
+}
+
+TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheMeasureBackup) {
+    ExampleLine();
+    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
+    CQNMsg* slur = Link(b, a, QNMSG_SLUR);  // owned by the later note
+    doc->ResetBackup();
+    ASSERT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+    CQNMeas* shadow = Meas(0, 0)->m_pShadow;
+    ASSERT_NE(shadow, nullptr);
+    CQNMsg* a2 = shadow->GetMsg(0);
+    CQNMsg* b2 = shadow->GetMsg(1);
     CQNMsg* slur2 = Child(b2, QNMSG_SLUR);
     ASSERT_NE(slur2, nullptr);
     EXPECT_NE(slur2, slur);
