@@ -166,13 +166,12 @@ void CQNDoc::UpdateBeamOfGraceNote() {
     // mix grace and ordinary ones, or the beam is marked grace over ordinary members,
     // every part of it loses the grace mark. A beam of grace notes whose own mark was
     // never set (a grace change leaves a beam's mark alone) stays as it is.
-    for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
-        CQNMsg* pBeam = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
-        if (!pBeam || pBeam->m_byKind != QNMSG_BEAM) continue;
-        bool bGrace = (pBeam->m_wFlags & QNFLAG_GRACE) != 0;
+    auto mixed = [](CQNMsg& beam) {
+        if (beam.m_byKind != QNMSG_BEAM) return false;
+        bool bGrace = (beam.m_wFlags & QNFLAG_GRACE) != 0;
         bool bPlain = false;
         auto count = [&](const CQNMsg* p) { (p->m_wFlags & QNFLAG_GRACE ? bGrace : bPlain) = true; };
-        ForEachMsg(pBeam, [&](CQNMsg* pMember) {
+        ForEachMsg(&beam, [&](CQNMsg* pMember) {
             if (pMember->m_byKind != QNMSG_NOTE && pMember->m_byKind != QNMSG_CHORD) return;
             count(pMember);
             if (pMember->m_byKind == QNMSG_CHORD)
@@ -180,10 +179,14 @@ void CQNDoc::UpdateBeamOfGraceNote() {
                     if (pNote->m_byKind == QNMSG_NOTE) count(pNote);
                 });
         });
-        if (!bGrace || !bPlain) continue;
-        // No undo step of its own: an earlier pending one would give back grace marks
-        // inside its measures only.
-        DropObjectBackups();
+        return bGrace && bPlain;
+    };
+    // No undo step of its own: an earlier pending one would give back grace marks
+    // inside its measures only.
+    if (FindMapped(pSystem, mixed)) DropObjectBackups();
+    for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
+        CQNMsg* pBeam = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
+        if (!pBeam || !mixed(*pBeam)) continue;
         auto clear = [](CQNMsg* p) { p->m_wFlags &= static_cast<WORD>(~QNFLAG_GRACE); };
         clear(pBeam);
         ForEachMsg(pBeam, [&](CQNMsg* pMember) {

@@ -83,12 +83,13 @@ void CQNDoc::UpdateNoteMarkPos(int nAccidental, int nDot) {
     g_nAccidentalWidth = static_cast<short>(nAccidental * q);
     CQNSystem* pSystem = MainSystem();
     if (pSystem) {
+        auto noteOrRest = [](const CQNMsg& m) { return m.m_byKind == QNMSG_NOTE || m.m_byKind == QNMSG_REST; };
+        // No undo step of its own: an earlier pending one would undo part of this.
+        if (FindMapped(pSystem, noteOrRest)) DropObjectBackups();
         // The map answers only live symbols and forgets a slot that fails the check.
         for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
             CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
-            if (!p || (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_REST)) continue;
-            // No undo step of its own: an earlier pending one would undo part of this.
-            DropObjectBackups();
+            if (!p || !noteOrRest(*p)) continue;
             p->m_nAcciGap = static_cast<short>(nAccidental * q);
             p->m_nDotGap = static_cast<short>(nDot * q);
             p->MakeNoteMarkCtrl();

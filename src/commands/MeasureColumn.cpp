@@ -27,11 +27,11 @@ void PutTimeSignature(CQNMeas& meas, unsigned char byNumerator, unsigned char by
     meas.CalcWholeCount();
     meas.m_byTimeSigKind = 0;
     meas.m_nValue = static_cast<short>(bPickUp ? (meas.m_nValue | QNMEAS_PICKUP) : (meas.m_nValue & ~QNMEAS_PICKUP));
-    if (bRetime) {
+    if (bRetime)
         for (unsigned char v = 1; v <= 8; ++v) meas.UpdateStartTime(v, 1, 1, 0);
-        // Timed as a read of the score times it, so that the saved score reads back alike.
-        SettleMeasAsRead(meas);
-    }
+    // Timed as a read of the score times it, retimed or not: a read times every measure
+    // by its signature, so the saved score reads back alike.
+    SettleMeasAsRead(meas);
 }
 
 }  // namespace

@@ -340,6 +340,18 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
     CQNSystem* pSystem = MainSystem();
     if (!pSystem) return;
     auto signed_ = [](short field, int v) { return static_cast<short>(field < 0 ? -std::abs(v) : std::abs(v)); };
+    // No undo step of its own: an earlier pending one would undo part of this. It goes
+    // before the walk, since the map lists the pending step's copies too and dropping
+    // the step frees them.
+    auto strayEntry = [](CQNMsg* n) {
+        return ForEachMsgAt(n, [n](const CQNMsg* c, short i) {
+                   return n->m_arrMsgEntry.GetAt(i)->byOwned || IsLinkKind(c->m_byKind) ? MsgWalk::Next : MsgWalk::Stop;
+               }) >= 0;
+    };
+    if (FindMapped(pSystem, [&](CQNMsg& m) {
+            return m.m_byKind == QNMSG_TIE || m.m_byKind == QNMSG_SLUR || (m.m_byKind == QNMSG_NOTE && strayEntry(&m));
+        }))
+        DropObjectBackups();
     for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
         CQNMsg* p = pSystem->m_arrMsgMap.GetAt(k);
         if (!p) continue;
@@ -348,17 +360,14 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
             continue;
         }
         if (p->m_byKind == QNMSG_NOTE) {
-            ForEachMsgAt(p, [this, p](CQNMsg* c, short i) {
+            ForEachMsgAt(p, [p](CQNMsg* c, short i) {
                 if (p->m_arrMsgEntry.GetAt(i)->byOwned || IsLinkKind(c->m_byKind)) return MsgWalk::Next;
-                DropObjectBackups();  // see below
                 p->RemoveAt(i);
                 return MsgWalk::Removed;
             });
             continue;
         }
         if (p->m_byKind != QNMSG_TIE && p->m_byKind != QNMSG_SLUR) continue;
-        // No undo step of its own: an earlier pending one would undo part of this.
-        DropObjectBackups();
         CQNMsg* S = CurveStart(pSystem, *p);
         CQNMsg* E = CurveEnd(pSystem, *p);
         if (!S || !E || S->m_byKind != QNMSG_NOTE || E->m_byKind != QNMSG_NOTE) {

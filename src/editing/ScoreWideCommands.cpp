@@ -157,20 +157,15 @@ void CQNDoc::ChangeDrumTable(short nKit, int nMode) {
 void CQNDoc::UpdateColorChordText(unsigned long dwColor) {
     CQNSystem* pScore = MainSystem();
     if (!pScore) return;
-    for (int i = 0; i < pScore->m_arrMsgMap.GetSize(); ++i) {
-        CQNMsg* p = pScore->m_arrMsgMap.GetAt(i);
-        if (!p) continue;
-        if (!CQNMsg::IsValidMsg(p, pScore)) {
-            pScore->m_arrMsgMap.SetAt(i, nullptr);
-            continue;
-        }
-        if ((p->m_byKind != QNMSG_OLDFRET && p->m_byKind != QNMSG_OLDCHORD && p->m_byKind != QNMSG_CHORDSYMBOL) ||
-            p->m_dwColor == dwColor)
-            continue;
-        // No undo step of its own: an earlier pending one would undo part of this.
-        DropObjectBackups();
-        p->m_dwColor = dwColor;
-    }
+    auto recoloured = [dwColor](const CQNMsg& m) {
+        return (m.m_byKind == QNMSG_OLDFRET || m.m_byKind == QNMSG_OLDCHORD || m.m_byKind == QNMSG_CHORDSYMBOL) &&
+               m.m_dwColor != dwColor;
+    };
+    // No undo step of its own: an earlier pending one would undo part of this.
+    if (FindMapped(pScore, recoloured)) DropObjectBackups();
+    ForEachMapped(pScore, [&](CQNMsg& m) {
+        if (recoloured(m)) m.m_dwColor = dwColor;
+    });
 }
 
 void CQNDoc::ViewNoteByWhichStaff(short nVoice, int bUp) {

@@ -25,14 +25,6 @@ CQNMsg* MemberNote(CQNMsg* pMember) {
     return pMember;
 }
 
-// Every symbol of the score system's message map, in key order.
-template <class F>
-void ForEachMapped(CQNSystem* pSystem, F visit) {
-    if (!pSystem) return;
-    for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k)
-        if (CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k))) visit(*p);
-}
-
 // Whether a line shows the staff (an ossia staff's measures share their indices with
 // the score's, in lines that do not show them).
 bool ShowsStaff(const CQNBlock& line, const CQNStaff* pStaff) {

@@ -583,12 +583,14 @@ public:
     // ---- time signatures of a column (notation/TimeSigWrite.cpp) ------------------------
     // Writes a time signature (display kind 3: its text, up to 15 characters) into
     // measure nMeas of every staff, or of a selected ossia line's staves; with bRetime
-    // voices 1 to 8 are re-timed. 1; -1 for an empty text; 0 without a score. No undo
-    // step: a pending one of single objects goes once there is a measure to write.
+    // voices 1 to 8 are re-timed first; either way each measure is then timed as a read
+    // of the score times it. 1; -1 for an empty text; 0 without a score. No undo step: a
+    // pending one of single objects goes once there is a measure to write.
     int SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumerator, unsigned char byDenominator,
                      char* pszText, char*, int bShown, int bPickUp, int bRetime);
     // Tempo, length and time signature as given, into measure nMeas of every staff,
-    // with nothing recomputed, no undo step (as above). 1; 0 without a score.
+    // its notes timed as a read of the score times them, no undo step (as above). 1; 0
+    // without a score.
     int SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
                      unsigned char byDenominator, char* pszText, char*);
 
@@ -600,8 +602,8 @@ public:
     // numerator/denominator into measure nMeas of every staff of the score (no undo
     // step: a pending one of single objects goes), or, with an ossia line selected, of
     // its staves only (each measure backed up into the pending step); display kind 0,
-    // shown or marked hidden, the pick-up mark, with bRetime voices 1 to 8 re-timed.
-    // Shown on the score's staves, the signature is shown again on the next measure.
+    // shown or marked hidden, the pick-up mark, with bRetime voices 1 to 8 re-timed
+    // first; each measure is then timed as a read times it. Shown on the score's staves, the signature is shown again on the next measure.
     // Staves stop at the first that lacks the measure. 1; 0 when memory is short, there
     // is no score or the signature has no length (nothing changed).
     int SetPakToMeas(LONG nMeas, unsigned char byNumerator, unsigned char byDenominator, int bShow, int bPickUp,

@@ -206,3 +206,23 @@ public:
     CQNDoc* m_pDoc;
     LONG TimeBase;
 };
+
+// Every symbol the system's map answers, in key order. The map holds the pending undo
+// step's copies too, which dropping that step frees: a walk that drops the step drops
+// it before it starts (FindMapped tells whether there is anything to change).
+template <class F>
+void ForEachMapped(CQNSystem* pSystem, F visit) {
+    if (!pSystem) return;
+    for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k)
+        if (CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k))) visit(*p);
+}
+
+// The first symbol, in key order, that the map answers and the test holds for; null
+// when none does.
+template <class F>
+CQNMsg* FindMapped(CQNSystem* pSystem, F test) {
+    if (!pSystem) return nullptr;
+    for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k)
+        if (CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k)); p && test(*p)) return p;
+    return nullptr;
+}

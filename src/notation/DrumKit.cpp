@@ -132,14 +132,15 @@ void CQNStaff::SetClefType(unsigned char byClef) {
 void CQNDoc::SetDrumNoteConnect(unsigned short wValue) {
     CQNSystem* pSystem = m_pCurSystem;
     if (pSystem && CQNSystem::IsLive(pSystem)) {
-        for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
-            CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
-            if (!p || p->m_byKind != QNMSG_NOTE) continue;
-            const auto lValue = static_cast<LONG>((static_cast<DWORD>(p->m_lValue) & 0xFFFF0000u) | wValue);
-            // No undo step of its own: an earlier pending one would undo part of this.
-            if (lValue != p->m_lValue) DropObjectBackups();
-            p->m_lValue = lValue;
-        }
+        auto connected = [wValue](const CQNMsg& m) {
+            return static_cast<LONG>((static_cast<DWORD>(m.m_lValue) & 0xFFFF0000u) | wValue);
+        };
+        // No undo step of its own: an earlier pending one would undo part of this.
+        if (FindMapped(pSystem, [&](const CQNMsg& m) { return m.m_byKind == QNMSG_NOTE && connected(m) != m.m_lValue; }))
+            DropObjectBackups();
+        ForEachMapped(pSystem, [&](CQNMsg& m) {
+            if (m.m_byKind == QNMSG_NOTE) m.m_lValue = connected(m);
+        });
     }
     m_bModified = 1;
 }

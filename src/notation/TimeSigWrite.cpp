@@ -48,8 +48,6 @@ std::vector<CQNMeas*> TargetColumn(CQNDoc& doc, LONG nMeas, bool& bOssia) {
 
 void Retime(CQNMeas& m) {
     for (unsigned char v = 1; v <= 8; ++v) m.UpdateStartTime(v, 1, 1, 0);
-    // Timed as a read of the score times it, so that the saved score reads back alike.
-    SettleMeasAsRead(m);
 }
 
 }  // namespace
@@ -74,6 +72,9 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumer
         m->CalcWholeCount();
         m->m_nValue = static_cast<short>(bPickUp ? (m->m_nValue | QNMEAS_PICKUP) : (m->m_nValue & ~QNMEAS_PICKUP));
         if (bRetime) Retime(*m);
+        // Timed as a read of the score times it, retimed or not: a read times every
+        // measure by its signature, so the saved score reads back alike.
+        SettleMeasAsRead(*m);
     }
     m_bModified = 1;
     return 1;

@@ -225,7 +225,7 @@ TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
     std::printf("random edits: seed %d, %ld commands\n", GetParam(), commands);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Values(1, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Range(1, 7));
 
 // The shrunk findings of earlier runs, each a sequence that once broke a check.
 TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
@@ -243,6 +243,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}},
         {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}},
         {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}},
+        // A time signature written without retiming: a read times the measure anyway.
+        {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HostEntry.h"
@@ -1117,6 +1119,14 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                     if (f.found) break;
                 }
                 if (again && (!Saved(*again, second) || second != first)) {
+                    // KESTRUNE_EDIT_DUMP names a folder for the two streams, to compare them.
+                    if (const char* dir = std::getenv("KESTRUNE_EDIT_DUMP")) {
+                        for (const auto& [name, bytes] : {std::pair{"/first.stream", &first}, std::pair{"/second.stream", &second}})
+                            if (FILE* out = std::fopen((std::string(dir) + name).c_str(), "wb")) {
+                                std::fwrite(bytes->data(), 1, bytes->size(), out);
+                                std::fclose(out);
+                            }
+                    }
                     fail('b', step, cmd.name, "save, load, save: the streams " + Parting(first, second));
                     if (f.found) break;
                 }
