@@ -243,6 +243,10 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}},
         {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}},
         {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}},
+        // Walks over the symbol map that dropped the pending step inside the walk freed
+        // the step's copies the map lists, and read them next.
+        {"piano", {{"BindByTie", 0x6ee46cef1b2c6f94ull}, {"undo", 0x70e0127533dc7f09ull}, {"UpdateTieSlurType", 0x77b591d64d673dfdull}}},
+        {"rich", {{"ChangeNoteAttr", 0x6695ade0402dcfabull}, {"undo", 0x79b0bc7c8b7d06d4ull}, {"UpdateNoteMarkPos", 0x7696c3d1cb55f875ull}}},
         // A time signature written without retiming: a read times the measure anyway.
         {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
     };
