@@ -10,6 +10,7 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
+#include "model/StreamRecords.h"
 #include "notation/PitchContext.h"
 
 namespace {
@@ -40,11 +41,19 @@ void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplac
         if (byNew != byOld || !pitch::NotesSoundTheirKeys(*m)) {
             m->m_byClef = byNew;
             if (staff.m_byLineType != 1) {
-                if (CQNMeas* pUp = m->GetUpMeas()) pUp->DeleteAllUpDownMsg(0, 1);
-                if (CQNMeas* pDown = m->GetDownMeas()) pDown->DeleteAllUpDownMsg(1, 0);
+                if (CQNMeas* pUp = m->GetUpMeas()) {
+                    pUp->DeleteAllUpDownMsg(0, 1);
+                    SettleMeasAsRead(*pUp);
+                }
+                if (CQNMeas* pDown = m->GetDownMeas()) {
+                    pDown->DeleteAllUpDownMsg(1, 0);
+                    SettleMeasAsRead(*pDown);
+                }
             }
             m->SetParamFromMidiKey();
             if (bReplace) m->UpdatePos(0, 3, 0, 0);
+            // Notes placed anew may pass each other: the order is the one a read gives.
+            SettleMeasAsRead(*m);
         }
         if (HoldsClefSymbol(m)) break;
     }
@@ -109,6 +118,7 @@ int CQNDoc::UpdateDelClefType(CQNMsg* pClef) {
     auto follow = [](CQNMeas* m) {
         m->SetParamFromMidiKey();
         m->UpdatePos(0, 3, 0, 0);
+        SettleMeasAsRead(*m);
     };
     bool bGoverned = false;
     ForEachMsg(pMeas, [&](const CQNMsg* p) {
@@ -146,6 +156,7 @@ void CQNDoc::UpdateClefType(CQNMeas* pMeas) {
             m->SetParamFromMidiKey();
             for (BYTE v = 1; v <= kStaffVoices; ++v)
                 m->UpdatePos(v, static_cast<short>(m_CtrlTool.GetNoteDirection(v)), 0, 0);
+            SettleMeasAsRead(*m);
         }
         byClef = m->GetLastClefType();
     }
@@ -178,6 +189,7 @@ int CQNDoc::InsertNewClefMsg(CQNMeas* pMeas, short nClef, int nX) {
         if (!pAdded) return 0;
         DropObjectBackups();
         pMeas->SetParamFromMidiKey();
+        SettleMeasAsRead(*pMeas);
         if (ClefSymbolRightOf(pMeas, nX, pAdded)) return 1;
         nStart = nIndex + 1;
     } else {

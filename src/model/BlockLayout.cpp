@@ -38,7 +38,10 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
     const int h = StaffGap() / 2;
     const CQNStaff* pFirstStaff = m_arrStaff.GetAt(0);
     const int t0 = StaffY(0) - ls * ((pFirstStaff ? pFirstStaff->m_byLines : 5) - 1);
-    RECT U{0, 0, 0, 0};
+    // The line ends at its last measure that has a width, whatever the staves' heights:
+    // a one-line staff at the top has a measure rectangle of no height when the line is
+    // laid out before its page gives it a staff gap (as a read does).
+    LONG right = 0;
     const int nStaves = std::min<int>(GetStaffNum(), m_arrStaffY.GetSize());
     for (int i = 0; i < nStaves; ++i) {
         CQNStaff* pStaff = m_arrStaff.GetAt(i);
@@ -71,7 +74,7 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
                 if (!p) return;
                 m_arrBarCtrl.Add(p);
             }
-            UnionRect(&U, &U, &m->m_rcMeas);
+            if (width > 0) right = std::max(right, m->m_rcMeas.right);
         }
         const int x0 = MeasX(0);
         CQNCtrlPoint* p = NewHandle(x0 - 2, y - ls * (pStaff->m_byLines - 1), x0 + 2, y, QNCTRL_STAFF);
@@ -87,7 +90,7 @@ void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
         if (!p) return;
         m_arrBarCtrl.Add(p);
     }
-    m_rcBlock.right = m_rcBlock.left + U.right;
+    m_rcBlock.right = m_rcBlock.left + right;
     if (m_byBlockKind == QNBLOCK_OSSIA || !bCrossStaff) return;
     // Cross-staff notes follow the staves' new distance, column by column; a column
     // whose notes cross staves has its undo backup taken first.

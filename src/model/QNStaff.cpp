@@ -10,6 +10,7 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/TimeModel.h"
 
 namespace {
@@ -283,6 +284,9 @@ int CQNStaff::ChangeCustomKeySign(int nFirst, int nLast, CQNMsg* pKeySign, DWORD
             delete pCopy;
             // A multi-measure rest takes no key signature; a full list or map is a failure.
             if (!pMeas->IsRestCompMeas(nullptr)) return 0;
+        } else {
+            // The new symbol takes its place in the time order as a read gives it.
+            SettleMeasAsRead(*pMeas);
         }
         if (!(dwFlags & 4)) m_arrMeas.GetAt(nLast)->m_byEndBar = kBarDouble;
         if (dwFlags & 0x10) {

@@ -184,4 +184,16 @@ TEST_F(EditReadsBackTest, DrawingAfterANewStaffHeightLaysOssiaLinesOutAsARead) {
     ExpectReadsBack(*doc);
 }
 
+// A one-line staff on top of a line: its measures have no height while a read lays the
+// line out (before the page gives it a staff gap), and the line keeps its right edge
+// all the same.
+TEST_F(EditReadsBackTest, ALineWithAOneLineStaffOnTopKeepsItsRightEdge) {
+    auto doc = Fresh();
+    ASSERT_TRUE(doc);
+    doc->ChangeStaffType(0, 1006, 1, 1, 100);  // its own lines: one
+    EXPECT_GE(doc->DeleteStaves(1, 1, 0), 0);
+    doc->UpdateScoreSpace(5, 3);
+    ExpectReadsBack(*doc);
+}
+
 }  // namespace
