@@ -243,6 +243,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}},
         {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}},
         {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}},
+        // A note that a chord of its pitch drops takes its ties and slurs off their other notes.
+        {"rich", {{"MakeChord", 0x14ad078fe6753264ull}}},
         // A time signature written without retiming: a read times the measure anyway.
         {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
     };
