@@ -90,9 +90,12 @@ CQNStaff* CQNSystem::InsertOssia(int nStaff, int nFirst, int nLast, unsigned cha
     pOssia->m_byLineType = pSource->m_byLineType;
     pOssia->m_byVisible = byViewAttr;
     // The copies get keys of their own; links inside the range are re-pointed at them.
+    // A copied note that ends a link starting before the range lets go of it: the link
+    // stays the source's, and its note would name a link that is not its own.
     bKeepCopyId = 0;
     const int ok = pOssia->CopyMeasFrom(pSource, nFirst, nLast);
     bKeepCopyId = 1;
+    DropUnresolvedPendingLinks();
     if (!ok) return nullptr;
     return pOssia;
 }

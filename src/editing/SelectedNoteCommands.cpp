@@ -357,6 +357,7 @@ CQNMsg* CQNDoc::ChangeSelNoteOfY(int nVoice, short nY, short nAccidental) {
     });
     if (!pTarget) return nullptr;
     CQNMsg* pResult = pTarget;
+    bool bReplaced = false;
     if (pTarget->m_byKind == QNMSG_NOTE) {
         if (IsCrossStaff(*pTarget)) {
             const short d = static_cast<short>(nY - pTarget->m_nCy);
@@ -376,11 +377,16 @@ CQNMsg* CQNDoc::ChangeSelNoteOfY(int nVoice, short nY, short nAccidental) {
         pNote->MakeMidiMsgFromY(1);
         if (!Replace(*pTarget, pNote)) return nullptr;
         pNote->UpdatePos(0);
+        // The rest's tuplet passes to the note, as when a rest becomes a note in place.
+        RebuildTuplets(pTargetMeas, *pNote);
         pResult = pNote;
+        bReplaced = true;
     }
     if (pTargetMeas) {
         pTargetMeas->UpdateNoteKeySignature(0, 1, 1, 0);
         pTargetMeas->UpdatePos(static_cast<BYTE>(nVoice), kDefaultDirection, 0, 0);
+        // A note in a rest's place: the measure is timed as its save reads back.
+        if (bReplaced) SettleMeasAsRead(*pTargetMeas);
     }
     m_bModified = 1;
     return pResult;

@@ -63,3 +63,19 @@ void ResolvePendingLinks() {
 }
 
 void RemoveAllPendingLinks() { arrPendingLink.RemoveAll(); }
+
+void DropUnresolvedPendingLinks() {
+    for (int i = 0; i < arrPendingLink.GetSize(); ++i) {
+        const tagPENDINGLINK& link = arrPendingLink[i];
+        DWORD dwNew = 0;
+        if (!StillListed(link) || mapCopyId.Lookup(link.dwOldKey, dwNew)) continue;
+        auto& entries = link.pOwner->m_arrMsgEntry;
+        for (int j = 0; j < entries.GetSize(); ++j) {
+            if (entries.GetAt(j) != link.pEntry) continue;
+            entries.RemoveAt(j);
+            delete link.pEntry;
+            break;
+        }
+    }
+    arrPendingLink.RemoveAll();
+}

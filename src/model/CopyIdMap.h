@@ -52,6 +52,10 @@ void AddPendingLink(tagMSGENTRY* pEntry, CQNObject* pOwner, DWORD dwOldKey);
 // entries stay queued until the list is emptied.
 void ResolvePendingLinks();
 void RemoveAllPendingLinks();
+// Takes every queued entry whose old key the copy-ID map does not know out of its
+// owner's list, and empties the list: after a copy that gives its symbols keys of their
+// own, such an entry names a link of the source that the copy does not end.
+void DropUnresolvedPendingLinks();
 // Every tie, slur and tuplet among the copies mapStaffCopyId records (registered in
 // pSystem) names the copies of the symbols it named, where those were copied too.
 void RepointCopiedLinks(CQNSystem* pSystem);

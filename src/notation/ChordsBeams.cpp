@@ -607,6 +607,14 @@ void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
         // A note of a pitch the chord holds already is dropped; one that the chord could
         // not list (out of memory, or a full list) stays in the measure as it was.
         const short r = pChord->AddMsgToChord(p);
+        if (r == -2) {
+            // As a deleted note's: its tuplet bracket passes to a note that stays, its ties
+            // and slurs come off, so that no note is left naming a link gone with it.
+            if (CQNDoc* pDoc = DocOfSystem(m_pSystem)) {
+                pDoc->TupletMsgDelProc(p);
+                pDoc->TieSlurMsgDelProc(p);
+            }
+        }
         if (r >= 0 || r == -2) UnlistMsg(this, p);
         if (r == -2) delete p;
     }

@@ -76,12 +76,14 @@ protected:
 };
 
 TEST_F(OssiaTest, CopiesTheRangeAndRelinksTiesInsideIt) {
-    // Source measures 2, 3 and 4 (0-based) are copied; measure 5 is not.
+    // Source measures 2, 3 and 4 (0-based) are copied; measures 1 and 5 are not.
+    CQNMsg* n1 = AddSymbol(Meas(0, 1), QNMSG_NOTE, 100);
     CQNMsg* n3 = AddSymbol(Meas(0, 3), QNMSG_NOTE, 100);
     CQNMsg* n4 = AddSymbol(Meas(0, 4), QNMSG_NOTE, 100);
     CQNMsg* n5 = AddSymbol(Meas(0, 5), QNMSG_NOTE, 100);
-    Link(n3, n4);  // inside the range
-    Link(n4, n5);  // leaving it
+    CQNMsg* slur13 = Link(n1, n3, QNMSG_SLUR);  // entering the range
+    Link(n3, n4);                              // inside it
+    Link(n4, n5);                              // leaving it
     ASSERT_EQ(doc->InsertOssia(POINT{30, 900}, 0, 0, 3, 5, 0x0F, 0, 70), 1);
     ASSERT_EQ(Score()->m_arrOssiaStaff.GetSize(), 1);
     CQNStaff* ossia = Ossia();
@@ -104,8 +106,13 @@ TEST_F(OssiaTest, CopiesTheRangeAndRelinksTiesInsideIt) {
     ASSERT_NE(tie45, nullptr);
     EXPECT_EQ(tie45->m_lNoteHeight, static_cast<LONG>(n5->m_dwKey));  // still the source's note
     EXPECT_EQ(tie45->m_lValue, static_cast<LONG>(c4->m_dwKey));
+    // The copy of a link's end whose start was not copied lets go of it: the slur ends
+    // on the source's note, and naming it from the copy outlives the slur (a reload drops it).
+    EXPECT_EQ(c3->GetMsgNum(), 1);
+    EXPECT_EQ(Child(c3, QNMSG_SLUR), nullptr);
     // The source keeps its own links.
     EXPECT_EQ(Child(n3, QNMSG_TIE)->m_lNoteHeight, static_cast<LONG>(n4->m_dwKey));
+    EXPECT_EQ(Child(n3, QNMSG_SLUR), slur13);
 
     // The line: one staff one staff height below its top, {20, staff}, caret inside.
     CQNBlock* line = OssiaLine();

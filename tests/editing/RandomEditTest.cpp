@@ -247,6 +247,14 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // the step's copies the map lists, and read them next.
         {"piano", {{"BindByTie", 0x6ee46cef1b2c6f94ull}, {"undo", 0x70e0127533dc7f09ull}, {"UpdateTieSlurType", 0x77b591d64d673dfdull}}},
         {"rich", {{"ChangeNoteAttr", 0x6695ade0402dcfabull}, {"undo", 0x79b0bc7c8b7d06d4ull}, {"UpdateNoteMarkPos", 0x7696c3d1cb55f875ull}}},
+        // A note that a chord of its pitch drops takes its ties, slurs and tuplet bracket off
+        // the notes at their other ends.
+        {"rich", {{"MakeChord", 0x14ad078fe6753264ull}}},
+        {"piano", {{"SelRectMouseDrag and drop", 0x804fb54510cb6862ull}, {"InsertRestToMeas", 0x575802e87e92f715ull}, {"MakeChord", 0x5d8436f575f494d3ull}}},
+        // An ossia's copy of a note ending a link that starts before the range names no link.
+        {"rich", {{"DeleteStaves", 0xdf1049c1dc097e3bull}, {"InsertPage", 0x758c025d0f5c3e5dull}, {"InsertMeasures", 0xec9c31f421bbcb76ull}, {"SplitStaff", 0xc3ce67e915d1ea6bull}, {"DeleteMeasure", 0x7513efa6291d9974ull}, {"InsertPage", 0xcde79bf236d111c8ull}, {"DeleteMeasOnStaff", 0x43099311abfb9373ull}, {"InsertOssia", 0xa37e653ec0a89ca7ull}, {"CopyDataToMem cut", 0x7ab1702f6ecd86a9ull}}},
+        // A rest given a pitch in place keeps its tuplet and is timed as a read times it.
+        {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}}},
         // A time signature written without retiming: a read times the measure anyway.
         {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
     };
