@@ -315,6 +315,7 @@ void CQNDoc::ChangePitchSelNote(int nVoice, int bUp, int nQuality, int nSteps, i
     if (!selcmd::Begin(*this, n)) return;
     const BYTE byVoice = static_cast<BYTE>(nVoice);
     CQNMeas* pCurrent = nullptr;
+    std::vector<CQNMeas*> measures;
     auto settle = [byVoice](CQNMeas* pMeas) {
         pMeas->UpdateNoteKeySignature(0, 1, 1, 0);
         pMeas->UpdatePos(byVoice, kDefaultDirection, 0, 0);
@@ -327,6 +328,8 @@ void CQNDoc::ChangePitchSelNote(int nVoice, int bUp, int nQuality, int nSteps, i
             if (pCurrent) settle(pCurrent);
             pCurrent = pMeas;
         }
+        measures.push_back(pMeas);
+        measures.push_back(pitch::ParentMeas(p));
         p.Transpose(bUp, static_cast<short>(nQuality), static_cast<short>(nSteps), static_cast<short>(nOctaves), 1);
     });
     if (pCurrent) {
@@ -336,6 +339,8 @@ void CQNDoc::ChangePitchSelNote(int nVoice, int bUp, int nQuality, int nSteps, i
             p->AutoAdjustTuplet();
         });
     }
+    // Notes placed anew may pass each other: the time order is the one a read gives.
+    SettleMeasAsRead(measures);
     m_bModified = 1;
 }
 
@@ -357,7 +362,6 @@ CQNMsg* CQNDoc::ChangeSelNoteOfY(int nVoice, short nY, short nAccidental) {
     });
     if (!pTarget) return nullptr;
     CQNMsg* pResult = pTarget;
-    bool bReplaced = false;
     if (pTarget->m_byKind == QNMSG_NOTE) {
         if (IsCrossStaff(*pTarget)) {
             const short d = static_cast<short>(nY - pTarget->m_nCy);
@@ -380,13 +384,13 @@ CQNMsg* CQNDoc::ChangeSelNoteOfY(int nVoice, short nY, short nAccidental) {
         // The rest's tuplet passes to the note, as when a rest becomes a note in place.
         RebuildTuplets(pTargetMeas, *pNote);
         pResult = pNote;
-        bReplaced = true;
     }
     if (pTargetMeas) {
         pTargetMeas->UpdateNoteKeySignature(0, 1, 1, 0);
         pTargetMeas->UpdatePos(static_cast<BYTE>(nVoice), kDefaultDirection, 0, 0);
-        // A note in a rest's place: the measure is timed as its save reads back.
-        if (bReplaced) SettleMeasAsRead(*pTargetMeas);
+        // A note in a rest's place, or placed anew past another: the measure is timed
+        // as its save reads back.
+        SettleMeasAsRead(*pTargetMeas);
     }
     m_bModified = 1;
     return pResult;

@@ -255,6 +255,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"rich", {{"DeleteStaves", 0xdf1049c1dc097e3bull}, {"InsertPage", 0x758c025d0f5c3e5dull}, {"InsertMeasures", 0xec9c31f421bbcb76ull}, {"SplitStaff", 0xc3ce67e915d1ea6bull}, {"DeleteMeasure", 0x7513efa6291d9974ull}, {"InsertPage", 0xcde79bf236d111c8ull}, {"DeleteMeasOnStaff", 0x43099311abfb9373ull}, {"InsertOssia", 0xa37e653ec0a89ca7ull}, {"CopyDataToMem cut", 0x7ab1702f6ecd86a9ull}}},
         // A rest given a pitch in place keeps its tuplet and is timed as a read times it.
         {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}}},
+        // Notes transposed past each other are timed as a read times them.
+        {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetTuplet", 0xd85132668e7f759aull}, {"CompressRest", 0x927e0bf18afb4ab9ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"CompressRestMeas", 0x51e4404e4e9aace2ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}, {"ChangePitchSelNote", 0x7d72cbdd4d0e3ccbull}}},
         // A time signature written without retiming: a read times the measure anyway.
         {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
     };
