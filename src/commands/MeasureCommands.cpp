@@ -92,6 +92,8 @@ int CQNDoc::InsertMeasures(int nIndex, int nCount, unsigned long dwFlags, int nS
     DropObjectBackups();
     MakeAddPage(nBefore, 0);
     JumpToMeas(bAfter ? nIndex + 1 : nIndex - nCount + 1);
+    // A score that had no measures had no caret either; a refused jump leaves it none.
+    if (!m_pCurMeas) RepairCaret();
     m_bModified = 1;
     return 1;
 }

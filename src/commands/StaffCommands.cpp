@@ -14,6 +14,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 #include "notation/DrumKit.h"
 
 namespace {
@@ -215,6 +216,9 @@ int CQNDoc::DeleteStaves(int nFirst, int nLast, int nSystem) {
         pPage->UpdateMeasXY();
     }
     if (pSystem->RemoveStaff(static_cast<short>(nFirst), static_cast<short>(n)) < 0) return -1;
+    // A tie or slur of the staves gone may be named by notes of the others (across
+    // staves, or from an ossia line).
+    DropStrayReferencesInScore(*pSystem);
     g_selectedStaves.clear();
     PruneSelection();
 

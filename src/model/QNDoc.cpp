@@ -362,7 +362,10 @@ int CQNDoc::MakeAddPage(int nLaidOut, int bFlag) {
     CQNPage* pPage = nullptr;
     for (int i = GetPageNum() - 1; i >= 0 && !pPage; --i)
         if (m_arrPage.GetAt(i)->GetBlockNum() > 0) pPage = m_arrPage.GetAt(i);
-    if (!pPage) return 0;
+    // No line shows a measure (every measure was deleted, and the pages with them):
+    // none is laid out, so all are, on the last page or a new one. Without a page
+    // the measures would have nowhere to show.
+    if (!pPage) return MakeEndPage(pSystem, 0, pSystem->GetMeasNum());
     const LONG nPerBlock = m_FileInfo.UsableMeasPerBlock();
     const LONG nPerPage = m_FileInfo.UsableBlockPerPage();
     bool bFirstPass = true;

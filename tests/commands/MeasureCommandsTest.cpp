@@ -118,6 +118,15 @@ TEST_F(MeasureCommandsTest, DeletingEveryMeasureLeavesNoPageAndNoCaret) {
     EXPECT_EQ(doc->m_pCurMeas, nullptr);
     EXPECT_EQ(doc->GetCurrentMeasNum(), -1);
     EXPECT_EQ(doc->GetSelMeasCount(), -1);
+
+    // Measures inserted into the emptied score are laid out on a new page.
+    unsigned char both[2] = {1, 1};
+    ASSERT_EQ(doc->InsertMeasures(0, 3, 0, 2, both, 0), 1);
+    EXPECT_EQ(StaffLengths(), (std::vector<LONG>{3, 3}));
+    ASSERT_EQ(doc->GetPageNum(), 1);
+    EXPECT_EQ(Firsts(0), (std::vector<int>{0}));
+    EXPECT_EQ(Counts(0), (std::vector<int>{3}));
+    EXPECT_NE(doc->m_pCurMeas, nullptr);
 }
 
 TEST_F(MeasureCommandsTest, InsertedMeasuresKeepTheStavesEquallyLong) {

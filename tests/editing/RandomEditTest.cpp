@@ -259,6 +259,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetTuplet", 0xd85132668e7f759aull}, {"CompressRest", 0x927e0bf18afb4ab9ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"CompressRestMeas", 0x51e4404e4e9aace2ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}, {"ChangePitchSelNote", 0x7d72cbdd4d0e3ccbull}}},
         // A time signature written without retiming: a read times the measure anyway.
         {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
+        // Measures inserted into a score whose pages went with all its measures: laid out
+        // on a new page.
+        {"piano", {{"InsertPage", 0x71e6395af95cf91eull}, {"DeletePages", 0xf74188ba18a2f395ull}, {"SetAllPageBlockCount", 0x7642d6cb9417c597ull}, {"InsertMeasures", 0x19161f1fcf9ac684ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
