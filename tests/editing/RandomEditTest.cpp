@@ -245,6 +245,10 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}},
         // A time signature written without retiming: a read times the measure anyway.
         {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
+        // A new staff height re-placed cross-staff notes with backups: a step of single
+        // objects after a command that takes none.
+        {"rich", {{"SetAllPageBlockCount", 0xe8d5e8a60accdae0ull}, {"ViewNoteByWhichStaff", 0xfa830a170af05e38ull}, {"gesture: new line", 0x2f191cda13fb8b78ull}, {"UpdatePosYA", 0x4f4ab0402fe6e15full}}},
+        {"piano", {{"SetMsgUpStaffView", 0x48b87e4bfa3a622full}, {"MakeSubBeam", 0x51175d4de9551537ull}, {"UpdatePosYA", 0xb3f56c355049a758ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
