@@ -249,6 +249,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // objects after a command that takes none.
         {"rich", {{"SetAllPageBlockCount", 0xe8d5e8a60accdae0ull}, {"ViewNoteByWhichStaff", 0xfa830a170af05e38ull}, {"gesture: new line", 0x2f191cda13fb8b78ull}, {"UpdatePosYA", 0x4f4ab0402fe6e15full}}},
         {"piano", {{"SetMsgUpStaffView", 0x48b87e4bfa3a622full}, {"MakeSubBeam", 0x51175d4de9551537ull}, {"UpdatePosYA", 0xb3f56c355049a758ull}}},
+        // A time signature for a selected ossia line backs its measures up into the
+        // pending step, as its contract says: the table took it for one without a step.
+        {"piano", {{"InsertOssia", 0xc6ac5c09fdebce64ull}, {"SetPakToMeas", 0x75ca8ff53e977948ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
