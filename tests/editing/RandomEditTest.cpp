@@ -252,6 +252,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A time signature for a selected ossia line backs its measures up into the
         // pending step, as its contract says: the table took it for one without a step.
         {"piano", {{"InsertOssia", 0xc6ac5c09fdebce64ull}, {"SetPakToMeas", 0x75ca8ff53e977948ull}}},
+        // Expanding a compressed rest with an ossia line selected wrote the signature into
+        // the ossia's measures, with backups, instead of the score's new measures.
+        {"rich", {{"DeleteStaves", 0x76d642ead8fec480ull}, {"InsertOssia", 0xce1a75bcb8c0479full}, {"ChangeSelNoteToRest", 0x872e1e04a389e5faull}, {"SetPakToMeas", 0xe9ed131c3505e5a2ull}, {"CompressRestMeas", 0x40ec8ea22e8df4a0ull}, {"UnCompressRestMeas", 0x5abdddb57d5364a9ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
