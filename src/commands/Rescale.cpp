@@ -413,5 +413,7 @@ void CQNBlock::UpdateFontSize(int nOldSpacing, int nNewSpacing) {
     }
     for (int i = 0; i < m_arrChordPos.GetSize(); ++i)
         if (tagCHORDPOS* p = m_arrChordPos.GetAt(i)) p->nChordPos = Cut16(MulDiv(p->nChordPos, nNewSpacing, nOldSpacing));
-    UpdateMeasXY(1, 1, 1);
+    // Cross-staff notes follow the new staff distance without backups: a new staff
+    // height takes no undo step, and has dropped the pending one of single objects.
+    UpdateMeasXY(1, 1, 0);
 }

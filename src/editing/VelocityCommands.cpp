@@ -11,7 +11,9 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/PitchContext.h"
+#include "notation/TimeModel.h"
 
 namespace {
 
@@ -22,6 +24,39 @@ constexpr BYTE kBarFinal = 3;
 constexpr BYTE kTextTimeSig = 3;
 constexpr BYTE kShownTimeSig = 0x04;
 constexpr int kMeasureLimit = 32000;
+
+// The compressed measure's signature into the n measures that took its place from
+// index first, on every staff of the score, as a time signature written into each
+// would set it (shown or hidden, no pick-up, voices re-timed, timed as a read times
+// it). Written here, not through the column write, which takes a selected ossia
+// line's staves instead and backs their measures up into the pending step.
+void PutExpandedSignature(CQNSystem& score, int first, int n, BYTE kind, BYTE numerator, BYTE denominator,
+                          const char* text, bool bShown) {
+    for (short s = 0; s < score.GetStaffNum(); ++s) {
+        CQNStaff* pStaff = score.GetStaff(s);
+        if (!pStaff) continue;
+        for (int i = first; i < first + n; ++i) {
+            CQNMeas* pMeas = pStaff->GetMeas(i);
+            if (!pMeas) break;
+            pMeas->m_byTimeSigKind = kind;
+            pMeas->m_nNumerator = numerator;
+            pMeas->m_nDenominator = denominator;
+            pMeas->m_byViewAttr = static_cast<BYTE>(bShown ? (pMeas->m_byViewAttr & ~0x40) | kShownTimeSig
+                                                           : (pMeas->m_byViewAttr & ~kShownTimeSig) | 0x40);
+            if (kind == kTextTimeSig) {
+                std::memset(pMeas->TimeSigText, 0, sizeof pMeas->TimeSigText);
+                std::memcpy(pMeas->TimeSigText, text, strnlen(text, sizeof pMeas->TimeSigText - 1));
+            }
+            pMeas->CalcWholeCount();
+            pMeas->m_nValue = static_cast<short>(pMeas->m_nValue & ~QNMEAS_PICKUP);
+            for (unsigned char v = 1; v <= 8; ++v) pMeas->UpdateStartTime(v, 1, 1, 0);
+            SettleMeasAsRead(*pMeas);
+        }
+        // A shown signature is shown again on the measure after the change.
+        if (CQNMeas* pNext = bShown && kind == 0 ? pStaff->GetMeas(first + n) : nullptr)
+            pNext->m_byViewAttr = static_cast<BYTE>((pNext->m_byViewAttr & ~0x40) | kShownTimeSig);
+    }
+}
 
 int ClampVelocity(int v) { return std::clamp(v, 0, kMaxVelocity); }
 
@@ -131,12 +166,8 @@ void CQNDoc::UnCompressRestMeas(short nMode) {
         // The compressed measure goes only once its measures are there.
         if (!InsertMeasures(m, n, 1, staves, everyStaff.data(), 0)) continue;
         DeleteMeasure(m, m, 1);
-        for (int i = m; i < m + n; ++i) {
-            if (kind == kTextTimeSig)
-                SetPakToMeas(i, kTextTimeSig, numerator, denominator, text, nullptr, shown, 0, 1);
-            else if (kind == 0)
-                SetPakToMeas(i, numerator, denominator, shown, 0, 1);
-        }
+        if ((kind == kTextTimeSig && text[0] != '\0') || (kind == 0 && IsValidTimeSignature(numerator, denominator)))
+            PutExpandedSignature(*pScore, m, n, kind, numerator, denominator, text, shown != 0);
         for (short s = 0; s < staves; ++s) {
             CQNStaff* pStaff = pScore->GetStaff(s);
             for (int i = m; pStaff && i < m + n; ++i) {

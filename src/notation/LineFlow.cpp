@@ -210,7 +210,8 @@ void CQNDoc::SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflo
             ForEachStaffMeas(*pSystem, m, [&](CQNMeas& meas, short) {
                 const CQNStaff* pStaff = meas.GetParentStaff();
                 const BYTE type = pStaff ? pStaff->m_byLineType : 1;
-                if (type != 2 && type != 3 && type != 5 && !pitch::NotesSoundTheirKeys(meas))
+                // Only the measures re-spaced, which alone have their backups.
+                if (chosen(meas) && type != 2 && type != 3 && type != 5 && !pitch::NotesSoundTheirKeys(meas))
                     meas.SetParamFromMidiKey();
                 // Notes placed anew may pass each other: the time order is its save's.
                 if (chosen(meas)) SettleMeasAsRead(meas);

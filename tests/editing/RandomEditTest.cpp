@@ -262,6 +262,16 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Measures inserted into a score whose pages went with all its measures: laid out
         // on a new page.
         {"piano", {{"InsertPage", 0x71e6395af95cf91eull}, {"DeletePages", 0xf74188ba18a2f395ull}, {"SetAllPageBlockCount", 0x7642d6cb9417c597ull}, {"InsertMeasures", 0x19161f1fcf9ac684ull}}},
+        // A new staff height re-placed cross-staff notes with backups: a step of single
+        // objects after a command that takes none.
+        {"rich", {{"SetAllPageBlockCount", 0xe8d5e8a60accdae0ull}, {"ViewNoteByWhichStaff", 0xfa830a170af05e38ull}, {"gesture: new line", 0x2f191cda13fb8b78ull}, {"UpdatePosYA", 0x4f4ab0402fe6e15full}}},
+        {"piano", {{"SetMsgUpStaffView", 0x48b87e4bfa3a622full}, {"MakeSubBeam", 0x51175d4de9551537ull}, {"UpdatePosYA", 0xb3f56c355049a758ull}}},
+        // A time signature for a selected ossia line backs its measures up into the
+        // pending step, as its contract says: the table took it for one without a step.
+        {"piano", {{"InsertOssia", 0xc6ac5c09fdebce64ull}, {"SetPakToMeas", 0x75ca8ff53e977948ull}}},
+        // Expanding a compressed rest with an ossia line selected wrote the signature into
+        // the ossia's measures, with backups, instead of the score's new measures.
+        {"rich", {{"DeleteStaves", 0x76d642ead8fec480ull}, {"InsertOssia", 0xce1a75bcb8c0479full}, {"ChangeSelNoteToRest", 0x872e1e04a389e5faull}, {"SetPakToMeas", 0xe9ed131c3505e5a2ull}, {"CompressRestMeas", 0x40ec8ea22e8df4a0ull}, {"UnCompressRestMeas", 0x5abdddb57d5364a9ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

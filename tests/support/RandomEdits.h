@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,9 @@ struct Ctx {
     Rng& rng;
     BYTE* clip = nullptr;  // the host's clipboard
     DWORD clipSize = 0;
+    // The undo kind of this call where a command's contract gives its paths different
+    // kinds; unset, the command's own kind holds.
+    std::optional<Undo> undo;
 
     std::vector<Shown> ShownOn(short page) {
         std::vector<Shown> out;
@@ -701,6 +705,8 @@ inline const std::vector<Command>& Commands() {
             const int m = c.MeasIndex();
             switch (c.rng.Int(0, 2)) {
                 case 0:
+                    // With an ossia line selected its measures join the pending step.
+                    if (c.doc.IsOssiaSelected()) c.undo = Undo::Joins;
                     return Of(c.doc.SetPakToMeas(m, static_cast<BYTE>(c.rng.Int(1, 7)),
                                                  static_cast<BYTE>(c.rng.Pick(std::vector<int>{2, 4, 8})), c.rng.Int(0, 1),
                                                  c.rng.Int(0, 1), c.rng.Int(0, 1)));
@@ -1090,7 +1096,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const int step = static_cast<int>(i);
             if (progress) progress(step, cmd.name);
             Rng rng(steps[i].seed);
-            Ctx ctx{*doc, rng, clip, clipSize};
+            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt};
             ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             if (cmd.undo == Undo::Host && doc->Backup(1) != 1) {
@@ -1098,6 +1104,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 if (f.found) break;
             }
             const Result result = cmd.run(ctx);
+            const Undo undo = ctx.undo.value_or(cmd.undo);
             clip = ctx.clip;
             clipSize = ctx.clipSize;
 
@@ -1139,7 +1146,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 if (f.found) break;
             }
             // c. Its undo step gives back the score of before, redo that of after.
-            if ((cmd.undo == Undo::Own || cmd.undo == Undo::Host) && changed) {
+            if ((undo == Undo::Own || undo == Undo::Host) && changed) {
                 doc->Feedback();
                 const auto undone = Canonical(*doc);
                 if (undone != before) {
@@ -1158,7 +1165,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const std::vector<UndoRecord*> recordsAfter = Records(*doc);
             const bool newStep = recordsAfter.size() < recordsBefore.size() ||
                                  !std::equal(recordsBefore.begin(), recordsBefore.end(), recordsAfter.begin());
-            if (cmd.undo == Undo::Joins && changed && !recordsAfter.empty()) {
+            if (undo == Undo::Joins && changed && !recordsAfter.empty()) {
                 const streambytes::Bytes& want = recordsBefore.empty() || newStep ? before : base;
                 if (recordsBefore.empty() || newStep || baseKnown) {
                     doc->Feedback();
@@ -1175,19 +1182,19 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 }
             }
             // e. A change without an undo step leaves no step of single objects.
-            if (cmd.undo == Undo::None && changed && ObjectStepPending(*doc)) {
+            if (undo == Undo::None && changed && ObjectStepPending(*doc)) {
                 fail('e', step, cmd.name,
                      newStep ? "took no undo step of its own by its contract, yet left backups of single objects"
                              : "changed the score without an undo step and left the earlier step of single objects");
                 if (f.found) break;
             }
             // Which score the pending step gives back from here on.
-            if (cmd.undo == Undo::Special || (cmd.undo == Undo::View && changed)) {
+            if (undo == Undo::Special || (undo == Undo::View && changed)) {
                 baseKnown = false;
             } else if (recordsAfter.empty()) {
                 baseKnown = true;
                 base = after;
-            } else if (newStep || (cmd.undo == Undo::Joins && recordsBefore.empty())) {
+            } else if (newStep || (undo == Undo::Joins && recordsBefore.empty())) {
                 baseKnown = true;
                 base = before;
             }
