@@ -116,6 +116,11 @@ short CQNBlock::SetGoodMeasWidth(int nMode, int bAll) {
             ForEachStaffMeas(system, f + i, [&](CQNMeas& m, short) {
                 if (bAll || (pDoc && m.GetParentStaff() == pDoc->m_pCurStaff)) m.SetNotePosByStartTime();
             });
+        // A symbol timed past the last slot keeps its x, and one placed anew may pass
+        // it: the time order is the one a read of the save gives.
+        ForEachStaffMeas(system, f + i, [&](CQNMeas& m, short) {
+            if (bAll || (pDoc && m.GetParentStaff() == pDoc->m_pCurStaff)) SettleMeasAsRead(m);
+        });
     }
     return static_cast<short>(std::clamp<LONG>(total - avail, SHRT_MIN, SHRT_MAX));
 }

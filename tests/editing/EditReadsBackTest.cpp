@@ -196,4 +196,21 @@ TEST_F(EditReadsBackTest, ALineWithAOneLineStaffOnTopKeepsItsRightEdge) {
     ExpectReadsBack(*doc);
 }
 
+// Fitting the measures to their notes places each symbol by its time; one timed past
+// the column's last place keeps its x, and an earlier one of its voice may be placed
+// right of it. The measure is timed by its places again, as a read times it.
+TEST_F(EditReadsBackTest, FittingMeasuresTimesThemByTheirNewPlaces) {
+    auto doc = Fresh();
+    ASSERT_TRUE(doc);
+    // Three eighths of a second voice made double-dotted quarters: 0, 420 and 840, the
+    // last still where its eighth stood, left of where 420 goes.
+    for (int tick : {0, 120, 240}) ASSERT_NE(host::Note(*doc, 1, 0, tick, 4, 1, 2), nullptr);
+    host::DrawOnce(*doc);
+    SelectMeasure(*doc, 1, 0);
+    ASSERT_EQ(doc->ChangeDurationSelNote(2, 3, 1, 2, -1, 0), 1);
+    ExpectReadsBack(*doc);
+    doc->SetNoteSpace(0, 0, 3, 1, 0, 1);
+    ExpectReadsBack(*doc);
+}
+
 }  // namespace
