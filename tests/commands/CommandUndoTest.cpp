@@ -643,6 +643,17 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
              t.SelectMeasure(1, 0);
          },
          [](CQNDoc& d) { d.NoteSpaceOrder(0); }},
+        {"notes of the caret's staff spaced, a measure below given another clef",
+         [](CommandUndoTest& t) {
+             // Its notes keep their places and no longer sound their keys: spacing
+             // staff 0 leaves them as they are.
+             const short clef = t.doc->GetStaff(1, 0)->m_byClef == kTrebleClef ? kBassClef : kTrebleClef;
+             ASSERT_EQ(t.doc->SetClefToMeas(1, 2, static_cast<unsigned char>(clef)), 1);
+             t.doc->m_nCurStaff = 0;
+             ASSERT_EQ(t.doc->JumpToMeas(1), 1);
+             ASSERT_EQ(t.doc->m_pCurStaff, t.doc->GetStaff(0, 0));
+         },
+         [](CQNDoc& d) { d.SetNoteSpace(0, 0, 11, 0, 0, 0); }},
         {"note attributes on lines laid out without width",
          [](CommandUndoTest& t) {
              t.doc->m_FileInfo.m_lPrintWidth = 0;

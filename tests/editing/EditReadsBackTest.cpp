@@ -169,6 +169,33 @@ TEST_F(EditReadsBackTest, MeasuresThatGoTakeTheirTiesFromTheOtherEnd) {
     }
 }
 
+// A staff that goes takes its slurs from the notes of the staves that stay: a slur
+// from a note of the upper staff to one of the lower staff is listed by its end note,
+// which a reload drops once the slur has gone.
+TEST_F(EditReadsBackTest, StavesThatGoTakeTheirSlursFromTheStavesThatStay) {
+    auto doc = Fresh();
+    ASSERT_TRUE(doc);
+    const std::vector<CQNMsg*> above = Events(*doc, 0, 0);
+    CQNMsg* below = Events(*doc, 1, 0).back();
+    // The editing commands slur within a staff; a read score may slur across staves. The
+    // slur made on the upper staff has its end handed to the note below.
+    ASSERT_TRUE(host::Slur(*doc, above.front(), above.back()));
+    ASSERT_EQ(above.back()->GetMsgNum(), 1);
+    CQNMsg* slur = above.back()->GetMsg(0);
+    ASSERT_EQ(slur->m_byKind, QNMSG_SLUR);
+    above.back()->RemoveMsgAt(0);
+    slur->m_lNoteHeight = static_cast<LONG>(below->m_dwKey);
+    ASSERT_GE(below->AddMsg(slur, 0, 1), 0);
+    {
+        SCOPED_TRACE("across staves");
+        ExpectReadsBack(*doc);
+    }
+
+    ASSERT_GE(doc->DeleteStaves(0, 0, 0), 0);
+    EXPECT_EQ(below->GetMsgNum(), 0);
+    ExpectReadsBack(*doc);
+}
+
 // A drawing pass opens the document at the line spacing of its staff size; after a
 // staff height of another spacing the ossia lines reach as far below their staff as a
 // read lays them out.

@@ -272,6 +272,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Expanding a compressed rest with an ossia line selected wrote the signature into
         // the ossia's measures, with backups, instead of the score's new measures.
         {"rich", {{"DeleteStaves", 0x76d642ead8fec480ull}, {"InsertOssia", 0xce1a75bcb8c0479full}, {"ChangeSelNoteToRest", 0x872e1e04a389e5faull}, {"SetPakToMeas", 0xe9ed131c3505e5a2ull}, {"CompressRestMeas", 0x40ec8ea22e8df4a0ull}, {"UnCompressRestMeas", 0x5abdddb57d5364a9ull}}},
+        // A bar type joining a step whose measure record folds into its staff's record
+        // joined it: the table took the changed list of records for a new step.
+        {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -1099,6 +1099,11 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             Ctx ctx{*doc, rng, clip, clipSize, std::nullopt};
             ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
+            // The staff of each measure the pending step holds: a command joining the
+            // step may fold the measure's record into a new record of its staff.
+            std::vector<const CQNStaff*> heldBy;
+            for (const UndoRecord* r : recordsBefore)
+                heldBy.push_back(r->nType == 2 ? static_cast<CQNMeas*>(r->pObject)->GetParentStaff() : nullptr);
             if (cmd.undo == Undo::Host && doc->Backup(1) != 1) {
                 fail('c', step, cmd.name, "the host's whole-document backup was refused");
                 if (f.found) break;
@@ -1163,8 +1168,21 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             // A command that joins the pending step: undo gives back the score of
             // before that step began.
             const std::vector<UndoRecord*> recordsAfter = Records(*doc);
-            const bool newStep = recordsAfter.size() < recordsBefore.size() ||
-                                 !std::equal(recordsBefore.begin(), recordsBefore.end(), recordsAfter.begin());
+            bool newStep = recordsAfter.size() < recordsBefore.size() ||
+                           !std::equal(recordsBefore.begin(), recordsBefore.end(), recordsAfter.begin());
+            if (undo == Undo::Joins && newStep) {
+                // Joined all the same when every earlier record stays, or gave way to a
+                // record of its measure's staff, whose shadow takes over the measure's
+                // state of before the step.
+                auto in = [&](const UndoRecord* r, const void* staff) {
+                    return std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* a) {
+                        return staff ? a->nType == 3 && a->pObject == staff : a == r;
+                    });
+                };
+                newStep = false;
+                for (size_t k = 0; k < recordsBefore.size() && !newStep; ++k)
+                    newStep = !in(recordsBefore[k], nullptr) && !(heldBy[k] && in(nullptr, heldBy[k]));
+            }
             if (undo == Undo::Joins && changed && !recordsAfter.empty()) {
                 const streambytes::Bytes& want = recordsBefore.empty() || newStep ? before : base;
                 if (recordsBefore.empty() || newStep || baseKnown) {
