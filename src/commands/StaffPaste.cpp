@@ -324,6 +324,9 @@ short CQNMeas::CopyMsgFrom(short x, BYTE byVoice, CQNMeas* pSource, int bFit, in
     // Tuplet brackets over the voice again, with the voice's stem and tie direction.
     for (BYTE v = 1; v <= kVoices; ++v)
         if (byVoice == 0 || byVoice == v) MakeTupletMsg(v, g_byNoteTailTieUpDown[v - 1], 1);
+    // The time order walked with chords opened marks the pasted chords' notes as their
+    // members (and beamed notes as beamed), as undo's restore of this measure marks them.
+    ResetGetNextMsg(0, 0, 0);
     // 12. What the paste reached.
     if (CQNStaff* pStaff = GetParentStaff()) g_lLastPasteMeas = pStaff->GetMeasIndex(this);
     g_nLastPasteX = static_cast<short>(MulDiv(256, GetCurWholeCount(byVoice ? byVoice : 1, -1), length));

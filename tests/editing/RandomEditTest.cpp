@@ -257,6 +257,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}}},
         // Notes transposed past each other are timed as a read times them.
         {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetTuplet", 0xd85132668e7f759aull}, {"CompressRest", 0x927e0bf18afb4ab9ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"CompressRestMeas", 0x51e4404e4e9aace2ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}, {"ChangePitchSelNote", 0x7d72cbdd4d0e3ccbull}}},
+        // A drop's pasted chords mark their notes as members, as undo's restore marks them.
+        {"piano", {{"MakeChord", 0xda60f0e09b9c10c5ull}, {"SelRectMouseDrag and drop", 0x2c0ca4a1e48c77d0ull}, {"InsertStaves", 0xf821a8699c48ae03ull}, {"DeleteMsgOnSelRect", 0x12b9bb4972dead0bull}, {"SetAllBlockMeasCount", 0xbda214347251c52bull}, {"ChangeStaffType", 0xde53062e2d51a56cull}, {"SetAllPageBlockCount", 0x8c92e2ae57b09008ull}, {"SetAllBlockMeasCount", 0xa0f8dd2d5a7b8488ull}, {"SelRectMouseDrag and drop", 0x3e8b8fab2490dd60ull}}},
         // A time signature written without retiming: a read times the measure anyway.
         {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
         // Measures inserted into a score whose pages went with all its measures: laid out
