@@ -375,6 +375,12 @@ CQNMsg* CQNDoc::ChangeSelNoteOfY(int nVoice, short nY, short nAccidental) {
     } else {
         CQNMsg* pNote = Replacement(*pTarget, QNMSG_NOTE, pTargetMeas);
         if (!pNote) return nullptr;
+        // A chord's notes go with it: their ties and slurs come off the notes at the
+        // other ends, which would keep naming them.
+        if (pTarget->m_byKind == QNMSG_CHORD)
+            ForEachMsg(pTarget, [this](CQNMsg* c) {
+                if (c->m_byKind == QNMSG_NOTE) TieSlurMsgDelProc(c);
+            });
         pNote->m_byAccidental = static_cast<BYTE>(nAccidental);
         pNote->m_nY = nY;
         pNote->CalcPlayTime();
