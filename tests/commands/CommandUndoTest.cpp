@@ -172,6 +172,17 @@ std::string Parting(const streambytes::Bytes& a, const streambytes::Bytes& b) {
     return "from byte " + std::to_string(i) + " of " + std::to_string(a.size()) + " / " + std::to_string(b.size());
 }
 
+// The command changed the score from before: one undo gives before back and a second
+// the command's result (a failure says where the streams part).
+void ExpectUndoThenRedo(CommandUndoTest& t, const streambytes::Bytes& before) {
+    const auto after = t.Canonical();
+    ASSERT_NE(Parting(after, before), "") << "the command changed nothing";
+    EXPECT_EQ(t.doc->Feedback(), 1);
+    EXPECT_EQ(Parting(t.Canonical(), before), "") << "undo";
+    EXPECT_EQ(t.doc->Feedback(), 1);
+    EXPECT_EQ(Parting(t.Canonical(), after), "") << "redo";
+}
+
 // The first note (in time order) of a measure of the score.
 CQNMsg* FirstNote(CQNDoc& d, short staff, short meas) {
     CQNMeas* m = d.MainSystem()->GetMeas(staff, meas);
@@ -566,12 +577,7 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
             const auto before = Canonical();
 
             c.run(*doc);
-            const auto after = Canonical();
-            EXPECT_NE(Parting(after, before), "") << "the command changed nothing";
-            EXPECT_EQ(doc->Feedback(), 1);
-            EXPECT_EQ(Parting(Canonical(), before), "") << "undo";
-            EXPECT_EQ(doc->Feedback(), 1);
-            EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
+            ExpectUndoThenRedo(*this, before);
         }
     }
 }
@@ -617,12 +623,7 @@ TEST_F(CommandUndoTest, ACommandWithAStepOfItsOwnDropsThePendingStep) {
         const auto before = Canonical();
 
         c.run(*doc);
-        const auto after = Canonical();
-        ASSERT_NE(Parting(after, before), "") << "the command changed nothing";
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Parting(Canonical(), before), "") << "undo";
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
+        ExpectUndoThenRedo(*this, before);
     });
 }
 
@@ -725,12 +726,7 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
         doc->ResetBackup();
         const auto before = Canonical();
         c.run(*doc);
-        const auto after = Canonical();
-        ASSERT_NE(Parting(after, before), "") << "the command changed nothing";
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Parting(Canonical(), before), "") << "undo";
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Parting(Canonical(), after), "") << "redo";
+        ExpectUndoThenRedo(*this, before);
     });
 }
 
