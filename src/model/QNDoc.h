@@ -13,6 +13,7 @@
 #include "DocArena.h"
 #include "FileInfo.h"
 #include "FontDatas.h"
+#include "LiveTally.h"
 #include "QNMsg.h"
 #include "../platform/Collections.h"
 #include "../render/GlyphTables.h"
@@ -47,6 +48,8 @@ struct UndoRecord {
     // its copy in the shadow: the restore gives the copies new keys, and the names
     // follow them.
     std::vector<std::pair<DWORD, DWORD>> named;
+    // Counts the records alive (LiveTally<UndoRecord>::Alive()).
+    [[no_unique_address]] LiveTally<UndoRecord> live;
 };
 
 // The names the ossia staves give by the first key of a pair become the second key.

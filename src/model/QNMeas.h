@@ -6,6 +6,7 @@
 // their musical place when the measure is widened or narrowed.
 #pragma once
 
+#include "LiveTally.h"
 #include "QNObject.h"
 #include "RecordLayout.h"
 
@@ -384,6 +385,8 @@ public:
     short m_nLyricY[kLyricVerses];
     int m_bLyricY;
     int m_bNoAutoRest;
+    // Counts the measures alive (LiveTally<CQNMeas>::Alive()).
+    [[no_unique_address]] LiveTally<CQNMeas> m_live;
 
 private:
     // notation/NoteInsert.cpp

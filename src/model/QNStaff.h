@@ -3,6 +3,7 @@
 // header elements, size and grouping marks.
 #pragma once
 
+#include "LiveTally.h"
 #include "QNObject.h"
 #include "RecordLayout.h"
 
@@ -141,6 +142,8 @@ public:
     BYTE m_byVisible;
     DWORD m_dwReserved1;
     DWORD m_dwReserved2;
+    // Counts the staves alive (LiveTally<CQNStaff>::Alive()).
+    [[no_unique_address]] LiveTally<CQNStaff> m_live;
 
 private:
     // A new measure of this staff (bound, parented), or null after the error message.

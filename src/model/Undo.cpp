@@ -356,7 +356,7 @@ int CQNDoc::AddBackup(short nType, void* pObject) {
         }
         ++i;
     }
-    auto* pRecord = new (std::nothrow) UndoRecord{nType, pObject, m_bModified, {}};
+    auto* pRecord = new (std::nothrow) UndoRecord{nType, pObject, m_bModified, {}, {}};
     if (!pRecord) {
         ShowErrorMessage(1);
         return 0;

@@ -7,7 +7,6 @@
 // ShrunkFindingsStayMended.
 #include <chrono>
 #include <cstdlib>
-#include <set>
 
 #include "DocFixture.h"
 #include "RandomEditRunner.h"
@@ -194,21 +193,29 @@ long EnvNumber(const char* name, long fallback) {
 
 class RandomEditTest : public PlatformTest {
 protected:
-    // One seed's sequence on one of the scores; a finding is shrunk and reported.
-    bool RunSeed(const std::vector<Score>& scores, uint64_t seed, long& commands, std::set<std::string>* kinds) {
+    // One seed's sequence on one of the scores; a finding is shrunk and reported. With
+    // only, the checks it names alone (a long run's narrowing).
+    bool RunSeed(const std::vector<Score>& scores, uint64_t seed, long& commands, editfuzz::KindTable* kinds,
+                 const char* only = nullptr) {
         const Score& score = scores[static_cast<size_t>(seed % scores.size())];
         const std::vector<Step> steps = editfuzz::Sequence(seed);
-        if (kinds)
-            for (const Step& s : steps) kinds->insert(s.command);
-        const Outcome o = editfuzz::RunIsolated(score, steps, kTimeoutSeconds, false);
+        const Outcome o = editfuzz::RunIsolated(score, steps, kTimeoutSeconds, false, only);
         commands += o.steps;
+        if (kinds)
+            for (const auto& [name, n] : o.kinds) {
+                editfuzz::KindCounts& sum = (*kinds)[name];
+                sum.ran += n.ran;
+                sum.changed += n.changed;
+                sum.stepped += n.stepped;
+                sum.refused += n.refused;
+            }
         if (o.kind == Outcome::Clean) return true;
         if (EnvNumber("KESTRUNE_EDIT_NO_SHRINK", 0)) {
             ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe();
             return false;
         }
-        const std::vector<Step> shrunk = editfuzz::Shrink(score, steps, o, kTimeoutSeconds);
-        const Outcome again = editfuzz::RunIsolated(score, shrunk, kTimeoutSeconds, true);
+        const std::vector<Step> shrunk = editfuzz::Shrink(score, steps, o, kTimeoutSeconds, 300, only);
+        const Outcome again = editfuzz::RunIsolated(score, shrunk, kTimeoutSeconds, true, only);
         ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe() << "\n  shrunk to "
                       << shrunk.size() << " steps: " << again.Describe() << "\n  " << editfuzz::Row(score.name, shrunk);
         return false;
@@ -232,53 +239,54 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
     struct Row {
         const char* score;
         std::vector<Step> steps;
+        uint64_t digest;  // the score the steps end on, so that a row stays the sequence it was
     };
     const std::vector<Row> rows = {
-        {"rich", {{"SetAllBlockMeasCount", 0xc488d10e5bd3e31full}, {"SetMeasPosByDelta", 0xae39c03508657433ull}, {"DeleteMeasure", 0xa290308460004f61ull}, {"SetAllPageBlockCount", 0x9e242fde30e4a3d6ull}, {"SetColorOfSelElement", 0xea9c910f5a097478ull}}},
+        {"rich", {{"SetAllBlockMeasCount", 0xc488d10e5bd3e31full}, {"SetMeasPosByDelta", 0xae39c03508657433ull}, {"DeleteMeasure", 0xa290308460004f61ull}, {"SetAllPageBlockCount", 0x9e242fde30e4a3d6ull}, {"SetColorOfSelElement", 0xea9c910f5a097478ull}}, 0xb7155d0931a7f5aaull},
         // The document equal to its own reload: commands that left measures timed as no
         // read times them, or references to symbols gone with deleted measures.
-        {"piano", {{"InsertRestToMeas", 0x7c9b41064f1dc258ull}}},
-        {"piano", {{"ChangeToGrace", 0x9b493bf8ad8bf76cull}}},
-        {"piano", {{"ChangeSelNoteToRest", 0x4fea512693965211ull}}},
-        {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}},
-        {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}},
-        {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}},
+        {"piano", {{"InsertRestToMeas", 0x7c9b41064f1dc258ull}}, 0xd8ba59f3bb6fae52ull},
+        {"piano", {{"ChangeToGrace", 0x9b493bf8ad8bf76cull}}, 0x9ef842869548ffbfull},
+        {"piano", {{"ChangeSelNoteToRest", 0x4fea512693965211ull}}, 0x9f91dade1c0d3f04ull},
+        {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}, 0xbfa4b8db1368632ull},
+        {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}, 0x4a510e2fd5647699ull},
+        {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}, 0xc7c23470d842c5e3ull},
         // Walks over the symbol map that dropped the pending step inside the walk freed
         // the step's copies the map lists, and read them next.
-        {"piano", {{"BindByTie", 0x6ee46cef1b2c6f94ull}, {"undo", 0x70e0127533dc7f09ull}, {"UpdateTieSlurType", 0x77b591d64d673dfdull}}},
-        {"rich", {{"ChangeNoteAttr", 0x6695ade0402dcfabull}, {"undo", 0x79b0bc7c8b7d06d4ull}, {"UpdateNoteMarkPos", 0x7696c3d1cb55f875ull}}},
+        {"piano", {{"BindByTie", 0x6ee46cef1b2c6f94ull}, {"undo", 0x70e0127533dc7f09ull}, {"UpdateTieSlurType", 0x77b591d64d673dfdull}}, 0x25242d71cc53281eull},
+        {"rich", {{"ChangeNoteAttr", 0x6695ade0402dcfabull}, {"undo", 0x79b0bc7c8b7d06d4ull}, {"UpdateNoteMarkPos", 0x7696c3d1cb55f875ull}}, 0x24121a6e3cf51d0full},
         // A note that a chord of its pitch drops takes its ties, slurs and tuplet bracket off
         // the notes at their other ends.
-        {"rich", {{"MakeChord", 0x14ad078fe6753264ull}}},
-        {"piano", {{"SelRectMouseDrag and drop", 0x804fb54510cb6862ull}, {"InsertRestToMeas", 0x575802e87e92f715ull}, {"MakeChord", 0x5d8436f575f494d3ull}}},
+        {"rich", {{"MakeChord", 0x14ad078fe6753264ull}}, 0x3d53c9065d797a25ull},
+        {"piano", {{"SelRectMouseDrag and drop", 0x804fb54510cb6862ull}, {"InsertRestToMeas", 0x575802e87e92f715ull}, {"MakeChord", 0x5d8436f575f494d3ull}}, 0xe84deccb3de4d8f6ull},
         // An ossia's copy of a note ending a link that starts before the range names no link.
-        {"rich", {{"DeleteStaves", 0xdf1049c1dc097e3bull}, {"InsertPage", 0x758c025d0f5c3e5dull}, {"InsertMeasures", 0xec9c31f421bbcb76ull}, {"SplitStaff", 0xc3ce67e915d1ea6bull}, {"DeleteMeasure", 0x7513efa6291d9974ull}, {"InsertPage", 0xcde79bf236d111c8ull}, {"DeleteMeasOnStaff", 0x43099311abfb9373ull}, {"InsertOssia", 0xa37e653ec0a89ca7ull}, {"CopyDataToMem cut", 0x7ab1702f6ecd86a9ull}}},
+        {"rich", {{"DeleteStaves", 0xdf1049c1dc097e3bull}, {"InsertPage", 0x758c025d0f5c3e5dull}, {"InsertMeasures", 0xec9c31f421bbcb76ull}, {"SplitStaff", 0xc3ce67e915d1ea6bull}, {"DeleteMeasure", 0x7513efa6291d9974ull}, {"InsertPage", 0xcde79bf236d111c8ull}, {"DeleteMeasOnStaff", 0x43099311abfb9373ull}, {"InsertOssia", 0xa37e653ec0a89ca7ull}, {"CopyDataToMem cut", 0x7ab1702f6ecd86a9ull}}, 0xb6e25c8ceee2afe0ull},
         // A rest given a pitch in place keeps its tuplet and is timed as a read times it.
-        {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}}},
+        {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}}, 0xe64b6e63034fc3d9ull},
         // Notes transposed past each other are timed as a read times them.
-        {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetTuplet", 0xd85132668e7f759aull}, {"CompressRest", 0x927e0bf18afb4ab9ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"CompressRestMeas", 0x51e4404e4e9aace2ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}, {"ChangePitchSelNote", 0x7d72cbdd4d0e3ccbull}}},
+        {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetTuplet", 0xd85132668e7f759aull}, {"CompressRest", 0x927e0bf18afb4ab9ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"CompressRestMeas", 0x51e4404e4e9aace2ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}, {"ChangePitchSelNote", 0x7d72cbdd4d0e3ccbull}}, 0x93e8aebba45724cull},
         // A drop's pasted chords mark their notes as members, as undo's restore marks them.
-        {"piano", {{"MakeChord", 0xda60f0e09b9c10c5ull}, {"SelRectMouseDrag and drop", 0x2c0ca4a1e48c77d0ull}, {"InsertStaves", 0xf821a8699c48ae03ull}, {"DeleteMsgOnSelRect", 0x12b9bb4972dead0bull}, {"SetAllBlockMeasCount", 0xbda214347251c52bull}, {"ChangeStaffType", 0xde53062e2d51a56cull}, {"SetAllPageBlockCount", 0x8c92e2ae57b09008ull}, {"SetAllBlockMeasCount", 0xa0f8dd2d5a7b8488ull}, {"SelRectMouseDrag and drop", 0x3e8b8fab2490dd60ull}}},
+        {"piano", {{"MakeChord", 0xda60f0e09b9c10c5ull}, {"SelRectMouseDrag and drop", 0x2c0ca4a1e48c77d0ull}, {"InsertStaves", 0xf821a8699c48ae03ull}, {"DeleteMsgOnSelRect", 0x12b9bb4972dead0bull}, {"SetAllBlockMeasCount", 0xbda214347251c52bull}, {"ChangeStaffType", 0xde53062e2d51a56cull}, {"SetAllPageBlockCount", 0x8c92e2ae57b09008ull}, {"SetAllBlockMeasCount", 0xa0f8dd2d5a7b8488ull}, {"SelRectMouseDrag and drop", 0x3e8b8fab2490dd60ull}}, 0xe5d5cb6f8b2e9303ull},
         // A chord given a pitch takes its notes' slurs off the notes at their other ends.
-        {"piano", {{"InsertStaves", 0x9fe9c586a86f86f4ull}, {"InsertStaves", 0x9621597386232361ull}, {"StaffHide", 0x4296a9d0eebee702ull}, {"SetAllPageBlockCount", 0x12ad5fccf418cfb5ull}, {"BindBySlur", 0x6274702ddf790557ull}, {"MakeChord", 0x9ee008f5b6001dfcull}, {"MoveStaff", 0xe260b5a97ce26946ull}, {"ChangeSelNoteOfY", 0xa8ca6c809055e3baull}}},
+        {"piano", {{"InsertStaves", 0x9fe9c586a86f86f4ull}, {"InsertStaves", 0x9621597386232361ull}, {"StaffHide", 0x4296a9d0eebee702ull}, {"SetAllPageBlockCount", 0x12ad5fccf418cfb5ull}, {"BindBySlur", 0x6274702ddf790557ull}, {"MakeChord", 0x9ee008f5b6001dfcull}, {"MoveStaff", 0xe260b5a97ce26946ull}, {"ChangeSelNoteOfY", 0xa8ca6c809055e3baull}}, 0xb44fc2beac1e98c3ull},
         // A time signature written without retiming: a read times the measure anyway.
-        {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}},
+        {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}, 0x22a8005bb40ea3e4ull},
         // Measures inserted into a score whose pages went with all its measures: laid out
         // on a new page.
-        {"piano", {{"InsertPage", 0x71e6395af95cf91eull}, {"DeletePages", 0xf74188ba18a2f395ull}, {"SetAllPageBlockCount", 0x7642d6cb9417c597ull}, {"InsertMeasures", 0x19161f1fcf9ac684ull}}},
+        {"piano", {{"InsertPage", 0x71e6395af95cf91eull}, {"DeletePages", 0xf74188ba18a2f395ull}, {"SetAllPageBlockCount", 0x7642d6cb9417c597ull}, {"InsertMeasures", 0x19161f1fcf9ac684ull}}, 0x9e883f716d26d4a8ull},
         // A new staff height re-placed cross-staff notes with backups: a step of single
         // objects after a command that takes none.
-        {"rich", {{"SetAllPageBlockCount", 0xe8d5e8a60accdae0ull}, {"ViewNoteByWhichStaff", 0xfa830a170af05e38ull}, {"gesture: new line", 0x2f191cda13fb8b78ull}, {"UpdatePosYA", 0x4f4ab0402fe6e15full}}},
-        {"piano", {{"SetMsgUpStaffView", 0x48b87e4bfa3a622full}, {"MakeSubBeam", 0x51175d4de9551537ull}, {"UpdatePosYA", 0xb3f56c355049a758ull}}},
+        {"rich", {{"SetAllPageBlockCount", 0xe8d5e8a60accdae0ull}, {"ViewNoteByWhichStaff", 0xfa830a170af05e38ull}, {"gesture: new line", 0x2f191cda13fb8b78ull}, {"UpdatePosYA", 0x4f4ab0402fe6e15full}}, 0xe1aa38fb27d3ab00ull},
+        {"piano", {{"SetMsgUpStaffView", 0x48b87e4bfa3a622full}, {"MakeSubBeam", 0x51175d4de9551537ull}, {"UpdatePosYA", 0xb3f56c355049a758ull}}, 0xd157727af2831eb9ull},
         // A time signature for a selected ossia line backs its measures up into the
         // pending step, as its contract says: the table took it for one without a step.
-        {"piano", {{"InsertOssia", 0xc6ac5c09fdebce64ull}, {"SetPakToMeas", 0x75ca8ff53e977948ull}}},
+        {"piano", {{"InsertOssia", 0xc6ac5c09fdebce64ull}, {"SetPakToMeas", 0x75ca8ff53e977948ull}}, 0xa76bb62908c2ce88ull},
         // Expanding a compressed rest with an ossia line selected wrote the signature into
         // the ossia's measures, with backups, instead of the score's new measures.
-        {"rich", {{"DeleteStaves", 0x76d642ead8fec480ull}, {"InsertOssia", 0xce1a75bcb8c0479full}, {"ChangeSelNoteToRest", 0x872e1e04a389e5faull}, {"SetPakToMeas", 0xe9ed131c3505e5a2ull}, {"CompressRestMeas", 0x40ec8ea22e8df4a0ull}, {"UnCompressRestMeas", 0x5abdddb57d5364a9ull}}},
+        {"rich", {{"DeleteStaves", 0x76d642ead8fec480ull}, {"InsertOssia", 0xce1a75bcb8c0479full}, {"ChangeSelNoteToRest", 0x872e1e04a389e5faull}, {"SetPakToMeas", 0xe9ed131c3505e5a2ull}, {"CompressRestMeas", 0x40ec8ea22e8df4a0ull}, {"UnCompressRestMeas", 0x5abdddb57d5364a9ull}}, 0xd526e9d207fc1581ull},
         // A bar type joining a step whose measure record folds into its staff's record
         // joined it: the table took the changed list of records for a new step.
-        {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}},
+        {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}, 0xfbbcb5a0c5a0cabcull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
@@ -287,7 +295,11 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
             if (s.name == row.score) score = &s;
         ASSERT_NE(score, nullptr) << row.score;
         const Outcome o = editfuzz::RunIsolated(*score, row.steps, kTimeoutSeconds, false);
-        EXPECT_EQ(o.kind, Outcome::Clean) << editfuzz::Row(row.score, row.steps) << "\n  " << o.Describe();
+        EXPECT_EQ(o.kind, Outcome::Clean) << editfuzz::Row(row.score, row.steps, row.digest) << "\n  " << o.Describe();
+        if (o.kind == Outcome::Clean) {
+            EXPECT_EQ(o.digest, row.digest) << "the row ends on another score: "
+                                            << editfuzz::Row(row.score, row.steps, o.digest);
+        }
     }
 }
 
@@ -296,18 +308,30 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
 // line sums it up. Run by scripts/edit-fuzz.sh.
 TEST_F(RandomEditTest, DISABLED_LongRun) {
     const auto scores = Scores();
+    // KESTRUNE_EDIT_CHECKS narrows this run to the checks it names (letters a .. g), to
+    // look past findings of one kind.
+    const char* only = std::getenv("KESTRUNE_EDIT_CHECKS");
+    if (only && !*only) only = nullptr;
+    if (only) std::printf("edit-fuzz: only the checks %s\n", only);
     const long seconds = EnvNumber("KESTRUNE_EDIT_FUZZ_SECONDS", 60);
     const long first = EnvNumber("KESTRUNE_EDIT_FUZZ_FIRST_SEED", 1000);
     const long stride = std::max(1L, EnvNumber("KESTRUNE_EDIT_FUZZ_STRIDE", 1));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     long sequences = 0, commands = 0, findings = 0;
-    std::set<std::string> kinds;
+    editfuzz::KindTable kinds;
     for (long seed = first; std::chrono::steady_clock::now() < end; seed += stride) {
         ++sequences;
-        if (!RunSeed(scores, static_cast<uint64_t>(seed), commands, &kinds)) ++findings;
+        if (!RunSeed(scores, static_cast<uint64_t>(seed), commands, &kinds, only)) ++findings;
+    }
+    // Each kind: how often it ran, changed the score, changed the pending step, was refused.
+    size_t effective = 0;
+    for (const editfuzz::Command& k : editfuzz::Commands()) {
+        const editfuzz::KindCounts n = kinds.count(k.name) ? kinds[k.name] : editfuzz::KindCounts{};
+        effective += n.changed > 0;
+        std::printf("kind\t%s\t%ld\t%ld\t%ld\t%ld\n", k.name, n.ran, n.changed, n.stepped, n.refused);
     }
     std::printf("edit-fuzz: %ld sequences, %ld commands, %ld findings, %zu of %zu command kinds\n", sequences, commands,
-                findings, kinds.size(), editfuzz::Commands().size());
+                findings, effective, editfuzz::Commands().size());
 }
 
 }  // namespace

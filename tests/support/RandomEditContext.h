@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,10 @@ struct Ctx {
     // The undo kind of this call where a command's contract gives its paths different
     // kinds; unset, the command's own kind holds.
     std::optional<Undo> undo;
+    // A fault the command saw itself, which the run reports as a finding of its own.
+    std::string problem;
+    // The scores each undo of an undo command gave: each one this sequence made.
+    std::vector<streambytes::Bytes> undone;
 
     std::vector<Shown> ShownOn(short page) {
         std::vector<Shown> out;

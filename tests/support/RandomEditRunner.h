@@ -1,6 +1,6 @@
 // Runs random-edit sequences each in a child process, so that a crash, a sanitizer
-// report or a hang is a finding of its sequence and not the end of the run, and shrinks
-// a finding to the fewest steps that still show it.
+// report, a leak or a hang is a finding of its sequence and not the end of the run, and
+// shrinks a finding to the fewest steps that still show it.
 #pragma once
 
 #include <sys/types.h>
@@ -8,22 +8,82 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/lsan_interface.h>) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__))
+#include <sanitizer/lsan_interface.h>
+#define KESTRUNE_EDIT_LEAK_CHECK 1
+#endif
+#endif
+
 #include "RandomEdits.h"
 
 namespace editfuzz {
+
+// How often a command kind ran, changed the score, changed the pending undo step and
+// was refused.
+struct KindCounts {
+    long ran = 0, changed = 0, stepped = 0, refused = 0;
+};
+using KindTable = std::map<std::string, KindCounts>;
+
+// A line with its numbers and addresses blanked, so that two reports of one fault
+// compare equal when only offsets, sizes, addresses or process ids differ.
+inline std::string Shape(const std::string& line) {
+    std::string out;
+    for (size_t i = 0; i < line.size();) {
+        if (std::isdigit(static_cast<unsigned char>(line[i]))) {
+            while (i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]))) ++i;
+            if (i < line.size() && (line[i] == 'x' || line[i] == 'X'))
+                for (++i; i < line.size() && std::isxdigit(static_cast<unsigned char>(line[i]));) ++i;
+            out += '#';
+        } else {
+            out += line[i++];
+        }
+    }
+    return out;
+}
+
+// The first line of a sanitizer's report in what a child wrote to stderr, and the first
+// frame of the engine or the test after it: what a crash is known by.
+inline std::string FirstReportLine(const std::string& err) {
+    std::istringstream in(err);
+    std::string line, first;
+    while (std::getline(in, line)) {
+        if (first.empty()) {
+            if (line.find("ERROR: ") != std::string::npos || line.find("runtime error:") != std::string::npos ||
+                line.find("Direct leak of") != std::string::npos || line.find("Indirect leak of") != std::string::npos) {
+                const size_t at = line.find("==", 2);
+                first = line.rfind("==", 0) == 0 && at != std::string::npos ? line.substr(at + 2) : line;
+                if (line.find("runtime error:") != std::string::npos) return first;
+            }
+        } else if (line.find(" in ") != std::string::npos && line.find('#') != std::string::npos &&
+                   line.find("libsanitizer") == std::string::npos &&
+                   (line.find("/src/") != std::string::npos || line.find("/tests/") != std::string::npos)) {
+            // The frame: its function, without the address.
+            return first + " | " + line.substr(line.find(" in ") + 4);
+        }
+    }
+    return first;
+}
 
 struct Outcome {
     enum Kind { Clean, Found, Crashed, Hung } kind = Clean;
     Finding finding;       // for Found
     int lastStep = -1;     // the step under way when the child stopped
     std::string lastCommand;
+    std::string report;    // for Crashed: the sanitizer's first report line
     int steps = 0;         // steps begun
+    bool ended = false;    // the child ran all its steps (a leak is found after them)
+    uint64_t digest = 0;   // of the score it ended on, when it ran clean
+    KindTable kinds;
     std::string Describe() const {
         switch (kind) {
             case Clean: return "nothing found";
@@ -31,28 +91,35 @@ struct Outcome {
                 return std::string("check ") + finding.check + " at step " + std::to_string(finding.step) + " (" +
                        finding.command + "): " + finding.message;
             case Crashed:
-                return "crash or sanitizer report at step " + std::to_string(lastStep) + " (" + lastCommand + ")";
+                return std::string(ended ? "a leak or sanitizer report after the last step" : "crash or sanitizer report") +
+                       " at step " + std::to_string(lastStep) + " (" + lastCommand + "): " + report;
             case Hung: return "no end within the time at step " + std::to_string(lastStep) + " (" + lastCommand + ")";
         }
         return "";
     }
-    // Whether another outcome shows the same fault: the same kind of finding at the
-    // same command.
+    // Whether another outcome shows the same fault: the same check, command and first
+    // line of the finding (for a crash, of the sanitizer's report).
     bool Same(const Outcome& o) const {
         if (kind != o.kind || kind == Clean) return false;
-        if (kind == Found) return finding.check == o.finding.check && finding.command == o.finding.command;
-        return lastCommand == o.lastCommand;
+        if (kind == Found)
+            return finding.check == o.finding.check && finding.command == o.finding.command &&
+                   Shape(finding.message) == Shape(o.finding.message);
+        return lastCommand == o.lastCommand && Shape(report) == Shape(o.report);
     }
     int FailingStep() const { return kind == Found ? finding.step : lastStep; }
 };
 
-// Runs the steps in a child process. The child reports each step it begins and its
-// finding through a pipe; with quiet, what it writes to stderr (a sanitizer's report)
-// goes nowhere.
-inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, int timeoutSeconds, bool quiet) {
+// Runs the steps in a child process. The child reports each step it begins, what each
+// did and its finding through a pipe, and what it writes to stderr (a sanitizer's
+// report) through a file; with quiet, that report is not passed on. After its steps the
+// child looks for leaks: what a sequence allocated and did not free is a finding.
+inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, int timeoutSeconds, bool quiet,
+                           const char* onlyChecks = nullptr) {
     Outcome out;
     int fds[2];
-    if (pipe(fds) != 0) {
+    FILE* err = std::tmpfile();
+    if (!err || pipe(fds) != 0) {
+        if (err) std::fclose(err);
         out.kind = Outcome::Crashed;
         out.lastCommand = "pipe";
         return out;
@@ -62,10 +129,7 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        if (quiet) {
-            const int null = open("/dev/null", O_WRONLY);
-            if (null >= 0) dup2(null, 2);
-        }
+        dup2(fileno(err), 2);
         alarm(static_cast<unsigned>(timeoutSeconds));
         auto say = [&](const std::string& line) {
             const std::string s = line + "\n";
@@ -76,12 +140,21 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
                 done += static_cast<size_t>(n);
             }
         };
-        const Finding f = Run(score, steps, [&](int step, const std::string& name) {
-            say("P " + std::to_string(step) + " " + name);
-        });
+        const Finding f = Run(
+            score, steps, [&](int step, const std::string& name) { say("P " + std::to_string(step) + " " + name); },
+            [&](const StepReport& r) {
+                say("R " + std::to_string(r.kind) + " " + std::to_string(r.changed) + std::to_string(r.stepped) +
+                    std::to_string(r.refused));
+            },
+            onlyChecks);
         if (f.found) say(std::string("F ") + f.check + " " + std::to_string(f.step) + " " + f.command + "\t" + f.message);
+        say("E " + std::to_string(f.digest));
+        int code = f.found ? 10 : 0;
+#ifdef KESTRUNE_EDIT_LEAK_CHECK
+        if (!f.found && __lsan_do_recoverable_leak_check() != 0) code = 11;
+#endif
         close(fds[1]);
-        _exit(f.found ? 10 : 0);
+        _exit(code);
     }
     close(fds[1]);
     std::string text;
@@ -94,6 +167,13 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
+    std::string errText;
+    std::rewind(err);
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, err)) > 0;) errText.append(buf, n);
+    std::fclose(err);
+    const bool clean = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!quiet && !clean && !errText.empty()) std::fwrite(errText.data(), 1, errText.size(), stderr);
+    const auto& commands = Commands();
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -102,6 +182,16 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
             out.lastStep = std::stoi(line.substr(2, sp - 2));
             out.lastCommand = sp == std::string::npos ? "" : line.substr(sp + 1);
             ++out.steps;
+        } else if (line.rfind("R ", 0) == 0) {
+            int k = -1;
+            char flags[4] = {};
+            if (std::sscanf(line.c_str(), "R %d %3s", &k, flags) == 2 && k >= 0 && static_cast<size_t>(k) < commands.size()) {
+                KindCounts& n = out.kinds[commands[static_cast<size_t>(k)].name];
+                ++n.ran;
+                n.changed += flags[0] == '1';
+                n.stepped += flags[1] == '1';
+                n.refused += flags[2] == '1';
+            }
         } else if (line.rfind("F ", 0) == 0 && line.size() > 4) {
             out.finding.found = true;
             out.finding.check = line[2];
@@ -110,9 +200,12 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
             out.finding.step = std::stoi(line.substr(4, sp - 4));
             out.finding.command = line.substr(sp + 1, tab - sp - 1);
             out.finding.message = tab == std::string::npos ? "" : line.substr(tab + 1);
+        } else if (line.rfind("E ", 0) == 0) {
+            out.ended = true;
+            out.digest = std::stoull(line.substr(2));
         }
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+    if (clean)
         out.kind = Outcome::Clean;
     else if (WIFEXITED(status) && WEXITSTATUS(status) == 10 && out.finding.found)
         out.kind = Outcome::Found;
@@ -120,18 +213,25 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
         out.kind = Outcome::Hung;
     else
         out.kind = Outcome::Crashed;
+    if (out.kind == Outcome::Crashed) {
+        out.report = FirstReportLine(errText);
+        if (out.report.empty())
+            out.report = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                             : "exit " + std::to_string(WEXITSTATUS(status));
+    }
     return out;
 }
 
 // The fewest steps (taken out in chunks, then one at a time) that still show the same
 // fault, within a number of tries.
 inline std::vector<Step> Shrink(const Score& score, std::vector<Step> steps, const Outcome& seen, int timeoutSeconds,
-                                int maxTries = 300) {
+                                int maxTries = 300, const char* onlyChecks = nullptr) {
     auto cut = [](std::vector<Step> v, int failing) {
         if (failing >= 0 && static_cast<size_t>(failing) + 1 < v.size()) v.resize(static_cast<size_t>(failing) + 1);
         return v;
     };
-    steps = cut(steps, seen.FailingStep());
+    // A leak shows after the last step: no step can be cut off the end for it.
+    if (!seen.ended) steps = cut(steps, seen.FailingStep());
     int tries = 0;
     size_t chunk = std::max<size_t>(1, steps.size() / 2);
     while (tries < maxTries) {
@@ -145,9 +245,9 @@ inline std::vector<Step> Shrink(const Score& score, std::vector<Step> steps, con
                 continue;
             }
             ++tries;
-            const Outcome o = RunIsolated(score, candidate, timeoutSeconds, true);
+            const Outcome o = RunIsolated(score, candidate, timeoutSeconds, true, onlyChecks);
             if (seen.Same(o)) {
-                steps = cut(candidate, o.FailingStep());
+                steps = o.ended ? candidate : cut(candidate, o.FailingStep());
                 progress = true;
             } else {
                 i += chunk;
@@ -161,13 +261,14 @@ inline std::vector<Step> Shrink(const Score& score, std::vector<Step> steps, con
     return steps;
 }
 
-// A shrunk case as a row of the regression table.
-inline std::string Row(const std::string& scoreName, const std::vector<Step>& steps) {
+// A shrunk case as a row of the regression table: the score, the steps, and the digest
+// of the score the steps end on once mended (0 until it is known).
+inline std::string Row(const std::string& scoreName, const std::vector<Step>& steps, uint64_t digest = 0) {
     std::ostringstream os;
     os << "{\"" << scoreName << "\", {";
     for (size_t i = 0; i < steps.size(); ++i)
         os << (i ? ", " : "") << "{\"" << steps[i].command << "\", 0x" << std::hex << steps[i].seed << std::dec << "ull}";
-    os << "}}";
+    os << "}, 0x" << std::hex << digest << std::dec << "ull}";
     return os.str();
 }
 

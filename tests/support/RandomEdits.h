@@ -9,6 +9,9 @@
 #pragma once
 
 #include "RandomEditContext.h"
+#include "model/LiveTally.h"
+#include "model/QNMeas.h"
+#include "model/QNStaff.h"
 
 namespace editfuzz {
 
@@ -246,8 +249,31 @@ inline const std::vector<Command>& Commands() {
             c.doc.MakeSubBeam(c.Voice());
             return Result::Void;
         });
-        add("NoteSpaceOrder", Undo::Own, [](Ctx& c) {
-            c.doc.ResetBackup();
+        add("MakeSubBeam on a beam", Undo::Own, [](Ctx& c) {
+            BYTE voice = c.Voice();
+            // Mostly an area over a member of a beam, where a host breaks it.
+            auto shown = c.AllShown();
+            for (int tries = 0; tries < 12 && !shown.empty() && c.rng.Chance(90); ++tries) {
+                const Shown s = c.rng.Pick(shown);
+                std::vector<CQNMsg*> members;
+                for (short i = 0; i < s.meas->GetMsgNum(); ++i)
+                    if (CQNMsg* beam = s.meas->GetMsg(i); beam && beam->m_byKind == QNMSG_BEAM)
+                        for (short j = 0; j < beam->GetMsgNum(); ++j)
+                            if (CQNMsg* m = beam->GetMsg(j); m && m->m_byKind != QNMSG_TUPLET) members.push_back(m);
+                if (members.empty()) continue;
+                const CQNMsg* m = c.rng.Pick(members);
+                const POINT p = Ctx::At(s, m->m_nX, m->m_nY);
+                RECT r{p.x - 3, p.y - 3, p.x + 4, p.y + 4};
+                c.doc.RemoveAllSelRect(1, 0);
+                c.doc.JumpToPage(s.page);
+                c.doc.AddSelRect(SELRECT_AREA, &r, nullptr, nullptr, nullptr);
+                if (c.rng.Chance(70)) voice = m->m_byVoice;
+                break;
+            }
+            c.doc.MakeSubBeam(voice);
+            return Result::Void;
+        });
+        add("NoteSpaceOrder", Undo::Joins, [](Ctx& c) {
             c.doc.NoteSpaceOrder(c.Voice());
             return Result::Void;
         });
@@ -372,7 +398,17 @@ inline const std::vector<Command>& Commands() {
         // ---- at the caret ------------------------------------------------------------
         add("DeleteMsgOnCaret", Undo::Own, [](Ctx& c) {
             c.doc.m_nCaretX = static_cast<short>(c.rng.Int(0, 255));
-            const int r = c.doc.DeleteMsgOnCaret(static_cast<short>(c.rng.Int(1, 2)), 0, 0, 0);
+            short voice = static_cast<short>(c.rng.Int(1, 2));
+            // Mostly at a note or rest of the caret's measure, where a host's caret stands.
+            if (CQNMeas* m = c.doc.GetCusorMeas(); m && c.rng.Chance(70)) {
+                const auto events = Ctx::Events(m, false);
+                if (!events.empty()) {
+                    const CQNMsg* e = c.rng.Pick(events);
+                    c.doc.m_nCaretX = e->m_nX;
+                    voice = e->m_byVoice;
+                }
+            }
+            const int r = c.doc.DeleteMsgOnCaret(voice, 0, 0, 0);
             return r < 0 ? Result::Refused : Result::Void;
         });
         add("ChangeXByTime", Undo::Own, [](Ctx& c) {
@@ -494,7 +530,7 @@ inline const std::vector<Command>& Commands() {
             return c.doc.DeleteStaves(a, a, 0) < 0 ? Result::Refused : Result::Void;
         });
         add("MoveStaff", Undo::None, [](Ctx& c) { return Of(c.doc.MoveStaff(c.StaffIndex(), c.StaffIndex(), 0)); });
-        add("SplitStaff", Undo::None, [](Ctx& c) {
+        add("SplitStaff", Undo::Own, [](Ctx& c) {
             if (c.Staves() >= 5) return Result::Void;
             c.doc.SplitStaff(c.StaffIndex(), c.rng.Int(0, 1), static_cast<unsigned char>(c.rng.Int(48, 72)),
                              static_cast<unsigned char>(c.rng.Int(1, 2)), 0x2, c.rng.Int(0, 1), c.rng.Int(0, 1), nullptr);
@@ -546,19 +582,17 @@ inline const std::vector<Command>& Commands() {
             c.doc.UniformMeasWidth();
             return Result::Void;
         });
-        add("SetStaffPosByDelta", Undo::Own, [](Ctx& c) {
+        add("SetStaffPosByDelta", Undo::Joins, [](Ctx& c) {
             CQNPage* page = c.doc.GetPage(c.Page());
             if (!page || page->GetBlockNum() < 1) return Result::Void;
             CQNBlock* line = page->GetBlock(static_cast<short>(c.rng.Int(0, page->GetBlockNum() - 1)));
-            c.doc.ResetBackup();
             return Of(c.doc.SetStaffPosByDelta(static_cast<short>(c.rng.Int(0, std::max(0, line->m_arrStaff.GetSize() - 1))),
                                                POINT{0, c.rng.Int(-20, 30)}, line, 1));
         });
-        add("SetMeasPosByDelta", Undo::Own, [](Ctx& c) {
+        add("SetMeasPosByDelta", Undo::Joins, [](Ctx& c) {
             CQNPage* page = c.doc.GetPage(c.Page());
             if (!page || page->GetBlockNum() < 1) return Result::Void;
             CQNBlock* line = page->GetBlock(static_cast<short>(c.rng.Int(0, page->GetBlockNum() - 1)));
-            c.doc.ResetBackup();
             return Of(c.doc.SetMeasPosByDelta(POINT{c.rng.Int(-30, 30), 0}, line, 1));
         });
         add("StaffHide", Undo::None, [](Ctx& c) {
@@ -677,12 +711,36 @@ inline const std::vector<Command>& Commands() {
         });
 
         // ---- a host's own steps ----------------------------------------------------------------
+        // The first pass may lay the score out; the second changes nothing.
         add("draw every page", Undo::View, [](Ctx& c) {
             host::DrawOnce(c.doc);
+            const streambytes::Bytes once = Canonical(c.doc);
+            host::DrawOnce(c.doc);
+            const streambytes::Bytes twice = Canonical(c.doc);
+            if (once != twice) c.problem = "a second drawing pass changed the score: " + Parting(once, twice);
             return Result::Void;
         });
+        // A host's own step: one whole-document backup, then several routines that
+        // leave the step to their caller; its undo gives back the score of before.
+        add("host step of several routines", Undo::Host, [](Ctx& c) {
+            std::vector<const Command*> routines;
+            for (const Command& k : Commands())
+                if (k.undo == Undo::Host && k.run && std::strcmp(k.name, "host step of several routines") != 0)
+                    routines.push_back(&k);
+            for (int n = c.rng.Int(2, 4); n > 0 && !routines.empty(); --n) c.rng.Pick(routines)->run(c);
+            return Result::Void;
+        });
+        // Undo once, or twice or three times in a row (redo between).
         add("undo", Undo::Special, [](Ctx& c) {
             c.doc.Feedback();
+            c.undone.push_back(Canonical(c.doc));
+            return Result::Void;
+        });
+        add("undo in a row", Undo::Special, [](Ctx& c) {
+            for (int n = c.rng.Int(2, 3); n > 0; --n) {
+                c.doc.Feedback();
+                c.undone.push_back(Canonical(c.doc));
+            }
             return Result::Void;
         });
         return v;
@@ -716,11 +774,28 @@ inline std::vector<Step> Sequence(uint64_t seed, int nMin = 50, int nMax = 300) 
 
 struct Finding {
     bool found = false;
-    char check = 0;  // a .. f, as the header lists them
+    char check = 0;  // a .. g, as the header lists them
     int step = -1;
     std::string command;
     std::string message;
+    uint64_t digest = 0;  // of the canonical stream the run ended on (FNV-1a)
 };
+
+// FNV-1a over a stream: pins the score a shrunk row ends on.
+inline uint64_t Digest(const streambytes::Bytes& bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (BYTE b : bytes) h = (h ^ b) * 0x100000001b3ull;
+    return h;
+}
+
+// What one step did, for the run's table of command kinds.
+struct StepReport {
+    int kind;      // the command's index in Commands()
+    bool changed;  // the canonical stream changed
+    bool stepped;  // the pending undo step changed
+    bool refused;  // the command reported failure
+};
+using Report = std::function<void(const StepReport&)>;
 
 // Whether a step of single objects is pending (a whole-document record names none).
 inline bool ObjectStepPending(const CQNDoc& doc) {
@@ -740,12 +815,12 @@ inline std::vector<UndoRecord*> Records(const CQNDoc& doc) {
 // Optional progress: called before each step with its index and command.
 using Progress = std::function<void(int, const std::string&)>;
 
-// Runs the steps on a fresh copy of the score and stops at the first finding.
-inline Finding Run(const Score& score, const std::vector<Step>& steps, const Progress& progress = nullptr) {
+// Runs the steps on a fresh copy of the score and stops at the first finding. Only a
+// long run may narrow the checks (only: the letters of those it keeps), to look past
+// findings of one kind.
+inline Finding Run(const Score& score, const std::vector<Step>& steps, const Progress& progress = nullptr,
+                   const Report& report = nullptr, const char* only = nullptr) {
     Finding f;
-    // KESTRUNE_EDIT_CHECKS limits the checks to those it names (a .. f), so that a run
-    // can look past findings of one kind.
-    const char* only = std::getenv("KESTRUNE_EDIT_CHECKS");
     auto fail = [&f, only](char check, int step, const std::string& command, const std::string& message) {
         if (only && *only && !std::strchr(only, check)) return;
         f.found = true;
@@ -754,7 +829,12 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
         f.command = command;
         f.message = message;
     };
-    const size_t liveAtStart = CQNMsg::LiveCount();
+    // What a document holds, alive in the process: symbols, measures, staves, undo records.
+    auto alive = [] {
+        return std::vector<size_t>{CQNMsg::LiveCount(), LiveTally<CQNMeas>::Alive(), LiveTally<CQNStaff>::Alive(),
+                                   LiveTally<UndoRecord>::Alive()};
+    };
+    const std::vector<size_t> liveAtStart = alive();
     {
         auto doc = Loaded(score.bytes);
         if (!doc) {
@@ -768,6 +848,11 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
         // The score the pending undo step gives back, while it is known.
         bool baseKnown = true;
         streambytes::Bytes base = before;
+        // Whether the pending step's undo must give a score of this sequence: not once a
+        // drawing pass laid out again what the step holds only in part.
+        bool undoTrusted = true;
+        // The scores this sequence made, by digest: every undo gives one of them.
+        std::set<uint64_t> made{Digest(before)};
         BYTE* clip = nullptr;
         DWORD clipSize = 0;
         for (size_t i = 0; i < steps.size() && !f.found; ++i) {
@@ -777,7 +862,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const int step = static_cast<int>(i);
             if (progress) progress(step, cmd.name);
             Rng rng(steps[i].seed);
-            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt};
+            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}};
             ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             // The staff of each measure the pending step holds: a command joining the
@@ -826,13 +911,32 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             }
             const streambytes::Bytes after = Canonical(*doc);
             const bool changed = after != before;
+            const std::vector<UndoRecord*> recordsAfter = Records(*doc);
+            if (report)
+                report(StepReport{k, changed, recordsAfter != recordsBefore, result == Result::Refused});
+            // g. What the command found itself (a second drawing pass that changed the
+            // score, a page drawn on a thread unlike the page drawn alone, ...).
+            if (!ctx.problem.empty()) {
+                fail('g', step, cmd.name, ctx.problem);
+                if (f.found) break;
+            }
+            // c. Each undo within the command gives a score this sequence made.
+            for (size_t u = 0; u < ctx.undone.size() && undoTrusted; ++u)
+                if (!made.count(Digest(ctx.undone[u]))) {
+                    fail('c', step, cmd.name,
+                         "undo " + std::to_string(u + 1) + " in a row gives a score no command made: " +
+                             Parting(before, ctx.undone[u]));
+                    break;
+                }
+            if (f.found) break;
             // d. A refused command changes nothing.
             if (result == Result::Refused && changed) {
                 fail('d', step, cmd.name, "reported failure but changed the score: " + Parting(before, after));
                 if (f.found) break;
             }
-            // c. Its undo step gives back the score of before, redo that of after.
-            if ((undo == Undo::Own || undo == Undo::Host) && changed) {
+            // c. Its undo step gives back the score of before, redo that of after; a
+            // step taken by a command that changed nothing gives back the same score.
+            if ((undo == Undo::Own || undo == Undo::Host) && (changed || recordsAfter != recordsBefore)) {
                 doc->Feedback();
                 const auto undone = Canonical(*doc);
                 if (undone != before) {
@@ -848,7 +952,6 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             }
             // A command that joins the pending step: undo gives back the score of
             // before that step began.
-            const std::vector<UndoRecord*> recordsAfter = Records(*doc);
             bool newStep = recordsAfter.size() < recordsBefore.size() ||
                            !std::equal(recordsBefore.begin(), recordsBefore.end(), recordsAfter.begin());
             if (undo == Undo::Joins && newStep) {
@@ -863,6 +966,10 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 newStep = false;
                 for (size_t k = 0; k < recordsBefore.size() && !newStep; ++k)
                     newStep = !in(recordsBefore[k], nullptr) && !(heldBy[k] && in(nullptr, heldBy[k]));
+            }
+            if (undo == Undo::Joins && changed && recordsAfter.empty()) {
+                fail('c', step, cmd.name, "joins the pending step by its contract, changed the score and left no step");
+                if (f.found) break;
             }
             if (undo == Undo::Joins && changed && !recordsAfter.empty()) {
                 const streambytes::Bytes& want = recordsBefore.empty() || newStep ? before : base;
@@ -888,6 +995,11 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 if (f.found) break;
             }
             // Which score the pending step gives back from here on.
+            if (undo == Undo::View && changed && !recordsAfter.empty())
+                undoTrusted = false;
+            else if (undo != Undo::Special && (recordsAfter.empty() || newStep))
+                undoTrusted = true;
+            made.insert(Digest(after));
             if (undo == Undo::Special || (undo == Undo::View && changed)) {
                 baseKnown = false;
             } else if (recordsAfter.empty()) {
@@ -899,13 +1011,17 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             }
             before = after;
         }
+        f.digest = Digest(before);
         delete[] clip;
         doc->FreeDragBlob();
     }
-    // f. No symbol outlives its document.
-    if (!f.found && CQNMsg::LiveCount() != liveAtStart)
-        fail('f', static_cast<int>(steps.size()), "document destroyed",
-             std::to_string(CQNMsg::LiveCount()) + " symbols alive, " + std::to_string(liveAtStart) + " before");
+    // f. No symbol, measure, staff or undo record outlives its document.
+    const std::vector<size_t> liveAtEnd = alive();
+    static const char* const kWhat[] = {"symbols", "measures", "staves", "undo records"};
+    for (size_t k = 0; k < liveAtEnd.size() && !f.found; ++k)
+        if (liveAtEnd[k] != liveAtStart[k])
+            fail('f', static_cast<int>(steps.size()), "document destroyed",
+                 std::to_string(liveAtEnd[k]) + " " + kWhat[k] + " alive, " + std::to_string(liveAtStart[k]) + " before");
     return f;
 }
 
