@@ -253,7 +253,8 @@ public:
     DWORD CopyDataToMem(BYTE** ppBlob, BYTE byVoice, int bCut);
     // Pastes a blob at the caret, replacing the selection: 1; -1 when the staves cannot
     // be read (nothing pasted); 0 when a page-level symbol cannot be read. Every read
-    // stays within the length the blob states. One undo step.
+    // stays within the length the blob states. One undo step: of the measures and the
+    // page pasted into, or of the whole document when the paste replaces a selection.
     short PastMemoryTo(const BYTE* pBlob, BYTE byVoice, int, int nOption);
     // The same for a host that knows how many bytes it holds: a blob that states more
     // than dwSize is refused (-1).
@@ -337,7 +338,7 @@ public:
     // insertion.
     CQNMsg* InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace,
                              int bThird, int* pCaretResult, int bRetime);
-    // The same into the current measure, whose backup joins the pending undo step; with
+    // The same into the current measure, as one undo step of that measure; with
     // bAdvance the caret moves as for a click. Null when there is no current measure or
     // memory is short.
     CQNMsg* InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace, int bThird,
@@ -383,8 +384,8 @@ public:
     // when memory is short.
     void AutoTieSlur(int nArch, int nInset, int nRise, int nSide);
     // Lays a tie or slur out again with the settings' curve values on the other side:
-    // below when its curve height is negative, else above. No undo step of its own: it
-    // joins the pending one.
+    // below when its curve height is negative, else above. No undo backup: the caller
+    // owns the step.
     void ChangeTieSlurDir(CQNMsg* pMsg);
     // A free slur (kind 46) in the start note's measure drawn as the note slur was last
     // drawn, as one undo step; the note slur stays. The free slur, or null for anything
@@ -490,8 +491,8 @@ public:
     // an empty selection).
     int GetSelMeasNumRange(int& nFirst, int& nLast);
     int GetSelMeasNumRangeInOssia(int& nFirst, int& nLast);
-    // Copies the value into the addressed measure: 1, 0 for a bad address. No undo step
-    // of its own: it joins the pending one.
+    // Copies the value into the addressed measure: 1, 0 for a bad address. No undo
+    // backup: the caller owns the step.
     int SetMeasure(int nMeas, const CQNMeas& value, int nStaff, int nSystem);
 
     // ---- staves (commands/StaffCommands.cpp) --------------------------------------------
@@ -527,7 +528,7 @@ public:
     // Whether staff i of the score is selected; 0 for a bad index.
     int GetStaffSelStatus(int nStaff, int);
     // Copies the value into the addressed staff (negative system: the current one): 1,
-    // 0 for a bad address. No undo step of its own: it joins the pending one.
+    // 0 for a bad address. No undo backup: the caller owns the step.
     int SetStaff(int nStaff, const CQNStaff& value, int nSystem);
     // The name of staff i of the score; empty for a bad index.
     CString GetStaffName(int nStaff, int);
@@ -617,8 +618,8 @@ public:
 
     // ---- endings and bar types (commands/Endings.cpp) -----------------------------------
     // An ending over measures first..last of the selected ossia line's first staff, else
-    // of the current staff, each backed up into the pending undo step (the walk stops
-    // at a missing measure): flag
+    // of the current staff, as one undo step of those measures and of the neighbours
+    // whose brackets it cuts (the walk stops at a missing measure): flag
     // byte = low byte of the flags, place 1 first, 3 middle, 2 last (4 alone), value
     // byte = low byte of the value, the text's first 15 characters. Flags bit 0x4000
     // removes the ending instead. An ending the run cuts into keeps its measures
@@ -626,8 +627,8 @@ public:
     // no staff.
     int SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CString strText, unsigned long dwValue);
     // The start (bStart) or end bar type of measures a..b (either order) of every staff,
-    // each backed up into the pending undo step; missing measures are skipped. 1; 0
-    // when memory is short.
+    // as one undo step of those measures; missing measures are skipped. 1; 0 when
+    // memory is short.
     int SetMeasBarTypeEx(int a, int b, int nType, int bStart, int nSystem);
 
     // ---- multi-measure rests (commands/RestCompression.cpp) -----------------------------
@@ -692,8 +693,9 @@ public:
     // or when memory is short.
     int ScoreOrder(short nMode);
     int ScoreOrderPage(short nMode, short nPage);
-    // Width w for measures first..last in every line, each line backed up into the
-    // pending undo step before its first change; nothing when memory is short.
+    // Width w for measures first..last in every line, as one undo step of the lines
+    // that change (all backed up before the first changes); nothing when memory is
+    // short.
     void SetMeasWidth(short nWidth, short nFirst, short nLast);
     // Width of that measure's rectangle on the score's first staff; 0 for a bad index.
     short GetMeasWidth(short nMeas);
@@ -745,7 +747,7 @@ public:
     // Staff addresses: a negative index names the first staff of the selected ossia
     // line, any other staff nStaff of the score system. Flags carry, per element k
     // (clef, key, time, left line), the value bit 1 << k and the mark bit 0x10 << k.
-    // The measures' backups join the pending undo step.
+    // One undo step of the measures first..last (backed up before the first changes).
     void SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned char byFlags);
     // 0 for a staff address or measure that is not there.
     unsigned char GetMeasViewAttr(short nStaff, short nMeas);
@@ -761,8 +763,8 @@ public:
     void ChangeXByTime(CQNMsg* pMsg, short nNewX, int bByTime);
 
     // ---- tempo (commands/Tempo.cpp) ----------------------------------------------------
-    // The tempo of measures first..last (either order) of every staff, each backed up
-    // into the pending undo step:
+    // The tempo of measures first..last (either order) of every staff, as one undo step
+    // of those measures:
     // mode 0 the value, 1 a straight ramp from the value at first to the end value at
     // last, 2 the value in percent of the tempo, 3 the value added (held to 0..400). An
     // unset tempo reads as 120 first; the result is held to 0..400, a negative one
@@ -772,8 +774,8 @@ public:
     // note-value type t1, the tempo as microseconds per quarter for bpm, second note
     // value from t2 or (flag 8) the number t2; flag 2 shows the notes, flag 4 adds
     // parentheses; the head block becomes a copy of the bytes (the text part). 1; 0 with
-    // the mark untouched for bpm 0 or below or bytes that are not there. No undo step of
-    // its own: it joins the pending one.
+    // the mark untouched for bpm 0 or below or bytes that are not there. No undo backup:
+    // the caller owns the step.
     int SetTempoSign(CQNMsg* pMark, int nType1, int nBpm, int nType2, unsigned char* pBytes, int nLength,
                      unsigned long dwFlags);
 
@@ -800,8 +802,9 @@ public:
 
     // ---- ties and slurs over the selection (commands/SelectionTies.cpp) ----------------
     // Curve values: arch height, inset, rise (vertical offset), side (0 automatic, 1
-    // above, 2 below). The three selection commands take no undo step of their own:
-    // they join the pending one, which the host takes over the selection.
+    // above, 2 below). The three selection commands are each one undo step of the
+    // selected measures (of the whole document with every page selected; BindByTie1
+    // adds the measure after each selected note).
     // Ties every selected note of the voice to the first later selected
     // note it may be tied to (an existing tie goes instead); chords get their lower
     // half of ties below, the rest above. 0.
@@ -833,11 +836,13 @@ public:
     // A tablature note to the next line or space up or down; on a line its fret keeps
     // the pitch. Nothing on other staves. A part of the moves: it joins the pending step.
     void SetTabNoteParamsAfterMove(CQNMsg* pNote, int bUp);
-    // Toggles the selected notes, beams and chords between grace and normal size.
-    // Their measures' backups join the pending undo step, as with the next.
+    // Toggles the selected notes, beams and chords between grace and normal size, as one
+    // undo step of the selected measures (of the whole document with every page
+    // selected).
     void ChangeToGrace(int nVoice);
     // The selected notes of the voice (exactly; 0 selects nothing) become one chord
-    // per measure.
+    // per measure, as one undo step of the selected measures (also with every page
+    // selected).
     void MakeChord(int nVoice);
     // Respells the selected notes: 1 flat to the sharp below, 2 sharp to the flat
     // above, 3 the other spelling; one undo step, as the next.
@@ -846,7 +851,7 @@ public:
     void ChangeAccidentalSharp(int nVoice);
     void ChangeAccidentalEnharmonic(int nVoice);
     // The selected notes lose their marks: everything they hold but ties, slurs,
-    // tuplets, lyrics and chord symbols.
+    // tuplets, lyrics and chord symbols; one undo step, as above.
     void SelNoteDelNoteMark(short nVoice);
 
     // ---- commands on the selected notes (editing/SelectedNoteCommands.cpp) -------------
@@ -872,6 +877,8 @@ public:
     // no note matches): 1; -1 for an empty selection. No undo step.
     short GetEnableOctaveOnSelNote(int nVoice, short& nUp, short& nDown);
     // Transposes the selected notes by an interval (quality, diatonic steps, octaves).
+    // With every page selected it transposes nothing: the pending undo step goes and
+    // the modified flag is set.
     void ChangePitchSelNote(int nVoice, int bUp, int nQuality, int nSteps, int nOctaves);
     // The leftmost selected note, rest or chord of the first measure met takes y and the
     // accidental (a rest or chord becomes a note): that note; null when nothing changed.
@@ -929,8 +936,8 @@ public:
     // 1 when a selected staff shown in a line of the current page can be hidden there.
     int IsEnableStaffHide();
     // Fills a metronome mark from the tempo dialog (glyph codes 0..4 plain, 5..8 dotted;
-    // options 0x1 link, 0x2 second glyph, 0x4 parentheses). 1. No undo step of its own:
-    // it joins the pending one.
+    // options 0x1 link, 0x2 second glyph, 0x4 parentheses). 1. No undo backup: the
+    // caller owns the step.
     int SetBaseTempo(CQNMsg* pMark, int nGlyph1, int nTempo, int nGlyph2, tagLYRICSUNIT unit, unsigned long dwOptions);
     // The drum kit of every drum staff: 1 its name, 2 the notes from the table, 3 both,
     // 4 kit 0 with both; other modes the index only. No undo step: a pending one of
@@ -939,8 +946,8 @@ public:
     // The colour of every chord symbol of the score.
     void UpdateColorChordText(unsigned long dwColor);
     // The selected notes of a voice (0: every voice) shown on the staff above (bUp) or
-    // below, or brought home from the other side; the measures' backups join the
-    // pending undo step.
+    // below, or brought home from the other side; one undo step, as the commands on the
+    // selected notes.
     void ViewNoteByWhichStaff(short nVoice, int bUp);
     // Moves the items at a note's x to a new x in its measure column (an ossia staff's
     // measure alone) and re-spaces the rest by the mode (1 both sides, 2 before, 3
@@ -1206,8 +1213,10 @@ public:
     int VarnokToQNC_Lyrics(CUNote* pNote, CQNMsg* pFirst);
 
     // ---- adding and deleting symbols (editing/SymbolAddDelete.cpp) ---------------------
-    // These take no undo step of their own (but for the page form with bBackup): they
-    // join the pending one, which the caller takes over what they change.
+    // These take no undo step of their own (but for the page form with bBackup, and a
+    // clef DeleteMsg hands to UpdateDelClefType, which takes the whole document): the
+    // caller takes the step over what they change, and the measure backups they make
+    // join it.
     // A copy of the prototype under a measure, staff or symbol (a CChordSymbol for kind
     // 69); the prototype gets the target's system and the target as parent, and the
     // copy's key. A measure-repeat sign replaces the one of its length code (placed at
@@ -1283,11 +1292,12 @@ public:
     // ---- moving the selection (editing/SelectionDrag.cpp) -----------------------------
     // Copies what the first selection entry covers into the drag blob (with bMove the
     // symbols leave the score once the blob is made): 1, 0 nothing made, -1 out of
-    // memory.
+    // memory. The pending undo step goes; with bMove the cut is an undo step of its own.
     int SelRectMouseDrag(BYTE byVoice, int bMove);
     // Pastes the drag blob at the caret and moves the caret behind it; the blob is
     // consumed. 1, or 0 without a blob or for one that cannot be read or does not fit
-    // the score (the score unchanged).
+    // the score (the score unchanged). The measures it pastes into join the pending undo
+    // step, the one the drag left: drag and drop are one step.
     int SelRectMouseDrop(BYTE byVoice, int nOption1, int nOption2);
     void FreeDragBlob();
 
