@@ -10,7 +10,8 @@
 #
 # Every finding is printed with its seed, step and command and shrunk to a row for the
 # test's table of mended findings. The last line sums up the run:
-#   edit-fuzz: <sequences> sequences, <commands> commands, <findings> findings, <kinds> command kinds; <seconds> s
+#   edit-fuzz: <sequences> sequences, <commands> commands, <findings> findings, <kinds> of <all> command kinds changed the score (table: ...); <seconds> s
+# KESTRUNE_EDIT_CHECKS=<letters> narrows the run to those checks (a .. g), and says so.
 # Exits non-zero on a finding. Logs: build/edit-fuzz/<process>.log.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -69,5 +70,13 @@ for ((k = 0; k < jobs; k++)); do
   total_kinds=$tk
   if [ "$f" -gt 0 ]; then grep -E -A 3 '^seed [0-9]+ on ' "$logs/$k.log" | grep -v '^--$'; fi
 done
-echo "edit-fuzz: $sequences sequences, $commands commands, $findings findings, $kinds of $total_kinds command kinds; $((SECONDS - start)) s"
+# The kinds over all processes: how often each ran, changed the score, changed the
+# pending undo step and was refused; kinds that never changed the score are named.
+awk -F'\t' '$1 == "kind" { ran[$2] += $3; changed[$2] += $4; stepped[$2] += $5; refused[$2] += $6 }
+  END { for (k in ran) printf "%s\t%d\t%d\t%d\t%d\n", k, ran[k], changed[k], stepped[k], refused[k] }' \
+  "$logs"/[0-9]*.log | sort > "$logs/kinds.tsv"
+kinds=$(awk -F'\t' '$3 > 0' "$logs/kinds.tsv" | wc -l)
+never=$(awk -F'\t' '$3 == 0 { printf "%s%s", sep, $1; sep = ", " }' "$logs/kinds.tsv")
+[ -n "$never" ] && echo "edit-fuzz: kinds that never changed the score: $never"
+echo "edit-fuzz: $sequences sequences, $commands commands, $findings findings, $kinds of $total_kinds command kinds changed the score (table: $logs/kinds.tsv: kind, ran, changed, stepped, refused); $((SECONDS - start)) s"
 [ "$findings" -eq 0 ]
