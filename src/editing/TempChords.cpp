@@ -11,19 +11,12 @@
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
 #include "model/SharedHelpers.h"
+#include "notation/PitchContext.h"
 
 namespace {
 
 CQNMeas* ParentMeasure(const CQNMsg& msg) {
     return msg.m_byParentType == QNOBJ_MEAS && msg.m_pParent ? static_cast<CQNMeas*>(msg.m_pParent) : nullptr;
-}
-
-// The measure that holds a chord: its parent, or the measure of the note it hangs on.
-CQNMeas* HoldingMeasure(const CQNMsg& msg) {
-    if (CQNMeas* pMeas = ParentMeasure(msg)) return pMeas;
-    if (msg.m_byParentType != QNOBJ_MSG || !msg.m_pParent) return nullptr;
-    CQNObject* pMeas = msg.m_pParent->m_pParent;
-    return pMeas && pMeas->m_byObjectType == QNOBJ_MEAS ? static_cast<CQNMeas*>(pMeas) : nullptr;
 }
 
 CPoint FretOffset(const CChordSymbol& chord) { return CPoint(chord.m_FretBoard.m_nX, chord.m_FretBoard.m_nY); }
@@ -124,6 +117,10 @@ CQNMsg* CTempChordSymbol::MakeChordTextMsg(short x, short y, CQNMsg* pMsg, int b
     POINT rel{0, 0};
     CQNMeas* pMeas = m_pDoc->GetPointedMeas(pt, &rel, 1, nullptr);
     if (!pMeas) return nullptr;
+    // What the chord goes into: the note's own measure, which is not the measure under
+    // the point where the note's head reaches across a bar line.
+    CQNMeas* pInto = pNote ? pitch::ParentMeas(*pNote) : pMeas;
+    if (!pInto) return nullptr;
     const short mx = pMeas->AbsXToMeasX(static_cast<short>(rel.x));
     const short pos = GetChordPos(m_pDoc->m_pCurBlock, pMeas);
     if (pos == kNoChordLine) return nullptr;
@@ -139,7 +136,7 @@ CQNMsg* CTempChordSymbol::MakeChordTextMsg(short x, short y, CQNMsg* pMsg, int b
     pMsg->m_dwColor = SettingsColour();
     pMsg->MakeMsgCtrlPoint();
     if (bResetUndo) m_pDoc->ResetBackup();
-    if (!pMeas->ObjectBackup()) return nullptr;
+    if (!pInto->ObjectBackup()) return nullptr;
     if (!pNote) return m_pDoc->AddMsg(pMeas, pMsg, 1, 0);
 
     pMsg->m_byVoice = pNote->m_byVoice;
@@ -164,8 +161,8 @@ CQNMsg* CTempChordSymbol::MakeChordTextMsg(short x, short y, CQNMsg* pMsg, int b
 }
 
 short CTempChordSymbol::EndDrag(CPoint point) {
+    if (!TakeEnd()) return 0;
     if (!m_pDoc) return -1;
-    m_pDoc->ResetBackup();
     if (!m_pEditMsg) {
         // A new chord goes where the mouse is; where a chord's 16-bit place cannot hold
         // that, it goes nowhere.
@@ -200,15 +197,11 @@ short CTempChordSymbol::EndDrag(CPoint point) {
         target = FitsInShorts(d) ? MovedPoint(d, pEdit->m_nX, pEdit->m_nY) : POINT(d);
     }
     if (!FitsInShorts(target)) return 0;
-    if (pEdit->m_byParentType == QNOBJ_PAGE && pEdit->m_pPage) {
-        if (!pEdit->m_pPage->Backup()) return -1;
-    } else {
-        // A chord on a note is backed up with the note's measure, whichever measure the
-        // hit test left current: moving it or its fret board must be undoable.
-        CQNMeas* pMeas = HoldingMeasure(*pEdit);
-        if (pMeas && !pMeas->ObjectBackup()) return -1;
-        if (m_pDoc->m_pCurMeas && !m_pDoc->m_pCurMeas->ObjectBackup()) return -1;
-    }
+    // The gesture's step replaces the pending one. It holds where the chord is, whichever
+    // measure the hit test left current (a chord on a note: the note's measure); a
+    // rebuilt chord adds where it goes.
+    m_pDoc->ResetBackup();
+    if (!BackupHolder(*pEdit)) return -1;
     // Moving the fret board or the rhythm changes only its offset in the chord.
     if (m_nPart == 1) {
         SetFretOffset(*pEdit, FretOffset(*pEdit) + d);
@@ -260,6 +253,8 @@ short CTempChordSymbol::RebuildEdited(CChordSymbol& edited, CPoint d) {
     if (pOldBlock && pNewBlock)
         pNew->m_nY = static_cast<short>(y + oldBase - (pNewMeas->m_nStaffY + pNewBlock->m_rcBlock.top));
     if (m_byCopyMode == 0) m_pDoc->DeleteMsg(&edited, CQNCtrlTool::m_fIsAutoPos);
+    // The edited chord may be gone (moved, or replaced on its note): nothing reads it now.
+    m_pEditMsg = nullptr;
     if (auto* pNewChord = dynamic_cast<CChordSymbol*>(pNew)) SetFretOffset(*pNewChord, fret);
     return 1;
 }

@@ -19,7 +19,8 @@ public:
     CTempChordSymbol& operator=(const CTempChordSymbol& other);
 
     // 1 when placed or moved; -1 when refused (no document, no measure or chord line
-    // at the target; a moved measure-level chord also beeps).
+    // at the target; a moved measure-level chord also beeps); 0 where the chord's
+    // 16-bit places cannot hold the drop, or once the gesture ended.
     short EndDrag(CPoint point) override;
     void DrawDraging(CDC* pDC) override;
     void UpdateDragingParameter(CPoint point) override;

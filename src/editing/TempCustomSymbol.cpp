@@ -121,8 +121,8 @@ void CTempCustomSymbolMsg::MakeMsg(CPoint point, CQNMsg* pMsg, CQNMeas*& pMeas) 
 }
 
 short CTempCustomSymbolMsg::AddCustomSymbolMsg(CPoint point, CRect rect) {
-    if (!m_pDoc) return 0;
-    m_pDoc->ResetBackup();
+    // It ends the gesture as EndDrag does: once.
+    if (!TakeEnd() || !m_pDoc) return 0;
     CQNMsg out;
     if (m_pEditMsg) out = *m_pEditMsg;
     CQNMeas* pMeas = nullptr;
@@ -133,6 +133,8 @@ short CTempCustomSymbolMsg::AddCustomSymbolMsg(CPoint point, CRect rect) {
     out.MakeMsgCtrlPoint();
     CQNPage* pPage = CTempMsg::m_pPage;
     if (!pPage) return 0;
+    // The gesture's step replaces the pending one.
+    m_pDoc->ResetBackup();
     if (!m_pEditMsg) {
         out.m_dwColor = SettingsColour();
         out.m_wSize = 16;
@@ -143,12 +145,10 @@ short CTempCustomSymbolMsg::AddCustomSymbolMsg(CPoint point, CRect rect) {
         return m_pDoc->AddMsg(pPage, &out, 1, 1) ? 1 : 0;
     }
     CQNMsg* pOld = m_pEditMsg;
-    // The symbol moves only where its undo backup could be taken.
-    if (pOld->m_byParentType == QNOBJ_PAGE) {
-        if (pOld->m_pPage && !pOld->m_pPage->Backup()) return 0;
-    } else if (pOld->m_byParentType == QNOBJ_MEAS && pOld->m_pParent) {
-        if (!static_cast<CQNMeas*>(pOld->m_pParent)->ObjectBackup()) return 0;
-    }
+    // The symbol moves only where its undo backup could be taken: of where it was, and
+    // of the page it goes to, which a symbol of a measure or of another page leaves
+    // for.
+    if (!BackupHolder(*pOld) || !BackupPageOnce(*m_pDoc, *pPage)) return 0;
     if (m_byCopyMode == 0) m_pDoc->DeleteMsg(pOld, CQNCtrlTool::m_fIsAutoPos);
     m_pEditMsg = nullptr;
     return m_pDoc->AddMsg(pPage, &out, 1, 0) ? 1 : 0;

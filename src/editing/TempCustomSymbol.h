@@ -15,7 +15,8 @@ public:
     // ---- message side ------------------------------------------------------------------
     // The end of a drag with a size: the symbol at the point, its offsets the rectangle's
     // width and height, added to the page (a moved one leaves its old place unless the
-    // gesture is a copy). 1 added; 0 without a document or when the add was refused.
+    // gesture is a copy). It ends the gesture as EndDrag does. 1 added; 0 without a
+    // document, when the add was refused, or once the gesture ended.
     virtual short AddCustomSymbolMsg(CPoint point, CRect rect);
     // The message part placed at the point, relative to the gesture's page, as a symbol
     // of the current page; the measure is left as it is.

@@ -8,19 +8,6 @@
 #include "model/QNPage.h"
 #include "model/SharedHelpers.h"
 
-namespace {
-
-// The measure that holds a lyric's note: the note is the lyric's parent, the measure
-// the note's (members of chords and beams keep the measure as their parent).
-CQNMeas* LyricMeasure(const CQNMsg& lyric) {
-    const CQNObject* pNote = lyric.m_pParent;
-    if (!pNote || lyric.m_byParentType != QNOBJ_MSG) return nullptr;
-    CQNObject* pMeas = pNote->m_pParent;
-    return pMeas && pMeas->m_byObjectType == QNOBJ_MEAS ? static_cast<CQNMeas*>(pMeas) : nullptr;
-}
-
-}  // namespace
-
 // ---- lyric ---------------------------------------------------------------------------------------
 
 CTempLyricMsg& CTempLyricMsg::operator=(const CTempLyricMsg& other) {
@@ -30,12 +17,7 @@ CTempLyricMsg& CTempLyricMsg::operator=(const CTempLyricMsg& other) {
 }
 
 short CTempLyricMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart) {
-    // Without a document there is nothing to back up into.
     if (CTempMsg::BeginDrag(point, pDoc, nZoom, pEdited, nPart) < 0) return -1;
-    CQNMeas* pMeas = LyricMeasure(*this);
-    if (!pMeas && pEdited) pMeas = LyricMeasure(*pEdited);
-    // A drag whose undo backup cannot be taken (memory) does not begin.
-    if (pMeas && !pMeas->ObjectBackup()) return -1;
     m_byCopyMode = 0;
     return 1;
 }
@@ -60,11 +42,16 @@ void CTempLyricMsg::DrawDraging(CDC* pDC) {
 }
 
 short CTempLyricMsg::EndDrag(CPoint) {
-    if (!m_pEditMsg || !FitsInShorts(POINT{m_ptP.x, 0})) return 1;
-    if (m_pEditMsg->m_nX != m_nX) {
-        m_pEditMsg->m_nX = m_nX;
-        if (m_pDoc) m_pDoc->m_bModified = 1;
+    if (!TakeEnd()) return 0;
+    if (!m_pEditMsg || !FitsInShorts(POINT{m_ptP.x, 0}) || m_pEditMsg->m_nX == m_nX) return 1;
+    if (m_pDoc) {
+        // The step of the move replaces the pending one; a lyric whose backup cannot be
+        // taken (memory) stays.
+        m_pDoc->ResetBackup();
+        if (!BackupHolder(*m_pEditMsg)) return 0;
+        m_pDoc->m_bModified = 1;
     }
+    m_pEditMsg->m_nX = m_nX;
     return 1;
 }
 
@@ -78,8 +65,6 @@ CTempStaffNameMsg& CTempStaffNameMsg::operator=(const CTempStaffNameMsg& other) 
 
 short CTempStaffNameMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart) {
     if (CTempMsg::BeginDrag(point, pDoc, nZoom, pEdited, nPart) < 0) return -1;
-    // A drag whose undo backup cannot be taken (memory) does not begin.
-    if (CTempMsg::m_pPage && !CTempMsg::m_pPage->Backup()) return -1;
     m_byCopyMode = 0;
     return 1;
 }
@@ -111,4 +96,12 @@ void CTempStaffNameMsg::DrawDraging(CDC* pDC) {
     CQNStaffNameMsg::DrawMsg(pDC, &rc, m_pCtrlTool, m_pFontDatas, 100, 1);
 }
 
-short CTempStaffNameMsg::EndDrag(CPoint) { return 1; }
+short CTempStaffNameMsg::EndDrag(CPoint) {
+    if (!TakeEnd()) return 0;
+    // The caller changes the page by the travel: its step replaces the pending one.
+    if (m_pDoc && CTempMsg::m_pPage) {
+        m_pDoc->ResetBackup();
+        if (!CTempMsg::m_pPage->Backup()) return 0;
+    }
+    return 1;
+}

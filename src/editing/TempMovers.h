@@ -2,7 +2,7 @@
 // lyric syllable slides sideways under its note, a staff name is dragged anywhere. The
 // host copies the symbol into the temporary's message part (parent links included)
 // and passes the symbol itself to BeginDrag as the edited one. Both take their undo
-// backup at the start and never copy: holding Alt moves as well.
+// backup at the end and never copy: holding Alt moves as well.
 #pragma once
 
 #include "TempMsg.h"
@@ -16,11 +16,12 @@ public:
     ~CTempLyricMsg() override = default;
     CTempLyricMsg& operator=(const CTempLyricMsg& other);
 
-    // The protocol's start, then the backup of the measure that holds the lyric's note;
-    // copy mode off. -1 without a document (nothing backed up), else 1.
+    // The protocol's start; copy mode off. -1 without a document, else 1.
     short BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart) override;
-    // The edited lyric takes the message part's x; the modified flag is set when it
-    // changed. 1; nothing is added or deleted.
+    // The edited lyric takes the message part's x: when that changes it, after the
+    // backup of the measure that holds the lyric's note (the gesture's undo step), and
+    // the modified flag is set. 1; nothing is added or deleted. 0, with the lyric
+    // unchanged, when the backup cannot be taken (memory) or the gesture had ended.
     short EndDrag(CPoint point) override;
     void DrawDraging(CDC* pDC) override;
     void UpdateDragingParameter(CPoint point) override;
@@ -28,18 +29,19 @@ public:
 };
 
 // A staff name: the drag only sums the movement into the message part's offsets
-// (m_nCx, m_nCy) for the caller, which has the current page backed up to change what
-// it wants.
+// (m_nCx, m_nCy) for the caller, which after EndDrag has the current page backed up to
+// change what it wants.
 class CTempStaffNameMsg : public CQNStaffNameMsg, public CTempMsg {
 public:
     CTempStaffNameMsg() = default;
     ~CTempStaffNameMsg() override = default;
     CTempStaffNameMsg& operator=(const CTempStaffNameMsg& other);
 
-    // The protocol's start, then the backup of the current page; copy mode off. -1
-    // without a document (nothing backed up), else 1.
+    // The protocol's start; copy mode off. -1 without a document, else 1.
     short BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart) override;
-    // Does nothing: the movement stays in the offsets. 1.
+    // The backup of the gesture's page (the gesture's undo step); the movement stays in
+    // the offsets. 1; 0 when the backup cannot be taken (memory) or the gesture had
+    // ended: the caller then changes nothing.
     short EndDrag(CPoint point) override;
     void DrawDraging(CDC* pDC) override;
     void UpdateDragingParameter(CPoint point) override;

@@ -73,6 +73,7 @@ CTempMsg& CTempMsg::operator=(const CTempMsg& other) {
     m_ptR = other.m_ptR;
     m_crColor = other.m_crColor;
     m_bMade = other.m_bMade;
+    m_bEnded = other.m_bEnded;
     // Two temporaries never share a sprite: this one keeps its own surface, rebuilt at
     // its next preview step, and its picture is not on the view.
     m_bSpriteValid = 0;
@@ -157,17 +158,18 @@ short CTempMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdit
     m_nPart = static_cast<short>(nPart);
     m_nZoom = nZoom;
     m_byCopyMode = KeyHeld(VK_MENU) ? 1 : 0;
+    m_bEnded = false;
     point = HeldInReach(point);
     // A moved symbol is on the view: the first step's erase takes it away. A new one
     // shows only what a cursor preview left.
     if (pEdited) m_bShown = true;
-    pDoc->ResetBackup();
     InitDragingParameter(point);
     MyShowCursor(0);
     return 1;
 }
 
 short CTempMsg::Drag(CDC* pDC, CPoint point) {
+    if (m_bEnded) return 0;
     point = HeldInReach(point);
     if (!m_bSpriteValid)
         CalcBoundingRect(pDC, static_cast<short>(m_pDoc ? m_pDoc->m_nStaffPoint * 10 : 0),
@@ -185,6 +187,7 @@ short CTempMsg::Drag(CDC* pDC, CPoint point) {
 }
 
 short CTempGraphMsg::Drag(CDC* pDC, CPoint point) {
+    if (Ended()) return 0;
     if (m_pEditMsg && m_pEditMsg->m_byKind == QNMSG_CUSTOM) {
         CTempMsg::Drag(pDC, point);
         return 1;
@@ -202,12 +205,41 @@ short CTempGraphMsg::Drag(CDC* pDC, CPoint point) {
     return 1;
 }
 
+bool CTempMsg::TakeEnd() {
+    if (m_bEnded) return false;
+    m_bEnded = true;
+    return true;
+}
+
+bool CTempMsg::BackupHolder(const CQNMsg& msg) const {
+    // A page-level symbol, as CQNDoc::DeleteMsg tells one: the page that lists it.
+    if (msg.m_byParentType == QNOBJ_PAGE || (msg.m_pPage && msg.m_pPage != DocumentSymbolPage())) {
+        for (int p = 0; m_pDoc && p < m_pDoc->m_arrPage.GetSize(); ++p) {
+            CQNPage* pPage = m_pDoc->m_arrPage.GetAt(p);
+            for (short i = 0; pPage && i < pPage->GetMsgNum(); ++i)
+                if (pPage->GetMsg(i) == &msg) return BackupPageOnce(*m_pDoc, *pPage) != 0;
+        }
+        return true;
+    }
+    CQNObject* pHolder = msg.m_pParent;
+    for (int depth = 0; pHolder && depth < kMaxChildDepth; ++depth, pHolder = pHolder->m_pParent) {
+        switch (pHolder->m_byObjectType) {
+            case QNOBJ_MSG: continue;  // a note or chord: the measure above it
+            case QNOBJ_MEAS: return static_cast<CQNMeas*>(pHolder)->ObjectBackup() != 0;
+            case QNOBJ_STAFF:
+            case QNOBJ_OSSIA: return static_cast<CQNStaff*>(pHolder)->ObjectBackup() != 0;
+            default: return true;
+        }
+    }
+    return true;
+}
+
 short CTempMsg::EndDrag(CPoint point) {
+    if (!TakeEnd()) return 0;
     MyShowCursor(1);
     if (!m_pDoc) return 0;
     CQNMsg work;
     const bool bNew = m_pEditMsg == nullptr;
-    m_pDoc->ResetBackup();
     if (!bNew) {
         work = *m_pEditMsg;
         // A head block that could not be copied (memory) would move the symbol without it.
@@ -220,6 +252,10 @@ short CTempMsg::EndDrag(CPoint point) {
     // add nothing and leave a moved symbol where it was.
     if (!m_bMade || work.m_byKind == 0) return 0;
     work.MakeMsgCtrlPoint();
+    // Where the add would be refused for memory, a moved symbol is not taken away first.
+    if (!bNew && m_byCopyMode == 0 && !IsEnoughMemory(kAddMemory)) return 0;
+    // The gesture's step replaces the pending one.
+    m_pDoc->ResetBackup();
     CQNMsg* pAdded = nullptr;
     if (bNew) {
         // The working symbol starts without head bytes; what MakeMsg put there (the
@@ -237,17 +273,11 @@ short CTempMsg::EndDrag(CPoint point) {
         return pAdded ? 1 : 0;
     }
     CQNMsg* pOld = m_pEditMsg;
-    const bool bPageLevel = pOld->m_byParentType == QNOBJ_PAGE;
-    // Where the add would be refused for memory, the symbol is not taken away first.
-    if (m_byCopyMode == 0 && !IsEnoughMemory(kAddMemory)) return 0;
     // Every backup before the symbol is taken away: the symbol moves only when it can
-    // come back.
-    if (bPageLevel) {
-        if (pOld->m_pPage && !pOld->m_pPage->Backup()) return 0;
-    } else if (pOld->m_pParent && pOld->m_pParent->m_byObjectType == QNOBJ_MEAS) {
-        if (!static_cast<CQNMeas*>(pOld->m_pParent)->ObjectBackup()) return 0;
-    }
-    if (pMeas && !pMeas->ObjectBackup()) return 0;
+    // come back. The step holds where it was and where it goes, which may be another
+    // measure, or the gesture's page for a symbol that leaves its measure or page.
+    if (!BackupHolder(*pOld)) return 0;
+    if (pMeas ? !pMeas->ObjectBackup() : m_pPage && !BackupPageOnce(*m_pDoc, *m_pPage)) return 0;
     // Deleted before the add: adding some kinds clears their measure column, which
     // could take the edited symbol away under this pointer.
     if (m_byCopyMode == 0) m_pDoc->DeleteMsg(pOld, CQNCtrlTool::m_fIsAutoPos);

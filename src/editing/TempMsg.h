@@ -5,6 +5,12 @@
 // blit at the same place erases it, or an outline drawn with a NOT-XOR pen. At the end
 // it builds the symbol, takes the undo backup and adds it through CQNDoc::AddMsg,
 // deleting a moved symbol from its old place unless Alt made the gesture a copy.
+//
+// A gesture ends once: after its EndDrag, further EndDrag and Drag calls do nothing and
+// answer 0, until the next BeginDrag. Its undo step is taken at its end, in place of the
+// pending one, and holds where a moved symbol was and where it went; a gesture abandoned
+// before its end (the temporary deleted), one that makes nothing and a cursor preview
+// leave the pending step as it was.
 #pragma once
 
 #include <initializer_list>
@@ -40,10 +46,11 @@ public:
     // Starts a gesture on a new symbol (pEdited null) or on the handle nPart of an
     // existing one; Alt held makes it a copy. -1 without a document, else 1.
     virtual short BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdited, int nPart);
-    // One drag step on the sprite path. 1.
+    // One drag step on the sprite path. 1; 0, doing nothing, once the gesture ended.
     virtual short Drag(CDC* pDC, CPoint point);
     // Makes the symbol and adds it: 1 added; 0 when nothing was made (a preview-only
-    // temporary, or points that make no symbol) or the document refused it.
+    // temporary, or points that make no symbol), the document refused it, or the
+    // gesture had ended already.
     virtual short EndDrag(CPoint point);
     // What the concrete temporaries supply.
     virtual void MakeMsg(CPoint point, CQNMsg* pMsg, CQNMeas*& pMeas);
@@ -98,6 +105,16 @@ protected:
     CQNMeas* StorePoints(CPoint* pts, int nCount, bool bToMeasure = true);
     // Whether the last StorePoints stored its points.
     bool PointsStored() const { return m_bMade; }
+    // The end of the gesture, taken once: true the first time after BeginDrag (and for
+    // a temporary that never began one), false ever after. Every end of a gesture asks
+    // first, and does nothing when told false: the symbol it edited may be gone.
+    bool TakeEnd();
+    // Whether the gesture has ended: a drag step then does nothing.
+    bool Ended() const { return m_bEnded; }
+    // Adds what holds a stored symbol to the pending undo step: the page that lists a
+    // page-level symbol, else the measure it lies in (also through the note it hangs
+    // on) or the staff that holds it. False when the backup cannot be taken (memory).
+    bool BackupHolder(const CQNMsg& msg) const;
     // A stored x and a stored vertical value in that frame.
     static short StoredX(const CQNMeas* pMeas, LONG x);
     static short StoredY(const CQNMeas* pMeas, LONG y);
@@ -110,7 +127,8 @@ protected:
     bool m_bShown = false;
 
 private:
-    bool m_bMade = false;  // MakeMsg stored points in the working symbol
+    bool m_bMade = false;   // MakeMsg stored points in the working symbol
+    bool m_bEnded = false;  // the gesture's end was taken
 };
 
 // The outline path: the preview is drawn with a NOT-XOR pen, so drawing it again at the
@@ -121,7 +139,7 @@ public:
     CTempGraphMsg(const CTempGraphMsg& other) = default;
     CTempGraphMsg& operator=(const CTempGraphMsg& other) = default;
     ~CTempGraphMsg() override = default;
-    // A moved custom symbol takes the sprite path. 1.
+    // A moved custom symbol takes the sprite path. 1; 0 once the gesture ended.
     short Drag(CDC* pDC, CPoint point) override;
 };
 

@@ -100,19 +100,7 @@ protected:
     POINT View(POINT page) { return POINT{page.x + Origin().x, page.y + Origin().y}; }
 
     CQNMsg& Proto(BYTE kind, short x, short y) {
-        proto = CQNMsg();
-        proto.m_byKind = kind;
-        proto.m_nX = x;
-        proto.m_nY = y;
-        proto.m_nCx = 40;
-        proto.m_nCy = 20;
-        proto.m_nValue = 10;
-        proto.m_lValue = 8;
-        proto.m_wLengthCode = 1;
-        proto.m_byVoice = 1;
-        if (kind == QNMSG_CUSTOM) {
-            EXPECT_EQ(proto.SetHead(static_cast<short>(custom.size()), custom.data()), static_cast<short>(custom.size()));
-        }
+        FillProto(proto, kind, x, y, custom);
         return proto;
     }
 

@@ -1,10 +1,13 @@
 // Placing chord symbols on notes and chord lines, moving them (whole, or only their fret
 // board or rhythm), and the fret-board and rhythm previews.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "GestureHost.h"
 #include "RecordingDC.h"
+#include "StreamFixture.h"
+#include "UndoFixture.h"
 #include "editing/TempChords.h"
 #include "model/CtrlTool.h"
 #include "model/QNBlock.h"
@@ -337,6 +340,65 @@ TEST_F(ChordTempTest, UndoRestoresANotesChord) {
                                     chords[0]->m_FretBoard.m_nY, chords[0]->m_pRhythm->m_nX, chords[0]->m_pRhythm->m_nY}),
                   std::vector<int>({0, -40, 7, -3, 0, 12}));
         doc->DeleteMsg(restored, 0);
+    }
+}
+
+// The undo step of a chord gesture holds what the gesture changes: the measure of the
+// note the chord goes onto, also where that note's head reaches across the bar line
+// into the measure under the point, and the staff of a chord that belongs to a staff.
+// Undo gives back the score before, redo the score after.
+TEST_F(ChordTempTest, UndoTakesBackWhatTheGestureChanged) {
+    // The last note of the first measure stands at the bar line: its head reaches into
+    // the second measure, where the point lies.
+    CQNMsg* note = Put(Meas(0, 0), QNMSG_NOTE, 266, -10);
+    const POINT onHead = Plus(At(Line(0, 0), 0, 0, 266, -10), 7, 0);
+    ASSERT_EQ(doc->GetPointedMeas(onHead, nullptr, 0, nullptr), Meas(0, 1));
+    ASSERT_EQ(doc->GetPointedNoteMsg(onHead, 0), note);
+    CChordSymbol* inMeasure = AddChord(Meas(0, 2), 6, 128, -50);
+    CChordSymbol* onStaff = AddChord(Score()->GetStaff(0), 7, 40, -60);
+    // The measure chord's anchor as the view puts it: its line's staff 0 is the origin.
+    const POINT org = View(POINT{Line(0, 0)->m_rcBlock.left + Line(0, 0)->MeasX(2),
+                                 Line(0, 0)->m_rcBlock.top + Line(0, 0)->StaffY(0)});
+    inMeasure->m_nAcciGap = static_cast<short>(org.x - Line(0, 0)->MeasX(2));
+    inMeasure->m_nStemDraw = static_cast<short>(org.y);
+    doc->m_pCurMeas = Meas(0, 2);  // the handle hit test made the chord's measure current
+
+    struct Row {
+        const char* name;
+        std::function<short()> gesture;
+        short rootOnNote;  // the chord the note carries after it; 0: the note is not its target
+    };
+    const Row rows[] = {
+        {"a new chord dropped on the note",
+         [&] {
+             CTempChordSymbol t;
+             t.m_nRoot = 4;
+             return PlayGesture(t, *doc, nullptr, {View(onHead)});
+         },
+         4},
+        {"a measure's chord moved onto the note",
+         [&] {
+             CTempChordSymbol t;
+             t.CChordSymbol::operator=(*inMeasure);
+             const POINT anchor{inMeasure->m_nAcciGap + Meas(0, 2)->GetRealPosX(inMeasure),
+                                inMeasure->m_nStemDraw + inMeasure->m_nY};
+             const POINT to = View(onHead);
+             return PlayGesture(t, *doc, nullptr, {{400, 300}, {400 + to.x - anchor.x, 300 + to.y - anchor.y}},
+                                inMeasure, 0);
+         },
+         6},
+        {"a staff's chord moved", [&] { return Move(onStaff, 0, POINT{5, 7}); }, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto before = CanonicalBytes(*doc);
+        ASSERT_EQ(row.gesture(), 1);
+        if (row.rootOnNote) {
+            const auto chords = ChordsOf(note);
+            ASSERT_EQ(chords.size(), 1u);
+            EXPECT_EQ(chords[0]->m_nRoot, row.rootOnNote);
+        }
+        ExpectUndoAndRedo(*doc, before);
     }
 }
 

@@ -3,10 +3,23 @@
 // symbol stored and that the preview drawn once more takes the outline off the view.
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
+#include "CustomBlock.h"
 #include "GestureHost.h"
+#include "HostEntry.h"
+#include "StreamFixture.h"
+#include "UndoFixture.h"
+#include "chords/CustomSymbol.h"
+#include "editing/TempChords.h"
+#include "editing/TempCursors.h"
+#include "editing/TempCustomSymbol.h"
 #include "editing/TempLines.h"
+#include "editing/TempMarks.h"
+#include "editing/TempMovers.h"
 #include "editing/TempShapes.h"
+#include "editing/TempTexts.h"
 
 namespace {
 
@@ -282,4 +295,283 @@ TEST_F(GestureTest, CopyingWithAltLeavesTheSymbolShown) {
     ASSERT_EQ(empty->GetMsgNum(), 2);
     EXPECT_EQ(empty->GetMsg(0), stored);
     EXPECT_EQ(Stored(*empty->GetMsg(1)), std::vector<int>({39, 80, 80, 60, 40, 0, 0, 0, 0}));
+}
+
+namespace {
+
+// A score holding a symbol of every kind a temporary moves: on a note of the first
+// measure a lyric and a chord symbol; in the second measure a line, a hairpin, a text,
+// a dynamic, a metronome mark, a chord symbol and a custom symbol; on the first page a
+// rectangle and a custom symbol; a second page without lines. Undo is on.
+class GestureEndTest : public EditTest {
+protected:
+    void SetUp() override {
+        EditTest::SetUp();
+        doc->m_bUndoEnabled = 1;
+        doc->m_CtrlTool.m_lSetting3 = static_cast<LONG>(RGB(200, 0, 0));
+        doc->m_CtrlTool.m_wSetting1 = 2;
+        custom = CustomBlock(0).Stroke(CUSTOM_LINE, 1, {{0, 0}, {40, 0}}).Bytes();
+        note = Put(Meas(0, 0), QNMSG_NOTE, 64, -10);
+        ASSERT_NE(host::Lyric(*doc, note, 0, "la"), nullptr);
+        ASSERT_NE(doc->AddMsg(note, &Chord(0, -40), 1, 0), nullptr);
+        for (BYTE kind : {QNMSG_LINE, QNMSG_HAIRPIN, QNMSG_RICHTEXT, QNMSG_DYNAMIC, QNMSG_METRONOME, QNMSG_CUSTOM})
+            ASSERT_NE(doc->AddMsg(Meas(0, 1), &Proto(kind, 100, -30), 1, 0), nullptr) << int(kind);
+        ASSERT_NE(doc->AddMsg(Meas(0, 1), &Chord(40, -50), 1, 0), nullptr);
+        for (BYTE kind : {QNMSG_RECTANGLE, QNMSG_CUSTOM})
+            ASSERT_NE(doc->AddMsg(page0(), &Proto(kind, 300, 360), 1, 0), nullptr) << int(kind);
+        empty = AddEmptyPage();
+        doc->ResetBackup();  // what built the score is not a step
+        doc->m_bModified = 0;
+        press = View(At(Line(0, 0), 0, 1, 128, -20));
+        mid = POINT{press.x + 15, press.y + 5};
+        release = POINT{press.x + 30, press.y + 10};
+    }
+    // A fresh score for the next case.
+    void Rebuild() {
+        TearDown();
+        SetUp();
+    }
+
+    CQNMsg& Proto(BYTE kind, short x, short y) {
+        FillProto(proto, kind, x, y, custom);
+        return proto;
+    }
+    CChordSymbol& Chord(short x, short y) {
+        chord = CChordSymbol();
+        chord.m_nRoot = 2;
+        chord.m_nX = x;
+        chord.m_nY = y;
+        chord.m_byVoice = 1;
+        chord.m_bShowName = chord.m_bShowFret = 1;
+        return chord;
+    }
+
+    // The first symbol of a kind a holder lists.
+    static CQNMsg* KindIn(CQNObject* holder, BYTE kind) {
+        return FindMsg(holder, [kind](CQNMsg* p) { return p->m_byKind == kind; });
+    }
+    static CQNMsg* KindOnPage(CQNPage* page, BYTE kind) {
+        for (short i = 0; i < page->GetMsgNum(); ++i)
+            if (page->GetMsg(i)->m_byKind == kind) return page->GetMsg(i);
+        return nullptr;
+    }
+    // The pending undo step: its records' kinds and objects.
+    std::vector<std::pair<short, void*>> Step() const {
+        std::vector<std::pair<short, void*>> records;
+        for (int i = 0; i < doc->m_arrBackup.GetSize(); ++i)
+            records.emplace_back(doc->m_arrBackup.GetAt(i)->nType, doc->m_arrBackup.GetAt(i)->pObject);
+        return records;
+    }
+    POINT View(POINT page) { return POINT{page.x + Origin().x, page.y + Origin().y}; }
+
+    using Make = std::function<std::unique_ptr<CTempMsg>(CQNMsg* edited)>;
+    using Find = std::function<CQNMsg*()>;
+    using End = std::function<short(CTempMsg&, POINT)>;
+    struct Row {
+        const char* name;
+        Make make;
+        Find edited;  // null: a new symbol
+        int part;
+        short first;  // what the gesture's end answers
+        End end;      // null: EndDrag
+    };
+
+    // A temporary of type T; with an edited symbol, its message part a copy of it, as
+    // the host hands one over.
+    template <class T, class Part = CQNMsg>
+    static Make Of(std::function<void(T&)> fill = nullptr) {
+        return [fill](CQNMsg* edited) {
+            auto t = std::make_unique<T>();
+            if (edited) static_cast<Part&>(*t) = static_cast<const Part&>(*edited);
+            if (fill) fill(*t);
+            return std::unique_ptr<CTempMsg>(std::move(t));
+        };
+    }
+    Find In(int meas, BYTE kind) {
+        return [this, meas, kind] { return KindIn(Meas(0, meas), kind); };
+    }
+    Find OnNote(BYTE kind) {
+        return [this, kind] { return KindIn(KindIn(Meas(0, 0), QNMSG_NOTE), kind); };
+    }
+    Find OnPage0(BYTE kind) {
+        return [this, kind] { return KindOnPage(page0(), kind); };
+    }
+
+    // Every temporary, on a new symbol and on stored ones, with what its gesture (from
+    // the second measure, 30 right and 10 down) answers at its end.
+    std::vector<Row> Rows() {
+        auto fillCustom = [this](CTempCustomSymbolMsg& t) {
+            if (t.m_wHeadLen == 0) {
+                EXPECT_EQ(t.SetHead(static_cast<short>(custom.size()), custom.data()), static_cast<short>(custom.size()));
+            }
+        };
+        auto sized = [](CTempMsg& t, POINT p) {
+            return static_cast<CTempCustomSymbolMsg&>(t).AddCustomSymbolMsg(p, CRect(0, 0, 40, 20));
+        };
+        return {
+            {"note cursor", Of<CTempNoteMsg>(), nullptr, 0, 0, nullptr},
+            {"accidental cursor", Of<CTempAcciMsg>(), nullptr, 0, 0, nullptr},
+            {"measure symbol cursor", Of<CTempMsgAlongMeas>(), nullptr, 0, 0, nullptr},
+            {"mark cursor", Of<CTempMsgBelongNoteMeas>(), nullptr, 0, 0, nullptr},
+            {"fret board", Of<CTempFretBoard>(), nullptr, 0, 0, nullptr},
+            {"rhythm", Of<CTempRhythm>(), nullptr, 0, 0, nullptr},
+            {"new text", Of<CTempTextMsg>([](CTempTextMsg& t) { t.Initialize("ab", 0, 12, 0); }), nullptr, 0, 1, nullptr},
+            {"new dynamic", Of<CTempDynamicMsg>(), nullptr, 0, 1, nullptr},
+            {"new chord symbol", Of<CTempChordSymbol, CChordSymbol>(), nullptr, 0, 1, nullptr},
+            {"new custom symbol", Of<CTempCustomSymbolMsg>(fillCustom), nullptr, 0, 1, nullptr},
+            {"new custom symbol of a size", Of<CTempCustomSymbolMsg>(fillCustom), nullptr, 0, 1, sized},
+            {"new line", Of<CTempLineMsg>(), nullptr, 0, 1, nullptr},
+            {"new elbow line", Of<CTempCurvedLineMsg>(), nullptr, 0, 1, nullptr},
+            {"new free slur", Of<CTempPageSlurMsg>(), nullptr, 0, 1, nullptr},
+            {"new hairpin", Of<CTempDeCreMsg>(), nullptr, 0, 1, nullptr},
+            {"new trill", Of<CTempTrillsMsg>(), nullptr, 0, 1, nullptr},
+            {"new arpeggio", Of<CTempRollChordMsg>(), nullptr, 0, 1, nullptr},
+            {"new rectangle", Of<CTempRectMsg>(), nullptr, 0, 1, nullptr},
+            {"new rounded rectangle", Of<CTempRoundRectMsg>(), nullptr, 0, 1, nullptr},
+            {"new ellipse", Of<CTempEllipseMsg>(), nullptr, 0, 1, nullptr},
+            {"new bracket", Of<CTempInversMMsg>(), nullptr, 0, 1, nullptr},
+            {"new zigzag", Of<CTempInversNMsg>(), nullptr, 0, 1, nullptr},
+            {"staff name", Of<CTempStaffNameMsg>([](CTempStaffNameMsg& t) {
+                 EXPECT_GT(t.SetHead(5, reinterpret_cast<const BYTE*>("Piano")), 0);
+                 t.m_nX = 40;
+                 t.m_nY = 200;
+             }),
+             nullptr, 0, 1, nullptr},
+            {"a lyric moved", Of<CTempLyricMsg>(), OnNote(QNMSG_LYRIC), 0, 1, nullptr},
+            {"a note's chord symbol moved", Of<CTempChordSymbol, CChordSymbol>(), OnNote(QNMSG_CHORDSYMBOL), 0, 1, nullptr},
+            {"a note's chord symbol's fret board moved", Of<CTempChordSymbol, CChordSymbol>(), OnNote(QNMSG_CHORDSYMBOL),
+             1, 1, nullptr},
+            {"a measure's chord symbol moved", Of<CTempChordSymbol, CChordSymbol>(), In(1, QNMSG_CHORDSYMBOL), 0, 1,
+             nullptr},
+            {"a line moved", Of<CTempLineMsg>(), In(1, QNMSG_LINE), 2, 1, nullptr},
+            {"a hairpin moved", Of<CTempDeCreMsg>(), In(1, QNMSG_HAIRPIN), 3, 1, nullptr},
+            {"a text moved", Of<CTempTextMsg>(), In(1, QNMSG_RICHTEXT), 0, 1, nullptr},
+            {"a dynamic moved", Of<CTempDynamicMsg>(), In(1, QNMSG_DYNAMIC), 0, 1, nullptr},
+            {"a metronome mark moved", Of<CTempMetronomMsg>(), In(1, QNMSG_METRONOME), 0, 1, nullptr},
+            {"a measure's custom symbol moved", Of<CTempCustomSymbolMsg>(), In(1, QNMSG_CUSTOM), 4, 1, nullptr},
+            {"a page's custom symbol moved", Of<CTempCustomSymbolMsg>(), OnPage0(QNMSG_CUSTOM), 4, 1, nullptr},
+            {"a page's custom symbol resized", Of<CTempCustomSymbolMsg>(), OnPage0(QNMSG_CUSTOM), 4, 1, sized},
+            {"a page's rectangle moved", Of<CTempRectMsg>(), OnPage0(QNMSG_RECTANGLE), 4, 1, nullptr},
+        };
+    }
+
+    POINT press{}, mid{}, release{};
+
+    std::vector<BYTE> custom;
+    CQNMsg proto;
+    CChordSymbol chord;
+    CQNMsg* note = nullptr;
+    CQNPage* empty = nullptr;
+};
+
+}  // namespace
+
+// A gesture ends once: a second release (a double mouse-up) and drag steps after the end
+// do nothing and answer 0, whatever the temporary; the score and the undo step stay as
+// the end left them, and undo still gives back the score before the gesture.
+TEST_F(GestureEndTest, AGestureEndsOnce) {
+    const size_t count = Rows().size();
+    for (size_t i = 0; i < count; ++i) {
+        Rebuild();
+        const Row row = Rows()[i];
+        SCOPED_TRACE(row.name);
+        const End end = row.end ? row.end : [](CTempMsg& t, POINT p) { return t.EndDrag(p); };
+        const auto before = CanonicalBytes(*doc);
+        CQNMsg* edited = row.edited ? row.edited() : nullptr;
+        if (row.edited) {
+            ASSERT_NE(edited, nullptr);
+        }
+        const std::unique_ptr<CTempMsg> t = row.make(edited);
+        Raster r;
+        ASSERT_EQ(t->BeginDrag(press, doc.get(), 100, edited, row.part), 1);
+        EXPECT_EQ(t->Drag(&r.dc, mid), 1);
+        EXPECT_EQ(end(*t, release), row.first);
+        const auto after = ExpectSaved(*doc);
+        const auto step = Step();
+        EXPECT_EQ(end(*t, release), 0);
+        EXPECT_EQ(t->Drag(&r.dc, POINT{release.x + 40, release.y}), 0);
+        EXPECT_EQ(t->EndDrag(POINT{release.x + 40, release.y}), 0);
+        EXPECT_EQ(ExpectSaved(*doc), after);
+        EXPECT_EQ(Step(), step);
+        if (CanonicalBytes(*doc) != before) {
+            EXPECT_EQ(doc->Feedback(), 1);
+            EXPECT_EQ(CanonicalBytes(*doc), before);
+        }
+    }
+}
+
+// Neither the cursor preview before a gesture nor a gesture abandoned before its end (the
+// temporary deleted after its drag steps) touches the score or the pending undo step:
+// undo still takes back the host's last command.
+TEST_F(GestureEndTest, PreviewsAndAbandonedGesturesKeepTheScoreAndThePendingStep) {
+    const size_t count = Rows().size();
+    for (size_t i = 0; i < count; ++i) {
+        Rebuild();
+        const Row row = Rows()[i];
+        SCOPED_TRACE(row.name);
+        const auto beforeHost = CanonicalBytes(*doc);
+        // The host's last command and its step: a line into the third measure.
+        ASSERT_EQ(Meas(0, 2)->ObjectBackup(), 1);
+        ASSERT_NE(doc->AddMsg(Meas(0, 2), &Proto(QNMSG_LINE, 20, -20), 1, 0), nullptr);
+        const auto before = ExpectSaved(*doc);
+        const auto step = Step();
+        ASSERT_FALSE(step.empty());
+        {
+            CQNMsg* edited = row.edited ? row.edited() : nullptr;
+            if (row.edited) {
+            ASSERT_NE(edited, nullptr);
+        }
+            const std::unique_ptr<CTempMsg> t = row.make(edited);
+            Raster r;
+            EXPECT_EQ(t->OnMouseMove(press, &r.dc, doc.get(), 100), 1);
+            EXPECT_EQ(t->OnMouseMove(mid, &r.dc, doc.get(), 100), 1);
+            EXPECT_EQ(ExpectSaved(*doc), before) << "the cursor preview";
+            EXPECT_EQ(Step(), step) << "the cursor preview";
+            ASSERT_EQ(t->BeginDrag(press, doc.get(), 100, edited, row.part), 1);
+            EXPECT_EQ(t->Drag(&r.dc, mid), 1);
+            EXPECT_EQ(t->Drag(&r.dc, release), 1);
+        }
+        EXPECT_EQ(ExpectSaved(*doc), before);
+        EXPECT_EQ(Step(), step);
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(CanonicalBytes(*doc), beforeHost);
+    }
+}
+
+// A moved symbol may leave its measure or page for another holder: the step holds both,
+// so undo gives back the score before and redo the score after.
+TEST_F(GestureEndTest, AMoveToAnotherHolderIsUndoneWhole) {
+    struct Case {
+        const char* name;
+        std::function<short()> gesture;
+    };
+    // The gesture on a copy of the edited symbol, the page without lines current when
+    // bOtherPage: the symbol lands on that page.
+    auto move = [this](auto temp, CQNMsg* edited, int part, bool bOtherPage, bool bSized = false) {
+        temp.CQNMsg::operator=(*edited);
+        doc->m_nCurPage = static_cast<short>(bOtherPage ? 1 : 0);
+        EXPECT_EQ(temp.BeginDrag(press, doc.get(), 100, edited, part), 1);
+        temp.Drag(nullptr, release);
+        if constexpr (std::is_same_v<decltype(temp), CTempCustomSymbolMsg>) {
+            if (bSized) return temp.AddCustomSymbolMsg(release, CRect(0, 0, 40, 20));
+        }
+        return temp.EndDrag(release);
+    };
+    const Case cases[] = {
+        {"a measure's custom symbol moved onto the page",
+         [&] { return move(CTempCustomSymbolMsg(), KindIn(Meas(0, 1), QNMSG_CUSTOM), 4, false); }},
+        {"a measure's custom symbol placed on the page with a size",
+         [&] { return move(CTempCustomSymbolMsg(), KindIn(Meas(0, 1), QNMSG_CUSTOM), 4, false, true); }},
+        {"a measure's line dropped on another page",
+         [&] { return move(CTempLineMsg(), KindIn(Meas(0, 1), QNMSG_LINE), 2, true); }},
+        {"a page's rectangle dropped on another page",
+         [&] { return move(CTempRectMsg(), KindOnPage(page0(), QNMSG_RECTANGLE), 4, true); }},
+    };
+    for (const Case& c : cases) {
+        Rebuild();
+        SCOPED_TRACE(c.name);
+        const auto before = CanonicalBytes(*doc);
+        ASSERT_EQ(c.gesture(), 1);
+        ExpectUndoAndRedo(*doc, before);
+    }
 }

@@ -120,7 +120,8 @@ TEST_F(EditTest, AGrabbedCustomSymbolTakesTheSpritePath) {
     EXPECT_EQ(temp.m_bSpriteValid, 1);
 }
 
-TEST_F(EditTest, BeginDragNeedsADocumentAndDropsThePendingUndoStep) {
+// The gesture's step is taken at its end: until then the pending one stays.
+TEST_F(EditTest, BeginDragNeedsADocumentAndKeepsThePendingUndoStep) {
     CTempLineMsg line;
     EXPECT_EQ(line.BeginDrag(CPoint(10, 10), nullptr, 150, nullptr, 3), -1);
     EXPECT_EQ(line.m_pDoc, nullptr);
@@ -130,8 +131,9 @@ TEST_F(EditTest, BeginDragNeedsADocumentAndDropsThePendingUndoStep) {
 
     EXPECT_EQ(page0()->Backup(), 1);
     ASSERT_GT(doc->m_arrBackup.GetSize(), 0);
+    const int pending = doc->m_arrBackup.GetSize();
     EXPECT_EQ(line.BeginDrag(CPoint(10, 10), doc.get(), 150, nullptr, 3), 1);
-    EXPECT_EQ(doc->m_arrBackup.GetSize(), 0);
+    EXPECT_EQ(doc->m_arrBackup.GetSize(), pending);
     EXPECT_EQ(line.m_pDoc, doc.get());
     EXPECT_EQ(line.CTempMsg::m_pPage, page0());  // the symbol part has a page of its own
     EXPECT_EQ(line.m_pCtrlTool, &doc->m_CtrlTool);

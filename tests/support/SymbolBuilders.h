@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 
@@ -35,4 +37,22 @@ inline CQNMsg* AddShownSymbol(CQNObject* holder, BYTE kind, short x, short y = 0
     CQNMsg* m = AddSymbol(holder, kind, x, y, code, voice);
     m->MakeMsgCtrlPoint();
     return m;
+}
+
+// A prototype for CQNDoc::AddMsg of a kind at (x, y): 40 x 20 in extent, value 10, 32-bit
+// value 8, length code 1, voice 1; a custom symbol (kind 80) carries the picture block.
+inline void FillProto(CQNMsg& proto, BYTE kind, short x, short y, const std::vector<BYTE>& picture) {
+    proto = CQNMsg();
+    proto.m_byKind = kind;
+    proto.m_nX = x;
+    proto.m_nY = y;
+    proto.m_nCx = 40;
+    proto.m_nCy = 20;
+    proto.m_nValue = 10;
+    proto.m_lValue = 8;
+    proto.m_wLengthCode = 1;
+    proto.m_byVoice = 1;
+    if (kind == QNMSG_CUSTOM) {
+        EXPECT_EQ(proto.SetHead(static_cast<short>(picture.size()), picture.data()), static_cast<short>(picture.size()));
+    }
 }

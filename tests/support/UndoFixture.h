@@ -26,6 +26,16 @@ inline CQNMsg* Link(CQNMsg* a, CQNMsg* b, BYTE kind = QNMSG_TIE) {
     return t;
 }
 
+// The score changed from before; one undo gives before back and a redo the change.
+inline void ExpectUndoAndRedo(CQNDoc& doc, const streambytes::Bytes& before) {
+    const auto after = CanonicalBytes(doc);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(doc.Feedback(), 1);
+    EXPECT_EQ(CanonicalBytes(doc), before);
+    EXPECT_EQ(doc.Feedback(), 1);
+    EXPECT_EQ(CanonicalBytes(doc), after);
+}
+
 class UndoTest : public DocTest {
 public:
     // Table-driven cases build their scores through the fixture.
@@ -37,15 +47,7 @@ public:
 
     // The score in its canonical stream form (CanonicalBytes).
     streambytes::Bytes Canonical() { return CanonicalBytes(*doc); }
-    // The score changed from before; one undo gives before back and a redo the change.
-    void ExpectUndoAndRedo(const streambytes::Bytes& before) {
-        const auto after = Canonical();
-        EXPECT_NE(after, before);
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Canonical(), before);
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Canonical(), after);
-    }
+    void ExpectUndoAndRedo(const streambytes::Bytes& before) { ::ExpectUndoAndRedo(*doc, before); }
     std::vector<short> Types() {
         std::vector<short> types;
         for (int i = 0; i < doc->m_arrBackup.GetSize(); ++i) types.push_back(doc->m_arrBackup.GetAt(i)->nType);
