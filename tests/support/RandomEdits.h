@@ -9,6 +9,8 @@
 #pragma once
 
 #include "RandomEditContext.h"
+#include "RandomEditDrawing.h"
+#include "RandomEditEntry.h"
 
 namespace editfuzz {
 
@@ -685,6 +687,8 @@ inline const std::vector<Command>& Commands() {
             c.doc.Feedback();
             return Result::Void;
         });
+        AddDrawingCommands(v);
+        AddEntryCommands(v);
         return v;
     }();
     return commands;
@@ -716,7 +720,7 @@ inline std::vector<Step> Sequence(uint64_t seed, int nMin = 50, int nMax = 300) 
 
 struct Finding {
     bool found = false;
-    char check = 0;  // a .. f, as the header lists them
+    char check = 0;  // a .. f, as the header lists them; g what a command saw itself
     int step = -1;
     std::string command;
     std::string message;
@@ -777,7 +781,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const int step = static_cast<int>(i);
             if (progress) progress(step, cmd.name);
             Rng rng(steps[i].seed);
-            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt};
+            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}};
             ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             // The staff of each measure the pending step holds: a command joining the
@@ -793,6 +797,10 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const Undo undo = ctx.undo.value_or(cmd.undo);
             clip = ctx.clip;
             clipSize = ctx.clipSize;
+            if (!ctx.problem.empty()) {
+                fail('g', step, cmd.name, ctx.problem);
+                if (f.found) break;
+            }
 
             // a. A page for the music.
             if (doc->MainSystem() && doc->GetMeasCount(0, 0) > 0 && doc->GetPageNum() < 1) {
