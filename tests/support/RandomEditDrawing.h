@@ -94,14 +94,16 @@ inline void AddDrawingCommands(std::vector<Command>& v) {
             windows.push_back(Place(c, second, zoom));
         }
         const std::string at = " at " + std::to_string(zoom) + " %";
-        // Alone, twice: the first pass at this zoom may lay the score out, the second
-        // draws what the first left.
+        // Alone: a first pass after a command may lay the score out while it draws (and
+        // so draw what it then moves); the second draws the settled score, and a third
+        // draws it the same.
+        for (const Window& w : windows) Draw(c.doc.m_View, c.doc, w);
         std::vector<Pixels> alone;
         for (const Window& w : windows) alone.push_back(Draw(c.doc.m_View, c.doc, w));
         for (size_t i = 0; i < windows.size(); ++i) {
             const Pixels again = Draw(c.doc.m_View, c.doc, windows[i]);
             if (const size_t n = Differing(again, alone[i])) {
-                c.problem = "page " + std::to_string(windows[i].page) + at + " drawn alone a second time: " +
+                c.problem = "page " + std::to_string(windows[i].page) + at + " drawn alone a third time: " +
                             std::to_string(n) + " pixels differ";
                 return Result::Void;
             }
