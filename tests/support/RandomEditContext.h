@@ -98,7 +98,7 @@ struct Ctx {
         if (!p) return out;
         ForEachShownMeas(*p, [&](const tagSHOWNMEAS& s) {
             if (s.pMeas && s.pStaff) out.push_back({page, s.pBlock, s.nStaff, s.nCol, s.pMeas, s.pStaff, s.bOssia});
-            return true;
+            return false;  // on to the next: true would end the walk at the page's first measure
         });
         return out;
     }
