@@ -170,7 +170,8 @@ Score PianoScore() {
 }
 
 // A band of three staves, 6 measures of 4/4 over two pages: a melody with a triplet
-// and beamed eighths, a bass, and a drum kit staff of bass drum, snare and hi-hat.
+// and beamed eighths, a bass, and a drum kit staff of bass drum, snare and hi-hat; an
+// ossia line over the melody's last two measures on the second page.
 Score DrumScore() {
     CQNDoc doc;
     Prepare(doc, 1);
@@ -195,6 +196,8 @@ Score DrumScore() {
     doc.AddSelRect(SELRECT_MEAS, &all, m1, nullptr, doc.GetBlockByMeas(m1));
     doc.SetTuplet(1, 0x0302, 0, 0);
     doc.RemoveAllSelRect(1, 0);
+    doc.JumpToPage(1);
+    EXPECT_EQ(doc.InsertOssia(POINT{60, 520}, 0, 0, 4, 5, 0x0F, 0, 70), 1);
     host::NameStaves(doc, {"Melody", "Bass", "Drums"});
     doc.ResetBackup();
     return Keep("drums", doc);
@@ -308,7 +311,7 @@ protected:
 };
 
 // The bounded run: one seed a test, so that the seeds run side by side; the seeds take
-// turns on the fixture scores.
+// turns on the start scores.
 class RandomEditSeedTest : public RandomEditTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
@@ -371,6 +374,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A bar type joining a step whose measure record folds into its staff's record
         // joined it: the table took the changed list of records for a new step.
         {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}},
+        // Measures deleted from a selected ossia line left a note of a measure that stayed
+        // naming the tie of a note that went.
+        {"rich", {{"InsertMeasuresInOssia", 0x1546baadd18427dbull}, {"DeleteMeasuresInOssia", 0x68b3d6e4d99041f9ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -315,7 +315,7 @@ struct Ctx {
         } else if (kind < 32) {
             AddMeasureRun();
         }
-        if (rng.Chance(30)) SelectOssia();
+        if (rng.Chance(40)) SelectOssia();
     }
 
     void RandomSelection() {
