@@ -2,7 +2,7 @@
 # Random editing for as long as it is told: builds the tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build/test (as scripts/test.sh does) and runs the random-
 # edit test's long form in as many processes as there are jobs, each on its own seeds.
-# The sequences start from the test's fixture scores and from the saved scores given
+# The sequences start from the test's own start scores and from the saved scores given
 # (default: the demo's out/piece.stream, out/score.stream and out/entry.stream, those
 # that exist; scripts/demo.sh writes them).
 #

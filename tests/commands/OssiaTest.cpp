@@ -214,6 +214,27 @@ TEST_F(OssiaTest, MeasuresOfTheOssiaAndItsViewBytes) {
     EXPECT_EQ(doc->IsOssiaSelected(), 0);
 }
 
+// Measures deleted from an ossia take their ties and slurs off the notes of the measures
+// that stay: an end note's entry naming a tie or slur that went was dropped by the next
+// read, so the score did not equal its own reload.
+TEST_F(OssiaTest, DeletedMeasuresOfTheOssiaLeaveNoLinkOutOfThem) {
+    Link(AddSymbol(Meas(0, 3), QNMSG_NOTE, 60), AddSymbol(Meas(0, 4), QNMSG_NOTE, 60));
+    Link(AddSymbol(Meas(0, 3), QNMSG_NOTE, 160), AddSymbol(Meas(0, 4), QNMSG_NOTE, 160), QNMSG_SLUR);
+    ASSERT_EQ(doc->InsertOssia(POINT{30, 900}, 0, 0, 3, 5, 0x0F, 0, 70), 1);  // measures 2 to 4
+    ASSERT_EQ(doc->DeleteMeasuresInOssia(1, 1), 1);  // the copy of measure 3, where they start
+    std::function<void(CQNObject*)> walk = [&](CQNObject* o) {
+        for (int i = 0; i < o->m_arrMsgEntry.GetSize(); ++i) {
+            const tagMSGENTRY* e = o->m_arrMsgEntry.GetAt(i);
+            if (e->byOwned == 1) continue;
+            EXPECT_NE(Score()->GetMsgFromMap(e->dwKey), nullptr) << "an entry names symbol " << e->dwKey;
+        }
+        for (short i = 0; i < o->GetMsgNum(); ++i)
+            if (CQNMsg* m = o->GetMsg(i)) walk(m);
+    };
+    for (int m = 0; m < Ossia()->GetMeasNum(); ++m) walk(Ossia()->GetMeas(m));
+    EXPECT_EQ(Ossia()->GetMeasNum(), 2);
+}
+
 TEST_F(OssiaTest, AddingAndRemovingPositionsOfTheLine) {
     CQNBlock line;
     line.m_arrMeasX.Add(0);

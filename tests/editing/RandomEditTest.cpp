@@ -6,12 +6,23 @@
 // A finding prints its seed, step and command and a shrunk row for the table of
 // ShrunkFindingsStayMended.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
 
+#include "AncoreFile.h"
 #include "DocFixture.h"
+#include "File.h"
 #include "RandomEditRunner.h"
 #include "UndoFixture.h"
+#include "VarnokBuffer.h"
+#include "import/EncDoc.h"
+#include "import/EncImport.h"
+#include "import/VarnokPage.h"
 #include "model/ReadChecks.h"
+#include "model/Switches.h"
 
 namespace {
 
@@ -20,6 +31,8 @@ using editfuzz::Score;
 using editfuzz::Step;
 
 constexpr int kTimeoutSeconds = 120;
+// A score the engine's demo saved, kept as test data: a start score no code here builds.
+constexpr const char* kDataScore = "voice-cello.stream";
 
 // A setup as the fixtures give it: line spacing 10, lines 600 wide.
 void Prepare(CQNDoc& doc, short linesPerPage) {
@@ -156,10 +169,102 @@ Score PianoScore() {
     return Keep("piano", doc);
 }
 
-// The scores a run starts from: the fixtures', and the saved scores named in
-// KESTRUNE_EDIT_SCORES (paths separated by colons; the page setup the engine's default).
+// A band of three staves, 6 measures of 4/4 over two pages: a melody with a triplet
+// and beamed eighths, a bass, and a drum kit staff of bass drum, snare and hi-hat; an
+// ossia line over the melody's last two measures on the second page.
+Score DrumScore() {
+    CQNDoc doc;
+    Prepare(doc, 1);
+    EXPECT_EQ(doc.CreateDocument(3, 6, 1, 4, 4), 1);
+    doc.ChangeStaffType(2, 1004, 0, 0, 0);
+    host::DrawOnce(doc);
+    for (LONG m = 0; m < 6; ++m) {
+        host::Note(doc, 0, m, 0, 3, static_cast<short>(4 + m % 3));
+        host::Note(doc, 0, m, 240, 3, 6);
+        host::Note(doc, 0, m, 480, 4, 5);
+        host::Note(doc, 0, m, 600, 4, 4);
+        host::Note(doc, 0, m, 720, 3, 3);
+        host::Note(doc, 1, m, 0, 2, 2);
+        host::Note(doc, 1, m, 480, 2, static_cast<short>(m % 2 ? 0 : 4));
+        for (int t = 0; t < 960; t += 240) {
+            host::Note(doc, 2, m, t, 3, static_cast<short>(t % 480 ? 5 : 1));
+            host::Note(doc, 2, m, t, 3, 9);
+        }
+    }
+    RECT all{0, 0, 2000, 2000};
+    CQNMeas* m1 = doc.GetMeasure(1, 0, 0);
+    doc.AddSelRect(SELRECT_MEAS, &all, m1, nullptr, doc.GetBlockByMeas(m1));
+    doc.SetTuplet(1, 0x0302, 0, 0);
+    doc.RemoveAllSelRect(1, 0);
+    doc.JumpToPage(1);
+    EXPECT_EQ(doc.InsertOssia(POINT{60, 520}, 0, 0, 4, 5, 0x0F, 0, 70), 1);
+    host::NameStaves(doc, {"Melody", "Bass", "Drums"});
+    doc.ResetBackup();
+    return Keep("drums", doc);
+}
+
+// An "Ancore" file imported whole, as a host opens one: the song for voice and piano in
+// one byte order, the small file of every record and chunk in the other.
+Score AncoreScore(bool big) {
+    CQNDoc doc;
+    const ancore::Bytes bytes = ancore::Build(big ? ancore::SmallFile() : ancore::SongFile(), big);
+    CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    CEncDoc enc;
+    EXPECT_EQ(ImportAncoreFile(file, &enc, &doc, nullptr, &doc.m_View, nullptr), 1);
+    g_bImportPlacement = 0;
+    g_bTupletDelete = 1;
+    doc.ResetBackup();
+    return Keep(big ? "ancore-be" : "ancore", doc);
+}
+
+// A Varnok page taken in by both conversion passes: a tune in G over two staff lines.
+Score VarnokScore() {
+    CQNDoc doc;
+    doc.SetScoreFontSize(9);
+    doc.SetSymbolSize();
+    const CQNCtrlTool& settings = doc.m_CtrlTool;
+    doc.m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin, 200,
+                                    0, 10, 8, POINT{settings.m_lDpiX, settings.m_lDpiY});
+    const varnok::Bytes buffer = varnok::Build(varnok::TunePage());
+    CUPage page;
+    EXPECT_EQ(doc.FirstConvertVarnokToQnc(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()), &page), 1);
+    EXPECT_EQ(doc.SecondConvertVarnokToQnc(nullptr, &page), 1);
+    doc.ResetBackup();
+    return Keep("varnok", doc);
+}
+
+// A saved stream as a host opens it, with the engine's default page setup (the stream
+// does not carry one); named by its path.
+std::optional<Score> StreamScore(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    Score s;
+    s.name = path;
+    int ch;
+    while ((ch = std::fgetc(f)) != EOF) s.bytes.push_back(static_cast<BYTE>(ch));
+    std::fclose(f);
+    CQNDoc defaults;
+    s.setup = defaults.m_FileInfo;
+    return s;
+}
+
+// The scores a run starts from: the fixtures', scores imported from the other formats,
+// a stream the engine saved (test data), and the saved scores named in
+// KESTRUNE_EDIT_SCORES (paths separated by colons). The seeds take turns over them by
+// their remainder: CTest's seeds 1 to 6 start from the scores at 1 to 6, so the big-
+// endian import (the same reader as the little-endian one) stands at 0.
 std::vector<Score> Scores() {
-    std::vector<Score> scores{RichScore(), PianoScore()};
+    std::vector<Score> scores{AncoreScore(true), PianoScore(), RichScore()};
+    const std::string data = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + kDataScore;
+    if (auto s = StreamScore(data)) {
+        s->name = kDataScore;
+        scores.push_back(std::move(*s));
+    } else {
+        ADD_FAILURE() << "cannot read " << data;
+    }
+    scores.push_back(AncoreScore(false));
+    scores.push_back(VarnokScore());
+    scores.push_back(DrumScore());
     if (const char* env = std::getenv("KESTRUNE_EDIT_SCORES")) {
         std::string list = env;
         size_t from = 0;
@@ -168,19 +273,10 @@ std::vector<Score> Scores() {
             const std::string path = list.substr(from, to - from);
             from = to + 1;
             if (path.empty()) continue;
-            FILE* f = std::fopen(path.c_str(), "rb");
-            if (!f) {
+            if (auto s = StreamScore(path))
+                scores.push_back(std::move(*s));
+            else
                 ADD_FAILURE() << "cannot read " << path;
-                continue;
-            }
-            Score s;
-            s.name = path;
-            int ch;
-            while ((ch = std::fgetc(f)) != EOF) s.bytes.push_back(static_cast<BYTE>(ch));
-            std::fclose(f);
-            CQNDoc defaults;
-            s.setup = defaults.m_FileInfo;
-            scores.push_back(std::move(s));
         }
     }
     return scores;
@@ -223,7 +319,7 @@ protected:
 };
 
 // The bounded run: one seed a test, so that the seeds run side by side; the seeds take
-// turns on the fixture scores.
+// turns on the start scores.
 class RandomEditSeedTest : public RandomEditTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
@@ -287,6 +383,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A bar type joining a step whose measure record folds into its staff's record
         // joined it: the table took the changed list of records for a new step.
         {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}, 0xfbbcb5a0c5a0cabcull},
+        // Measures deleted from a selected ossia line left a note of a measure that stayed
+        // naming the tie of a note that went.
+        {"rich", {{"InsertMeasuresInOssia", 0x1546baadd18427dbull}, {"DeleteMeasuresInOssia", 0x68b3d6e4d99041f9ull}}, 0x0ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

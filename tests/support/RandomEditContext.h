@@ -101,7 +101,7 @@ struct Ctx {
         if (!p) return out;
         ForEachShownMeas(*p, [&](const tagSHOWNMEAS& s) {
             if (s.pMeas && s.pStaff) out.push_back({page, s.pBlock, s.nStaff, s.nCol, s.pMeas, s.pStaff, s.bOssia});
-            return true;
+            return false;  // on to the next: true would end the walk at the page's first measure
         });
         return out;
     }
@@ -189,10 +189,12 @@ struct Ctx {
     }
 
     // ---- the selection, as a host makes it ----------------------------------------
-    void RandomSelection() {
-        doc.RemoveAllSelRect(1, 0);
+    // One entry of a kind: 0 none, 1 an area over a note, 2 an area of a page, 3 a
+    // measure, 4 measures over the staves of a line, 5 a staff of a line, 6 a whole
+    // staff, 7 a page, 8 every page.
+    void AddEntry(int kind) {
         Shown s;
-        switch (rng.Int(0, 8)) {
+        switch (kind) {
             case 0:  // none
                 break;
             case 1: {  // one note: an area over its head
@@ -252,6 +254,80 @@ struct Ctx {
                 doc.SelectAllPages();
                 break;
         }
+    }
+
+    // A run of measures of some staves in score order, each entry with the line that
+    // shows it, so that the run crosses line (and page) breaks when it is long enough.
+    void AddMeasureRun() {
+        if (Staves() < 1 || Measures() < 1) return;
+        const int first = MeasIndex();
+        const int last = std::min(Measures() - 1, first + rng.Int(1, 8));
+        const int s0 = StaffIndex();
+        const int s1 = std::min(Staves() - 1, s0 + rng.Int(0, 2));
+        RECT all{0, 0, 2000, 2000};
+        for (int m = first; m <= last; ++m)
+            for (int s = s0; s <= s1; ++s) {
+                CQNMeas* meas = doc.GetMeasure(m, s, 0);
+                CQNBlock* line = meas ? doc.GetBlockByMeas(meas) : nullptr;
+                if (!line) continue;
+                if (m == first && s == s0 && line->m_pPage)
+                    for (short p = 0; p < doc.GetPageNum(); ++p)
+                        if (doc.GetPage(p) == line->m_pPage) doc.JumpToPage(p);
+                doc.AddSelRect(SELRECT_MEAS, &all, meas, nullptr, line);
+            }
+    }
+
+    // An ossia line of a page, selected as a host selects one: a click into it (its
+    // line becomes the caret's), its staff, one of its measures, or an area over it. The
+    // current page becomes its page. False when no page shows an ossia line.
+    bool SelectOssia() {
+        auto v = AllShown();
+        v.erase(std::remove_if(v.begin(), v.end(), [](const Shown& s) { return !s.ossia; }), v.end());
+        if (v.empty()) return false;
+        const Shown s = rng.Pick(v);
+        doc.JumpToPage(s.page);
+        RECT all{0, 0, 2000, 2000};
+        switch (rng.Int(0, 3)) {
+            case 0:
+                doc.GetPointedNearMeas(At(s, static_cast<short>(rng.Int(0, 255)), 0), nullptr, 1, nullptr);
+                break;
+            case 1: doc.AddSelRect(SELRECT_BLOCK_STAFF, &all, nullptr, s.staff, s.line); break;
+            case 2: doc.AddSelRect(SELRECT_MEAS, &all, s.meas, nullptr, s.line); break;
+            default: {
+                const RECT& b = s.line->m_rcBlock;
+                RECT r{b.left + 1, b.top - 10, b.right - 1, b.bottom + 10};
+                doc.AddSelRect(SELRECT_AREA, &r, nullptr, nullptr, nullptr);
+                break;
+            }
+        }
+        return true;
+    }
+
+    // What a host selects beyond one entry: more entries at once, several whole staves,
+    // a run of measures across lines, and an ossia line on purpose (the commands on
+    // "the selected staves" take an ossia line's instead, and those on ossia lines
+    // want one).
+    void WiderSelection() {
+        const int kind = rng.Int(0, 99);
+        if (kind < 12) {
+            for (int k = rng.Int(1, 3); k > 0; --k) AddEntry(rng.Int(1, 6));
+        } else if (kind < 20 && Staves() > 1) {
+            RECT none{0, 0, 0, 0};
+            for (int s = 0; s < Staves(); ++s)
+                if (rng.Chance(60)) doc.AddSelRect(SELRECT_STAFF, &none, nullptr, doc.GetStaff(s, 0), nullptr);
+        } else if (kind < 32) {
+            AddMeasureRun();
+        }
+        if (rng.Chance(40)) SelectOssia();
+    }
+
+    void RandomSelection() {
+        doc.RemoveAllSelRect(1, 0);
+        // One draw picks the entry (as Int(0, 8) would pick it); its other bits choose
+        // the wider selection, so that what a step draws after the selection stays the
+        // same with and without it.
+        const uint64_t draw = rng.Next();
+        AddEntry(static_cast<int>(draw % 9));
         // The caret, which a host moves with the mouse and the keys.
         if (rng.Chance(50) && Measures() > 0) doc.JumpToMeas(MeasIndex() + 1);
         if (rng.Chance(30)) {
@@ -259,6 +335,9 @@ struct Ctx {
             doc.JumpToPage(page);
             doc.GetPointedNearMeas(PointOnPage(page), nullptr, 1, nullptr);
         }
+        Rng more(draw / 9);
+        Ctx wider{doc, more, nullptr, 0, std::nullopt, {}, {}};
+        wider.WiderSelection();
     }
 };
 

@@ -12,6 +12,8 @@
 #include "model/LiveTally.h"
 #include "model/QNMeas.h"
 #include "model/QNStaff.h"
+#include "RandomEditDrawing.h"
+#include "RandomEditEntry.h"
 
 namespace editfuzz {
 
@@ -743,6 +745,8 @@ inline const std::vector<Command>& Commands() {
             }
             return Result::Void;
         });
+        AddDrawingCommands(v);
+        AddEntryCommands(v);
         return v;
     }();
     return commands;
@@ -878,6 +882,10 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const Undo undo = ctx.undo.value_or(cmd.undo);
             clip = ctx.clip;
             clipSize = ctx.clipSize;
+            if (!ctx.problem.empty()) {
+                fail('g', step, cmd.name, ctx.problem);
+                if (f.found) break;
+            }
 
             // a. A page for the music.
             if (doc->MainSystem() && doc->GetMeasCount(0, 0) > 0 && doc->GetPageNum() < 1) {

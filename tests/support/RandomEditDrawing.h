@@ -1,0 +1,131 @@
+// Drawing between commands as a host repaints: a page or two at a random zoom, drawn by
+// the document's own view and then at once on two threads, each through a view and a
+// raster of its own. A page comes out the same each time it is drawn alone, and the
+// same on a thread as alone; the command names what differs. The rasters are small
+// windows of the pages, each placed over some of their music, so that a pass stays
+// cheap at any zoom.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Gdi.h"
+#include "RandomEditContext.h"
+#include "render/ScoreView.h"
+
+namespace editfuzz {
+
+namespace drawing {
+
+using Pixels = std::vector<COLORREF>;
+
+constexpr int kWidth = 96;
+constexpr int kHeight = 128;
+constexpr int kDpi = 96;
+
+// What a pass shows of a page: its zoom and the page point at the raster's top left.
+struct Window {
+    short page;
+    short zoom;
+    LONG left, top;
+};
+
+// One page in a pass of a view on a raster of its own: its pixels (none when the pass
+// could not open). The view's zoom goes back to 100 % before the pass closes, as a
+// host's next pass at its own zoom would set it anyway.
+inline Pixels Draw(CScoreView& view, CQNDoc& doc, const Window& w) {
+    Pixels pixels;
+    CQNPage* page = doc.GetPage(w.page);
+    HDC hdc = page ? platform::CreateRasterDC(kWidth, kHeight, kDpi) : nullptr;
+    if (!hdc) return pixels;
+    CDC dc;
+    dc.Attach(hdc);
+    if (view.QNOpen(&dc, &doc, 0) == 1) {
+        view.QNSetExpandTimes(w.zoom, w.zoom);
+        view.QNSetOrgXY(-w.left, -w.top);
+        view.QNDrawPage(*page, CRect(0, 0, 32767, 32767), w.page);
+        view.QNSetExpandTimes(100, 100);
+        view.QNSetOrgXY(0, 0);
+        view.QNClose();
+        int width = 0, height = 0;
+        platform::ReadPixels(hdc, width, height, pixels);
+    }
+    dc.Detach();
+    ::DeleteDC(hdc);
+    return pixels;
+}
+
+inline size_t Differing(const Pixels& a, const Pixels& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// 1 % to 3200 %, evenly over the powers between; now and then the plain 100 %.
+inline short Zoom(Rng& rng) {
+    if (rng.Chance(15)) return 100;
+    return static_cast<short>(std::clamp(std::lround(std::pow(3200.0, rng.Int(0, 1000) / 1000.0)), 1L, 3200L));
+}
+
+// A window of the page at the zoom, centred on a point of its music (now and then on
+// any point of the page).
+inline Window Place(Ctx& c, short page, short zoom) {
+    const POINT at = c.PointOnPage(page);
+    return Window{page, zoom, at.x - kWidth * 50 / zoom, at.y - kHeight * 50 / zoom};
+}
+
+}  // namespace drawing
+
+inline void AddDrawingCommands(std::vector<Command>& v) {
+    v.push_back({"draw pages at a zoom, alone and on threads", Undo::View, [](Ctx& c) {
+        using namespace drawing;
+        const short pages = static_cast<short>(c.doc.GetPageNum());
+        if (pages < 1) return Result::Void;
+        const short zoom = Zoom(c.rng);
+        std::vector<Window> windows;
+        const short first = c.Page();
+        windows.push_back(Place(c, first, zoom));
+        if (pages > 1 && c.rng.Chance(70)) {
+            const short second = static_cast<short>((first + c.rng.Int(1, pages - 1)) % pages);
+            windows.push_back(Place(c, second, zoom));
+        }
+        const std::string at = " at " + std::to_string(zoom) + " %";
+        // Alone: a first pass after a command may lay the score out while it draws (and
+        // so draw what it then moves); the second draws the settled score, and a third
+        // draws it the same.
+        for (const Window& w : windows) Draw(c.doc.m_View, c.doc, w);
+        std::vector<Pixels> alone;
+        for (const Window& w : windows) alone.push_back(Draw(c.doc.m_View, c.doc, w));
+        for (size_t i = 0; i < windows.size(); ++i) {
+            const Pixels again = Draw(c.doc.m_View, c.doc, windows[i]);
+            if (const size_t n = Differing(again, alone[i])) {
+                c.problem = "page " + std::to_string(windows[i].page) + at + " drawn alone a third time: " +
+                            std::to_string(n) + " pixels differ";
+                return Result::Void;
+            }
+        }
+        // At once on two threads, a page each (the second idle with one page).
+        std::vector<Pixels> threaded(windows.size());
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < 2; ++t)
+            threads.emplace_back([&, t] {
+                CScoreView view;
+                if (t < windows.size()) threaded[t] = Draw(view, c.doc, windows[t]);
+            });
+        for (std::thread& t : threads) t.join();
+        for (size_t i = 0; i < windows.size(); ++i)
+            if (const size_t n = Differing(threaded[i], alone[i])) {
+                c.problem = "page " + std::to_string(windows[i].page) + at + " drawn on a thread beside " +
+                            std::to_string(windows.size() - 1) + " other: " + std::to_string(n) +
+                            " pixels differ from the page drawn alone";
+                return Result::Void;
+            }
+        return Result::Void;
+    }});
+}
+
+}  // namespace editfuzz
