@@ -96,7 +96,7 @@ struct Ctx {
         if (!p) return out;
         ForEachShownMeas(*p, [&](const tagSHOWNMEAS& s) {
             if (s.pMeas && s.pStaff) out.push_back({page, s.pBlock, s.nStaff, s.nCol, s.pMeas, s.pStaff, s.bOssia});
-            return true;
+            return false;  // true would end the walk
         });
         return out;
     }
