@@ -3,12 +3,15 @@
 // command must pass (the document keeps a page while it has measures; it equals its own
 // reload; a command's undo step gives back the score of before and its redo the score
 // of after; a refused command changes nothing; a command without an undo step leaves no
-// step of single objects behind; no symbol outlives its document). A step is a command
-// name and the seed of its own random choices, so a sequence with steps taken out still
-// replays the steps that stay the same way, which is what shrinking a finding needs.
+// step of single objects behind; no symbol outlives its document; what a command
+// checks itself holds, such as a cursor preview leaving the pending step alone). A step
+// is a command name and the seed of its own random choices, so a sequence with steps
+// taken out still replays the steps that stay the same way, which is what shrinking a
+// finding needs.
 #pragma once
 
 #include "RandomEditContext.h"
+#include "RandomEditGestures.h"
 
 namespace editfuzz {
 
@@ -662,20 +665,6 @@ inline const std::vector<Command>& Commands() {
             return Result::Void;
         });
 
-        // ---- gestures ------------------------------------------------------------------------
-        add("gesture: new dynamic", Undo::Own, [](Ctx& c) { return Gesture<CTempDynamicMsg>(c); });
-        add("gesture: new line", Undo::Own, [](Ctx& c) { return Gesture<CTempLineMsg>(c); });
-        add("gesture: new hairpin", Undo::Own, [](Ctx& c) { return Gesture<CTempDeCreMsg>(c); });
-        add("gesture: new measure sign", Undo::Own, [](Ctx& c) { return Gesture<CTempMsgAlongMeas>(c); });
-        add("gesture: lyric moved", Undo::Own, [](Ctx& c) {
-            for (int tries = 0; tries < 10; ++tries) {
-                CQNMsg* note = c.PickScoreNote();
-                for (short i = 0; note && i < note->GetMsgNum(); ++i)
-                    if (note->GetMsg(i)->m_byKind == QNMSG_LYRIC) return Gesture<CTempLyricMsg>(c, note->GetMsg(i));
-            }
-            return Result::Void;
-        });
-
         // ---- a host's own steps ----------------------------------------------------------------
         add("draw every page", Undo::View, [](Ctx& c) {
             host::DrawOnce(c.doc);
@@ -685,6 +674,7 @@ inline const std::vector<Command>& Commands() {
             c.doc.Feedback();
             return Result::Void;
         });
+        AddGestureCommands(v);
         return v;
     }();
     return commands;
@@ -716,7 +706,7 @@ inline std::vector<Step> Sequence(uint64_t seed, int nMin = 50, int nMax = 300) 
 
 struct Finding {
     bool found = false;
-    char check = 0;  // a .. f, as the header lists them
+    char check = 0;  // a .. g, as the header lists them
     int step = -1;
     std::string command;
     std::string message;
@@ -777,7 +767,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const int step = static_cast<int>(i);
             if (progress) progress(step, cmd.name);
             Rng rng(steps[i].seed);
-            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt};
+            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}};
             ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             // The staff of each measure the pending step holds: a command joining the
@@ -793,6 +783,11 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const Undo undo = ctx.undo.value_or(cmd.undo);
             clip = ctx.clip;
             clipSize = ctx.clipSize;
+            // g. What the command saw go wrong itself.
+            if (!ctx.broken.empty()) {
+                fail('g', step, cmd.name, ctx.broken);
+                if (f.found) break;
+            }
 
             // a. A page for the music.
             if (doc->MainSystem() && doc->GetMeasCount(0, 0) > 0 && doc->GetPageNum() < 1) {
