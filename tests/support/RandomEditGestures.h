@@ -217,7 +217,8 @@ inline bool Moves(const Kind& k, int kind) { return std::find(k.moves.begin(), k
 // ---- points ----------------------------------------------------------------------------------
 
 inline LONG Clamped(long long v) {
-    return static_cast<LONG>(std::clamp<long long>(v, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+    constexpr long long lo = std::numeric_limits<LONG>::min(), hi = std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(std::clamp(v, lo, hi));
 }
 
 // A view point of a page point: the page's origin added (held within 32 bits).
@@ -239,7 +240,8 @@ inline POINT PagePoint(Ctx& c, short page) {
     if (r < 60) return c.PointOnPage(page);
     if (r < 80) {
         const CQNPage* pg = c.doc.GetPage(page);
-        const LONG w = pg ? pg->m_rcPage.right - pg->m_rcPage.left : 800, h = pg ? pg->m_rcPage.bottom - pg->m_rcPage.top : 1100;
+        const LONG w = pg ? pg->m_rcPage.right - pg->m_rcPage.left : 800;
+        const LONG h = pg ? pg->m_rcPage.bottom - pg->m_rcPage.top : 1100;
         return POINT{c.rng.Int(-20, std::max<LONG>(0, w) + 20), c.rng.Int(-20, std::max<LONG>(0, h) + 20)};
     }
     if (r < 90) {
@@ -300,7 +302,8 @@ inline void AddGrips(CQNDoc& doc, std::vector<Grip>& out, CQNMsg* m, short page,
     const POINT a{m->m_nAcciGap, m->m_nStemDraw}, b{m->m_nDotGap, m->m_nMarkGap};
     // Off every handle, so that only the drawing can hit.
     const POINT none{-30000, -30000};
-    for (const POINT q : {a, b, POINT{(a.x + b.x) / 2, (a.y + b.y) / 2}, POINT{a.x, (a.y + b.y) / 2}, POINT{(a.x + b.x) / 2, a.y}})
+    const POINT mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+    for (const POINT q : {a, b, mid, POINT{a.x, mid.y}, POINT{mid.x, a.y}})
         out.push_back({m, page, none, q, q});
 }
 
@@ -314,7 +317,8 @@ inline std::vector<Grip> Grips(Ctx& c, const Kind& k) {
             if (m && Moves(k, m->m_byKind)) AddGrips(c.doc, out, m, p, POINT{m->m_nX, m->m_nY});
         }
         for (const Shown& s : c.ShownOn(p)) {
-            const POINT base{s.line->m_rcBlock.left + s.line->MeasX(s.col), s.line->m_rcBlock.top + s.line->StaffY(s.staffInLine)};
+            const POINT base{s.line->m_rcBlock.left + s.line->MeasX(s.col),
+                             s.line->m_rcBlock.top + s.line->StaffY(s.staffInLine)};
             for (short i = 0; i < s.meas->GetMsgNum(); ++i) {
                 CQNMsg* m = s.meas->GetMsg(i);
                 if (!m) continue;
@@ -358,11 +362,17 @@ inline void RepaintIn(Ctx& c, short page) {
     if (Repaint(c.doc, page)) c.undo = Undo::View;
 }
 
+// The records of the pending undo step.
+inline std::vector<UndoRecord*> PendingRecords(const CQNDoc& doc) {
+    std::vector<UndoRecord*> v;
+    for (int i = 0; i < doc.m_arrBackup.GetSize(); ++i) v.push_back(doc.m_arrBackup.GetAt(i));
+    return v;
+}
+
 // How a gesture ends.
 enum class End { Release, ReleaseTwice, GiveUp };
 
 struct Gesture {
-    const Kind* kind = nullptr;
     std::unique_ptr<Held> held;
     CQNMsg* edited = nullptr;
     int part = 0;
@@ -373,7 +383,6 @@ struct Gesture {
 // Picks the place of a new symbol, or grabs a stored one by a handle; false when the
 // hit test found none of the temporary's kinds.
 inline bool Start(Ctx& c, const Kind& k, bool move, Gesture& g) {
-    g.kind = &k;
     if (move) {
         std::vector<Grip> grips = Grips(c, k);
         if (grips.empty()) return false;
@@ -444,18 +453,12 @@ inline short Play(Ctx& c, Gesture& g, End end) {
     if (end == End::ReleaseTwice) {
         streambytes::Bytes first, second;
         const bool saved = Saved(c.doc, first);
-        const std::vector<UndoRecord*> records = [&] {
-            std::vector<UndoRecord*> v;
-            for (int i = 0; i < c.doc.m_arrBackup.GetSize(); ++i) v.push_back(c.doc.m_arrBackup.GetAt(i));
-            return v;
-        }();
+        const auto records = PendingRecords(c.doc);
         if (c.rng.Chance(30)) t.Drag(surface.dc(), View(c.doc, g.page, NextPoint(c, g.page, last)));
         t.EndDrag(up);
-        bool same = static_cast<int>(records.size()) == c.doc.m_arrBackup.GetSize();
-        for (size_t i = 0; same && i < records.size(); ++i) same = records[i] == c.doc.m_arrBackup.GetAt(static_cast<int>(i));
         if (saved && (!Saved(c.doc, second) || second != first))
             c.broken = "a second release changed the score: " + Parting(first, second);
-        else if (!same)
+        else if (PendingRecords(c.doc) != records)
             c.broken = "a second release changed the pending undo step";
     }
     return r;
@@ -517,19 +520,14 @@ inline Result StaffName(Ctx& c) {
         t->Drag(surface.dc(), last);
     }
     if (t->EndDrag(last) != 1) return Result::Refused;
-    const POINT moved{Clamped(static_cast<long long>(namePt->x) + t->m_nCx), Clamped(static_cast<long long>(namePt->y) + t->m_nCy)};
+    const POINT moved{Clamped(static_cast<long long>(namePt->x) + t->m_nCx),
+                      Clamped(static_cast<long long>(namePt->y) + t->m_nCy)};
     // (0, 0) is how a line record writes an empty slot: the host keeps the name off it.
     if ((t->m_nCx != 0 || t->m_nCy != 0) && (moved.x != 0 || moved.y != 0)) {
         *namePt = moved;
         c.doc.m_bModified = 1;
     }
     return Result::Void;
-}
-
-inline std::vector<UndoRecord*> PendingRecords(const CQNDoc& doc) {
-    std::vector<UndoRecord*> v;
-    for (int i = 0; i < doc.m_arrBackup.GetSize(); ++i) v.push_back(doc.m_arrBackup.GetAt(i));
-    return v;
 }
 
 // A gesture given up before EndDrag on any temporary: the score stays as it was (the
