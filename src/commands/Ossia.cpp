@@ -14,6 +14,7 @@
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
 #include "model/SharedHelpers.h"
+#include "model/StreamRecords.h"
 #include "notation/DrumKit.h"
 
 namespace {
@@ -309,6 +310,8 @@ int CQNDoc::DeleteMeasuresInOssia(short a, int b) {
             if (m_pCurMeas && pStaff->GetMeas(i) == m_pCurMeas) m_pCurMeas = nullptr;
         pStaff->RemoveMeas(nFrom, nCount);
     }
+    // A tie, slur or beam of the measures gone may be named by the ossia's other notes.
+    if (CQNSystem* pSystem = MainSystem()) DropStrayReferencesInScore(*pSystem);
     if (pBlock->GetStaff(0)->GetMeasNum() == 0) {
         // The line goes; its staff stays in the system's ossia list.
         ForgetLine(pBlock);

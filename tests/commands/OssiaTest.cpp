@@ -214,6 +214,23 @@ TEST_F(OssiaTest, MeasuresOfTheOssiaAndItsViewBytes) {
     EXPECT_EQ(doc->IsOssiaSelected(), 0);
 }
 
+// Measures deleted from an ossia line take their notes' links along: the notes left no
+// longer name a tie that went (a reload would drop the name, and the score would differ).
+TEST_F(OssiaTest, DeletedMeasuresTakeTheirLinksAlong) {
+    CQNMsg* n3 = AddSymbol(Meas(0, 3), QNMSG_NOTE, 100);
+    CQNMsg* n4 = AddSymbol(Meas(0, 4), QNMSG_NOTE, 100);
+    Link(n3, n4);
+    ASSERT_EQ(doc->InsertOssia(POINT{30, 900}, 0, 0, 3, 5, 0x0F, 0, 70), 1);
+    CQNMsg* c4 = Child(Ossia()->GetMeas(2), QNMSG_NOTE);
+    ASSERT_NE(c4, nullptr);
+    ASSERT_NE(Child(c4, QNMSG_TIE), nullptr);
+    ASSERT_EQ(c4->GetMsgNum(), 1);
+    ASSERT_EQ(doc->DeleteMeasuresInOssia(1, 1), 1);
+    ASSERT_EQ(Ossia()->GetMeasNum(), 2);
+    EXPECT_EQ(Child(Ossia()->GetMeas(1), QNMSG_NOTE), c4);
+    EXPECT_EQ(c4->GetMsgNum(), 0);
+}
+
 TEST_F(OssiaTest, AddingAndRemovingPositionsOfTheLine) {
     CQNBlock line;
     line.m_arrMeasX.Add(0);

@@ -279,6 +279,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A bar type joining a step whose measure record folds into its staff's record
         // joined it: the table took the changed list of records for a new step.
         {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}},
+        // Measures deleted from an ossia line: its other notes kept naming links of notes gone.
+        {"rich", {{"DeletePages", 0xefee0c692c506ad6ull}, {"DeleteMeasuresInOssia", 0x4b8a9efdf645eef5ull}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
