@@ -386,6 +386,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Measures deleted from a selected ossia line left a note of a measure that stayed
         // naming the tie of a note that went.
         {"rich", {{"InsertMeasuresInOssia", 0x1546baadd18427dbull}, {"DeleteMeasuresInOssia", 0x68b3d6e4d99041f9ull}}, 0x0ull},
+        // Measures deleted from an ossia line: its other notes kept naming links of notes gone.
+        {"rich", {{"DeletePages", 0xefee0c692c506ad6ull}, {"DeleteMeasuresInOssia", 0x4b8a9efdf645eef5ull}}, 0x0ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -358,28 +358,6 @@ inline void Curve(CQNDoc& d, int& arch, int& inset, int& rise) {
     rise = d.m_CtrlTool.m_wTieSlur[0];
 }
 
-// A gesture of a temporary at points of the current page: a new symbol, or the edited
-// one moved by its handle.
-template <class Temp>
-Result Gesture(Ctx& c, CQNMsg* pEdited = nullptr) {
-    const short page = c.Page();
-    c.doc.JumpToPage(page);
-    POINT a = c.PointOnPage(page);
-    if (pEdited) {
-        if (c.doc.GetCtrlPointedMsg(a, 0, 1, a) != pEdited) return Result::Void;
-    } else {
-        c.doc.GetPointedNearMeas(a, nullptr, 1, nullptr);
-    }
-    auto t = std::make_unique<Temp>();
-    if (pEdited) t->CQNMsg::operator=(*pEdited);
-    const POINT b{a.x + c.rng.Int(-40, 120), a.y + c.rng.Int(-30, 30)};
-    if (t->BeginDrag(a, &c.doc, 100, pEdited, 0) != 1) return Result::Void;
-    t->Drag(nullptr, POINT{(a.x + b.x) / 2, (a.y + b.y) / 2});
-    t->Drag(nullptr, b);
-    t->EndDrag(b);
-    return Result::Void;
-}
-
 // Where two streams part: empty when they are the same.
 inline std::string Parting(const streambytes::Bytes& a, const streambytes::Bytes& b) {
     if (a == b) return "";

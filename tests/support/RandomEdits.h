@@ -3,9 +3,11 @@
 // command must pass (the document keeps a page while it has measures; it equals its own
 // reload; a command's undo step gives back the score of before and its redo the score
 // of after; a refused command changes nothing; a command without an undo step leaves no
-// step of single objects behind; no symbol outlives its document). A step is a command
-// name and the seed of its own random choices, so a sequence with steps taken out still
-// replays the steps that stay the same way, which is what shrinking a finding needs.
+// step of single objects behind; no symbol outlives its document; what a command
+// checks itself holds, such as a cursor preview leaving the pending step alone). A step
+// is a command name and the seed of its own random choices, so a sequence with steps
+// taken out still replays the steps that stay the same way, which is what shrinking a
+// finding needs.
 #pragma once
 
 #include "RandomEditContext.h"
@@ -14,6 +16,7 @@
 #include "model/QNStaff.h"
 #include "RandomEditDrawing.h"
 #include "RandomEditEntry.h"
+#include "RandomEditGestures.h"
 
 namespace editfuzz {
 
@@ -698,20 +701,6 @@ inline const std::vector<Command>& Commands() {
             return Result::Void;
         });
 
-        // ---- gestures ------------------------------------------------------------------------
-        add("gesture: new dynamic", Undo::Own, [](Ctx& c) { return Gesture<CTempDynamicMsg>(c); });
-        add("gesture: new line", Undo::Own, [](Ctx& c) { return Gesture<CTempLineMsg>(c); });
-        add("gesture: new hairpin", Undo::Own, [](Ctx& c) { return Gesture<CTempDeCreMsg>(c); });
-        add("gesture: new measure sign", Undo::Own, [](Ctx& c) { return Gesture<CTempMsgAlongMeas>(c); });
-        add("gesture: lyric moved", Undo::Own, [](Ctx& c) {
-            for (int tries = 0; tries < 10; ++tries) {
-                CQNMsg* note = c.PickScoreNote();
-                for (short i = 0; note && i < note->GetMsgNum(); ++i)
-                    if (note->GetMsg(i)->m_byKind == QNMSG_LYRIC) return Gesture<CTempLyricMsg>(c, note->GetMsg(i));
-            }
-            return Result::Void;
-        });
-
         // ---- a host's own steps ----------------------------------------------------------------
         // The first pass may lay the score out; the second changes nothing.
         add("draw every page", Undo::View, [](Ctx& c) {
@@ -747,6 +736,7 @@ inline const std::vector<Command>& Commands() {
         });
         AddDrawingCommands(v);
         AddEntryCommands(v);
+        AddGestureCommands(v);
         return v;
     }();
     return commands;
