@@ -358,6 +358,14 @@ inline void Curve(CQNDoc& d, int& arch, int& inset, int& rise) {
     rise = d.m_CtrlTool.m_wTieSlur[0];
 }
 
+// The records of the pending undo step: a command that takes a step of its own makes
+// new ones; one that joins the pending step adds to its list.
+inline std::vector<UndoRecord*> Records(const CQNDoc& doc) {
+    std::vector<UndoRecord*> v;
+    for (int i = 0; i < doc.m_arrBackup.GetSize(); ++i) v.push_back(doc.m_arrBackup.GetAt(i));
+    return v;
+}
+
 // Where two streams part: empty when they are the same.
 inline std::string Parting(const streambytes::Bytes& a, const streambytes::Bytes& b) {
     if (a == b) return "";

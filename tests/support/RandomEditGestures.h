@@ -5,7 +5,7 @@
 // temporary is then deleted through either of its bases. Points fall near the music,
 // anywhere on the page, far off it and at the limits of 32 bits. Besides the gestures
 // that place or move a symbol: gestures given up before EndDrag, which leave the score
-// as it was and, beyond the pending step BeginDrag drops, no step that changes it; and
+// and the pending step as they were; and
 // cursor previews alone, which change neither the score nor the pending step.
 #pragma once
 
@@ -34,10 +34,6 @@ namespace editfuzz {
 
 namespace gesture {
 
-// A second EndDrag (a double mouse-up) reads a rebuilt chord symbol after it was
-// deleted, and adds a new symbol twice: the gesture that releases twice joins the
-// commands once the engine ends a gesture once.
-constexpr bool kReleasedTwiceMended = false;
 
 // A temporary as the host holds it: one object, deleted through either of its bases.
 class Held {
@@ -362,13 +358,6 @@ inline void RepaintIn(Ctx& c, short page) {
     if (Repaint(c.doc, page)) c.undo = Undo::View;
 }
 
-// The records of the pending undo step.
-inline std::vector<UndoRecord*> PendingRecords(const CQNDoc& doc) {
-    std::vector<UndoRecord*> v;
-    for (int i = 0; i < doc.m_arrBackup.GetSize(); ++i) v.push_back(doc.m_arrBackup.GetAt(i));
-    return v;
-}
-
 // How a gesture ends.
 enum class End { Release, ReleaseTwice, GiveUp };
 
@@ -453,12 +442,12 @@ inline short Play(Ctx& c, Gesture& g, End end) {
     if (end == End::ReleaseTwice) {
         streambytes::Bytes first, second;
         const bool saved = Saved(c.doc, first);
-        const auto records = PendingRecords(c.doc);
+        const auto records = Records(c.doc);
         if (c.rng.Chance(30)) t.Drag(surface.dc(), View(c.doc, g.page, NextPoint(c, g.page, last)));
         t.EndDrag(up);
         if (saved && (!Saved(c.doc, second) || second != first))
             c.problem = "a second release changed the score: " + Parting(first, second);
-        else if (PendingRecords(c.doc) != records)
+        else if (Records(c.doc) != records)
             c.problem = "a second release changed the pending undo step";
     }
     return r;
@@ -543,15 +532,10 @@ inline Result GivenUp(Ctx& c) {
         g = Gesture{};
         if (!Start(c, k, false, g)) return Result::Void;
     }
+    const auto records = Records(c.doc);
     Play(c, g, End::GiveUp);
     g.held.reset();
-    if (c.doc.m_arrBackup.GetSize() > 0) {
-        const auto now = Canonical(c.doc);
-        c.doc.Feedback();
-        const auto undone = Canonical(c.doc);
-        c.doc.Feedback();
-        if (undone != now) c.problem = "the step a gesture given up left changes the score: " + Parting(now, undone);
-    }
+    if (Records(c.doc) != records) c.problem = "a gesture given up changed the pending undo step";
     return c.undo == Undo::View ? Result::Void : Result::Refused;
 }
 
@@ -567,7 +551,7 @@ inline Result Preview(Ctx& c) {
     if (!held) return Result::Void;
     const short page = c.Page();
     c.doc.JumpToPage(page);
-    const auto records = PendingRecords(c.doc);
+    const auto records = Records(c.doc);
     POINT p = PagePoint(c, page);
     Surface surface(c.rng.Chance(80), View(c.doc, page, p));
     for (int i = c.rng.Int(1, 4); i > 0; --i) {
@@ -575,7 +559,7 @@ inline Result Preview(Ctx& c) {
         held->temp->OnMouseMove(View(c.doc, page, p), surface.dc(), &c.doc, zoom);
         p = NextPoint(c, page, p);
     }
-    if (PendingRecords(c.doc) != records) {
+    if (Records(c.doc) != records) {
         c.problem = std::string("a cursor preview of the ") + k.noun + " changed the pending undo step";
         return Result::Refused;
     }
@@ -614,13 +598,13 @@ inline void AddGestureCommands(std::vector<Command>& v) {
     v.push_back({"gesture: staff name", Undo::Own, StaffName});
     v.push_back({"gesture: cursor preview", Undo::None, Preview});
     v.push_back({"gesture: given up", Undo::Own, GivenUp});
-    if (kReleasedTwiceMended)
-        v.push_back({"gesture: released twice", Undo::Own, [](Ctx& c) {
-                         std::vector<const Kind*> placing;
-                         for (const Kind& k : Kinds())
-                             if (k.places || !k.moves.empty()) placing.push_back(&k);
-                         return Effect(c, *c.rng.Pick(placing), false, End::ReleaseTwice);
-                     }});
+    // A second EndDrag (a double mouse-up) does nothing.
+    v.push_back({"gesture: released twice", Undo::Own, [](Ctx& c) {
+                     std::vector<const Kind*> placing;
+                     for (const Kind& k : Kinds())
+                         if (k.places || !k.moves.empty()) placing.push_back(&k);
+                     return Effect(c, *c.rng.Pick(placing), false, End::ReleaseTwice);
+                 }});
 }
 
 }  // namespace editfuzz

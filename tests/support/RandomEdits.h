@@ -798,14 +798,6 @@ inline bool ObjectStepPending(const CQNDoc& doc) {
     return false;
 }
 
-// The records of the pending undo step: a command that takes a step of its own makes
-// new ones; one that joins the pending step adds to its list.
-inline std::vector<UndoRecord*> Records(const CQNDoc& doc) {
-    std::vector<UndoRecord*> v;
-    for (int i = 0; i < doc.m_arrBackup.GetSize(); ++i) v.push_back(doc.m_arrBackup.GetAt(i));
-    return v;
-}
-
 // Optional progress: called before each step with its index and command.
 using Progress = std::function<void(int, const std::string&)>;
 
