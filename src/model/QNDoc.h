@@ -495,9 +495,11 @@ public:
     // Inserts staves of a type (1001 a brace pair per count, 1002 ordinary, 1003 one
     // line, 1004 and 1005 drum kits) into a system (negative: the current one) before
     // the staff of that index, or after it, and into every line showing them, the lines
-    // below moving down; the whole document is the undo step. 1, or 0 (nothing changed)
+    // below moving down. With bBackup the whole document is the undo step; without,
+    // there is none and a pending one of single objects goes. 1, or 0 (nothing changed)
     // for a bad system or index or a refused backup.
-    int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2);
+    int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2,
+                     int bBackup = 1);
     // Retypes a staff of the score (1001 clef only, 1002 ordinary, 1003 one line, 1004
     // and 1005 drum kits, 1006 own line count and size) and applies its clef. No undo
     // step: a pending one of single objects goes.
