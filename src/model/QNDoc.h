@@ -1070,10 +1070,11 @@ public:
     // ---- "Ancore" import: structure (import/EncStructure.cpp) ---------------------------
     // The first conversion pass into this fresh document: settings, the one system of
     // every track's staves, the file's pages and lines with their geometry, staff and
-    // measure attributes and key signatures. 1 when built; 0 for a file whose records
-    // disagree (line staff records against the staves, line ranges past the measure
-    // list, more measures than the list or the score's limit), a file without pages,
-    // or a failure, and then the document is as it was before the call. maxRight and
+    // measure attributes and key signatures. 1 when built; 0 for a document that is not
+    // fresh (a score or pages already), a file whose records disagree (line staff
+    // records against the staves, line ranges past the measure list, more measures
+    // than the list or the score's limit), a file without pages, or a failure, and
+    // then the document is as it was before the call. maxRight and
     // maxBottom get the largest right and bottom edge of the lines made.
     int FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRight, long& maxBottom);
     // The settings the file carries (measure-head gaps, measure numbers, playback
