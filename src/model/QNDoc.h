@@ -186,7 +186,8 @@ public:
     [[nodiscard]] int CopyPageLayoutFrom(CQNDoc* pSource);
     // Copies the chosen staves (bit i of masks 0..3), the metrics, page setup and
     // page layout into a fresh target document; flags 0x1 page symbols, 0x10 lyrics,
-    // 0x100 rich texts in measures, 0x1000 one line per page. 1, or 0.
+    // 0x100 rich texts in measures, 0x1000 one line per page. 1, or 0 (a target that
+    // holds a score or pages already is refused as it is).
     int ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask1, DWORD dwMask2, DWORD dwMask3,
                     DWORD dwFlags);
 
