@@ -72,13 +72,16 @@ void SortBySystemOrder(CQNBlock* pBlock) {
 }  // namespace
 
 int CQNDoc::InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1,
-                         int nValue2) {
+                         int nValue2, int bBackup) {
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize() || nCount < 1) return 0;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
     if (!pSystem || nStaff < 0 || nStaff >= pSystem->GetStaffNum()) return 0;
-    // Staves enter every line of every page: the whole document is the undo step.
-    if (!Backup(1)) return 0;
+    // Staves enter every line of every page: the whole document is the undo step. With
+    // none, a pending step of single objects goes: it would put back lines without the
+    // new staves.
+    if (bBackup && !Backup(1)) return 0;
+    if (!bBackup) DropObjectBackups();
     const short at = static_cast<short>(bAfter ? nStaff + 1 : nStaff);
     if (pSystem->InsertStaff(at, static_cast<short>(nCount), static_cast<short>(nType), nValue1, nValue2) < 0) return 0;
     const int n = nType == kStaffTypePair ? 2 * nCount : nCount;

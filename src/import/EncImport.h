@@ -14,6 +14,8 @@ class CScoreView;
 // size 8, default fonts, page setup and font table from the file, the structure pass,
 // a layout pass, the symbol pass, staff names and the title, header, footer and
 // copyright texts. 1 when the document holds the score, not modified and with undo
-// on. 0 when the file could not be read or converted; the document is then as it was
-// before the call and the import switch is cleared. pEnc stays filled for the caller.
+// on. 0 when the file could not be read or converted, or the document was not fresh
+// (a score or pages already); the document is then as it was before the call, its
+// pending undo step too, and the import switch is cleared. pEnc stays filled for the
+// caller.
 int ImportAncoreFile(CFile& file, CEncDoc* pEnc, CQNDoc* pDoc, CDC* pDC, CScoreView* pView, CDialog* pProgress);

@@ -185,7 +185,10 @@ void CQNDoc::EncToQNC_Settings(CEncDoc* pEnc) {
 }
 
 int CQNDoc::FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRight, long& maxBottom) {
-    if (!pEnc) return 0;
+    // The file's score is built as the document's only one: beside a score the document
+    // holds already it would be a second system, which no save writes and no command
+    // addresses.
+    if (!pEnc || m_arrSystem.GetSize() != 0 || m_arrPage.GetSize() != 0) return 0;
     const int nStaves = pEnc->GetStaffCount();
     const LONG nMeasures = Word(pEnc->m_byHeader, EncHeader::wMeasNumb);
     if (!EncStructureIsSound(*pEnc, nStaves, nMeasures)) return 0;

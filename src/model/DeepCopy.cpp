@@ -324,6 +324,9 @@ int CQNDoc::ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask
                         DWORD dwFlags) {
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pTarget || pTarget == this || nCount < 1 || !pScore || pScore->GetStaffNum() == 0) return 0;
+    // The part is built as the target's only score: beside a score or pages the target
+    // holds already it would be a second system, which no save writes.
+    if (pTarget->m_arrSystem.GetSize() != 0 || pTarget->m_arrPage.GetSize() != 0) return 0;
 
     auto* pSystem = new (std::nothrow) CQNSystem;
     if (!pSystem) {

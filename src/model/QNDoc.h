@@ -189,7 +189,8 @@ public:
     [[nodiscard]] int CopyPageLayoutFrom(CQNDoc* pSource);
     // Copies the chosen staves (bit i of masks 0..3), the metrics, page setup and
     // page layout into a fresh target document; flags 0x1 page symbols, 0x10 lyrics,
-    // 0x100 rich texts in measures, 0x1000 one line per page. 1, or 0.
+    // 0x100 rich texts in measures, 0x1000 one line per page. 1, or 0 (a target that
+    // holds a score or pages already is refused as it is).
     int ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask1, DWORD dwMask2, DWORD dwMask3,
                     DWORD dwFlags);
 
@@ -499,9 +500,11 @@ public:
     // Inserts staves of a type (1001 a brace pair per count, 1002 ordinary, 1003 one
     // line, 1004 and 1005 drum kits) into a system (negative: the current one) before
     // the staff of that index, or after it, and into every line showing them, the lines
-    // below moving down; the whole document is the undo step. 1, or 0 (nothing changed)
+    // below moving down. With bBackup the whole document is the undo step; without,
+    // there is none and a pending one of single objects goes. 1, or 0 (nothing changed)
     // for a bad system or index or a refused backup.
-    int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2);
+    int InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1, int nValue2,
+                     int bBackup = 1);
     // Retypes a staff of the score (1001 clef only, 1002 ordinary, 1003 one line, 1004
     // and 1005 drum kits, 1006 own line count and size) and applies its clef. No undo
     // step: a pending one of single objects goes.
@@ -1078,10 +1081,11 @@ public:
     // ---- "Ancore" import: structure (import/EncStructure.cpp) ---------------------------
     // The first conversion pass into this fresh document: settings, the one system of
     // every track's staves, the file's pages and lines with their geometry, staff and
-    // measure attributes and key signatures. 1 when built; 0 for a file whose records
-    // disagree (line staff records against the staves, line ranges past the measure
-    // list, more measures than the list or the score's limit), a file without pages,
-    // or a failure, and then the document is as it was before the call. maxRight and
+    // measure attributes and key signatures. 1 when built; 0 for a document that is not
+    // fresh (a score or pages already), a file whose records disagree (line staff
+    // records against the staves, line ranges past the measure list, more measures
+    // than the list or the score's limit), a file without pages, or a failure, and
+    // then the document is as it was before the call. maxRight and
     // maxBottom get the largest right and bottom edge of the lines made.
     int FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRight, long& maxBottom);
     // The settings the file carries (measure-head gaps, measure numbers, playback

@@ -342,11 +342,13 @@ namespace {
 
 // Appends one staff of a type after the last: through the document when the system is
 // its score, so that the lines and pages show the new staff too, else on the system.
+// The staff takes no undo step: it is part of an import, which takes none (a step per
+// staff would undo to a score with only some of the new staves).
 bool AppendStaffThroughDocument(CQNSystem* pSystem, short type) {
     const short last = static_cast<short>(pSystem->GetStaffNum() - 1);
     CQNDoc* pDoc = pSystem->m_pDoc;
     if (pDoc && last >= 0 && pDoc->m_arrSystem.GetSize() > 0 && pDoc->m_arrSystem.GetAt(0) == pSystem)
-        return pDoc->InsertStaves(last, 1, 0, 1, type, 5, 100) == 1;
+        return pDoc->InsertStaves(last, 1, 0, 1, type, 5, 100, 0) == 1;
     return pSystem->InsertStaff(static_cast<short>(last + 1), 1, type, 5, 100) >= 0;
 }
 
@@ -369,8 +371,8 @@ int CQNSystem::Import(CQNSystem* pOther, const BYTE* pFontPairs, unsigned char n
 
     // Both scores get as many staves, each new one typed like its counterpart; the
     // other score first, so that a refusal leaves this one as it was. Staves that
-    // cannot be added (a document that cannot take its undo copy refuses them) refuse
-    // the import: a staff without its counterpart would lose its measures.
+    // cannot be added (memory) refuse the import: a staff without its counterpart
+    // would lose its measures.
     while (pOther->GetStaffNum() < GetStaffNum()) {
         const short type = TypeOfLineType(GetStaff(pOther->GetStaffNum())->m_byLineType);
         if (!AppendStaffThroughDocument(pOther, type)) return 0;

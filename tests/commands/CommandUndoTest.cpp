@@ -853,6 +853,7 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
         {"measures appended", [](CQNDoc& d) { EXPECT_EQ(d.AddMeas(2, 0), 1); }},
         {"staff appended", [](CQNDoc& d) { EXPECT_EQ(d.AddStaff(1, 0), 1); }},
         {"measures inserted without a backup", [](CQNDoc& d) { EXPECT_EQ(d.InsertMeasures(4, 2, 1, 2, both, 0), 1); }},
+        {"staves inserted without a backup", [](CQNDoc& d) { EXPECT_EQ(d.InsertStaves(0, 2, 0, 1, 1002, 5, 100, 0), 1); }},
         {"score merged", [](CQNDoc& d) {
              // The score merged with a copy of itself.
              CMemFile file;

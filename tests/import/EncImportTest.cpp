@@ -10,6 +10,7 @@
 
 #include "AncoreRead.h"
 #include "PlatformFixture.h"
+#include "StreamFixture.h"
 #include "import/EncImport.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -174,6 +175,33 @@ TEST_F(EncImportTest, RefusedFilesLeaveTheDocumentAsItWas) {
     EXPECT_EQ(g_bTupletDelete, 1);
     EXPECT_TRUE(DocLook(*doc) == before);
     ASSERT_EQ(Import(Build(f, false)), 1);
+}
+
+// The file's score is the document's only one: a document that holds a score already
+// (its own, or one an import made) is refused and stays as it was, its pending undo
+// step too. It took the file's score as a second system, which no save writes.
+TEST_F(EncImportTest, ADocumentWithAScoreIsRefused) {
+    const Bytes file = Build(ScoreFile({1, 2}, 2, 2, 1), false);
+    ASSERT_EQ(doc->CreateDocument(2, 4, 1, 4, 4), 1);
+    CQNMeas* meas = doc->m_arrSystem.GetAt(0)->GetMeas(0, 1);
+    ASSERT_EQ(meas->ObjectBackup(), 1);
+    const short width = meas->m_nWidth;
+    meas->m_nWidth = static_cast<short>(width + 7);
+    const DocLook look(*doc);
+    const auto saved = SaveBytes(*doc);
+    EXPECT_EQ(Import(file), 0);
+    EXPECT_EQ(g_bImportPlacement, 0);
+    EXPECT_TRUE(DocLook(*doc) == look);
+    EXPECT_TRUE(SaveBytes(*doc) == saved);
+    EXPECT_EQ(doc->Feedback(), 1);
+    EXPECT_EQ(doc->m_arrSystem.GetAt(0)->GetMeas(0, 1)->m_nWidth, width);
+
+    doc = std::make_unique<CQNDoc>();
+    ASSERT_EQ(Import(file), 1);
+    const auto imported = SaveBytes(*doc);
+    EXPECT_EQ(Import(file), 0);
+    EXPECT_EQ(doc->m_arrSystem.GetSize(), 1);
+    EXPECT_TRUE(SaveBytes(*doc) == imported);
 }
 
 // The demo song's hairpins, under the piano's upper staff in measures 4 and 5, stand

@@ -271,12 +271,21 @@ TEST_F(DeepCopyTest, ExtractPartShortOfMemoryIsNotReportedAsDone) {
     EXPECT_GT(failures, 0);
 }
 
-TEST_F(DeepCopyTest, ExtractPartRefusesWithoutCountOrStaves) {
+TEST_F(DeepCopyTest, ExtractPartRefusesWithoutCountStavesOrFreshTarget) {
     CQNDoc part;
     EXPECT_EQ(doc->ExtractPart(&part, 1, 1, 0, 0, 0, 0), 0);  // no score
     ASSERT_EQ(doc->CreateDocument(1, 3, 1, 4, 4), 1);
     EXPECT_EQ(doc->ExtractPart(&part, 0, 1, 0, 0, 0, 0), 0);
     EXPECT_EQ(part.m_arrSystem.GetSize(), 0);
+    // A target that holds a score keeps it as it is: the part went beside it as a
+    // second system, which no save writes, and the target's lines took the source's
+    // measure ranges.
+    CQNDoc own;
+    ASSERT_EQ(own.CreateDocument(1, 2, 1, 4, 4), 1);
+    const auto saved = ExpectSaved(own);
+    EXPECT_EQ(doc->ExtractPart(&own, 1, 1, 0, 0, 0, 0), 0);
+    EXPECT_EQ(own.m_arrSystem.GetSize(), 1);
+    EXPECT_EQ(ExpectSaved(own), saved);
 }
 
 TEST_F(DeepCopyTest, OnePagePerLineWithTheFlag) {

@@ -1,8 +1,10 @@
 // Saving, loading and importing whole documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -237,20 +239,94 @@ TEST_F(DocStreamTest, ImportedMeasuresFollowTheScoresOwn) {
     EXPECT_TRUE(Loaded(SaveBytes(*doc)));
 }
 
+// A score file that cannot be read whole is refused, and the document stays as it was,
+// its pending undo step with it; nothing of the other score stays behind.
 TEST_F(DocStreamTest, AnUnreadableScoreFileIsNotMerged) {
-    auto doc = Score(2, 3);
-    auto other = Score(2, 4);
-    Bytes file = ScoreFile(*other);
-    file.resize(file.size() / 2);
-    CMemFile in(file.data(), static_cast<UINT>(file.size()));
-    EXPECT_EQ(doc->ImportQNC(&in, nullptr, 0), -1);
-    EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 3);
-    EXPECT_EQ(ScoreOf(*doc)->GetStaffNum(), 2);
+    Bytes good;
+    {
+        auto other = Score(3, 4);
+        good = ScoreFile(*other);
+    }
+    constexpr size_t kStreamAt = CQNFileInfo::kRecordSize;
+    struct Case {
+        const char* what;
+        std::function<void(Bytes&)> damage;
+    };
+    const Case cases[] = {
+        {"cut in the page setup", [](Bytes& b) { b.resize(kStreamAt / 2); }},
+        {"cut after the page setup", [](Bytes& b) { b.resize(kStreamAt); }},
+        {"cut in half", [](Bytes& b) { b.resize(b.size() / 2); }},
+        {"last page's last byte missing", [](Bytes& b) { b.resize(b.size() - 5); }},  // 4: the closing length
+        {"length beyond the file", [](Bytes& b) { PutLE32(b.data() + kStreamAt, 0x7FFFFFF0u); }},
+        {"length short of the pages", [](Bytes& b) { PutLE32(b.data() + kStreamAt, 40); }},
+    };
+    for (const Case& c : cases) {
+        auto doc = Score(2, 3);
+        CQNMeas* meas = ScoreOf(*doc)->GetMeas(0, 1);
+        ASSERT_EQ(meas->ObjectBackup(), 1);
+        ASSERT_EQ(doc->DeleteMsg(meas->GetMsg(0), 1), 1);
+        const Bytes stepped = SaveBytes(*doc);
+        Bytes file = good;
+        c.damage(file);
+        const size_t live = CQNMsg::LiveCount();
+        CMemFile in(file.data(), static_cast<UINT>(file.size()));
+        EXPECT_EQ(doc->ImportQNC(&in, nullptr, 0), -1) << c.what;
+        EXPECT_EQ(CQNMsg::LiveCount(), live) << c.what;
+        EXPECT_TRUE(SaveBytes(*doc) == stepped) << c.what;
+        // The earlier step still gives back the deleted note.
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(ScoreOf(*doc)->GetMeas(0, 1)->GetMsgNum(), 1) << c.what;
+    }
 }
 
-TEST_F(DocStreamTest, AnImportThatCannotAddStavesChangesNothing) {
+// An import takes no undo step, whichever score has more staves: a pending step of
+// single objects goes, a whole-document step a host took stays and gives back the
+// score before the import. Staves added one by one once took a whole-document step
+// each, and the last of them undid to a score with all but one of the new staves.
+TEST_F(DocStreamTest, AnImportLeavesNoStepOfItsOwn) {
+    struct Staves {
+        short host, imported;
+    };
+    const Staves pairs[] = {{1, 3}, {2, 5}, {1, 2}, {3, 2}, {5, 1}, {2, 2}};
+    enum class Pending { None, SingleObjects, WholeDocument };
+    for (const Staves& s : pairs) {
+        for (const Pending pending : {Pending::None, Pending::SingleObjects, Pending::WholeDocument}) {
+            SCOPED_TRACE(::testing::Message() << s.host << " staves take " << s.imported << ", pending step "
+                                              << static_cast<int>(pending));
+            auto doc = Score(s.host, 4);
+            Bytes file;
+            {
+                auto other = Score(s.imported, 5);
+                file = ScoreFile(*other);
+            }
+            if (pending == Pending::SingleObjects) {
+                CQNMeas* meas = ScoreOf(*doc)->GetMeas(0, 1);
+                ASSERT_EQ(meas->ObjectBackup(), 1);
+                ASSERT_EQ(doc->DeleteMsg(meas->GetMsg(0), 1), 1);
+            } else if (pending == Pending::WholeDocument) {
+                ASSERT_EQ(doc->Backup(1), 1);
+            }
+            const Bytes before = CanonicalBytes(*doc);
+            CMemFile in(file.data(), static_cast<UINT>(file.size()));
+            ASSERT_EQ(doc->ImportQNC(&in, nullptr, 0), 1);
+            ASSERT_EQ(ScoreOf(*doc)->GetStaffNum(), std::max(s.host, s.imported));
+            ASSERT_EQ(ScoreOf(*doc)->GetMeasNum(), 9);
+            const Bytes after = CanonicalBytes(*doc);
+
+            EXPECT_EQ(doc->Feedback(), 1);
+            if (pending == Pending::WholeDocument) {
+                EXPECT_TRUE(CanonicalBytes(*doc) == before) << "undo gave a score no command made";
+                EXPECT_EQ(doc->Feedback(), 1);
+            }
+            EXPECT_TRUE(CanonicalBytes(*doc) == after) << "undo gave a score no command made";
+        }
+    }
+}
+
+TEST_F(DocStreamTest, AnImportNeedsNoWorkFile) {
     // The temporary folder goes after start-up: documents made then have no work file,
-    // so they cannot take the undo copy that adding a staff needs.
+    // so they cannot take a whole-document undo step. An import takes none, and adds
+    // the staff it needs all the same.
     namespace fs = std::filesystem;
     char savedTemp[MAX_PATH];
     std::memcpy(savedTemp, szTempDirPath, sizeof savedTemp);
@@ -269,29 +345,16 @@ TEST_F(DocStreamTest, AnImportThatCannotAddStavesChangesNothing) {
 
     auto doc = Score(1, 3);
     ASSERT_EQ(doc->m_hBackupFile, nullptr);
-    const Bytes before = SaveBytes(*doc);
-    const size_t live = CQNMsg::LiveCount();
     CMemFile in(file.data(), static_cast<UINT>(file.size()));
-    EXPECT_EQ(doc->ImportQNC(&in, nullptr, 0), -1);
-    EXPECT_EQ(ScoreOf(*doc)->GetStaffNum(), 1);
-    EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 3);
-    EXPECT_EQ(SaveBytes(*doc), before);
-    EXPECT_EQ(CQNMsg::LiveCount(), live);  // the other score's symbols went with it
-    // The whole-document undo, which needs the work file, refuses as plainly.
+    EXPECT_EQ(doc->ImportQNC(&in, nullptr, 0), 1);
+    EXPECT_EQ(ScoreOf(*doc)->GetStaffNum(), 2);
+    EXPECT_EQ(ScoreOf(*doc)->GetMeasNum(), 7);
+    const Bytes after = SaveBytes(*doc);
+    // The whole-document undo, which needs the work file, refuses plainly.
     EXPECT_EQ(doc->Backup(1), 0);
     EXPECT_EQ(doc->MyFeedBack(), 0);
-    EXPECT_EQ(SaveBytes(*doc), before);
-
-    // With the folder there, the same import adds the second staff.
-    ASSERT_TRUE(fs::create_directory(folder));
-    auto kept = Score(1, 3);
-    CMemFile again(file.data(), static_cast<UINT>(file.size()));
-    EXPECT_EQ(kept->ImportQNC(&again, nullptr, 0), 1);
-    EXPECT_EQ(ScoreOf(*kept)->GetStaffNum(), 2);
-    EXPECT_EQ(ScoreOf(*kept)->GetMeasNum(), 7);
-    kept.reset();
+    EXPECT_EQ(SaveBytes(*doc), after);
     doc.reset();
-    fs::remove_all(folder);
     std::memcpy(szTempDirPath, savedTemp, sizeof savedTemp);
 }
 
