@@ -23,19 +23,7 @@ using editfuzz::Step;
 constexpr int kTimeoutSeconds = 120;
 
 // A setup as the fixtures give it: line spacing 10, lines 600 wide.
-void Prepare(CQNDoc& doc, short linesPerPage) {
-    doc.SetScoreFontSize(10);
-    CQNFileInfo& fi = doc.m_FileInfo;
-    fi.m_nStaffGap = 6;
-    fi.m_nBlockGap = 4;
-    fi.m_nFirstBlockTop = 100;
-    fi.m_nLeftMargin = 50;
-    fi.m_nTopMargin = 60;
-    fi.m_lPrintWidth = 601;
-    fi.m_lPrintHeight = 2000;
-    fi.m_nMeasPerBlock = 3;
-    fi.m_nBlockPerPage = linesPerPage;
-}
+void Prepare(CQNDoc& doc, short linesPerPage) { editfuzz::PrepareSetup(doc, 3, linesPerPage); }
 
 // The score as a host keeps it: saved, read back (twice, so that keys settle), shown.
 Score Keep(const std::string& name, CQNDoc& doc) {
@@ -279,6 +267,12 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A bar type joining a step whose measure record folds into its staff's record
         // joined it: the table took the changed list of records for a new step.
         {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}},
+        // A print pass, then a screen pass: the score the screen pass before it left.
+        {"rich", {{"InsertMeasures", 0x9f5849e6a0c1ae8aull}, {"MakeGraphSlurFromNoteSlur", 0x3979d66a8893a756ull}, {"SetAllBlockMeasCount", 0x54883ff94e9f0479ull}, {"print pass", 0xa7fa59755473882full}}},
+        {"piano", {{"BindBySlur", 0xe4fad7b7a5781839ull}, {"MakeGraphSlurFromNoteSlur", 0x3fded36c26c47949ull}, {"print pass", 0x80e55d5416492370ull}}},
+        // A MIDI program change added to a measure is timed as a read times it.
+        {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}},
+        {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

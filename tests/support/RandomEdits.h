@@ -3,12 +3,15 @@
 // command must pass (the document keeps a page while it has measures; it equals its own
 // reload; a command's undo step gives back the score of before and its redo the score
 // of after; a refused command changes nothing; a command without an undo step leaves no
-// step of single objects behind; no symbol outlives its document). A step is a command
-// name and the seed of its own random choices, so a sequence with steps taken out still
-// replays the steps that stay the same way, which is what shrinking a finding needs.
+// step of single objects behind; no symbol outlives its document; g. what a command
+// checks itself holds). A step is a command name and the seed of its own random
+// choices, so a sequence with steps taken out still replays the steps that stay the
+// same way, which is what shrinking a finding needs.
 #pragma once
 
 #include "RandomEditContext.h"
+#include "RandomEditDocuments.h"
+#include "RandomEditHostCommands.h"
 
 namespace editfuzz {
 
@@ -685,6 +688,8 @@ inline const std::vector<Command>& Commands() {
             c.doc.Feedback();
             return Result::Void;
         });
+        AddHostCommands(v);
+        AddDocumentCommands(v);
         return v;
     }();
     return commands;
@@ -716,7 +721,7 @@ inline std::vector<Step> Sequence(uint64_t seed, int nMin = 50, int nMax = 300) 
 
 struct Finding {
     bool found = false;
-    char check = 0;  // a .. f, as the header lists them
+    char check = 0;  // a .. g, as the header lists them
     int step = -1;
     std::string command;
     std::string message;
@@ -743,7 +748,7 @@ using Progress = std::function<void(int, const std::string&)>;
 // Runs the steps on a fresh copy of the score and stops at the first finding.
 inline Finding Run(const Score& score, const std::vector<Step>& steps, const Progress& progress = nullptr) {
     Finding f;
-    // KESTRUNE_EDIT_CHECKS limits the checks to those it names (a .. f), so that a run
+    // KESTRUNE_EDIT_CHECKS limits the checks to those it names (a .. g), so that a run
     // can look past findings of one kind.
     const char* only = std::getenv("KESTRUNE_EDIT_CHECKS");
     auto fail = [&f, only](char check, int step, const std::string& command, const std::string& message) {
@@ -777,7 +782,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const int step = static_cast<int>(i);
             if (progress) progress(step, cmd.name);
             Rng rng(steps[i].seed);
-            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt};
+            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}};
             ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             // The staff of each measure the pending step holds: a command joining the
@@ -793,6 +798,11 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const Undo undo = ctx.undo.value_or(cmd.undo);
             clip = ctx.clip;
             clipSize = ctx.clipSize;
+            // g. What a command checked itself.
+            if (!ctx.fault.empty()) {
+                fail('g', step, cmd.name, ctx.fault);
+                if (f.found) break;
+            }
 
             // a. A page for the music.
             if (doc->MainSystem() && doc->GetMeasCount(0, 0) > 0 && doc->GetPageNum() < 1) {
