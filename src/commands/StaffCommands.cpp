@@ -347,7 +347,40 @@ int CQNDoc::SetStaff(int nStaff, const CQNStaff& value, int nSystem) {
     if (nSystem < 0) nSystem = m_nCurSystem;
     CQNStaff* pStaff = GetStaff(nStaff, nSystem);
     if (!pStaff) return 0;
-    *pStaff = value;
+    if (pStaff == &value) return 1;
+    // The value's settings, and its measures' settings into the staff's own measures.
+    // The measures stay, with their symbols: the lines, the caret, the selection and the
+    // symbol map name them, and a staff given fresh measures would lose its music and
+    // leave its system's staves of different lengths. The staff stays where it is too.
+    CQNSystem* pOwner = pStaff->m_pSystem;
+    CQNObject* pParent = pStaff->m_pParent;
+    CQNPage* pPage = pStaff->m_pPage;
+    const BYTE byParentType = pStaff->m_byParentType;
+    const BYTE byObjectType = pStaff->m_byObjectType;
+    pStaff->CQNObject::operator=(value);
+    pStaff->m_byObjectType = byObjectType;
+    pStaff->m_pSystem = pOwner;
+    pStaff->m_pParent = pParent;
+    pStaff->m_pPage = pPage;
+    pStaff->m_byParentType = byParentType;
+    pStaff->m_byClef = value.m_byClef;
+    pStaff->m_byLineType = value.m_byLineType;
+    pStaff->m_byLines = value.m_byLines;
+    std::memcpy(pStaff->m_szName, value.m_szName, sizeof pStaff->m_szName);
+    std::memcpy(pStaff->m_byBracket, value.m_byBracket, sizeof pStaff->m_byBracket);
+    for (int i = 0; i < pStaff->m_arrMeas.GetSize() && i < value.m_arrMeas.GetSize(); ++i) {
+        CQNMeas* pMeas = pStaff->m_arrMeas.GetAt(i);
+        const CQNMeas* pFrom = value.m_arrMeas.GetAt(i);
+        if (!pMeas || !pFrom || pMeas == pFrom) continue;
+        const BYTE byMeasType = pMeas->m_byObjectType;
+        *pMeas = *pFrom;
+        pMeas->m_byObjectType = byMeasType;
+        pMeas->m_pSystem = pOwner;
+        pMeas->m_pParent = pStaff;
+        pMeas->m_pPage = nullptr;
+        pMeas->m_byParentType = pStaff->m_byObjectType;
+    }
+    m_bModified = 1;
     return 1;
 }
 

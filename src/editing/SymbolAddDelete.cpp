@@ -107,6 +107,8 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
         return nullptr;
     }
     if (bOldForm) static_cast<CChordSymbol*>(pCopy)->ConvertOldForm();
+    // A MIDI event in a measure lasts at least one unit, as a read of the score makes it.
+    if (pCopy->m_byKind == QNMSG_MIDIEVENT && pCopy->m_wLengthCode == 0 && AsMeas(pTarget)) pCopy->m_wLengthCode = 1;
     // A line that begins with its octave glyph is drawn that much shorter.
     if (pCopy->m_byKind == QNMSG_OCTAVE && pCopy->m_nHeadType == 0)
         pCopy->m_nCx = static_cast<short>(pCopy->m_nCx - (2 * m_nLineSpace + m_nLineSpace / 2 + 2));

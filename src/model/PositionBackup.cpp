@@ -55,6 +55,12 @@ void TransferMsg(CQNMsg& m, bool bRestore) {
     Transfer(m.m_lNoteHeight, m.m_lSaveNoteHeight, bRestore);
     Transfer(m.m_nAcciGap, m.m_nSaveAcciGap, bRestore);
     Transfer(m.m_nDotGap, m.m_nSaveDotGap, bRestore);
+    // A free slur's apex and a hairpin's opening are sizes a rescale scales too (in
+    // other symbols these values are keys and links, which no pass changes).
+    if (m.m_byKind == QNMSG_FREESLUR || m.m_byKind == QNMSG_HAIRPIN) {
+        Transfer(m.m_nValue, m.m_nSaveValue, bRestore);
+        Transfer(m.m_lValue, m.m_lSaveValue, bRestore);
+    }
 }
 
 void TransferDoc(CQNDoc& doc, bool bRestore) {

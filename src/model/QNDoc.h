@@ -385,8 +385,8 @@ public:
     // when memory is short.
     void AutoTieSlur(int nArch, int nInset, int nRise, int nSide);
     // Lays a tie or slur out again with the settings' curve values on the other side:
-    // below when its curve height is negative, else above. No undo backup: the caller
-    // owns the step.
+    // below when its curve height is negative, else above. No backup of its own: the
+    // host takes the step first.
     void ChangeTieSlurDir(CQNMsg* pMsg);
     // A free slur (kind 46) in the start note's measure drawn as the note slur was last
     // drawn, as one undo step; the note slur stays. The free slur, or null for anything
@@ -530,8 +530,9 @@ public:
     int GetCurrentStaffNum();
     // Whether staff i of the score is selected; 0 for a bad index.
     int GetStaffSelStatus(int nStaff, int);
-    // Copies the value into the addressed staff (negative system: the current one): 1,
-    // 0 for a bad address. No undo backup: the caller owns the step.
+    // Copies the value's settings into the addressed staff (negative system: the current
+    // one), and its measures' settings into the staff's measures, which stay with their
+    // symbols: 1, 0 for a bad address. No undo step of its own: the host takes it first.
     int SetStaff(int nStaff, const CQNStaff& value, int nSystem);
     // The name of staff i of the score; empty for a bad index.
     CString GetStaffName(int nStaff, int);

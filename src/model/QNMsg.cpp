@@ -79,6 +79,8 @@ CQNMsg::CQNMsg()
       m_lSaveNoteHeight(0),
       m_nSaveAcciGap(0),
       m_nSaveDotGap(0),
+      m_nSaveValue(0),
+      m_lSaveValue(0),
       m_wSize(16),
       m_nSecondTime(0),
       m_nHeadType(0),

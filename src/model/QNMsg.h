@@ -526,6 +526,9 @@ public:
     LONG m_lSaveNoteHeight;
     short m_nSaveAcciGap;
     short m_nSaveDotGap;
+    // The saved apex and opening of a free slur or hairpin, which hold sizes there.
+    short m_nSaveValue;
+    LONG m_lSaveValue;
     WORD m_wSize;
     short m_nSecondTime;
     short m_nHeadType;

@@ -127,6 +127,12 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         }
     }
 
+    // A screen pass after printing puts back the positions printing changed, before the
+    // handles are made again from them.
+    if (!bPrint && pDoc->m_bPrintPositionsSaved) {
+        pDoc->FeedBackPosition();
+        pDoc->m_bPrintPositionsSaved = false;
+    }
     // The glyph sizes and handles are measured again when the staff height changed
     // since the document's last pass, whichever view drew it (views on several threads
     // draw one document). A print pass leaves them to the next screen pass.
@@ -139,11 +145,6 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     }
     Update(m_nLastStaffHeight, pDoc->m_nStaffHeight);
 
-    // A screen pass after printing puts back the positions printing changed.
-    if (!bPrint && pDoc->m_bPrintPositionsSaved) {
-        pDoc->FeedBackPosition();
-        pDoc->m_bPrintPositionsSaved = false;
-    }
     return 1;
 }
 

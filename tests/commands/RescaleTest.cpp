@@ -203,6 +203,39 @@ TEST_F(RescaleTest, APrintPassIsUndoneByTheNextScreenPass) {
     EXPECT_EQ(Saved(), before);
 }
 
+TEST_F(RescaleTest, AFreeSlursApexAndAHairpinsOpeningComeBackAfterPrinting) {
+    CQNMeas* meas = system->GetMeas(1, 2);
+    CQNMsg* slur = AddTo(meas, QNMSG_FREESLUR, 10, -20);
+    CQNMsg* hairpin = AddTo(meas, QNMSG_HAIRPIN, 20, 16);
+    ASSERT_TRUE(slur && hairpin);
+    slur->m_nCx = 118;
+    slur->m_nValue = 59;
+    slur->m_lValue = -33;
+    hairpin->m_nCx = 90;
+    hairpin->m_nCy = 4;
+    hairpin->m_lValue = -4;
+    Pass(96, 0);
+    const std::vector<BYTE> before = Saved();
+
+    CDC printer;
+    printer.Attach(platform::CreateRecordingDC(150));
+    ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
+    // The print pass lays them out at its own resolution, rounding otherwise than the
+    // rescale back does.
+    slur->m_nValue = static_cast<short>(slur->m_nValue - 1);
+    hairpin->m_lValue -= 2;
+    doc->m_View.QNClose();
+
+    Pass(96, 0);
+    EXPECT_EQ(slur->m_nValue, 59);
+    EXPECT_EQ(hairpin->m_lValue, -4);
+    EXPECT_EQ(Saved(), before);
+    // The apex handle is made from the apex put back.
+    ASSERT_GE(slur->m_arrCtrlPoint.GetSize(), 3);
+    const RECT apex = slur->m_arrCtrlPoint.GetAt(2)->m_rect;
+    EXPECT_EQ((apex.left + apex.right) / 2, 59);
+}
+
 }  // namespace
 
 TEST_F(RescaleTest, ANewStaffHeightRespacesEveryLineInHalfSteps) {

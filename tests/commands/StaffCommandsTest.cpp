@@ -164,6 +164,34 @@ TEST_F(StaffCommandsTest, StaffQueries) {
     EXPECT_EQ(value.GetIndexInSystem(), -1);
 }
 
+TEST_F(StaffCommandsTest, AStaffGivenAValueKeepsItsMeasuresAndTheirSymbols) {
+    ASSERT_EQ(doc->CreateDocument(2, 3, 1, 4, 4), 1);
+    CQNStaff* s = Staff(1);
+    CQNMeas* second = s->GetMeas(1);
+    ASSERT_NE(AddSymbol(second, QNMSG_NOTE, 40), nullptr);
+    CQNStaff value;
+    value = *s;
+    std::strcpy(value.m_szName, "Viola");
+    value.m_byBracket[0] = 2;
+    value.GetMeas(2)->m_byEndBar = 3;
+    ASSERT_EQ(doc->SetStaff(1, value, 0), 1);
+    EXPECT_STREQ(s->m_szName, "Viola");
+    EXPECT_EQ(s->m_byBracket[0], 2);
+    EXPECT_EQ(s->m_pSystem, Score());
+    ASSERT_EQ(s->GetMeasNum(), 3);
+    EXPECT_EQ(s->GetMeas(1), second);
+    EXPECT_EQ(second->GetMsgNum(), 1);
+    EXPECT_EQ(second->m_pParent, s);
+    EXPECT_EQ(s->GetMeas(2)->m_byEndBar, 3);
+    // A value of no measures gives its settings only.
+    CQNStaff bare;
+    std::strcpy(bare.m_szName, "Alto");
+    ASSERT_EQ(doc->SetStaff(1, bare, 0), 1);
+    EXPECT_STREQ(s->m_szName, "Alto");
+    EXPECT_EQ(s->GetMeasNum(), 3);
+    EXPECT_EQ(s->m_pSystem, Score());
+}
+
 TEST_F(StaffCommandsTest, RetypingAStaff) {
     ASSERT_EQ(doc->CreateDocument(2, 3, 1, 4, 4), 1);
     CQNStaff* s = Staff(1);

@@ -139,6 +139,15 @@ TEST_F(EditReadsBackTest, ACommandOnNotesLeavesTheTimesAReadGives) {
              SelectEveryPage(d);
              d.ChangeVoice(1, 4);
          }},
+        {"a MIDI program change of no length added to a measure",
+         [](CQNDoc& d) {
+             CQNMsg event;
+             event.m_byKind = QNMSG_MIDIEVENT;
+             event.m_byVoice = 1;
+             event.m_nX = 128;
+             event.m_lValue = 0xC0 | (40 << 8);
+             EXPECT_NE(d.AddMsg(d.GetMeasure(1, 0, 0), &event, 1, 0), nullptr);
+         }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -35,19 +35,7 @@ constexpr int kTimeoutSeconds = 120;
 constexpr const char* kDataScore = "voice-cello.stream";
 
 // A setup as the fixtures give it: line spacing 10, lines 600 wide.
-void Prepare(CQNDoc& doc, short linesPerPage) {
-    doc.SetScoreFontSize(10);
-    CQNFileInfo& fi = doc.m_FileInfo;
-    fi.m_nStaffGap = 6;
-    fi.m_nBlockGap = 4;
-    fi.m_nFirstBlockTop = 100;
-    fi.m_nLeftMargin = 50;
-    fi.m_nTopMargin = 60;
-    fi.m_lPrintWidth = 601;
-    fi.m_lPrintHeight = 2000;
-    fi.m_nMeasPerBlock = 3;
-    fi.m_nBlockPerPage = linesPerPage;
-}
+void Prepare(CQNDoc& doc, short linesPerPage) { editfuzz::PrepareSetup(doc, 3, linesPerPage); }
 
 // The score as a host keeps it: saved, read back (twice, so that keys settle), shown.
 Score Keep(const std::string& name, CQNDoc& doc) {
@@ -388,6 +376,12 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"rich", {{"InsertMeasuresInOssia", 0x1546baadd18427dbull}, {"DeleteMeasuresInOssia", 0x68b3d6e4d99041f9ull}}, 0xa9696f884cd99e60ull},
         // Measures deleted from an ossia line: its other notes kept naming links of notes gone.
         {"rich", {{"DeletePages", 0xefee0c692c506ad6ull}, {"DeleteMeasuresInOssia", 0x4b8a9efdf645eef5ull}}, 0xfb51d91c89eca1e1ull},
+        // A print pass, then a screen pass: the score the screen pass before it left.
+        {"rich", {{"InsertMeasures", 0x9f5849e6a0c1ae8aull}, {"MakeGraphSlurFromNoteSlur", 0x3979d66a8893a756ull}, {"SetAllBlockMeasCount", 0x54883ff94e9f0479ull}, {"print pass", 0xa7fa59755473882full}}, 0x0ull},
+        {"piano", {{"BindBySlur", 0xe4fad7b7a5781839ull}, {"MakeGraphSlurFromNoteSlur", 0x3fded36c26c47949ull}, {"print pass", 0x80e55d5416492370ull}}, 0x0ull},
+        // A MIDI program change added to a measure is timed as a read times it.
+        {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0x0ull},
+        {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x0ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

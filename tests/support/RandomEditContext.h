@@ -61,6 +61,21 @@ enum class Undo {
 // What a command reported: done, refused (the score must be as it was), or nothing.
 enum class Result { Done, Refused, Void };
 
+// A page setup as the fixture scores have it: line spacing 10, lines 600 wide.
+inline void PrepareSetup(CQNDoc& doc, short measuresPerLine, short linesPerPage) {
+    doc.SetScoreFontSize(10);
+    CQNFileInfo& fi = doc.m_FileInfo;
+    fi.m_nStaffGap = 6;
+    fi.m_nBlockGap = 4;
+    fi.m_nFirstBlockTop = 100;
+    fi.m_nLeftMargin = 50;
+    fi.m_nTopMargin = 60;
+    fi.m_lPrintWidth = 601;
+    fi.m_lPrintHeight = 2000;
+    fi.m_nMeasPerBlock = measuresPerLine;
+    fi.m_nBlockPerPage = linesPerPage;
+}
+
 // A score a sequence starts from: a saved stream and the page setup the host keeps
 // beside it (the stream does not carry it).
 struct Score {

@@ -17,6 +17,8 @@
 #include "RandomEditDrawing.h"
 #include "RandomEditEntry.h"
 #include "RandomEditGestures.h"
+#include "RandomEditDocuments.h"
+#include "RandomEditHostCommands.h"
 
 namespace editfuzz {
 
@@ -737,6 +739,8 @@ inline const std::vector<Command>& Commands() {
         AddDrawingCommands(v);
         AddEntryCommands(v);
         AddGestureCommands(v);
+        AddHostCommands(v);
+        AddDocumentCommands(v);
         return v;
     }();
     return commands;

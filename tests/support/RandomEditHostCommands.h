@@ -1,0 +1,308 @@
+// The commands a host calls that the note and layout commands of RandomEdits.h leave out:
+// the routines it drives symbol by symbol (a tie's side, the vertical nudge, tempo marks,
+// measure and staff values, symbols added to a staff or a symbol), the score-wide
+// settings (page setup, drum kits, programs, the conversions of an older score), measures
+// and staves appended, a line's measure count, a page layout taken from another
+// document, and drawing at another resolution and to a printer.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Gdi.h"
+#include "RandomEditContext.h"
+#include "StreamRecordMap.h"
+#include "render/DrawAdapters.h"
+
+namespace editfuzz {
+
+namespace hostcmd {
+
+// A tie or slur of the score, found from its start note.
+inline CQNMsg* PickCurve(Ctx& c) {
+    for (int tries = 0; tries < 10; ++tries) {
+        CQNMsg* note = c.PickScoreNote();
+        for (short i = 0; note && i < note->GetMsgNum(); ++i) {
+            CQNMsg* child = note->GetMsg(i);
+            if (child && (child->m_byKind == QNMSG_TIE || child->m_byKind == QNMSG_SLUR)) return child;
+        }
+    }
+    return nullptr;
+}
+
+// A metronome mark of the score; with none met, one added to a measure (bAdded), as a
+// host's tempo dialog adds the mark it then fills (the host's step covers both).
+inline CQNMsg* MetronomeMark(Ctx& c, bool& bAdded) {
+    bAdded = false;
+    for (int tries = 0; tries < 10; ++tries) {
+        CQNMeas* m = c.doc.GetMeasure(c.MeasIndex(), c.StaffIndex(), 0);
+        for (short i = 0; m && i < m->GetMsgNum(); ++i)
+            if (m->GetMsg(i) && m->GetMsg(i)->m_byKind == QNMSG_METRONOME) return m->GetMsg(i);
+    }
+    bAdded = true;
+    CQNMeas* m = c.doc.GetMeasure(c.MeasIndex(), c.StaffIndex(), 0);
+    if (!m) return nullptr;
+    CQNMsg mark;
+    mark.m_byKind = QNMSG_METRONOME;
+    mark.m_nX = static_cast<short>(c.rng.Int(0, 255));
+    mark.m_nY = static_cast<short>(-5 * c.doc.m_nLineSpace);
+    return c.doc.AddMsg(m, &mark, 1, 0);
+}
+
+// A MIDI program change as a stored event: status 0xC0 of a channel, the program.
+inline void ProgramChange(Ctx& c, CQNMsg& event) {
+    event.m_byKind = QNMSG_MIDIEVENT;
+    event.m_byVoice = static_cast<BYTE>(c.rng.Int(1, 2));
+    event.m_nX = static_cast<short>(c.rng.Int(0, 255));
+    event.m_nY = static_cast<short>(-3 * c.doc.m_nLineSpace);
+    event.m_lValue = static_cast<LONG>((0xC0 | c.rng.Int(0, 15)) | (c.rng.Int(0, 127) << 8));
+}
+
+// Where two canonical streams part, with the record of the first byte that differs.
+inline std::string PartingAt(const streambytes::Bytes& a, const streambytes::Bytes& b) {
+    size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    auto doc = Loaded(a);
+    return Parting(a, b) + (doc ? " (" + streammap::RecordAt(*doc, i) + ")" : "");
+}
+
+// Every page printed through the document's view into a PDF at the given resolution.
+inline bool Print(CQNDoc& doc, int dpi) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kestrune-edit-print-" + std::to_string(::getpid()) + ".pdf"))
+                                 .string();
+    const CQNCtrlTool& t = doc.m_CtrlTool;
+    HDC printer = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, t.m_sizePaper.cx * 72.0 / 254.0,
+                                           t.m_sizePaper.cy * 72.0 / 254.0, dpi);
+    if (!printer) return false;
+    CDC dc;
+    dc.Attach(printer);
+    DOCINFOA info{};
+    info.cbSize = sizeof info;
+    info.lpszDocName = "random edits";
+    bool ok = ::StartDocA(printer, &info) > 0;
+    for (short p = 0; ok && p < doc.GetPageNum(); ++p) {
+        ok = ::StartPage(printer) > 0 && doc.m_View.QNOpen(&dc, &doc, 1) == 1;
+        if (!ok) break;
+        doc.m_View.QNSetOrgXY(0, 0);
+        doc.m_View.QNDrawPage(*doc.GetPage(p), CRect(0, 0, 32767, 32767), p);
+        doc.m_View.QNClose();
+        ok = ::EndPage(printer) > 0;
+    }
+    ::EndDoc(printer);
+    dc.Detach();
+    ::DeleteDC(printer);
+    std::filesystem::remove(path);
+    return ok;
+}
+
+}  // namespace hostcmd
+
+inline void AddHostCommands(std::vector<Command>& v) {
+    auto add = [&v](const char* name, Undo undo, std::function<Result(Ctx&)> run) {
+        v.push_back({name, undo, std::move(run)});
+    };
+
+    // ---- routines a host drives symbol by symbol: it takes the step first ----------
+    // A tie or slur laid out again on the other side; no backup of its own.
+    add("ChangeTieSlurDir", Undo::Host, [](Ctx& c) {
+        CQNMsg* curve = hostcmd::PickCurve(c);
+        if (!curve) return Result::Void;
+        c.doc.ChangeTieSlurDir(curve);
+        return Result::Void;
+    });
+    add("DetailMsgMoveUpDown", Undo::Host, [](Ctx& c) {
+        return Of(c.doc.DetailMsgMoveUpDown(c.Voice(), c.rng.Chance(50) ? 3 : 4));
+    });
+    add("SetTempoSign", Undo::Host, [](Ctx& c) {
+        bool added = false;
+        CQNMsg* mark = hostcmd::MetronomeMark(c, added);
+        if (!mark) return Result::Void;
+        unsigned char text[] = {'=', ' ', 'c', 'a'};
+        const int length = c.rng.Chance(20) ? 0 : c.rng.Int(1, 4);
+        const Result r = Of(c.doc.SetTempoSign(mark, c.rng.Int(0, 12), c.rng.Chance(10) ? 0 : c.rng.Int(20, 300),
+                                               c.rng.Int(0, 12), length ? text : nullptr, length,
+                                               static_cast<unsigned long>(c.rng.Int(0, 15))));
+        // A refusal leaves the mark untouched; a mark added for it stays.
+        return added && r == Result::Refused ? Result::Void : r;
+    });
+    add("SetBaseTempo", Undo::Host, [](Ctx& c) {
+        bool added = false;
+        CQNMsg* mark = hostcmd::MetronomeMark(c, added);
+        if (!mark) return Result::Void;
+        tagLYRICSUNIT unit{};
+        unit.wFont = static_cast<WORD>(c.rng.Int(0, 2));
+        unit.dwPoint = static_cast<DWORD>(c.rng.Int(0, 24));
+        unit.dwColor = static_cast<DWORD>(c.rng.Int(0, 0xFFFFFF));
+        const Result r = Of(c.doc.SetBaseTempo(mark, c.rng.Int(0, 9), c.rng.Int(20, 300), c.rng.Int(0, 9), unit,
+                                               static_cast<unsigned long>(c.rng.Int(0, 7))));
+        return added && r == Result::Refused ? Result::Void : r;
+    });
+    // A measure's value as a host edits it: read, changed, written back; now and then
+    // the settings of another measure of the staff.
+    add("SetMeasure", Undo::Host, [](Ctx& c) {
+        const int s = c.StaffIndex(), m = c.MeasIndex();
+        CQNMeas* meas = c.doc.GetMeasure(m, s, 0);
+        if (!meas) return Result::Void;
+        CQNMeas value;
+        value = c.rng.Chance(15) && c.doc.GetMeasure(c.MeasIndex(), s, 0) ? *c.doc.GetMeasure(c.MeasIndex(), s, 0) : *meas;
+        switch (c.rng.Int(0, 3)) {
+            case 0: value.m_nTempo = static_cast<short>(c.rng.Int(30, 240)); break;
+            case 1: value.m_byEndBar = static_cast<BYTE>(c.rng.Int(0, 6)); break;
+            case 2: value.m_byStartBar = static_cast<BYTE>(c.rng.Int(0, 6)); break;
+            default: break;
+        }
+        return Of(c.doc.SetMeasure(c.rng.Chance(5) ? c.Measures() + 3 : m, value, s, 0));
+    });
+    add("SetStaff", Undo::Host, [](Ctx& c) {
+        const int s = c.StaffIndex();
+        CQNStaff* staff = c.doc.GetStaff(s, 0);
+        if (!staff) return Result::Void;
+        CQNStaff value;
+        value = *staff;
+        // The name stays: the staff-name symbol carries it too (SetStaffNameToMsg).
+        switch (c.rng.Int(0, 2)) {
+            case 0: value.m_byClef = static_cast<BYTE>(c.rng.Int(1, 4)); break;
+            case 1: value.m_byBracket[0] = static_cast<BYTE>(c.rng.Int(0, 3)); break;
+            default:
+                if (CQNMeas* m = value.GetMeas(c.MeasIndex())) m->m_byEndBar = static_cast<BYTE>(c.rng.Int(0, 6));
+                break;
+        }
+        return Of(c.doc.SetStaff(c.rng.Chance(5) ? c.Staves() + 1 : s, value, c.rng.Chance(20) ? -1 : 0));
+    });
+    // A program change stored in a measure, on a staff or under a note.
+    add("AddMsg program change", Undo::Host, [](Ctx& c) {
+        CQNMsg event;
+        hostcmd::ProgramChange(c, event);
+        CQNObject* target = nullptr;
+        switch (c.rng.Int(0, 2)) {
+            case 0: target = c.doc.GetMeasure(c.MeasIndex(), c.StaffIndex(), 0); break;
+            case 1: target = c.doc.GetStaff(c.StaffIndex(), 0); break;
+            default: target = c.PickScoreNote(); break;
+        }
+        if (!target) return Result::Void;
+        return NonNull(c.doc.AddMsg(target, &event, 1, 0));
+    });
+    add("AddMsg into a staff", Undo::Host, [](Ctx& c) {
+        CQNStaff* staff = c.doc.GetStaff(c.StaffIndex(), 0);
+        if (!staff) return Result::Void;
+        CQNMsg msg;
+        msg.m_byKind = static_cast<BYTE>(c.rng.Pick(std::vector<int>{QNMSG_DYNAMIC, QNMSG_CODA, QNMSG_MARK}));
+        msg.m_byVoice = 1;
+        msg.m_wLengthCode = static_cast<WORD>(c.rng.Int(1, 12));
+        msg.m_nHeadType = static_cast<short>(c.rng.Int(1, 48));
+        msg.m_nX = static_cast<short>(c.rng.Int(0, 255));
+        msg.m_nY = static_cast<short>(4 * c.doc.m_nLineSpace);
+        return NonNull(c.doc.AddMsg(staff, &msg, 1, 0));
+    });
+    add("AddMsg into a symbol", Undo::Host, [](Ctx& c) {
+        CQNMsg* note = c.PickScoreNote();
+        if (!note) return Result::Void;
+        CQNMsg msg;
+        msg.m_byKind = static_cast<BYTE>(c.rng.Pick(std::vector<int>{QNMSG_MARK, QNMSG_DYNAMIC, QNMSG_BREATH}));
+        msg.m_byVoice = note->m_byVoice;
+        msg.m_nHeadType = static_cast<short>(c.rng.Int(1, 48));
+        msg.m_wLengthCode = static_cast<WORD>(c.rng.Int(1, 12));
+        msg.m_nX = static_cast<short>(c.rng.Int(-10, 10));
+        msg.m_nY = static_cast<short>(-c.rng.Int(1, 3) * c.doc.m_nLineSpace);
+        return NonNull(c.doc.AddMsg(note, &msg, 1, 0));
+    });
+
+    // ---- score-wide settings: no undo step, a pending one of single objects goes -----
+    add("ChangePageInfo", Undo::None, [](Ctx& c) {
+        const CQNCtrlTool& t = c.doc.m_CtrlTool;
+        const POINT paper = c.rng.Chance(60) ? POINT{t.m_sizePaper.cx, t.m_sizePaper.cy}
+                                             : c.rng.Pick(std::vector<POINT>{{2100, 2970}, {2159, 2794}, {1480, 2100}, {2970, 2100}});
+        const RECT margin{c.rng.Int(50, 300), c.rng.Int(50, 300), c.rng.Int(50, 300), c.rng.Int(50, 300)};
+        c.doc.ChangePageInfo(paper, margin, static_cast<short>(c.rng.Int(0, 400)), static_cast<short>(c.rng.Int(0, 200)),
+                             POINT{t.m_lDpiX, t.m_lDpiY});
+        return Result::Void;
+    });
+    // With no drum staff in the score, a staff becomes one first, as a host's kit dialog
+    // is reached from one.
+    add("ChangeDrumTable", Undo::None, [](Ctx& c) {
+        bool drums = false;
+        for (int s = 0; s < c.Staves(); ++s)
+            if (CQNStaff* staff = c.doc.GetStaff(s, 0); staff && staff->m_byLineType == 2) drums = true;  // drum lines
+        if (!drums && c.rng.Chance(60)) c.doc.ChangeStaffType(c.StaffIndex(), c.rng.Chance(80) ? 1004 : 1005, 8, 5, 100);
+        c.doc.ChangeDrumTable(static_cast<short>(c.rng.Int(0, 40)), c.rng.Int(0, 5));
+        return Result::Void;
+    });
+    add("SetDrumNoteConnect", Undo::None, [](Ctx& c) {
+        c.doc.SetDrumNoteConnect(static_cast<unsigned short>(c.rng.Chance(20) ? 0xFFFF : c.rng.Int(0, 4)));
+        return Result::Void;
+    });
+    add("SetTimbre", Undo::None, [](Ctx& c) {
+        c.doc.SetTimbre(static_cast<short>(c.rng.Chance(5) ? c.Staves() : c.StaffIndex()),
+                        static_cast<BYTE>(c.rng.Int(0, 8)), static_cast<BYTE>(c.rng.Int(0, 127)));
+        return Result::Void;
+    });
+    // The conversions a host runs once on a score of an older version; run on any score
+    // they convert it again, which is as good a change as any.
+    add("ChangeTieSlurInfo", Undo::None, [](Ctx& c) {
+        c.doc.ChangeTieSlurInfo();
+        return Result::Void;
+    });
+    add("ChangeMsgInfos", Undo::None, [](Ctx& c) {
+        c.doc.ChangeMsgInfos();
+        return Result::Void;
+    });
+
+    // ---- measures, staves and lines ------------------------------------------------
+    add("AddMeas", Undo::None, [](Ctx& c) {
+        if (c.Measures() > 60) return Result::Void;
+        const int r = c.doc.AddMeas(c.rng.Chance(5) ? 0 : c.rng.Int(1, 3), static_cast<short>(c.rng.Int(-1, c.rng.Chance(5) ? 2 : 0)));
+        return Of(r);
+    });
+    add("AddStaff", Undo::None, [](Ctx& c) {
+        if (c.Staves() >= 5) return Result::Void;
+        return Of(c.doc.AddStaff(static_cast<short>(c.rng.Int(c.rng.Chance(5) ? 0 : 1, 2)),
+                                 static_cast<short>(c.rng.Int(-1, c.rng.Chance(5) ? 2 : 0))));
+    });
+    add("SetBlockMeasCount", Undo::None, [](Ctx& c) {
+        const int page = c.rng.Chance(5) ? c.doc.GetPageNum() : c.Page();
+        const CQNPage* p = c.doc.GetPage(static_cast<short>(page));
+        const int lines = p ? p->GetBlockNum() : 1;
+        return Of(c.doc.SetBlockMeasCount(page, c.rng.Int(0, lines), c.rng.Int(1, 5)));
+    });
+    // The page layout of another document of the same score: its copy laid out with
+    // another number of measures a line (and now and then lines a page).
+    add("CopyPageLayoutFrom", Undo::None, [](Ctx& c) {
+        streambytes::Bytes bytes;
+        if (!Saved(c.doc, bytes)) return Result::Void;
+        auto source = Loaded(bytes);
+        if (!source) return Result::Void;
+        source->m_FileInfo = c.doc.m_FileInfo;
+        if (!source->SetAllBlockMeasCount(static_cast<short>(c.rng.Int(1, 5)))) return Result::Void;
+        if (c.rng.Chance(30)) static_cast<void>(source->SetAllPageBlockCount(static_cast<short>(c.rng.Int(1, 4))));
+        return Of(c.doc.CopyPageLayoutFrom(source.get()));
+    });
+
+    // ---- drawing a host does besides the screen's ----------------------------------
+    // A pass at another resolution (an image written at 300 dpi), which the next screen
+    // pass turns back.
+    add("draw at 300 dpi", Undo::View, [](Ctx& c) {
+        host::DrawOnce(c.doc, 300);
+        return Result::Void;
+    });
+    // A print pass between screen passes: the screen pass after it gives back the very
+    // score the screen pass before it left.
+    add("print pass", Undo::View, [](Ctx& c) {
+        host::DrawOnce(c.doc);
+        host::DrawOnce(c.doc);
+        const streambytes::Bytes shown = Canonical(c.doc);
+        if (!hostcmd::Print(c.doc, c.rng.Pick(std::vector<int>{150, 300, 600}))) {
+            c.problem = "the print pass could not draw";
+            return Result::Void;
+        }
+        host::DrawOnce(c.doc);
+        const streambytes::Bytes after = Canonical(c.doc);
+        if (after != shown) c.problem = "the screen pass after a print pass does not give back the score: " + hostcmd::PartingAt(shown, after);
+        return Result::Void;
+    });
+}
+
+}  // namespace editfuzz
