@@ -181,6 +181,27 @@ void CrossStaffView(CQNDoc& doc, short nVoice, bool bUp) {
     // whole document when every page is selected (the list then holds the whole score).
     int nCount = 0;
     if (!selcmd::Begin(doc, nCount)) return;
+    // The step holds the selected measures; before anything changes it takes in what
+    // else the command changes: the neighbouring measure a note goes across to (its
+    // notes' accidentals are worked out anew) and the measure of a slur's owning note.
+    // The whole-document step of every page selected holds them already.
+    for (int i = 0; i < nCount && !doc.m_bSelectAllPages; ++i) {
+        CQNMsg* p = doc.GetSelNote(i, 0);
+        if (!p || (nVoice != 0 && p->m_byVoice != nVoice)) continue;
+        if (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_REST) continue;
+        CQNMeas* pMeas = pitch::ParentMeas(*p);
+        if (!pMeas) continue;
+        CQNMeas* pNeighbour = bUp ? pMeas->GetUpMeas() : pMeas->GetDownMeas();
+        bool bBacked = !pNeighbour || pNeighbour->ObjectBackup();
+        ForEachMsg(p, [&bBacked](CQNMsg* pSlur) {
+            if (pSlur->m_byKind != QNMSG_SLUR) return;
+            CQNObject* pOwner = pSlur->m_pParent;
+            for (int d = 0; pOwner && pOwner->m_byObjectType != QNOBJ_MEAS && d < 4; ++d) pOwner = pOwner->m_pParent;
+            if (pOwner && pOwner->m_byObjectType == QNOBJ_MEAS && !static_cast<CQNMeas*>(pOwner)->ObjectBackup())
+                bBacked = false;
+        });
+        if (!bBacked) return;
+    }
     const SHORT* v = doc.m_CtrlTool.m_wTieSlur;  // rise, inset, arch
     CQNMeas* pRemembered = nullptr;
     std::vector<CQNMsg*> containers;

@@ -371,17 +371,23 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A bar type joining a step whose measure record folds into its staff's record
         // joined it: the table took the changed list of records for a new step.
         {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}, 0xf8b80a58bc7b863cull},
+        // A chord symbol dropped with the mouse where the nearest note is in the next
+        // measure: the step backed up the measure under the point.
+        {"piano", {{"CompressRest", 0x4d4776e6ee22093full}, {"InsertStaves", 0xc67d431356d1de09ull}, {"SplitStaff", 0x9a690af155ffb208ull}, {"AddMsg chord symbol", 0x18fe15c3bdd6f927ull}, {"InsertMeasures", 0x8e2c25c326a61289ull}, {"UpdateClefType", 0xc4fe5ed416b3a066ull}, {"UpdateScoreSpace", 0x439bae7eb6f8fb44ull}, {"CompressRest", 0x1f354fc7c4b3794full}, {"gesture: given up", 0xf72b4a5cf19b82aaull}, {"InsertNewMsg dynamic", 0x4eb57b379b7b605ull}, {"gesture: chord symbol", 0xb2bc3c43f3e6de93ull}}, 0xe0b8654de29a919eull},
+        // A note shown on the staff above or below: the step holds the neighbouring
+        // measure, whose accidentals are worked out anew.
+        {"rich", {{"CompressRest", 0x9be25b10efeb703eull}, {"InsertMeasures", 0xf376821130f18761ull}, {"UpdatePosYA", 0xa140b20ca9817ee3ull}, {"gesture: new line", 0x4f6ea402d970528aull}, {"ChangeKeySignature", 0xe28845bd38197237ull}, {"SetMsgUpStaffView", 0xedd8f380b8d98ca3ull}}, 0x3e15d751e0b67c96ull},
         // Measures deleted from a selected ossia line left a note of a measure that stayed
         // naming the tie of a note that went.
         {"rich", {{"InsertMeasuresInOssia", 0x1546baadd18427dbull}, {"DeleteMeasuresInOssia", 0x68b3d6e4d99041f9ull}}, 0xa9696f884cd99e60ull},
         // Measures deleted from an ossia line: its other notes kept naming links of notes gone.
         {"rich", {{"DeletePages", 0xefee0c692c506ad6ull}, {"DeleteMeasuresInOssia", 0x4b8a9efdf645eef5ull}}, 0xfb51d91c89eca1e1ull},
         // A print pass, then a screen pass: the score the screen pass before it left.
-        {"rich", {{"InsertMeasures", 0x9f5849e6a0c1ae8aull}, {"MakeGraphSlurFromNoteSlur", 0x3979d66a8893a756ull}, {"SetAllBlockMeasCount", 0x54883ff94e9f0479ull}, {"print pass", 0xa7fa59755473882full}}, 0x0ull},
-        {"piano", {{"BindBySlur", 0xe4fad7b7a5781839ull}, {"MakeGraphSlurFromNoteSlur", 0x3fded36c26c47949ull}, {"print pass", 0x80e55d5416492370ull}}, 0x0ull},
+        {"rich", {{"InsertMeasures", 0x9f5849e6a0c1ae8aull}, {"MakeGraphSlurFromNoteSlur", 0x3979d66a8893a756ull}, {"SetAllBlockMeasCount", 0x54883ff94e9f0479ull}, {"print pass", 0xa7fa59755473882full}}, 0x3135653f7153b5c2ull},
+        {"piano", {{"BindBySlur", 0xe4fad7b7a5781839ull}, {"MakeGraphSlurFromNoteSlur", 0x3fded36c26c47949ull}, {"print pass", 0x80e55d5416492370ull}}, 0x282cb25aecb28fcull},
         // A MIDI program change added to a measure is timed as a read times it.
-        {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0x0ull},
-        {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x0ull},
+        {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0xe03cb0af839c81cdull},
+        {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x96fd06b02ea20389ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
