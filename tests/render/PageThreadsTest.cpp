@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,16 +27,8 @@ constexpr int kPrintDpi = 120;
 
 using Pixels = std::vector<COLORREF>;
 
-class PageThreadsTest : public PlatformTest {
+class PageThreadsTest : public MusicFontTest {
 protected:
-    // The music font the build made, so that its glyphs are drawn.
-    void SetUp() override {
-        PlatformTest::SetUp();
-#ifdef KESTRUNE_MUSIC_FONT_PATH
-        platform::Settings().fontFolders = {std::filesystem::path(KESTRUNE_MUSIC_FONT_PATH).parent_path().string()};
-#endif
-    }
-
     // Two staves on A4: a melody of quarters and beamed eighths with a chord and a lyric
     // in every measure, tied over every bar (so ties cross line and page
     // breaks) and slurred over every pair of measures, a tempo mark every eighth
