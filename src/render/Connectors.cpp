@@ -279,9 +279,11 @@ int CScoreView::DrawMeasNum(CQNBlock& block) {
     const CQNCtrlTool& tool = *m_pCtrlTool;
     // The line's numbers follow the size of its first staff.
     const int p = Percent(block.GetStaff(0));
-    const short savedLine = m_nLineSpace, savedDocLine = m_pDoc->m_nLineSpace;
+    // The document's spacing is read at that size, never written: the passes drawing
+    // other pages read it meanwhile.
+    const short savedLine = m_nLineSpace;
+    const short docLine = static_cast<short>(MulDiv(m_pDoc->m_nLineSpace, p, 100));
     m_nLineSpace = static_cast<short>(MulDiv(m_nLineSpace, p, 100));
-    m_pDoc->m_nLineSpace = static_cast<short>(MulDiv(m_pDoc->m_nLineSpace, p, 100));
 
     const int position = LOWORD(tool.m_dwMeasNumPlace);
     const bool bBelow = HIWORD(tool.m_dwMeasNumPlace) == 2;
@@ -290,7 +292,7 @@ int CScoreView::DrawMeasNum(CQNBlock& block) {
     const int shape = HIWORD(style);
     const int last = block.GetStaffNum() - 1;
     LONG y0 = m_lOrgY + static_cast<WORD>(block.StaffY(bBelow ? std::min<int>(last, block.m_arrStaffY.GetSize() - 1) : 0));
-    const LONG dist = m_pDoc->m_nLineSpace * tool.m_lMeasNumOffset / 4;
+    const LONG dist = docLine * tool.m_lMeasNumOffset / 4;
     y0 = bBelow ? y0 + dist : y0 - dist - 4 * m_nLineSpace;
 
     LOGFONTA lf = tool.m_lfFont5;
@@ -395,6 +397,5 @@ int CScoreView::DrawMeasNum(CQNBlock& block) {
     m_pDC->SetTextColor(crOld);
     if (pOldFont) m_pDC->SelectObject(pOldFont);
     m_nLineSpace = savedLine;
-    m_pDoc->m_nLineSpace = savedDocLine;
     return 1;
 }

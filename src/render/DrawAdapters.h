@@ -20,8 +20,8 @@ public:
     // The same drawing of any rich-text symbol, read where it stands (no copy is made,
     // so that passes on several threads share no allocation).
     static CSize DrawRichText(const CQNMsg& msg, CDC* pDC, CRect* pRect, CFontDatas* pFontDatas, int nPageNo);
-    // Forgets the carried-over font state of the calling thread (a new host session, or
-    // a test).
+    // Forgets the carried-over font state of the calling thread (a page drawing begins,
+    // a new host session, or a test).
     static void ResetRememberedFont();
 
 private:

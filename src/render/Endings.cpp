@@ -11,6 +11,7 @@
 #include "model/QNStaff.h"
 #include "render/ScoreView.h"
 #include "render/detail/PassAllocation.h"
+#include "render/detail/Unzoomed.h"
 
 namespace {
 
@@ -67,7 +68,11 @@ short CScoreView::DrawEndings(short) {
     bool bHandlesOk = true;
     if (bStart) {
         extent = GetTextExtent(text, len);
-        m_pDC->GetTextMetrics(&tm);
+        {
+            // The geometry kept below is the document's: measured at its scale.
+            const UnzoomedScale unzoomed(m_pDC);
+            m_pDC->GetTextMetrics(&tm);
+        }
         if (meas.m_arrCtrlPoint.GetSize() == 0) {
             if (!(meas.m_nValue & kEndingGeometrySet)) {
                 // The geometry is fixed at the first drawing and kept through later font

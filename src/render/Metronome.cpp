@@ -19,6 +19,7 @@
 #include "render/detail/PassAllocation.h"
 #include "render/detail/TextFont.h"
 #include "render/detail/SymbolPlace.h"
+#include "render/detail/Unzoomed.h"
 
 namespace {
 
@@ -213,7 +214,12 @@ CSize CQNMetronomMsg::DrawVersion1(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDa
         CFont textFont;
         if (textFont.CreateFontIndirect(&lf)) state.Select(textFont);
         MyDrawTextOut(pDC, x, y, pText, nText);
-        const CSize ext = pDC->GetTextExtent(pText, nText);
+        // The notes' offset is kept in the mark: measured at the document's scale.
+        CSize ext;
+        {
+            const UnzoomedScale unzoomed(pDC);
+            ext = pDC->GetTextExtent(pText, nText);
+        }
         if (m_nValue == 0) {
             // The first drawing puts the notes a gap after the text; later the user's
             // dragging moves them.

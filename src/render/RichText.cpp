@@ -34,8 +34,8 @@ constexpr short kAlignRight = -1;
 constexpr int kDefaultPoints = 13;
 constexpr const char* kNoResource = "Error: There is no enough resource. \nRestart Notavia!";
 
-// The font state met last by any text block's output on this thread; a block that
-// sets no font goes on with it.
+// The font state met last by any text block's output on this thread (since the page
+// being drawn began); a block that sets no font goes on with it.
 struct RememberedFont {
     short nFont = -1;
     short nSize = -1;

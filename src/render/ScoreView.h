@@ -41,8 +41,8 @@ struct tagHEADER_FOOTER;
 extern CDC memTextDC;
 extern CBitmap bmpText;
 
-// The width of the note head drawn last on this thread (0 before any), for texts
-// centred under notes.
+// The width of the note head drawn last on this thread in the page being drawn (0
+// before any), for texts centred under notes.
 extern thread_local int g_nLastHeadWidth;
 
 class CScoreView {

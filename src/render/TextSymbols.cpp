@@ -14,6 +14,7 @@
 #include "render/DrawAdapters.h"
 #include "render/ScoreView.h"
 #include "render/detail/TextFont.h"
+#include "render/detail/Unzoomed.h"
 
 namespace {
 
@@ -92,9 +93,14 @@ CSize CQNLyricMsg::DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* p
     const COLORREF oldColour = pDC->SetTextColor(colour);
     MyDrawTextOut(pDC, x, y, text, n);
 
+    // The box the syllable keeps is measured at the document's scale, whatever the zoom.
     TEXTMETRICA tm{};
-    pDC->GetTextMetrics(&tm);
-    const LONG w = n > 0 ? pDC->GetTextExtent(text, n).cx : 0;
+    LONG w = 0;
+    {
+        const UnzoomedScale unzoomed(pDC);
+        pDC->GetTextMetrics(&tm);
+        w = n > 0 ? pDC->GetTextExtent(text, n).cx : 0;
+    }
     CRect box(-(w >> 1), 0, w >> 1, tm.tmAscent);
     if (CQNCtrlPoint* pCtrl = Handle0(msg)) pCtrl->m_rect = box;
 

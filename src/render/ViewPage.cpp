@@ -6,6 +6,7 @@
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
+#include "render/DrawAdapters.h"
 #include "render/ScoreView.h"
 
 namespace {
@@ -20,6 +21,11 @@ short CScoreView::QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex) {
     m_pCurPage = &page;
     m_rcUpdate = rcUpdate;
     if (!m_pDoc || !m_pDC) return 1;
+    // What the thread drew before (another page, on a thread that drew others) must
+    // not show on this one: a lyric of a rest takes the head width drawn last, and a
+    // text that sets no font the font met last.
+    g_nLastHeadWidth = 0;
+    CQNTextMsg::ResetRememberedFont();
 
     const CQNFileInfo& info = m_pDoc->m_FileInfo;
     if (!m_bPrint) {

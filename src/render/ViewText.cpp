@@ -11,6 +11,7 @@
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
 #include "render/ScoreView.h"
+#include "render/detail/Unzoomed.h"
 #include "render/detail/ViewInternals.h"
 
 CDC memTextDC;
@@ -135,14 +136,9 @@ int CScoreView::DrawTextOut(int x, int y, CString strText, unsigned char bOffscr
 
 CSize CScoreView::GetTextExtent(const char* pszText, int nCount) {
     if (!m_pDC || !m_pDC->m_hDC || !pszText || nCount < 0) return CSize(0, 0);
-    const CSize windowExt = m_pDC->GetWindowExt();
-    const CSize viewportExt = m_pDC->GetViewportExt();
-    m_pDC->SetWindowExt(100, 100);
-    m_pDC->SetViewportExt(100, 100);
+    const UnzoomedScale unzoomed(m_pDC);
     SIZE size{0, 0};
     GetTextExtentPoint32A(m_pDC->m_hAttribDC ? m_pDC->m_hAttribDC : m_pDC->m_hDC, pszText, nCount, &size);
-    m_pDC->SetWindowExt(windowExt.cx, windowExt.cy);
-    m_pDC->SetViewportExt(viewportExt.cx, viewportExt.cy);
     return CSize(size);
 }
 

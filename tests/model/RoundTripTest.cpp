@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AncoreFile.h"
+#include "AncoreRead.h"
 #include "File.h"
 #include "HostEntry.h"
 #include "LargeScore.h"
@@ -17,12 +17,9 @@
 #include "StreamGolden.h"
 #include "StreamRecordMap.h"
 #include "VarnokBuffer.h"
-#include "import/EncDoc.h"
-#include "import/EncImport.h"
 #include "import/VarnokPage.h"
 #include "model/SelRect.h"
 #include "model/SymbolData.h"
-#include "model/Switches.h"
 
 namespace {
 
@@ -122,16 +119,7 @@ std::unique_ptr<CQNDoc> BenchmarkScore() {
 }
 
 // An "Ancore" file imported whole, as a host does.
-std::unique_ptr<CQNDoc> AncoreScore(const ancore::File& f, bool bBigEndian) {
-    auto doc = std::make_unique<CQNDoc>();
-    const ancore::Bytes bytes = ancore::Build(f, bBigEndian);
-    CMemFile file(const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
-    CEncDoc enc;
-    const int r = ImportAncoreFile(file, &enc, doc.get(), nullptr, &doc->m_View, nullptr);
-    g_bImportPlacement = 0;
-    g_bTupletDelete = 1;
-    return r == 1 ? std::move(doc) : nullptr;
-}
+std::unique_ptr<CQNDoc> AncoreScore(const ancore::File& f, bool bBigEndian) { return ancore::Imported(f, bBigEndian); }
 
 std::unique_ptr<CQNDoc> VarnokScore() {
     auto doc = HostDoc(9);

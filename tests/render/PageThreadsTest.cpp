@@ -1,10 +1,10 @@
 // The pages of one loaded document drawn on several threads at once, each thread with
 // a view and a surface of its own, come out pixel for pixel as drawn one at a time, in
-// screen passes and in print passes at another resolution.
+// screen passes and in print passes at another resolution, zoomed, and with staves of
+// every kind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,22 +27,14 @@ constexpr int kPrintDpi = 120;
 
 using Pixels = std::vector<COLORREF>;
 
-class PageThreadsTest : public PlatformTest {
+class PageThreadsTest : public MusicFontTest {
 protected:
-    // The music font the build made, so that its glyphs are drawn.
-    void SetUp() override {
-        PlatformTest::SetUp();
-#ifdef KESTRUNE_MUSIC_FONT_PATH
-        platform::Settings().fontFolders = {std::filesystem::path(KESTRUNE_MUSIC_FONT_PATH).parent_path().string()};
-#endif
-    }
-
     // Two staves on A4: a melody of quarters and beamed eighths with a chord and a lyric
     // in every measure, tied over every bar (so ties cross line and page
     // breaks) and slurred over every pair of measures, a tempo mark every eighth
     // measure; a bass of half notes and rests with a dynamic in every measure. Staff
     // names, a title and a text box on the first page; saved and read back.
-    static std::unique_ptr<CQNDoc> LoadedScore() {
+    static std::unique_ptr<CQNDoc> LoadedScore(LONG measures = kMeasures) {
         auto entered = std::make_unique<CQNDoc>();
         entered->SetScoreFontSize(6);
         CQNCtrlTool& settings = entered->m_CtrlTool;
@@ -50,13 +42,13 @@ protected:
         entered->m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy},
                                              settings.m_rcMargin, 200, 0, 10, 8,
                                              POINT{settings.m_lDpiX, settings.m_lDpiY});
-        if (!entered->CreateDocument(2, kMeasures, 1, 4, 4)) return nullptr;
+        if (!entered->CreateDocument(2, measures, 1, 4, 4)) return nullptr;
         CQNDoc& d = *entered;
         const int q = host::kQuarter;
         static const char* const kWords[] = {"la", "lo", "li", "lu"};
         CQNMsg* tieFrom = nullptr;
         CQNMsg* slurFrom = nullptr;
-        for (LONG m = 0; m < kMeasures; ++m) {
+        for (LONG m = 0; m < measures; ++m) {
             CQNMsg* first = host::Note(d, 0, m, 0, 3, static_cast<short>(2 + m % 3));
             if (tieFrom) host::Tie(d, tieFrom, first);
             if (m % 2 == 0) slurFrom = first;
@@ -113,14 +105,15 @@ protected:
         return SIZE{MulDiv(paper.cx, dpi, 254), MulDiv(paper.cy, dpi, 254)};
     }
 
-    // One page in a pass of a view on a surface of its own: its pixels.
-    static Pixels DrawPage(CScoreView& view, CQNDoc& doc, short p, int bPrint = 0) {
+    // One page in a pass of a view on a surface of its own, at a zoom: its pixels.
+    static Pixels DrawPage(CScoreView& view, CQNDoc& doc, short p, int bPrint = 0, short zoom = 100) {
         const int dpi = bPrint ? kPrintDpi : kDpi;
         const SIZE paper = Paper(doc, dpi);
         CDC dc;
         if (!dc.Attach(platform::CreateRasterDC(paper.cx, paper.cy, dpi))) return {};
         Pixels pixels;
         if (view.QNOpen(&dc, &doc, bPrint) == 1) {
+            if (zoom != 100) view.QNSetExpandTimes(zoom, zoom);
             view.QNSetOrgXY(0, 0);
             view.QNDrawPage(*doc.GetPage(p), CRect(0, 0, paper.cx, paper.cy), p);
             view.QNClose();
@@ -132,9 +125,10 @@ protected:
     }
 
     // Every page, one at a time, by the document's own view.
-    static std::vector<Pixels> DrawEachAlone(CQNDoc& doc, int bPrint = 0) {
+    static std::vector<Pixels> DrawEachAlone(CQNDoc& doc, int bPrint = 0, short zoom = 100) {
         std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
-        for (short p = 0; p < doc.GetPageNum(); ++p) drawn[static_cast<size_t>(p)] = DrawPage(doc.m_View, doc, p, bPrint);
+        for (short p = 0; p < doc.GetPageNum(); ++p)
+            drawn[static_cast<size_t>(p)] = DrawPage(doc.m_View, doc, p, bPrint, zoom);
         return drawn;
     }
 
@@ -147,14 +141,15 @@ protected:
     // Every page, the pages dealt out to the threads (each with a view of its own) by
     // the round, so that no page is drawn twice at once but the pages on both sides of
     // each break (and the ties across it) are.
-    static std::vector<Pixels> DrawOnThreads(CQNDoc& doc, int round, int bPrint) {
+    static std::vector<Pixels> DrawOnThreads(CQNDoc& doc, int round, int bPrint, short zoom = 100) {
         std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 CScoreView view;
                 for (short p = 0; p < doc.GetPageNum(); ++p)
-                    if ((p + round) % kThreads == t) drawn[static_cast<size_t>(p)] = DrawPage(view, doc, p, bPrint);
+                    if ((p + round) % kThreads == t)
+                        drawn[static_cast<size_t>(p)] = DrawPage(view, doc, p, bPrint, zoom);
             });
         for (std::thread& t : threads) t.join();
         return drawn;
@@ -216,6 +211,62 @@ TEST_F(PageThreadsTest, PagesPrintedOnSeveralThreadsAtOnceAreTheSameAsOneAtATime
     ExpectSamePages(DrawOnThreads(*doc, 0, 1), printed);
     BackToScreen(*doc);
     ExpectSamePages(DrawEachAlone(*doc), screen);
+}
+
+}  // namespace
+
+namespace {
+
+// A text box on every page whose text names no font: it goes on in the font the text
+// drawn before it on the page left.
+void FontlessTextOnEveryPage(CQNDoc& doc) {
+    const BYTE text[] = {1, 1, 0, 4, 12, 0, 6, 7, 0, 'A', 'n', 'd', 'a', 'n', 't', 'e', 10};
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        CQNMsg proto;
+        proto.m_byKind = QNMSG_RICHTEXT;
+        proto.m_nX = 400;
+        proto.m_nY = 0;
+        proto.m_nCx = 200;
+        proto.m_nCy = 30;
+        proto.m_byParentType = QNOBJ_PAGE;
+        ASSERT_EQ(proto.SetHead(static_cast<short>(sizeof text), text), static_cast<short>(sizeof text));
+        ASSERT_NE(doc.AddMsg(doc.GetPage(p), &proto, 0, 0), nullptr);
+    }
+}
+
+// Lines of staves of every kind, drawn on threads at two zooms: a piano pair split from
+// the melody's staff (its notes shared out, rests in their places, a brace; the rests
+// keep the notes' lyrics), drum staves of both kinds, a one-line staff, and a staff of
+// its own line count and size leading its line with measure numbers over it, which are
+// drawn at that staff's size. A page draws the same whatever its thread drew before.
+TEST_F(PageThreadsTest, StavesOfEveryKindDrawOnThreadsAsOneAtATime) {
+    const struct {
+        const char* name;
+        void (*make)(CQNDoc&);
+    } cases[] = {
+        {"piano pair split from a staff", [](CQNDoc& d) { d.SplitStaff(0, 0, 67, 2, 0, 1, 0, nullptr); }},
+        {"voice split, old notes kept", [](CQNDoc& d) { d.SplitStaff(1, 1, 0, 2, 0x1, 0, 1, nullptr); }},
+        {"drum staff", [](CQNDoc& d) { d.ChangeStaffType(1, 1004, 0, 0, 0); }},
+        {"drum staff of the other kind", [](CQNDoc& d) { d.ChangeStaffType(1, 1005, 0, 0, 0); }},
+        {"one-line staff", [](CQNDoc& d) { d.ChangeStaffType(1, 1003, 1, 0, 0); }},
+        {"six lines at 80 % with measure numbers",
+         [](CQNDoc& d) {
+             d.ChangeStaffType(0, 1006, 0, 6, 80);
+             d.m_CtrlTool.m_bShowMeasNum = 1;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = LoadedScore(40);
+        ASSERT_NE(doc, nullptr);
+        c.make(*doc);
+        FontlessTextOnEveryPage(*doc);
+        host::DrawOnce(*doc);
+        ASSERT_GE(doc->GetPageNum(), 2);
+        for (const short zoom : {100, 50})
+            ExpectSamePages(DrawOnThreads(*doc, 0, 0, zoom), DrawEachAlone(*doc, 0, zoom),
+                            "zoom " + std::to_string(zoom) + ", ");
+    }
 }
 
 }  // namespace

@@ -2,13 +2,17 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AncoreFile.h"
 #include "File.h"
 #include "import/EncDoc.h"
+#include "import/EncImport.h"
 #include "import/EncSymbol.h"
+#include "model/QNDoc.h"
+#include "model/Switches.h"
 
 namespace ancore {
 
@@ -16,6 +20,19 @@ namespace ancore {
 inline int ReadInto(CEncDoc& doc, Bytes bytes, CDialog* pWnd = nullptr) {
     CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
     return doc.Read(pWnd, file);
+}
+
+// The file imported whole into a new document, as a host does; null when the import
+// fails. The import's switches are left as a fresh process has them.
+inline std::unique_ptr<CQNDoc> Imported(const File& f, bool bBigEndian) {
+    auto doc = std::make_unique<CQNDoc>();
+    Bytes bytes = Build(f, bBigEndian);
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CEncDoc enc;
+    const int r = ImportAncoreFile(file, &enc, doc.get(), nullptr, &doc->m_View, nullptr);
+    g_bImportPlacement = 0;
+    g_bTupletDelete = 1;
+    return r == 1 ? std::move(doc) : nullptr;
 }
 
 inline void Hex(std::string& out, const BYTE* p, size_t n) {

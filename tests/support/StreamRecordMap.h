@@ -79,4 +79,13 @@ inline std::string RecordAt(CQNDoc& doc, size_t at) {
     return "trailer";
 }
 
+// The record of doc's stream (saved) that holds the first byte where another stream
+// differs from it; empty when the two are the same.
+inline std::string DifferingRecord(CQNDoc& doc, const std::vector<BYTE>& saved, const std::vector<BYTE>& other) {
+    if (saved == other) return "";
+    size_t at = 0;
+    while (at < saved.size() && at < other.size() && saved[at] == other[at]) ++at;
+    return RecordAt(doc, at);
+}
+
 }  // namespace streammap
