@@ -69,10 +69,12 @@ public:
     // ---- Drawing pass: binding, metrics, zoom and origin (render/ViewOpen.cpp) ----------
     // Binds the pass to a device context and a document: converts the document to the
     // device's resolution when it differs from the settings' (a print pass takes a
-    // position backup first, and the next screen pass restores it), makes the five
-    // standard music fonts, sets the context up for drawing, derives the metrics and
-    // refills the document's glyph-size table when the staff height changed (never on a
-    // print pass). 1, or -1 with the context untouched when the font cache cannot be made.
+    // position backup first, and the next screen pass restores it), brings the
+    // document's staff height, line spacing and music-font size to its staff size at the
+    // device's resolution, makes the five standard music fonts at that height, sets the
+    // context up for drawing, derives the metrics and refills the document's glyph-size
+    // table when the staff height changed (never on a print pass). 1, or -1 with the
+    // context untouched when the font cache cannot be made.
     short QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint);
     // Takes a new music-font size into the view's metrics; applies the settings' line
     // and staff spacing to a document that has not had them yet. 1.
@@ -339,8 +341,9 @@ public:
     // ---- Ties and slurs (render/TiesSlurs.cpp) ------------------------------------------------
     // The piece of a tie or slur the current line shows, from the note being drawn
     // (bOwned: it is the start note): the whole curve from the owner when both notes lie
-    // in the line, else the piece to the line's end or from its start. 1; -1 when a note
-    // is missing, is not a note or lies in no measure.
+    // in the line (while QNDrawBlock draws the line, once its staves are drawn), else
+    // the piece to the line's end or from its start. 1; -1 when a note is missing, is
+    // not a note or lies in no measure.
     short DrawTieSlur(CQNMsg& link, int bOwned);
     // A horizontal curve from x1 to x2 at y1 of stacked quarter-ellipse arcs; its handles
     // follow the segment type. 1; -1 when it has no width.
@@ -524,6 +527,22 @@ private:
     // zero-height box gives the straight line, a zero-width box nothing.
     void DrawArc(LONG left, LONG top, LONG right, LONG bottom, LONG x1, LONG y1, LONG x2, LONG y2);
     // render/TiesSlurs.cpp
+    // A curve that lies in one line, as its start note's drawing found it: the pass's
+    // origins and sizes at that note, to draw it with once the line's notes are drawn.
+    struct PendingCurve {
+        CQNMsg* pLink;
+        LONG lOrgX, lOrgY, lMeasOrgX, lMeasOrgY;
+        short nStaffSizePercent, nLineSpace;
+    };
+    // While a line draws its staves: the curves within it, drawn when they are all drawn
+    // (null: a curve is drawn at once).
+    std::vector<PendingCurve>* m_pPendingCurves = nullptr;
+    // The curve of a tie or slur between two notes of the line being drawn, from the
+    // start note's origin (the pass's origin) to where the end note's head was drawn.
+    short DrawCurveInLine(CQNMsg& link, CQNMsg& start, CQNMsg& end, CQNMeas& endMeas);
+    // Draws the pending curves, each with the origins and sizes it was found with, and
+    // forgets them; the pass's own are put back.
+    void DrawPendingCurves();
     // The quarter of the ellipse centred at (apex x, end y) that joins the end and the
     // apex, drawn counter-clockwise with DrawArc.
     void DrawQuarterArc(LONG xEnd, LONG yEnd, LONG xApex, LONG yApex);

@@ -164,29 +164,71 @@ short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
         SetCtrlPointNum(link, 4);
         nResult = DrawTie(link, ox, oy, x2, m_pDoc->GetHeadWidth(pStart), 0);
     } else {
-        // The owner draws a curve that lies in one line.
+        // The owner draws a curve that lies in one line. Its end is where the end note's
+        // head is drawn, which the end note's drawing in this pass may move (a grace
+        // note's or a second's head): while a line is drawn the curve waits for the
+        // line's notes, so that the first pass after a change draws it as every later one.
         if (!bOwned) return 1;
-        const auto centreY = [](const CQNMsg* p) {
-            const CQNCtrlPoint* h = p->m_arrCtrlPoint.GetSize() > 0 ? p->m_arrCtrlPoint.GetAt(0) : nullptr;
-            return h ? (h->m_rect.top + h->m_rect.bottom) / 2 : 0;
-        };
-        const CQNCtrlPoint* hEnd = pEnd->m_arrCtrlPoint.GetSize() > 0 ? pEnd->m_arrCtrlPoint.GetAt(0) : nullptr;
-        const LONG x1 = ox, y1 = oy + centreY(pStart);
-        const LONG x2 = m_lMeasOrgX + pOtherMeas->m_rcMeas.left + pOtherMeas->MeasXToAbsX(pEnd->m_nX) +
-                        (hEnd ? hEnd->m_rect.left : 0);
-        const LONG y2 = m_lMeasOrgY + MulDiv(pEnd->m_nY, m_nStaffSizePercent, 100) + centreY(pEnd);
-        m_nCurvePiece = kWholeCurve;
-        SetCtrlPointNum(link, 3);
-        const int w1 = m_pDoc->GetHeadWidth(pStart), w2 = m_pDoc->GetHeadWidth(pEnd);
-        if (link.m_byKind == QNMSG_TIE)
-            nResult = DrawTie(link, x1, y1, x2, w1, w2);
-        else
-            nResult = DrawSlur(link, 1, x1, y1, x2, y2, w1, w2);
+        if (m_pPendingCurves) {
+            m_pPendingCurves->push_back(
+                PendingCurve{&link, ox, oy, m_lMeasOrgX, m_lMeasOrgY, m_nStaffSizePercent, m_nLineSpace});
+            return 1;
+        }
+        nResult = DrawCurveInLine(link, *pStart, *pEnd, *pOtherMeas);
     }
     m_nCurvePiece = 0;
     if (link.m_nHeadType != 0) link.m_nHeadType = 0;
     (void)nResult;
     return 1;
+}
+
+short CScoreView::DrawCurveInLine(CQNMsg& link, CQNMsg& start, CQNMsg& end, CQNMeas& endMeas) {
+    const auto centreY = [](const CQNMsg& p) {
+        const CQNCtrlPoint* h = p.m_arrCtrlPoint.GetSize() > 0 ? p.m_arrCtrlPoint.GetAt(0) : nullptr;
+        return h ? (h->m_rect.top + h->m_rect.bottom) / 2 : 0;
+    };
+    const CQNCtrlPoint* hEnd = end.m_arrCtrlPoint.GetSize() > 0 ? end.m_arrCtrlPoint.GetAt(0) : nullptr;
+    const LONG x1 = m_lOrgX, y1 = m_lOrgY + centreY(start);
+    const LONG x2 =
+        m_lMeasOrgX + endMeas.m_rcMeas.left + endMeas.MeasXToAbsX(end.m_nX) + (hEnd ? hEnd->m_rect.left : 0);
+    const LONG y2 = m_lMeasOrgY + MulDiv(end.m_nY, m_nStaffSizePercent, 100) + centreY(end);
+    m_nCurvePiece = kWholeCurve;
+    SetCtrlPointNum(link, 3);
+    const int w1 = m_pDoc->GetHeadWidth(&start), w2 = m_pDoc->GetHeadWidth(&end);
+    const short nResult =
+        link.m_byKind == QNMSG_TIE ? DrawTie(link, x1, y1, x2, w1, w2) : DrawSlur(link, 1, x1, y1, x2, y2, w1, w2);
+    m_nCurvePiece = 0;
+    return nResult;
+}
+
+void CScoreView::DrawPendingCurves() {
+    if (!m_pPendingCurves) return;
+    std::vector<PendingCurve> curves;
+    curves.swap(*m_pPendingCurves);
+    const LONG ox = m_lOrgX, oy = m_lOrgY, mx = m_lMeasOrgX, my = m_lMeasOrgY;
+    const short percent = m_nStaffSizePercent, space = m_nLineSpace;
+    for (const PendingCurve& c : curves) {
+        CQNMsg& link = *c.pLink;
+        // The notes are looked up again: nothing has changed them since, but the curve
+        // is drawn only while both are notes of a measure.
+        CQNMsg* pStart = LinkedNote(link, link.m_lValue);
+        CQNMsg* pEnd = LinkedNote(link, link.m_lNoteHeight);
+        CQNMeas* pEndMeas = NoteMeas(pEnd);
+        if (!pStart || pStart->m_byKind != QNMSG_NOTE || !pEnd || pEnd->m_byKind != QNMSG_NOTE || !pEndMeas) continue;
+        m_lOrgX = c.lOrgX;
+        m_lOrgY = c.lOrgY;
+        m_lMeasOrgX = c.lMeasOrgX;
+        m_lMeasOrgY = c.lMeasOrgY;
+        m_nStaffSizePercent = c.nStaffSizePercent;
+        m_nLineSpace = c.nLineSpace;
+        DrawCurveInLine(link, *pStart, *pEnd, *pEndMeas);
+    }
+    m_lOrgX = ox;
+    m_lOrgY = oy;
+    m_lMeasOrgX = mx;
+    m_lMeasOrgY = my;
+    m_nStaffSizePercent = percent;
+    m_nLineSpace = space;
 }
 
 short CScoreView::DrawTie(CQNMsg& link, int x1, int y1, int x2, int w1, int w2) {

@@ -401,7 +401,10 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
         return 1;
     }
 
-    // The staves with their measures, each at its own size.
+    // The staves with their measures, each at its own size; the curves that lie in the
+    // line after all of them.
+    std::vector<PendingCurve> curves;
+    m_pPendingCurves = &curves;
     for (int i = 0; i < n; ++i) {
         CQNStaff* pStaff = staffOf(i);
         if (!pStaff) continue;
@@ -462,6 +465,8 @@ short CScoreView::QNDrawBlock(CQNBlock& block) {
         m_nLineSpace = saveLine;
         m_nStaffHeight = saveHeight;
     }
+    DrawPendingCurves();
+    m_pPendingCurves = nullptr;
     // The courtesy measures go with this call.
     m_pCurMeas = m_pPrevMeas = m_pUpMeas = m_pDownMeas = nullptr;
     courtesy.clear();

@@ -74,6 +74,25 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         pDoc->UpdatePosLogicDot(ptOld, ptNew);
     }
 
+    // The document's metrics follow its staff size at the device's resolution before
+    // anything is measured: fonts made at a height the opening then leaves would lay the
+    // heads out otherwise than every later pass does.
+    if (!bMeasuring) {
+        const short nOldSpace = pDoc->m_nLineSpace;
+        Update(pDoc->m_nStaffHeight, StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY));
+        Update(pDoc->m_nLineSpace, pDoc->m_nStaffHeight >> 2);
+        Update(pDoc->m_nFontSize, MulDiv(28, pDoc->m_nStaffHeight, 32));
+        // An ossia line reaches four line spacings below its staff: with another spacing
+        // its lines are laid out again, as a read of the score lays them out.
+        if (pDoc->m_nLineSpace != nOldSpace) {
+            for (int p = 0; p < pDoc->m_arrPage.GetSize(); ++p) {
+                CQNPage* pPage = pDoc->m_arrPage.GetAt(p);
+                for (int i = 0; pPage && i < pPage->m_arrOssiaBlock.GetSize(); ++i)
+                    if (CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(i)) pOssia->UpdateMeasXY(0, 0, 0);
+            }
+        }
+    }
+
     EnumFontFamiliesA(pDC->m_hDC, nullptr, GetLogFont, reinterpret_cast<LPARAM>(&m_lfMusic));
 
     const short h = pDoc->m_nStaffHeight;
@@ -112,20 +131,6 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         return 1;
     }
     UpdatePosY(pDoc->m_nFontSize);
-
-    const short nOldSpace = pDoc->m_nLineSpace;
-    Update(pDoc->m_nStaffHeight, StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY));
-    Update(pDoc->m_nLineSpace, pDoc->m_nStaffHeight >> 2);
-    Update(pDoc->m_nFontSize, MulDiv(28, pDoc->m_nStaffHeight, 32));
-    // An ossia line reaches four line spacings below its staff: with another spacing
-    // its lines are laid out again, as a read of the score lays them out.
-    if (pDoc->m_nLineSpace != nOldSpace) {
-        for (int p = 0; p < pDoc->m_arrPage.GetSize(); ++p) {
-            CQNPage* pPage = pDoc->m_arrPage.GetAt(p);
-            for (int i = 0; pPage && i < pPage->m_arrOssiaBlock.GetSize(); ++i)
-                if (CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(i)) pOssia->UpdateMeasXY(0, 0, 0);
-        }
-    }
 
     // A screen pass after printing puts back the positions printing changed, before the
     // handles are made again from them.

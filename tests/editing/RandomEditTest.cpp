@@ -16,6 +16,7 @@
 #include "DocFixture.h"
 #include "File.h"
 #include "RandomEditRunner.h"
+#include "StreamRecordMap.h"
 #include "UndoFixture.h"
 #include "VarnokBuffer.h"
 #include "import/EncDoc.h"
@@ -401,6 +402,38 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
             EXPECT_EQ(o.digest, row.digest) << "the row ends on another score: "
                                             << editfuzz::Row(row.score, row.steps, o.digest);
         }
+    }
+}
+
+// Drawing after a command may lay the score out again, but once: the second of two
+// passes in a row changes nothing. Shrunk findings: a staff height that the first pass
+// brings back to the staff size's (it measured the line heads in fonts of the height it
+// left), and a slur whose end note became a grace note (the slur was drawn before the
+// pass moved the end note's head).
+TEST_F(RandomEditTest, TheSecondOfTwoDrawingsAfterACommandChangesNothing) {
+    struct Row {
+        const char* score;
+        std::vector<Step> steps;
+    };
+    const std::vector<Row> rows = {
+        {"rich", {{"UpdatePosYA", 0xff0f9a207e2d876ull}}},
+        {"piano", {{"UpdatePosYA", 0x7795e60a6523398eull}}},
+        {"rich", {{"SetAllPageBlockCount", 0x3207855665a9eaceull}, {"ChangeToGrace", 0x85f0e442fe858b65ull}}},
+        {"rich", {{"InsertMeasures", 0xb5189d06926758d9ull}, {"ChangeToGrace", 0x5fd55fd94ffa879bull}}},
+    };
+    const auto scores = Scores();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(editfuzz::Row(row.score, row.steps));
+        const Score* score = nullptr;
+        for (const Score& s : scores)
+            if (s.name == row.score) score = &s;
+        ASSERT_NE(score, nullptr);
+        EXPECT_TRUE(editfuzz::Replay(*score, row.steps, [](CQNDoc& doc) {
+            host::DrawOnce(doc);
+            const streambytes::Bytes first = editfuzz::Canonical(doc);
+            host::DrawOnce(doc);
+            EXPECT_EQ(streammap::DifferingRecord(doc, editfuzz::Canonical(doc), first), "");
+        }));
     }
 }
 

@@ -805,6 +805,34 @@ inline bool ObjectStepPending(const CQNDoc& doc) {
 // Optional progress: called before each step with its index and command.
 using Progress = std::function<void(int, const std::string&)>;
 
+// Replays the steps on a fresh copy of the score as Run does, without its checks (a
+// command the host backs up gets the host's whole-document backup first), and hands the
+// document to `then` after the last step. False when the score does not load.
+inline bool Replay(const Score& score, const std::vector<Step>& steps, const std::function<void(CQNDoc&)>& then) {
+    auto doc = Loaded(score.bytes);
+    if (!doc) return false;
+    doc->m_FileInfo = score.setup;
+    host::DrawOnce(*doc);
+    BYTE* clip = nullptr;
+    DWORD clipSize = 0;
+    for (const Step& step : steps) {
+        const int k = CommandIndex(step.command);
+        if (k < 0) continue;
+        const Command& cmd = Commands()[static_cast<size_t>(k)];
+        Rng rng(step.seed);
+        Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}};
+        ctx.RandomSelection();
+        if (cmd.undo == Undo::Host) static_cast<void>(doc->Backup(1));
+        cmd.run(ctx);
+        clip = ctx.clip;
+        clipSize = ctx.clipSize;
+    }
+    then(*doc);
+    delete[] clip;
+    doc->FreeDragBlob();
+    return true;
+}
+
 // Runs the steps on a fresh copy of the score and stops at the first finding. Only a
 // long run may narrow the checks (only: the letters of those it keeps), to look past
 // findings of one kind.
