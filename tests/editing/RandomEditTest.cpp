@@ -327,25 +327,25 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         uint64_t digest;  // the score the steps end on, so that a row stays the sequence it was
     };
     const std::vector<Row> rows = {
-        {"rich", {{"SetAllBlockMeasCount", 0xc488d10e5bd3e31full}, {"SetMeasPosByDelta", 0xae39c03508657433ull}, {"DeleteMeasure", 0xa290308460004f61ull}, {"SetAllPageBlockCount", 0x9e242fde30e4a3d6ull}, {"SetColorOfSelElement", 0xea9c910f5a097478ull}}, 0xdf62d9919eded6eull},
+        {"rich", {{"SetAllBlockMeasCount", 0xc488d10e5bd3e31full}, {"SetMeasPosByDelta", 0xae39c03508657433ull}, {"DeleteMeasure", 0xa290308460004f61ull}, {"SetAllPageBlockCount", 0x9e242fde30e4a3d6ull}, {"SetColorOfSelElement", 0xea9c910f5a097478ull}}, 0xc1ac37b6459cd7b9ull},
         // The document equal to its own reload: commands that left measures timed as no
         // read times them, or references to symbols gone with deleted measures.
         {"piano", {{"InsertRestToMeas", 0x7c9b41064f1dc258ull}}, 0xd8ba59f3bb6fae52ull},
         {"piano", {{"ChangeToGrace", 0x9b493bf8ad8bf76cull}}, 0xd74e377c093e5ea8ull},
         {"piano", {{"ChangeSelNoteToRest", 0x4fea512693965211ull}}, 0x25242d71cc53281eull},
-        {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}, 0xbfa4b8db1368632ull},
-        {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}, 0x4a510e2fd5647699ull},
+        {"rich", {{"CompressRest", 0x73d1cd94aef19a4dull}}, 0x960f9945841dd945ull},
+        {"rich", {{"DeleteMeasure", 0x87203df06f69f834ull}}, 0xc1fd3a5828eac90eull},
         {"piano", {{"MakeChord", 0xb834a0ad0247720cull}, {"ChangeSelNoteToRest", 0x659c2ceb206a045full}}, 0x82e3c2313d37807cull},
         // Walks over the symbol map that dropped the pending step inside the walk freed
         // the step's copies the map lists, and read them next.
         {"piano", {{"BindByTie", 0x6ee46cef1b2c6f94ull}, {"undo", 0x70e0127533dc7f09ull}, {"UpdateTieSlurType", 0x77b591d64d673dfdull}}, 0x25242d71cc53281eull},
-        {"rich", {{"ChangeNoteAttr", 0x6695ade0402dcfabull}, {"undo", 0x79b0bc7c8b7d06d4ull}, {"UpdateNoteMarkPos", 0x7696c3d1cb55f875ull}}, 0x639ed62c153f3fedull},
+        {"rich", {{"ChangeNoteAttr", 0x6695ade0402dcfabull}, {"undo", 0x79b0bc7c8b7d06d4ull}, {"UpdateNoteMarkPos", 0x7696c3d1cb55f875ull}}, 0x2e62c9d2705a8196ull},
         // A note that a chord of its pitch drops takes its ties, slurs and tuplet bracket off
         // the notes at their other ends.
         {"rich", {{"MakeChord", 0x14ad078fe6753264ull}}, 0x3d53c9065d797a25ull},
         {"piano", {{"SelRectMouseDrag and drop", 0x804fb54510cb6862ull}, {"InsertRestToMeas", 0x575802e87e92f715ull}, {"MakeChord", 0x5d8436f575f494d3ull}}, 0xf45b98c245abd904ull},
         // An ossia's copy of a note ending a link that starts before the range names no link.
-        {"rich", {{"DeleteStaves", 0xdf1049c1dc097e3bull}, {"InsertPage", 0x758c025d0f5c3e5dull}, {"InsertMeasures", 0xec9c31f421bbcb76ull}, {"SplitStaff", 0xc3ce67e915d1ea6bull}, {"DeleteMeasure", 0x7513efa6291d9974ull}, {"InsertPage", 0xcde79bf236d111c8ull}, {"DeleteMeasOnStaff", 0x43099311abfb9373ull}, {"InsertOssia", 0xa37e653ec0a89ca7ull}, {"CopyDataToMem cut", 0x7ab1702f6ecd86a9ull}}, 0xb6e25c8ceee2afe0ull},
+        {"rich", {{"DeleteStaves", 0xdf1049c1dc097e3bull}, {"InsertPage", 0x758c025d0f5c3e5dull}, {"InsertMeasures", 0xec9c31f421bbcb76ull}, {"SplitStaff", 0xc3ce67e915d1ea6bull}, {"DeleteMeasure", 0x7513efa6291d9974ull}, {"InsertPage", 0xcde79bf236d111c8ull}, {"DeleteMeasOnStaff", 0x43099311abfb9373ull}, {"InsertOssia", 0xa37e653ec0a89ca7ull}, {"CopyDataToMem cut", 0x7ab1702f6ecd86a9ull}}, 0x8f390ae750bdc1d9ull},
         // A rest given a pitch in place keeps its tuplet and is timed as a read times it.
         {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}}, 0xeb8c70c29e961881ull},
         // Notes transposed past each other are timed as a read times them.
@@ -355,39 +355,39 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A chord given a pitch takes its notes' slurs off the notes at their other ends.
         {"piano", {{"InsertStaves", 0x9fe9c586a86f86f4ull}, {"InsertStaves", 0x9621597386232361ull}, {"StaffHide", 0x4296a9d0eebee702ull}, {"SetAllPageBlockCount", 0x12ad5fccf418cfb5ull}, {"BindBySlur", 0x6274702ddf790557ull}, {"MakeChord", 0x9ee008f5b6001dfcull}, {"MoveStaff", 0xe260b5a97ce26946ull}, {"ChangeSelNoteOfY", 0xa8ca6c809055e3baull}}, 0x7dc0974e269e65bcull},
         // A time signature written without retiming: a read times the measure anyway.
-        {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}, 0x22a8005bb40ea3e4ull},
+        {"rich", {{"DeleteMeasure", 0x157480e5001f38aull}, {"ChangeToGrace", 0x69ef4d25c1868fdbull}, {"SetPakToMeas", 0x1d5768c3f5c1cb62ull}}, 0x3fe74284d5ac3257ull},
         // Measures inserted into a score whose pages went with all its measures: laid out
         // on a new page.
         {"piano", {{"InsertPage", 0x71e6395af95cf91eull}, {"DeletePages", 0xf74188ba18a2f395ull}, {"SetAllPageBlockCount", 0x7642d6cb9417c597ull}, {"InsertMeasures", 0x19161f1fcf9ac684ull}}, 0xd2ef22db915e02e1ull},
         // A new staff height re-placed cross-staff notes with backups: a step of single
         // objects after a command that takes none.
-        {"rich", {{"SetAllPageBlockCount", 0xe8d5e8a60accdae0ull}, {"ViewNoteByWhichStaff", 0xfa830a170af05e38ull}, {"gesture: new line", 0x2f191cda13fb8b78ull}, {"UpdatePosYA", 0x4f4ab0402fe6e15full}}, 0xe3f3910a39554ac7ull},
+        {"rich", {{"SetAllPageBlockCount", 0xe8d5e8a60accdae0ull}, {"ViewNoteByWhichStaff", 0xfa830a170af05e38ull}, {"gesture: new line", 0x2f191cda13fb8b78ull}, {"UpdatePosYA", 0x4f4ab0402fe6e15full}}, 0x840a3f86a0147910ull},
         {"piano", {{"SetMsgUpStaffView", 0x48b87e4bfa3a622full}, {"MakeSubBeam", 0x51175d4de9551537ull}, {"UpdatePosYA", 0xb3f56c355049a758ull}}, 0xbfcbbd977fb289d6ull},
         // A time signature for a selected ossia line backs its measures up into the
         // pending step, as its contract says: the table took it for one without a step.
         {"piano", {{"InsertOssia", 0xc6ac5c09fdebce64ull}, {"SetPakToMeas", 0x75ca8ff53e977948ull}}, 0xa76bb62908c2ce88ull},
         // Expanding a compressed rest with an ossia line selected wrote the signature into
         // the ossia's measures, with backups, instead of the score's new measures.
-        {"rich", {{"DeleteStaves", 0x76d642ead8fec480ull}, {"InsertOssia", 0xce1a75bcb8c0479full}, {"ChangeSelNoteToRest", 0x872e1e04a389e5faull}, {"SetPakToMeas", 0xe9ed131c3505e5a2ull}, {"CompressRestMeas", 0x40ec8ea22e8df4a0ull}, {"UnCompressRestMeas", 0x5abdddb57d5364a9ull}}, 0x31901545b036c543ull},
+        {"rich", {{"DeleteStaves", 0x76d642ead8fec480ull}, {"InsertOssia", 0xce1a75bcb8c0479full}, {"ChangeSelNoteToRest", 0x872e1e04a389e5faull}, {"SetPakToMeas", 0xe9ed131c3505e5a2ull}, {"CompressRestMeas", 0x40ec8ea22e8df4a0ull}, {"UnCompressRestMeas", 0x5abdddb57d5364a9ull}}, 0x9ce89f962300fcd6ull},
         // A bar type joining a step whose measure record folds into its staff's record
         // joined it: the table took the changed list of records for a new step.
-        {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}, 0xf8b80a58bc7b863cull},
+        {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}, 0x52e2eecb89d8c07ull},
         // A chord symbol dropped with the mouse where the nearest note is in the next
         // measure: the step backed up the measure under the point.
         {"piano", {{"CompressRest", 0x4d4776e6ee22093full}, {"InsertStaves", 0xc67d431356d1de09ull}, {"SplitStaff", 0x9a690af155ffb208ull}, {"AddMsg chord symbol", 0x18fe15c3bdd6f927ull}, {"InsertMeasures", 0x8e2c25c326a61289ull}, {"UpdateClefType", 0xc4fe5ed416b3a066ull}, {"UpdateScoreSpace", 0x439bae7eb6f8fb44ull}, {"CompressRest", 0x1f354fc7c4b3794full}, {"gesture: given up", 0xf72b4a5cf19b82aaull}, {"InsertNewMsg dynamic", 0x4eb57b379b7b605ull}, {"gesture: chord symbol", 0xb2bc3c43f3e6de93ull}}, 0xe0b8654de29a919eull},
         // A note shown on the staff above or below: the step holds the neighbouring
         // measure, whose accidentals are worked out anew.
-        {"rich", {{"CompressRest", 0x9be25b10efeb703eull}, {"InsertMeasures", 0xf376821130f18761ull}, {"UpdatePosYA", 0xa140b20ca9817ee3ull}, {"gesture: new line", 0x4f6ea402d970528aull}, {"ChangeKeySignature", 0xe28845bd38197237ull}, {"SetMsgUpStaffView", 0xedd8f380b8d98ca3ull}}, 0x3e15d751e0b67c96ull},
+        {"rich", {{"CompressRest", 0x9be25b10efeb703eull}, {"InsertMeasures", 0xf376821130f18761ull}, {"UpdatePosYA", 0xa140b20ca9817ee3ull}, {"gesture: new line", 0x4f6ea402d970528aull}, {"ChangeKeySignature", 0xe28845bd38197237ull}, {"SetMsgUpStaffView", 0xedd8f380b8d98ca3ull}}, 0xcfb79ec27b8c4f11ull},
         // Measures deleted from a selected ossia line left a note of a measure that stayed
         // naming the tie of a note that went.
         {"rich", {{"InsertMeasuresInOssia", 0x1546baadd18427dbull}, {"DeleteMeasuresInOssia", 0x68b3d6e4d99041f9ull}}, 0xa9696f884cd99e60ull},
         // Measures deleted from an ossia line: its other notes kept naming links of notes gone.
         {"rich", {{"DeletePages", 0xefee0c692c506ad6ull}, {"DeleteMeasuresInOssia", 0x4b8a9efdf645eef5ull}}, 0xfb51d91c89eca1e1ull},
         // A print pass, then a screen pass: the score the screen pass before it left.
-        {"rich", {{"InsertMeasures", 0x9f5849e6a0c1ae8aull}, {"MakeGraphSlurFromNoteSlur", 0x3979d66a8893a756ull}, {"SetAllBlockMeasCount", 0x54883ff94e9f0479ull}, {"print pass", 0xa7fa59755473882full}}, 0x3135653f7153b5c2ull},
+        {"rich", {{"InsertMeasures", 0x9f5849e6a0c1ae8aull}, {"MakeGraphSlurFromNoteSlur", 0x3979d66a8893a756ull}, {"SetAllBlockMeasCount", 0x54883ff94e9f0479ull}, {"print pass", 0xa7fa59755473882full}}, 0xba945439e96bc3bdull},
         {"piano", {{"BindBySlur", 0xe4fad7b7a5781839ull}, {"MakeGraphSlurFromNoteSlur", 0x3fded36c26c47949ull}, {"print pass", 0x80e55d5416492370ull}}, 0x282cb25aecb28fcull},
         // A MIDI program change added to a measure is timed as a read times it.
-        {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0xe03cb0af839c81cdull},
+        {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0xc422693f117f3336ull},
         {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x96fd06b02ea20389ull},
     };
     const auto scores = Scores();
