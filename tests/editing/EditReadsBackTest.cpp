@@ -9,6 +9,7 @@
 
 #include "HostEntry.h"
 #include "PlatformFixture.h"
+#include "RandomEditContext.h"
 #include "StreamFixture.h"
 #include "StreamRecordMap.h"
 #include "model/SelRect.h"
@@ -25,17 +26,7 @@ protected:
     void SetUp() override {
         PlatformTest::SetUp();
         CQNDoc made;
-        made.SetScoreFontSize(10);
-        CQNFileInfo& fi = made.m_FileInfo;
-        fi.m_nStaffGap = 6;
-        fi.m_nBlockGap = 4;
-        fi.m_nFirstBlockTop = 100;
-        fi.m_nLeftMargin = 50;
-        fi.m_nTopMargin = 60;
-        fi.m_lPrintWidth = 601;
-        fi.m_lPrintHeight = 2000;
-        fi.m_nMeasPerBlock = 4;
-        fi.m_nBlockPerPage = 2;
+        editfuzz::PrepareSetup(made, 4, 2);
         ASSERT_EQ(made.CreateDocument(2, 4, 1, 4, 4), 1);
         host::DrawOnce(made);
         std::vector<CQNMsg*> first, last;
