@@ -2,9 +2,8 @@
 # Random editing for as long as it is told: builds the tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build/test (as scripts/test.sh does) and runs the random-
 # edit test's long form in as many processes as there are jobs, each on its own seeds.
-# The sequences start from the test's own start scores and from the saved scores given
-# (default: the demo's out/piece.stream, out/score.stream and out/entry.stream, those
-# that exist; scripts/demo.sh writes them).
+# The sequences start from the test's own start scores (among them the demo's three saved
+# streams, kept as test data) and from the saved scores given.
 #
 #   scripts/edit-fuzz.sh [seconds] [score.stream ...]     (default 600 seconds)
 #
@@ -23,11 +22,6 @@ if ! [[ "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 shift || true
 scores=("$@")
-if [ ${#scores[@]} -eq 0 ]; then
-  for f in out/piece.stream out/score.stream out/entry.stream; do
-    [ -f "$f" ] && scores+=("$f")
-  done
-fi
 
 jobs=$(bash scripts/jobs.sh) || exit 2
 logs=build/edit-fuzz

@@ -32,8 +32,9 @@ using editfuzz::Score;
 using editfuzz::Step;
 
 constexpr int kTimeoutSeconds = 120;
-// A score the engine's demo saved, kept as test data: a start score no code here builds.
-constexpr const char* kDataScore = "voice-cello.stream";
+// Scores the engine's demo saved (its piece, score and entry streams), kept as test data:
+// start scores no code here builds.
+constexpr const char* kDataScores[] = {"voice-cello.stream", "score.stream", "entry.stream"};
 
 // A setup as the fixtures give it: line spacing 10, lines 600 wide.
 void Prepare(CQNDoc& doc, short linesPerPage) { editfuzz::PrepareSetup(doc, 3, linesPerPage); }
@@ -238,22 +239,27 @@ std::optional<Score> StreamScore(const std::string& path) {
 }
 
 // The scores a run starts from: the fixtures', scores imported from the other formats,
-// a stream the engine saved (test data), and the saved scores named in
+// the demo's saved streams (test data), and the saved scores named in
 // KESTRUNE_EDIT_SCORES (paths separated by colons). The seeds take turns over them by
 // their remainder: CTest's seeds 1 to 6 start from the scores at 1 to 6, so the big-
 // endian import (the same reader as the little-endian one) stands at 0.
 std::vector<Score> Scores() {
     std::vector<Score> scores{AncoreScore(true), PianoScore(), RichScore()};
-    const std::string data = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + kDataScore;
-    if (auto s = StreamScore(data)) {
-        s->name = kDataScore;
-        scores.push_back(std::move(*s));
-    } else {
-        ADD_FAILURE() << "cannot read " << data;
-    }
+    const auto data = [&](const char* name) {
+        const std::string path = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + name;
+        if (auto s = StreamScore(path)) {
+            s->name = name;
+            scores.push_back(std::move(*s));
+        } else {
+            ADD_FAILURE() << "cannot read " << path;
+        }
+    };
+    data(kDataScores[0]);
     scores.push_back(AncoreScore(false));
     scores.push_back(VarnokScore());
     scores.push_back(DrumScore());
+    data(kDataScores[1]);
+    data(kDataScores[2]);
     if (const char* env = std::getenv("KESTRUNE_EDIT_SCORES")) {
         std::string list = env;
         size_t from = 0;
