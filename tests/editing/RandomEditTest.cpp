@@ -282,13 +282,22 @@ long EnvNumber(const char* name, long fallback) {
     return v && *v ? std::strtol(v, nullptr, 10) : fallback;
 }
 
+// The score a seed starts from: they take turns by the seed's remainder, unless
+// KESTRUNE_EDIT_SCORE names one (to replay a long run's finding on its score).
+const Score& Pick(const std::vector<Score>& scores, uint64_t seed) {
+    if (const char* name = std::getenv("KESTRUNE_EDIT_SCORE"); name && *name)
+        for (const Score& s : scores)
+            if (s.name == name) return s;
+    return scores[static_cast<size_t>(seed % scores.size())];
+}
+
 class RandomEditTest : public PlatformTest {
 protected:
     // One seed's sequence on one of the scores; a finding is shrunk and reported. With
     // only, the checks it names alone (a long run's narrowing).
     bool RunSeed(const std::vector<Score>& scores, uint64_t seed, long& commands, editfuzz::KindTable* kinds,
                  const char* only = nullptr) {
-        const Score& score = scores[static_cast<size_t>(seed % scores.size())];
+        const Score& score = Pick(scores, seed);
         const std::vector<Step> steps = editfuzz::Sequence(seed);
         const Outcome o = editfuzz::RunIsolated(score, steps, kTimeoutSeconds, false, only);
         commands += o.steps;
