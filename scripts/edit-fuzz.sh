@@ -9,7 +9,7 @@
 #
 # Every finding is printed with its seed, step and command and shrunk to a row for the
 # test's table of mended findings. The last line sums up the run:
-#   edit-fuzz: <sequences> sequences, <commands> commands, <findings> findings, <kinds> of <all> command kinds changed the score (table: ...); <seconds> s
+#   edit-fuzz: <sequences> sequences, <commands> commands, <gestures> gestures, <undos> undos, <findings> findings, <kinds> of <all> command kinds changed the score (table: ...); <seconds> s
 # KESTRUNE_EDIT_CHECKS=<letters> narrows the run to those checks (a .. g), and says so.
 # Exits non-zero on a finding. Logs: build/edit-fuzz/<process>.log.
 set -uo pipefail
@@ -50,7 +50,7 @@ for ((k = 0; k < jobs; k++)); do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
-sequences=0 commands=0 findings=0 kinds=0 total_kinds=0
+sequences=0 commands=0 gestures=0 undos=0 findings=0 kinds=0 total_kinds=0
 for ((k = 0; k < jobs; k++)); do
   line=$(grep -E '^edit-fuzz: ' "$logs/$k.log" | tail -n 1)
   if [ -z "$line" ]; then
@@ -58,8 +58,9 @@ for ((k = 0; k < jobs; k++)); do
     findings=$((findings + 1))
     continue
   fi
-  read -r s c f kd tk < <(sed -E 's/^edit-fuzz: ([0-9]+) sequences, ([0-9]+) commands, ([0-9]+) findings, ([0-9]+) of ([0-9]+) .*/\1 \2 \3 \4 \5/' <<< "$line")
+  read -r s c g u f kd tk < <(sed -E 's/^edit-fuzz: ([0-9]+) sequences, ([0-9]+) commands, ([0-9]+) gestures, ([0-9]+) undos, ([0-9]+) findings, ([0-9]+) of ([0-9]+) .*/\1 \2 \3 \4 \5 \6 \7/' <<< "$line")
   sequences=$((sequences + s)); commands=$((commands + c)); findings=$((findings + f))
+  gestures=$((gestures + g)); undos=$((undos + u))
   [ "$kd" -gt "$kinds" ] && kinds=$kd
   total_kinds=$tk
   if [ "$f" -gt 0 ]; then grep -E -A 3 '^seed [0-9]+ on ' "$logs/$k.log" | grep -v '^--$'; fi
@@ -72,5 +73,5 @@ awk -F'\t' '$1 == "kind" { ran[$2] += $3; changed[$2] += $4; stepped[$2] += $5; 
 kinds=$(awk -F'\t' '$3 > 0' "$logs/kinds.tsv" | wc -l)
 never=$(awk -F'\t' '$3 == 0 { printf "%s%s", sep, $1; sep = ", " }' "$logs/kinds.tsv")
 [ -n "$never" ] && echo "edit-fuzz: kinds that never changed the score: $never"
-echo "edit-fuzz: $sequences sequences, $commands commands, $findings findings, $kinds of $total_kinds command kinds changed the score (table: $logs/kinds.tsv: kind, ran, changed, stepped, refused); $((SECONDS - start)) s"
+echo "edit-fuzz: $sequences sequences, $commands commands, $gestures gestures, $undos undos, $findings findings, $kinds of $total_kinds command kinds changed the score (table: $logs/kinds.tsv: kind, ran, changed, stepped, refused); $((SECONDS - start)) s"
 [ "$findings" -eq 0 ]

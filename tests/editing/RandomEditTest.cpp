@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "AncoreFile.h"
 #include "DocFixture.h"
@@ -308,6 +309,7 @@ protected:
                 sum.changed += n.changed;
                 sum.stepped += n.stepped;
                 sum.refused += n.refused;
+                sum.undos += n.undos;
             }
         if (o.kind == Outcome::Clean) return true;
         if (EnvNumber("KESTRUNE_EDIT_NO_SHRINK", 0)) {
@@ -474,13 +476,16 @@ TEST_F(RandomEditTest, DISABLED_LongRun) {
     }
     // Each kind: how often it ran, changed the score, changed the pending step, was refused.
     size_t effective = 0;
+    long gestures = 0, undos = 0;
     for (const editfuzz::Command& k : editfuzz::Commands()) {
         const editfuzz::KindCounts n = kinds.count(k.name) ? kinds[k.name] : editfuzz::KindCounts{};
         effective += n.changed > 0;
+        if (std::string_view(k.name).starts_with("gesture: ")) gestures += n.ran;
+        undos += n.undos;
         std::printf("kind\t%s\t%ld\t%ld\t%ld\t%ld\n", k.name, n.ran, n.changed, n.stepped, n.refused);
     }
-    std::printf("edit-fuzz: %ld sequences, %ld commands, %ld findings, %zu of %zu command kinds\n", sequences, commands,
-                findings, effective, editfuzz::Commands().size());
+    std::printf("edit-fuzz: %ld sequences, %ld commands, %ld gestures, %ld undos, %ld findings, %zu of %zu command kinds\n",
+                sequences, commands, gestures, undos, findings, effective, editfuzz::Commands().size());
 }
 
 }  // namespace

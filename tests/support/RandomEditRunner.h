@@ -30,7 +30,7 @@ namespace editfuzz {
 // How often a command kind ran, changed the score, changed the pending undo step and
 // was refused.
 struct KindCounts {
-    long ran = 0, changed = 0, stepped = 0, refused = 0;
+    long ran = 0, changed = 0, stepped = 0, refused = 0, undos = 0;
 };
 using KindTable = std::map<std::string, KindCounts>;
 
@@ -144,7 +144,7 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
             score, steps, [&](int step, const std::string& name) { say("P " + std::to_string(step) + " " + name); },
             [&](const StepReport& r) {
                 say("R " + std::to_string(r.kind) + " " + std::to_string(r.changed) + std::to_string(r.stepped) +
-                    std::to_string(r.refused));
+                    std::to_string(r.refused) + " " + std::to_string(r.undos));
             },
             onlyChecks);
         if (f.found) say(std::string("F ") + f.check + " " + std::to_string(f.step) + " " + f.command + "\t" + f.message);
@@ -185,12 +185,15 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
         } else if (line.rfind("R ", 0) == 0) {
             int k = -1;
             char flags[4] = {};
-            if (std::sscanf(line.c_str(), "R %d %3s", &k, flags) == 2 && k >= 0 && static_cast<size_t>(k) < commands.size()) {
+            int undos = 0;
+            if (std::sscanf(line.c_str(), "R %d %3s %d", &k, flags, &undos) == 3 && k >= 0 &&
+                static_cast<size_t>(k) < commands.size()) {
                 KindCounts& n = out.kinds[commands[static_cast<size_t>(k)].name];
                 ++n.ran;
                 n.changed += flags[0] == '1';
                 n.stepped += flags[1] == '1';
                 n.refused += flags[2] == '1';
+                n.undos += undos;
             }
         } else if (line.rfind("F ", 0) == 0 && line.size() > 4) {
             out.finding.found = true;

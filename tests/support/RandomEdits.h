@@ -792,6 +792,7 @@ struct StepReport {
     bool changed;  // the canonical stream changed
     bool stepped;  // the pending undo step changed
     bool refused;  // the command reported failure
+    int undos;     // undos the command made (Feedback() calls of the undo commands)
 };
 using Report = std::function<void(const StepReport&)>;
 
@@ -935,7 +936,8 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const bool changed = after != before;
             const std::vector<UndoRecord*> recordsAfter = Records(*doc);
             if (report)
-                report(StepReport{k, changed, recordsAfter != recordsBefore, result == Result::Refused});
+                report(StepReport{k, changed, recordsAfter != recordsBefore, result == Result::Refused,
+                                  static_cast<int>(ctx.undone.size())});
             // g. What the command found itself (a second drawing pass that changed the
             // score, a page drawn on a thread unlike the page drawn alone, ...).
             if (!ctx.problem.empty()) {
