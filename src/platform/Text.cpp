@@ -114,9 +114,19 @@ void FillDeviceRect(cairo_t* cr, double x, double y, double w, double h, COLORRE
     cairo_fill(cr);
 }
 
-// Glyphs larger than any surface are not handed to cairo, which loses memory on the
-// error path of such sizes; they would cover the whole surface anyway.
-constexpr double kMaxDrawnPpem = 65536.0;
+// FreeType takes a size of at most 65535 whole pixels per em. cairo asks it for a run's
+// em in cairo's own units (points on a vector page), and when FreeType refuses, cairo
+// frees the scaled font it was making but not that font's glyph table, and leaves the
+// face failing at every size it has not made yet. Glyphs that large would cover any
+// surface anyway: they are not handed to cairo.
+constexpr double kMaxDrawnPpem = 65535.0;
+
+// Whether cairo can be given a run's glyphs at their size on the DC.
+bool DrawableSize(const DeviceContext& dc, const Layout& l) {
+    // A vector page is drawn in points, 72 to the inch, whatever the DC's resolution.
+    const double kx = dc.vector ? 72.0 / dc.dpiX : 1.0, ky = dc.vector ? 72.0 / dc.dpiY : 1.0;
+    return l.scaled.ppemY > 0 && l.scaled.ppemY * ky <= kMaxDrawnPpem && l.scaled.ppemX * kx <= kMaxDrawnPpem;
+}
 
 // The start of a run along the baseline from the reference point, and the baseline
 // below it, by the DC's text alignment (device pixels).
@@ -267,8 +277,7 @@ struct PlainRun {
 bool PreparePlainRun(const DeviceContext& dc, int x, int y, const Layout& l, int count, PlainRun& run) {
     const FontObject& font = *l.font;
     run.face = font.Face().CairoFace(font.SyntheticBold());
-    if (!run.face || count <= 0 || l.scaled.ppemY <= 0 || l.scaled.ppemY > kMaxDrawnPpem || l.scaled.ppemX > kMaxDrawnPpem)
-        return false;
+    if (!run.face || count <= 0 || !DrawableSize(dc, l)) return false;
     run.matrix = FontMatrix(l);
     run.ox = std::floor(dc.ToDeviceX(x) + 0.5) + RunStart(dc, l);
     run.oy = std::floor(dc.ToDeviceY(y) + 0.5) + RunBaseline(dc, l);
@@ -470,7 +479,7 @@ BOOL DrawRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect, co
 
     const COLORREF ink = dc.OutputColour(dc.textColour);
     if (cairo_font_face_t* cf = face.CairoFace(font.SyntheticBold());
-        cf && count > 0 && l.scaled.ppemY > 0 && l.scaled.ppemY <= kMaxDrawnPpem && l.scaled.ppemX <= kMaxDrawnPpem) {
+        cf && count > 0 && DrawableSize(dc, l)) {
         cairo_set_font_face(cr, cf);
         const cairo_matrix_t m = FontMatrix(l);
         cairo_set_font_matrix(cr, &m);

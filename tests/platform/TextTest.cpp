@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Afxgdi.h"
 #include "Font.h"
 #include "Gdi.h"
 #include "Host.h"
+#include "LeakCheck.h"
 #include "PlatformFixture.h"
 #include "RecordingDC.h"
 
@@ -435,6 +438,65 @@ TEST_F(TextTest, DcsWithoutASurfaceOrHandleFailHarmlessly) {
     EXPECT_EQ(none.GetTextExtent("abc", 3).cx, 0);
     EXPECT_FALSE(none.GetTextMetrics(&tm));
     DeleteObject(font);
+}
+
+// A font as large as a font gets (its em clamped to 16384 units) zoomed past the largest
+// size FreeType takes, 65535 pixels per em on a raster surface or points on a printed
+// page, is not drawn: a refused size made cairo lose part of the scaled font it was
+// making (on the drawing thread, which then ended) and left the face failing at every
+// size not drawn before. Through the kept context (transparent), the general road
+// (opaque) and a page printed at a resolution below 72 dpi, where a pixel is more than
+// a point; the zooms leave the device em below that limit, once at it exactly.
+TEST_F(TextTest, TextZoomedPastTheLargestFontSizeIsNotDrawnAndLeavesNothingBehind) {
+    const struct {
+        const char* name;
+        int dpi;  // 0: a raster surface
+        int zoomNum, zoomDen;
+        int bkMode;
+        LONG after;  // a size of the face not drawn before
+    } cases[] = {
+        {"kept context at 400 %", 0, 4, 1, TRANSPARENT, -31},
+        {"opaque run at 400 %", 0, 4, 1, OPAQUE, -32},
+        {"kept context at exactly 65535 pixels per em", 0, 65535, 16384, TRANSPARENT, -33},
+        {"printed page at 36 dpi, 300 %", 36, 3, 1, TRANSPARENT, -34},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = ::testing::TempDir() + "text-largest-size.pdf";
+        std::thread drawing([&] {
+            HFONT huge = MakeFont("DejaVu Sans", -100000);
+            HDC dc = c.dpi ? platform::CreateVectorDC(path, platform::VectorFormat::Pdf, 200, 200, c.dpi)
+                           : platform::CreateRasterDC(64, 64, 96);
+            ASSERT_NE(dc, nullptr);
+            if (c.dpi) {
+                StartDocA(dc, nullptr);
+                StartPage(dc);
+            }
+            SelectObject(dc, huge);
+            SetBkMode(dc, c.bkMode);
+            SetMapMode(dc, MM_ANISOTROPIC);
+            SetWindowExtEx(dc, c.zoomDen, c.zoomDen, nullptr);
+            SetViewportExtEx(dc, c.zoomNum, c.zoomNum, nullptr);
+            EXPECT_TRUE(TextOutA(dc, 0, -2000, "Ab", 2));
+            if (c.dpi) {
+                EndPage(dc);
+                EndDoc(dc);
+            }
+            DeleteDC(dc);
+            DeleteObject(huge);
+        });
+        drawing.join();
+        std::remove(path.c_str());
+        EXPECT_EQ(LeaksNow(), 0);
+
+        HFONT font = MakeFont("DejaVu Sans", c.after);
+        HDC dc = Canvas(font, 80, 60);
+        TextOutA(dc, 4, 4, "Ab", 2);
+        const RECT ink = InkBox(Read(dc));
+        EXPECT_LT(ink.left, ink.right) << "the face draws no more";
+        DeleteDC(dc);
+        DeleteObject(font);
+    }
 }
 
 TEST_F(TextTest, CdcMeasuresOnTheAttributeDcAndDrawsOnTheOutputDc) {

@@ -13,6 +13,7 @@
 #include "File.h"
 #include "Gdi.h"
 #include "HostEntry.h"
+#include "LeakCheck.h"
 #include "PlatformFixture.h"
 #include "model/QNPage.h"
 #include "render/ScoreView.h"
@@ -34,7 +35,9 @@ protected:
     // breaks) and slurred over every pair of measures, a tempo mark every eighth
     // measure; a bass of half notes and rests with a dynamic in every measure. Staff
     // names, a title and a text box on the first page; saved and read back.
-    static std::unique_ptr<CQNDoc> LoadedScore(LONG measures = kMeasures) {
+    // `bigLyricPoints` (when not 0) adds a second verse of that size to every fourth
+    // measure.
+    static std::unique_ptr<CQNDoc> LoadedScore(LONG measures = kMeasures, WORD bigLyricPoints = 0) {
         auto entered = std::make_unique<CQNDoc>();
         entered->SetScoreFontSize(6);
         CQNCtrlTool& settings = entered->m_CtrlTool;
@@ -53,6 +56,7 @@ protected:
             if (tieFrom) host::Tie(d, tieFrom, first);
             if (m % 2 == 0) slurFrom = first;
             host::Lyric(d, first, 0, kWords[m % 4]);
+            if (bigLyricPoints && m % 4 == 0) host::Lyric(d, first, 1, "LA", 0, 3, bigLyricPoints);
             host::Note(d, 0, m, q, 3, 4);
             host::Note(d, 0, m, q, 3, 6);
             CQNMsg* e = host::Note(d, 0, m, 2 * q, 4, 5);
@@ -266,6 +270,26 @@ TEST_F(PageThreadsTest, StavesOfEveryKindDrawOnThreadsAsOneAtATime) {
         for (const short zoom : {100, 50})
             ExpectSamePages(DrawOnThreads(*doc, 0, 0, zoom), DrawEachAlone(*doc, 0, zoom),
                             "zoom " + std::to_string(zoom) + ", ");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lyrics and a page text of the largest sizes a score can ask for, beside ordinary ones,
+// drawn on threads at zooms that take the largest past what FreeType can size: the
+// threads, once ended, leave nothing behind, however large what they drew.
+TEST_F(PageThreadsTest, TextsOfAnySizeDrawnOnThreadsLeaveNothingBehind) {
+    auto doc = LoadedScore(24, 0xFFFF);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GE(doc->GetPageNum(), 1);
+    ASSERT_NE(host::PageText(*doc, *doc->GetPage(0), RECT{0, 40, 200, 70}, "Serif", {{"Grave", 32767, 0}}), nullptr);
+    host::DrawOnce(*doc);
+    for (const short zoom : {100, 400, 800, 25}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        for (const Pixels& page : DrawOnThreads(*doc, 0, 0, zoom)) EXPECT_FALSE(page.empty());
+        EXPECT_EQ(LeaksNow(), 0);
     }
 }
 

@@ -16,13 +16,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/lsan_interface.h>) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__))
-#include <sanitizer/lsan_interface.h>
-#define KESTRUNE_EDIT_LEAK_CHECK 1
-#endif
-#endif
-
+#include "LeakCheck.h"
 #include "RandomEdits.h"
 
 namespace editfuzz {
@@ -150,9 +144,7 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
         if (f.found) say(std::string("F ") + f.check + " " + std::to_string(f.step) + " " + f.command + "\t" + f.message);
         say("E " + std::to_string(f.digest));
         int code = f.found ? 10 : 0;
-#ifdef KESTRUNE_EDIT_LEAK_CHECK
-        if (!f.found && __lsan_do_recoverable_leak_check() != 0) code = 11;
-#endif
+        if (!f.found && LeaksNow() != 0) code = 11;
         close(fds[1]);
         _exit(code);
     }
