@@ -272,16 +272,20 @@ int CQNDoc::BindNoteByTie(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise
         return p->m_byKind == QNMSG_TIE && static_cast<DWORD>(p->m_lValue) == keyA &&
                static_cast<DWORD>(p->m_lNoteHeight) == keyB;
     });
-    if (pOld) {
+    if (pOld && bRemoveOnly) {
         DeleteMsg(pOld, 0);
-        if (bRemoveOnly) return 1;
+        return 1;
     }
     // Only one semitone apart at one place is a tie the end note can follow; more is
-    // another note.
+    // another note. A tie joins two notes of one voice on one staff. A refusal comes
+    // before anything changes, so that a failure leaves the score as it was.
     if (a->m_nY != b->m_nY || std::abs(a->GetMidiKey() - b->GetMidiKey()) > 1) return 0;
+    if (a->m_byVoice != b->m_byVoice) return 0;
     CQNMeas* pMeasA = pitch::ParentMeas(*a);
     CQNMeas* pMeasB = pitch::ParentMeas(*b);
-    if (!pMeasA || !pMeasB) return 0;
+    if (!pMeasA || !pMeasB || StaffOf(*a) != StaffOf(*b)) return 0;
+    if (pMeasA == pMeasB && a->m_nX == b->m_nX) return 0;
+    if (pOld) DeleteMsg(pOld, 0);
     if (a->GetMidiKey() != b->GetMidiKey()) {
         b->SetMidiKey(a->GetMidiKey());
         pMeasA->UpdateNoteKeySignature(0, 0, 1, 0);
@@ -293,7 +297,6 @@ int CQNDoc::BindNoteByTie(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise
     CQNMsg* pStart = a;
     CQNMsg* pEnd = b;
     if (ia == ib && pMeasA == pMeasB) {
-        if (a->m_nX == b->m_nX) return 0;
         if (b->m_nX < a->m_nX) std::swap(pStart, pEnd);
     } else if (ib < ia) {
         std::swap(pStart, pEnd);
@@ -304,7 +307,6 @@ int CQNDoc::BindNoteByTie(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise
         // A note starts one tie and ends one: the tie it had on this side goes.
         CQNMsg* pHad = iOut >= 0 ? pStart->GetMsg(iOut) : iIn >= 0 ? pEnd->GetMsg(iIn) : nullptr;
         if (pHad) RemoveTieSlur(pHad, nullptr);
-        if (StaffOf(*pStart) != StaffOf(*pEnd)) return 0;
         auto* pTie = new (std::nothrow) CQNMsg(pStart);
         if (!pTie) {
             ShowErrorMessage(1);

@@ -189,6 +189,29 @@ TEST_F(TieSlurTest, TyingRefusesNotesThatCannotSoundAsOne) {
     EXPECT_EQ(Tie(cis, Note(Meas(1, 0), 200, 16, 60)), 0);
 }
 
+// A refused tie changes nothing: the tie a note already starts and the end note's key
+// stay, whether the end note is in another voice, on another staff, or the tie asked
+// again for notes that moved apart.
+TEST_F(TieSlurTest, ARefusedTieLeavesTheNotesAsTheyWere) {
+    Build(2, 1);
+    CQNMsg* c = Note(Meas(0, 0), 20, 16, 60);
+    CQNMsg* next = Note(Meas(0, 0), 100, 16, 60);
+    ASSERT_EQ(Tie(c, next), 1);
+    CQNMsg* tie = CurveOf(c);
+    ASSERT_NE(tie, nullptr);
+    CQNMsg* otherVoice = Note(Meas(0, 0), 200, 16, 61, -56, 2);
+    CQNMsg* otherStaff = Note(Meas(1, 0), 200, 16, 61);
+    for (CQNMsg* end : {otherVoice, otherStaff}) {
+        EXPECT_EQ(Tie(c, end), 0);
+        EXPECT_EQ(end->GetMidiKey(), 61);
+        EXPECT_EQ(CurveOf(c), tie);
+        EXPECT_EQ(end->GetMsgNum(), 0);
+    }
+    next->m_nY = 8;
+    EXPECT_EQ(Tie(c, next), 0);
+    EXPECT_EQ(CurveOf(c), tie);
+}
+
 TEST_F(TieSlurTest, ANoteChangedBySemitoneTurnsItsTieIntoASlurAndBack) {
     Build(1, 1);
     CQNMsg* a = Note(Meas(0, 0), 20, -16, 67);
