@@ -290,6 +290,8 @@ void CQNDoc::SetTuplet(unsigned char byVoice, unsigned short wRatio, unsigned sh
         // No undo step of its own: an earlier pending one would undo part of this.
         if (!ranges.empty()) DropObjectBackups();
         for (const Range& g : ranges) g.pMeas->SetTupletByMenu(g.x1, g.x2, g.byVoice, wRatio, wType, nFlag);
+        // The voice was re-timed alone; a read times all voices of the measure at once.
+        for (const Range& g : ranges) SettleMeasAsRead(*g.pMeas);
     }
     m_bModified = 1;
 }

@@ -406,6 +406,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A MIDI program change added to a measure is timed as a read times it.
         {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0xc422693f117f3336ull},
         {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x96fd06b02ea20389ull},
+        // A tuplet set over a voice is timed as a read times the measure (all voices at once).
+        {"drums", {{"SetAllPageBlockCount", 0xea8ec4f9920df8adull}, {"InsertOssia", 0x53a22659ff6e19ffull}, {"PastMemoryTo from another document", 0x7c826fa037e128d4ull}, {"ChangeVoice", 0x4b44f98362b032d9ull}, {"PastMemoryTo", 0x4a40372a922e270cull}, {"SetTuplet", 0x7436b23b7d131bdaull}}, 0xae92123a7be98aa0ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
