@@ -358,6 +358,10 @@ TEST_F(RescaleTest, EveryKindIsRescaledOnceByItsRow) {
         {QNMSG_LYRIC, InMeasure, 80, 30, -13, 21, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_MLINE, InMeasure, 40, 60, -29, 42, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_MLINE, PageLevel, 80, 60, -29, 42, 12, 13, 11, 10, 100, 113, 60},
+        // A MIDI event's or timed symbol's x is its time in the measure, wherever it hangs.
+        {QNMSG_MIDIEVENT, InMeasure, 40, 60, -24, 40, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_MIDIEVENT, UnderSymbol, 40, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_TIMED, UnderSymbol, 40, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_LONGREST, InMeasure, 40, 30, -29, 47, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_FREESLUR, InMeasure, 40, 60, -29, 47, 12, 13, 11, 10, 100, 100, 135},
         {QNMSG_FREESLUR, PageLevel, 80, 60, -29, 47, 12, 13, 11, 10, 100, 100, 135},

@@ -404,6 +404,10 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A MIDI program change added to a measure is timed as a read times it.
         {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0xc422693f117f3336ull},
         {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x96fd06b02ea20389ull},
+        // A pass at another resolution scaled the x of a program change under a note, which
+        // is its time in the measure: a read timed it by the scaled x.
+        {"ancore", {{"AddMsg program change", 0x4cbd81c1ee80a31eull}, {"draw at 300 dpi", 0x3621ae3dc724e801ull}}, 0x7f598e351b598362ull},
+        {"piano", {{"AddMsg program change", 0xa11dec84f7f0091aull}, {"draw at 300 dpi", 0xb9d9854f52449a18ull}}, 0x99ac1ce9f2a9dc7aull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
