@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "CustomBlock.h"
 #include "File.h"
 #include "Host.h"
 #include "RecordingDC.h"
+#include "chords/CustomSymbol.h"
 #include "model/ByteOrder.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -200,6 +202,39 @@ TEST_F(RescaleTest, APrintPassIsUndoneByTheNextScreenPass) {
     EXPECT_NE(Saved(), before);
 
     Pass(96, 0);
+    EXPECT_EQ(Saved(), before);
+}
+
+// What a print pass's rescale changes for good comes back too: a custom symbol's
+// picture, which each rescale fits to the symbol's box (a picture placed smaller than
+// its box comes back filling it), and a measure's far lyric line (an imported score
+// keeps 0x7FFF for a verse no measure of the line has), which overflows 16 bits at 300
+// dpi.
+TEST_F(RescaleTest, ACustomPictureAndFarLyricLinesComeBackAfterPrinting) {
+    const std::vector<BYTE> picture = CustomBlock(0)
+                                          .Stroke(CUSTOM_LINE, 1, {{0, 0}, {36, 0}})
+                                          .Stroke(CUSTOM_RECTANGLE, 2, {{0, 10}, {20, 30}})
+                                          .Bytes();
+    CQNMsg custom;
+    custom.m_byKind = QNMSG_CUSTOM;
+    custom.m_nX = 40;
+    custom.m_nY = 300;
+    custom.m_nCx = 292;
+    custom.m_nCy = 199;
+    ASSERT_EQ(custom.SetHead(static_cast<short>(picture.size()), picture.data()), static_cast<short>(picture.size()));
+    CQNMsg* placed = doc->AddMsg(doc->GetPage(0), &custom, 1, 0);
+    ASSERT_NE(placed, nullptr);
+    CQNMeas* meas = system->GetMeas(1, 2);
+    BYTE lines[16];
+    for (int v = 0; v < 8; ++v) PutLE16(lines + 2 * v, v == 0 ? 23 : 0x7FFF);
+    ASSERT_EQ(meas->SetHead(sizeof lines, lines), static_cast<short>(sizeof lines));
+    Pass(96, 0);
+    const std::vector<BYTE> before = Saved();
+
+    Pass(300, 1);
+    Pass(96, 0);
+    EXPECT_EQ(std::vector<BYTE>(placed->m_pHead, placed->m_pHead + placed->m_wHeadLen), picture);
+    EXPECT_EQ(std::vector<BYTE>(meas->m_pHead, meas->m_pHead + meas->m_wHeadLen), std::vector<BYTE>(lines, lines + 16));
     EXPECT_EQ(Saved(), before);
 }
 

@@ -289,9 +289,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
         return Result::Void;
     });
     // A print pass between screen passes: the screen pass after it gives back the very
-    // score the screen pass before it left. Not yet so where an earlier command left a
-    // symbol's handles unlike a fresh measuring gives them (the screen pass after a print
-    // measures them afresh): KESTRUNE_EDIT_PRINT_CHECK=1 compares all the same.
+    // score the screen pass before it left.
     add("print pass", Undo::View, [](Ctx& c) {
         host::DrawOnce(c.doc);
         host::DrawOnce(c.doc);
@@ -302,8 +300,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
         }
         host::DrawOnce(c.doc);
         const streambytes::Bytes after = Canonical(c.doc);
-        static const bool compare = std::getenv("KESTRUNE_EDIT_PRINT_CHECK") != nullptr;
-        if (compare && after != shown)
+        if (after != shown)
             c.problem = "the screen pass after a print pass does not give back the score: " + hostcmd::PartingAt(shown, after);
         return Result::Void;
     });
