@@ -60,6 +60,12 @@ void ScaleCustomSymbol(CQNMsg& m, const Rescaler& r, bool bPageLevel) {
     m.ModifyCustomSymbol(0);
 }
 
+// A MIDI event or timed symbol under a symbol of a measure: its x is its time in the
+// measure, in 256ths of the measure's length, not a length on the device.
+bool IsPlacedInTime(const CQNMsg& m) {
+    return m.m_byParentType == QNOBJ_MSG && (m.m_byKind == QNMSG_MIDIEVENT || m.m_byKind == QNMSG_TIMED);
+}
+
 // A symbol of the score system's map.
 void ScaleMapSymbol(CQNMsg& m, const Rescaler& r) {
     const bool bPageLevel = m.m_pPage != nullptr;
@@ -168,7 +174,7 @@ void ScaleMapSymbol(CQNMsg& m, const Rescaler& r) {
         m.m_nY = r.Half(m.m_nY);
         m.m_nCy = r.Half(m.m_nCy);
     } else {
-        m.m_nX = r.X(m.m_nX);
+        if (!IsPlacedInTime(m)) m.m_nX = r.X(m.m_nX);
         m.m_nCx = r.X(m.m_nCx);
         m.m_nY = r.Y(m.m_nY);
         m.m_nCy = r.Y(m.m_nCy);

@@ -1,5 +1,9 @@
 // The saved drawing positions of a document: taken before a pass at another resolution
 // changes them, put back when the positions of the screen are wanted again.
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -46,8 +50,29 @@ void Transfer(CWordArray& live, CWordArray& saved, bool bRestore) {
         saved.Copy(live);
 }
 
-void TransferMsg(CQNMsg& m, bool bRestore) {
-    ForEachMsg(&m, [bRestore](CQNMsg* p) { TransferMsg(*p, bRestore); });
+// A head block the rescale changes for good, kept in the document's list: a custom
+// symbol's picture, which a rescale fits to the symbol's box and the rescale back fits
+// again (another picture wherever the two did not fit exactly), and a measure's lyric
+// lines, whose far entries overflow 16 bits at a higher resolution. Only objects the
+// walk meets are looked up, so one deleted meanwhile is never touched.
+using Heads = std::unordered_map<const CQNObject*, std::vector<BYTE>>;
+void TransferHead(CQNObject& object, bool bRestore, Heads& heads) {
+    BYTE* pHead = nullptr;
+    const short len = object.GetHead(pHead);
+    if (!bRestore) {
+        if (pHead && len > 0) heads[&object].assign(pHead, pHead + len);
+        return;
+    }
+    const auto saved = heads.find(&object);
+    if (saved == heads.end()) return;
+    const std::vector<BYTE>& bytes = saved->second;
+    if (len != static_cast<short>(bytes.size()) || !pHead || std::memcmp(pHead, bytes.data(), bytes.size()) != 0)
+        static_cast<void>(object.SetHead(static_cast<short>(bytes.size()), bytes.data()));
+}
+
+void TransferMsg(CQNMsg& m, bool bRestore, Heads* pHeads = nullptr) {
+    ForEachMsg(&m, [bRestore, pHeads](CQNMsg* p) { TransferMsg(*p, bRestore, pHeads); });
+    if (pHeads && m.m_byKind == QNMSG_CUSTOM) TransferHead(m, bRestore, *pHeads);
     Transfer(m.m_nX, m.m_nSaveX, bRestore);
     Transfer(m.m_nY, m.m_nSaveY, bRestore);
     Transfer(m.m_nCx, m.m_nSaveCx, bRestore);
@@ -64,20 +89,23 @@ void TransferMsg(CQNMsg& m, bool bRestore) {
 }
 
 void TransferDoc(CQNDoc& doc, bool bRestore) {
+    Heads& heads = doc.m_mapPrintSavedHeads;
+    if (!bRestore) heads.clear();
     WalkPositions(
         doc,
-        [bRestore](CQNMeas& meas) {
-            ForEachMsg(&meas, [bRestore](CQNMsg* p) { TransferMsg(*p, bRestore); });
+        [bRestore, &heads](CQNMeas& meas) {
+            ForEachMsg(&meas, [bRestore, &heads](CQNMsg* p) { TransferMsg(*p, bRestore, &heads); });
             Transfer(meas.m_nMeasX, meas.m_nSaveMeasX, bRestore);
             Transfer(meas.m_nStaffY, meas.m_nSaveStaffY, bRestore);
             Transfer(meas.m_rcMeas, meas.m_rcSaveMeas, bRestore);
             Transfer(meas.m_nContentX, meas.m_nSaveContentX, bRestore);
             Transfer(meas.m_nWidth, meas.m_nSaveWidth, bRestore);
+            TransferHead(meas, bRestore, heads);
         },
-        [bRestore](CQNPage& page) {
+        [bRestore, &heads](CQNPage& page) {
             Transfer(page.m_rcPage, page.m_rcSavePage, bRestore);
             for (short i = 0; i < page.GetMsgNum(); ++i)
-                if (CQNMsg* p = page.GetMsg(i)) TransferMsg(*p, bRestore);
+                if (CQNMsg* p = page.GetMsg(i)) TransferMsg(*p, bRestore, &heads);
             for (short i = 0; i < page.GetBlockNum(); ++i) {
                 CQNBlock* pBlock = page.GetBlock(i);
                 if (!pBlock) continue;
@@ -86,6 +114,7 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
                 Transfer(pBlock->m_arrMeasX, pBlock->m_arrSaveMeasX, bRestore);
             }
         });
+    if (bRestore) Heads().swap(heads);
 }
 
 }  // namespace

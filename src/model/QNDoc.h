@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -240,8 +241,9 @@ public:
     // Both gaps at once, then the modified flag.
     void UpdateScoreSpace(short nStaffGap, short nLineGap);
     // Saves the drawn positions of the whole score (symbols of the staves, measure and
-    // page geometry, page symbols, line rectangles, indents and bar x positions), and
-    // puts the saved values back (printing; the pending undo step stays).
+    // page geometry, page symbols, line rectangles, indents and bar x positions, the
+    // pictures of custom symbols and the measures' lyric lines), and puts the saved
+    // values back (printing; the pending undo step stays).
     void BackupPoisition();
     void FeedBackPosition();
 
@@ -1394,6 +1396,10 @@ public:
     // saved the positions the next screen pass puts back.
     short m_nOpenedStaffHeight = -1;
     bool m_bPrintPositionsSaved = false;
+    // The head blocks a print pass's rescale changes in a way the rescale back does not
+    // undo, as the pass found them: the custom symbols' pictures and the measures' lyric
+    // lines (see model/PositionBackup.cpp).
+    std::unordered_map<const CQNObject*, std::vector<BYTE>> m_mapPrintSavedHeads;
     // Where a loaded score's symbols live; given back in one go when the document goes
     // (see BlockArena.h).
     DocArena m_Arena;

@@ -6,9 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "CustomBlock.h"
 #include "File.h"
 #include "Host.h"
 #include "RecordingDC.h"
+#include "chords/CustomSymbol.h"
 #include "model/ByteOrder.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -203,6 +205,39 @@ TEST_F(RescaleTest, APrintPassIsUndoneByTheNextScreenPass) {
     EXPECT_EQ(Saved(), before);
 }
 
+// What a print pass's rescale changes for good comes back too: a custom symbol's
+// picture, which each rescale fits to the symbol's box (a picture placed smaller than
+// its box comes back filling it), and a measure's far lyric line (an imported score
+// keeps 0x7FFF for a verse no measure of the line has), which overflows 16 bits at 300
+// dpi.
+TEST_F(RescaleTest, ACustomPictureAndFarLyricLinesComeBackAfterPrinting) {
+    const std::vector<BYTE> picture = CustomBlock(0)
+                                          .Stroke(CUSTOM_LINE, 1, {{0, 0}, {36, 0}})
+                                          .Stroke(CUSTOM_RECTANGLE, 2, {{0, 10}, {20, 30}})
+                                          .Bytes();
+    CQNMsg custom;
+    custom.m_byKind = QNMSG_CUSTOM;
+    custom.m_nX = 40;
+    custom.m_nY = 300;
+    custom.m_nCx = 292;
+    custom.m_nCy = 199;
+    ASSERT_EQ(custom.SetHead(static_cast<short>(picture.size()), picture.data()), static_cast<short>(picture.size()));
+    CQNMsg* placed = doc->AddMsg(doc->GetPage(0), &custom, 1, 0);
+    ASSERT_NE(placed, nullptr);
+    CQNMeas* meas = system->GetMeas(1, 2);
+    BYTE lines[16];
+    for (int v = 0; v < 8; ++v) PutLE16(lines + 2 * v, v == 0 ? 23 : 0x7FFF);
+    ASSERT_EQ(meas->SetHead(sizeof lines, lines), static_cast<short>(sizeof lines));
+    Pass(96, 0);
+    const std::vector<BYTE> before = Saved();
+
+    Pass(300, 1);
+    Pass(96, 0);
+    EXPECT_EQ(std::vector<BYTE>(placed->m_pHead, placed->m_pHead + placed->m_wHeadLen), picture);
+    EXPECT_EQ(std::vector<BYTE>(meas->m_pHead, meas->m_pHead + meas->m_wHeadLen), std::vector<BYTE>(lines, lines + 16));
+    EXPECT_EQ(Saved(), before);
+}
+
 TEST_F(RescaleTest, AFreeSlursApexAndAHairpinsOpeningComeBackAfterPrinting) {
     CQNMeas* meas = system->GetMeas(1, 2);
     CQNMsg* slur = AddTo(meas, QNMSG_FREESLUR, 10, -20);
@@ -358,6 +393,10 @@ TEST_F(RescaleTest, EveryKindIsRescaledOnceByItsRow) {
         {QNMSG_LYRIC, InMeasure, 80, 30, -13, 21, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_MLINE, InMeasure, 40, 60, -29, 42, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_MLINE, PageLevel, 80, 60, -29, 42, 12, 13, 11, 10, 100, 113, 60},
+        // A MIDI event's or timed symbol's x is its time in the measure, wherever it hangs.
+        {QNMSG_MIDIEVENT, InMeasure, 40, 60, -24, 40, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_MIDIEVENT, UnderSymbol, 40, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
+        {QNMSG_TIMED, UnderSymbol, 40, 60, -29, 47, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_LONGREST, InMeasure, 40, 30, -29, 47, 12, 13, 11, 10, 100, 50, 60},
         {QNMSG_FREESLUR, InMeasure, 40, 60, -29, 47, 12, 13, 11, 10, 100, 100, 135},
         {QNMSG_FREESLUR, PageLevel, 80, 60, -29, 47, 12, 13, 11, 10, 100, 100, 135},

@@ -408,6 +408,16 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x96fd06b02ea20389ull},
         // A tuplet set over a voice is timed as a read times the measure (all voices at once).
         {"drums", {{"SetAllPageBlockCount", 0xea8ec4f9920df8adull}, {"InsertOssia", 0x53a22659ff6e19ffull}, {"PastMemoryTo from another document", 0x7c826fa037e128d4ull}, {"ChangeVoice", 0x4b44f98362b032d9ull}, {"PastMemoryTo", 0x4a40372a922e270cull}, {"SetTuplet", 0x7436b23b7d131bdaull}}, 0xae92123a7be98aa0ull},
+        // A pass at another resolution scaled the x of a program change under a note, which
+        // is its time in the measure: a read timed it by the scaled x.
+        {"ancore", {{"AddMsg program change", 0x4cbd81c1ee80a31eull}, {"draw at 300 dpi", 0x3621ae3dc724e801ull}}, 0x7f598e351b598362ull},
+        {"piano", {{"AddMsg program change", 0xa11dec84f7f0091aull}, {"draw at 300 dpi", 0xb9d9854f52449a18ull}}, 0x99ac1ce9f2a9dc7aull},
+        // A print pass fitted a custom symbol's picture to its box at 300 dpi, and the way
+        // back fitted it again: the screen pass after it showed another picture.
+        {"voice-cello.stream", {{"gesture: custom symbol", 0x4eab81e51deb7262ull}, {"print pass", 0xabde373ad90cac03ull}}, 0xaad486ea540e928full},
+        // A print pass scaled an imported score's far lyric lines past 16 bits, and the
+        // way back did not undo it.
+        {"ancore", {{"print pass", 0xf31f1af9ce7aafa6ull}}, 0xe6c32c558940bd69ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

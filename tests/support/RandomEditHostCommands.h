@@ -289,9 +289,10 @@ inline void AddHostCommands(std::vector<Command>& v) {
         return Result::Void;
     });
     // A print pass between screen passes: the screen pass after it gives back the very
-    // score the screen pass before it left. Not yet so where an earlier command left a
-    // symbol's handles unlike a fresh measuring gives them (the screen pass after a print
-    // measures them afresh): KESTRUNE_EDIT_PRINT_CHECK=1 compares all the same.
+    // score the screen pass before it left. Not yet so for a shape too small to draw on
+    // the screen (an ellipse or rectangle one pixel high): the print pass draws it and
+    // records its drawn top and bottom, which no backup keeps and the screen pass after
+    // does not write. KESTRUNE_EDIT_PRINT_CHECK=1 compares all the same.
     add("print pass", Undo::View, [](Ctx& c) {
         host::DrawOnce(c.doc);
         host::DrawOnce(c.doc);
