@@ -2,7 +2,7 @@
 // that carry a drag on to the following lines.
 //
 // With the backup flag set, a drag takes the undo backup of every line it changes
-// before changing it.
+// before changing it; a line the pending step holds already keeps its backup.
 #include <vector>
 
 #include "model/ErrorHandling.h"
@@ -18,9 +18,24 @@
 
 namespace {
 
+// Whether the pending step holds the line already. Its shadow is then the line as it
+// was before the step; a second backup would replace it by the line as it is now, and
+// a drag joining the step (after a measure width, say) would undo to a score no command
+// made.
+bool HeldByStep(const CQNBlock* pBlock) {
+    const CQNDoc* pDoc = pBlock->GetDoc();
+    if (!pDoc || !pBlock->m_pShadow) return false;
+    for (int i = 0; i < pDoc->m_arrBackup.GetSize(); ++i) {
+        const UndoRecord* pRecord = pDoc->m_arrBackup.GetAt(i);
+        if (pRecord && pRecord->nType == 6 && pRecord->pObject == pBlock) return true;
+    }
+    return false;
+}
+
 // The line's undo backup, after the memory check for its page: false when memory is
 // short.
 bool BackupLine(CQNBlock* pBlock) {
+    if (HeldByStep(pBlock)) return true;
     if (pBlock->m_pPage && !IsEnoughMemory(pBlock->m_pPage->GetPageMemSize())) return false;
     return pBlock->ObjectBackup() != 0;
 }
@@ -32,7 +47,7 @@ bool BackupLinesBelow(CQNBlock* pBlock) {
     bool bBelow = false;
     for (int i = 0; pPage && i < pPage->m_arrBlock.GetSize(); ++i) {
         CQNBlock* pLine = pPage->m_arrBlock.GetAt(i);
-        if (bBelow && !pLine->ObjectBackup()) return false;
+        if (bBelow && !HeldByStep(pLine) && !pLine->ObjectBackup()) return false;
         if (pLine == pBlock) bBelow = true;
     }
     return true;

@@ -6,6 +6,7 @@
 // naming the copied notes: the copy-ID map (CopyIdMap.h) records each copied link
 // symbol, references met before the symbol they name wait in the pending list until
 // the staff copy ends, and the staff copy map re-keys the notes a link names.
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -52,6 +53,9 @@ int CQNObject::CreateFrom(CQNObject* pSource) {
         }
         pEntry->dwKey = src.dwKey;
         pEntry->byOwned = src.byOwned;
+        // The stream carries the reserved bytes as they are: so does a copy (an undo
+        // step's shadow is one, and must give back what the stream held).
+        std::memcpy(pEntry->byReserved, src.byReserved, sizeof pEntry->byReserved);
         if (src.byOwned == 1) {
             CQNMsg* pCopy = pChild->m_byKind == QNMSG_CHORDSYMBOL ? new (std::nothrow) CChordSymbol
                                                                   : new (std::nothrow) CQNMsg;

@@ -441,8 +441,8 @@ public:
 
     // ---- line drags carried on to the following lines (editing/LineDrags.cpp) ----------
     // A point that a line's 16-bit places cannot hold changes nothing and gives 0. With
-    // bBackup the lines are backed up into the pending undo step; without, a drag's
-    // later moves join it.
+    // bBackup the lines are backed up into the pending undo step (one it holds already
+    // keeps its state of before the step); without, a drag's later moves join it.
     int SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup);
     int SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup);
 

@@ -52,6 +52,16 @@ CPoint SymbolOrigin(CQNBlock& line, CQNMeas& meas, int j, int i, CQNMsg& m) {
                   line.m_rcBlock.top + line.StaffY(i) + m.ConvertYbyZoom(m.m_nY));
 }
 
+// The notes a symbol holds, itself included: a beam's and a chord's members.
+void NotesOf(CQNMsg* pMsg, std::vector<CQNMsg*>& notes) {
+    if (pMsg->m_byKind == QNMSG_NOTE) {
+        notes.push_back(pMsg);
+        return;
+    }
+    if (pMsg->m_byKind != QNMSG_BEAM && pMsg->m_byKind != QNMSG_CHORD) return;
+    ForEachMsg(pMsg, [&notes](CQNMsg* pChild) { NotesOf(pChild, notes); });
+}
+
 }  // namespace
 
 int CQNDoc::DeleteSubMsgOfNoteRestOnSelRect(CQNBlock* pBlock, CQNMeas* pMeas, int nMeasPos, int nStaffPos,
@@ -273,6 +283,17 @@ int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
                                     break;
                                 case SELRECT_STAFF:
                                     if (pStaff != E.m_pStaff) continue;
+                                    if (nVoice != 0) {
+                                        // The notes of the other voices stay: the ties and
+                                        // slurs joining them to the notes that go come off
+                                        // first, so that none names a curve gone with its note.
+                                        std::vector<CQNMsg*> notes;
+                                        for (LONG m = 0; m < pStaff->GetMeasNum(); ++m)
+                                            ForEachMsg(pStaff->GetMeas(m), [&](CQNMsg* p) {
+                                                if (p->m_byVoice == nVoice) NotesOf(p, notes);
+                                            });
+                                        for (CQNMsg* pNote : notes) TieSlurMsgDelProc(pNote);
+                                    }
                                     pStaff->DelMsg(static_cast<short>(nVoice));
                                     m_bModified = 1;
                                     bEntryDone = true;

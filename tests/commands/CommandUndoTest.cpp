@@ -417,6 +417,13 @@ TEST_F(CommandUndoTest, OneFeedbackGivesBackTheScoreOfBeforeAndTwoTheCommandsRes
              d.ResetBackup();
              d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(1), 1);
          }},
+        // Drags with backups join the step: the lines the widths changed keep their state
+        // of before it.
+        {"measure widths, then bar lines and a staff dragged", [](CQNDoc& d) {
+             d.SetMeasWidth(100, 5, 6);
+             EXPECT_EQ(d.SetMeasPosByDelta(POINT{-20, 0}, d.GetPage(0)->GetBlock(1), 1), 1);
+             EXPECT_EQ(d.SetStaffPosByDelta(1, POINT{0, 15}, d.GetPage(0)->GetBlock(0), 1), 1);
+         }},
         // With every page selected the ossia line is selected too, and these go to
         // its staff, which holds three measures.
         {"ending", [](CQNDoc& d) { d.SetEndingRepeat(1, 2, 1, "1.", 0); }},

@@ -418,6 +418,20 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A print pass scaled an imported score's far lyric lines past 16 bits, and the
         // way back did not undo it.
         {"ancore", {{"print pass", 0xf31f1af9ce7aafa6ull}}, 0xe6c32c558940bd69ull},
+        // A line drag joining the step of measure widths backed the changed lines up
+        // again: undo gave their state after the widths with the other lines' before.
+        {"rich", {{"SetMeasWidth", 0xbbc0a7cd4b9ec899ull}, {"SetMeasPosByDelta", 0xbdeecb34300bfc99ull}}, 0x8f2cb608d501a632ull},
+        {"ancore", {{"CopyPageLayoutFrom", 0x4faa0ebbbc600bb5ull}, {"SetMeasWidth", 0x6e3309ecaef77b7cull}, {"SetStaffPosByDelta", 0xd99377c090ad8f25ull}}, 0xe4c5dc5549b98812ull},
+        // An undo backup (a deep copy) dropped the reserved bytes of child entries that
+        // an imported stream carried.
+        {"voice-cello.stream", {{"ImportQNC", 0x64280b6df3a0a3fbull}, {"DetailMsgMove", 0x3ae827dc472b0157ull}}, 0x1a5d27d2e49195a6ull},
+        // A whole staff's voice deleted (a cut, a paste over the selection) left the notes
+        // of other voices naming the slurs gone with its notes.
+        {"drums", {{"DeleteMeasure", 0xbf83c285236050f3ull}, {"StaffVisible", 0x775edcb8d2e1d12full}, {"StaffHide", 0x9cf8ab53c1bbf33dull}, {"ImportQNC", 0x53214f71825c41f4ull}, {"ChangeVoice", 0xc13329afbbffbd02ull}, {"SplitStaff", 0xb74185b97e61c7b0ull}, {"ChangeVoice", 0x585b22f5f7a3d141ull}, {"MoveStaff", 0x3ebef53d11c3c5adull}, {"CopyDataToMem cut", 0xd04ad116b01e8a02ull}}, 0xba33fe95140e4eaull},
+        {"entry.stream", {{"AddMeas", 0x6ecfdd227b94d35ull}, {"DeleteStaves", 0xd4ee9dd3452a12d5ull}, {"BindNoteBySlur", 0xd05d700ea04e3936ull}, {"SetMeasBarTypeEx", 0xdf9faf01e86ec7dfull}, {"UpdateStaffLeftIndent", 0x1a7d17f58a7fbf85ull}, {"ChangeVoice", 0xcc05a32ee741e020ull}, {"PastMemoryTo from another document", 0x44a88a3dd5257704ull}}, 0x588d713256377680ull},
+        // A command that deleted nothing took a step of measures whose entries an imported
+        // stream gave reserved bytes: the step's copies dropped them.
+        {"score.stream", {{"ImportQNC", 0x1e41894c68688a42ull}, {"DeleteMsgOnSelRect", 0xff09b35eb41944d6ull}}, 0x0ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

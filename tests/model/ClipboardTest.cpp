@@ -786,6 +786,29 @@ TEST_F(SelectionDeleteTest, DeletingOrCuttingANoteTakesItsLinksOff) {
     }
 }
 
+// A whole staff's voice 2 goes: a slur and a tie joining its notes to a note of voice 1
+// (a voice change can leave them so), one owned by either side, come off the note that
+// stays, and undo brings them back.
+TEST_F(SelectionDeleteTest, AVoiceOfAWholeStaffTakesItsLinksOffTheNotesThatStay) {
+    CQNMsg* kept = Note(Meas(0, 0), 40, 0);
+    CQNMsg* before = Note(Meas(0, 0), 10, 0);
+    CQNMsg* after = Note(Meas(0, 1), 20, 0);
+    before->m_byVoice = after->m_byVoice = 2;
+    Link(before, kept, QNMSG_SLUR);
+    Link(kept, after, QNMSG_TIE);
+    for (int j : {0, 1}) Retime(Meas(0, j));
+    const auto score = Canonical();
+    Select(SELRECT_STAFF, nullptr, nullptr, Staff(0), nullptr);
+    EXPECT_EQ(doc->DeleteMsgOnSelRect(2), 1);
+    EXPECT_EQ(Kids(Meas(0, 0), QNMSG_NOTE), std::vector<CQNMsg*>{kept});
+    EXPECT_TRUE(Kids(Meas(0, 1), QNMSG_NOTE).empty());
+    ExpectNoDanglingLinks(Score());
+    EXPECT_EQ(kept->GetMsgNum(), 0);
+    EXPECT_EQ(kept->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_SLUR_LAST), 0);
+    EXPECT_EQ(doc->Feedback(), 1);
+    EXPECT_EQ(Canonical(), score);
+}
+
 // Voice 2: other voices' notes and octave lines stay; dynamics go whatever their voice.
 TEST_F(SelectionDeleteTest, AVoiceKeepsOtherVoicesNotesButNotTheirMarks) {
     CQNMeas* m = Meas(0, 0);

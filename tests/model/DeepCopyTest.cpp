@@ -131,6 +131,23 @@ TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheMeasureBackup) {
     EXPECT_EQ(slur2->m_lNoteHeight, static_cast<LONG>(a2->m_dwKey));
 }
 
+// The stream carries the three reserved bytes of a child entry as a file gave them; an
+// undo backup, a copy, must give them back too, owned entries and references alike.
+TEST_F(DeepCopyTest, AMeasureUndoGivesBackTheReservedBytesOfItsEntries) {
+    ExampleLine();
+    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
+    Link(a, b, QNMSG_SLUR);
+    const BYTE marks[3] = {2, 0, 7};
+    std::memcpy(Meas(0, 0)->m_arrMsgEntry.GetAt(0)->byReserved, marks, sizeof marks);  // owned: note a
+    std::memcpy(b->m_arrMsgEntry.GetAt(0)->byReserved, marks, sizeof marks);          // the slur's reference
+    const auto before = Canonical();
+    doc->ResetBackup();
+    ASSERT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+    AddSymbol(Meas(0, 0), QNMSG_NOTE, 200);
+    ExpectUndoAndRedo(before);
+}
+
 TEST_F(DeepCopyTest, ACopyIntoAnEmptySystemKeepsEveryKeyAndLink) {
     ExampleLine();
     CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
