@@ -431,7 +431,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"entry.stream", {{"AddMeas", 0x6ecfdd227b94d35ull}, {"DeleteStaves", 0xd4ee9dd3452a12d5ull}, {"BindNoteBySlur", 0xd05d700ea04e3936ull}, {"SetMeasBarTypeEx", 0xdf9faf01e86ec7dfull}, {"UpdateStaffLeftIndent", 0x1a7d17f58a7fbf85ull}, {"ChangeVoice", 0xcc05a32ee741e020ull}, {"PastMemoryTo from another document", 0x44a88a3dd5257704ull}}, 0x588d713256377680ull},
         // A command that deleted nothing took a step of measures whose entries an imported
         // stream gave reserved bytes: the step's copies dropped them.
-        {"score.stream", {{"ImportQNC", 0x1e41894c68688a42ull}, {"DeleteMsgOnSelRect", 0xff09b35eb41944d6ull}}, 0x0ull},
+        {"score.stream", {{"ImportQNC", 0x1e41894c68688a42ull}, {"DeleteMsgOnSelRect", 0xff09b35eb41944d6ull}}, 0x43c3ff3a6280a0afull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
