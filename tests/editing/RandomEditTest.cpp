@@ -404,6 +404,10 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A MIDI program change added to a measure is timed as a read times it.
         {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0xc422693f117f3336ull},
         {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x96fd06b02ea20389ull},
+        // A beam that mixed grace and ordinary notes made ordinary as a whole: its measure
+        // is timed as a read times it (the notes that were grace take time now).
+        {"varnok", {{"ChangeToGrace", 0xb6335d30ca1ec1ddull}, {"UpdateBeamOfGraceNote", 0x208eeb0bd06c2e0bull}}, 0x653a8832bcb601a0ull},
+        {"voice-cello.stream", {{"ChangeToGrace", 0x7fc816fcb1a54480ull}, {"UpdateBeamOfGraceNote", 0x4872d8ff7a23ebd7ull}}, 0x54f916b0242c5031ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
