@@ -184,9 +184,15 @@ void CQNDoc::UpdateBeamOfGraceNote() {
     // No undo step of its own: an earlier pending one would give back grace marks
     // inside its measures only.
     if (FindMapped(pSystem, mixed)) DropObjectBackups();
+    // A note that loses its grace mark takes time in its voice: each measure changed is
+    // timed again, as a read of the save times it.
+    std::vector<CQNMeas*> measures;
     for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
         CQNMsg* pBeam = pSystem->GetMsgFromMap(static_cast<DWORD>(k));
         if (!pBeam || !mixed(*pBeam)) continue;
+        CQNObject* pOwner = pBeam->m_pParent;
+        for (int d = 0; pOwner && pOwner->m_byObjectType == QNOBJ_MSG && d < 16; ++d) pOwner = pOwner->m_pParent;
+        if (pOwner && pOwner->m_byObjectType == QNOBJ_MEAS) measures.push_back(static_cast<CQNMeas*>(pOwner));
         auto clear = [](CQNMsg* p) { p->m_wFlags &= static_cast<WORD>(~QNFLAG_GRACE); };
         clear(pBeam);
         ForEachMsg(pBeam, [&](CQNMsg* pMember) {
@@ -196,4 +202,5 @@ void CQNDoc::UpdateBeamOfGraceNote() {
         });
         m_bModified = 1;
     }
+    SettleMeasAsRead(measures);
 }

@@ -224,7 +224,9 @@ CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bA
 }
 
 void CQNDoc::InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor) {
-    // A whole rest lasts the whole note divided: no divisor, no rest.
+    // A whole rest lasts the whole note divided: no divisor, no rest. The length lasts
+    // only until the measure is settled below: the stream keeps no other length for a
+    // whole rest, and the rest is timed at the whole note, as a read times it.
     if (byDivisor == 0) return;
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pScore) return;

@@ -458,6 +458,10 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     if (pMeas) {
         pMeas->UpdateStartTime(byVoice, 1, 1, 0);
         if (bRespace) pMeas->NoteSpaceOrder(byVoice, 1, 0);
+        // Re-spacing places a whole rest by its length, not by its time: among other
+        // notes of its voice it can land before some of them. The measure is timed by
+        // its new places, as a read of the save times it.
+        SettleMeasAsRead(*pMeas);
     }
     // The accidentals the removed note showed or cancelled are decided again.
     if (CQNMeas* pAccidentals = pShownMeas ? pShownMeas : pMeas) pAccidentals->UpdateNoteKeySignature(0, 0, 1, 0);

@@ -346,8 +346,10 @@ public:
     // memory is short.
     CQNMsg* InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace, int bThird,
                                        int bAdvance, int* pCaretResult);
-    // A centred rest of a whole note / divisor in measures first..end-1 of every staff;
-    // nothing for divisor 0. No undo step: a pending one of single objects goes.
+    // A centred whole rest in measures first..end-1 of every staff; nothing for divisor
+    // 0. The stream keeps no other length for a whole rest, so the rest lasts the whole
+    // note as a read times it, whatever the divisor. No undo step: a pending one of
+    // single objects goes.
     void InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor);
     // A plain copy of the prototype into a measure of the score system; null as above.
     // No undo backup: the caller owns the step.

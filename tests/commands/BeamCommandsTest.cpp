@@ -7,6 +7,7 @@
 #include "MeasureShape.h"
 #include "PitchNotes.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ TEST_F(BeamCommandsTest, GraceMarksOfABeamAreMadeToAgree) {
     CQNMsg* mixed = beamOf(0, {true, false, true}, true);
     CQNMsg* grace = beamOf(1, {true, true, true}, false);
     CQNMsg* marked = beamOf(2, {false, false, false}, true);
+    SettleMeasAsRead(*Meas(0, 0));  // timed as read: the grace notes take no time
     doc->UpdateBeamOfGraceNote();
     auto flags = [](CQNMsg* beam) {
         std::vector<bool> v{(beam->m_wFlags & QNFLAG_GRACE) != 0};
@@ -161,6 +163,11 @@ TEST_F(BeamCommandsTest, GraceMarksOfABeamAreMadeToAgree) {
     EXPECT_EQ(flags(mixed), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(flags(grace), (std::vector<bool>{false, true, true, true}));
     EXPECT_EQ(flags(marked), (std::vector<bool>{false, false, false, false}));
+    // The notes that were grace notes take time now: the measure is timed as a read of
+    // the score times it, eighth after eighth.
+    std::vector<short> starts;
+    ForEachMsg(mixed, [&starts](CQNMsg* p) { starts.push_back(p->m_nStartTime); });
+    EXPECT_EQ(starts, (std::vector<short>{0, 120, 240}));
 }
 
 }  // namespace

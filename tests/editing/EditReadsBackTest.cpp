@@ -130,6 +130,15 @@ TEST_F(EditReadsBackTest, ACommandOnNotesLeavesTheTimesAReadGives) {
              SelectEveryPage(d);
              d.ChangeVoice(1, 4);
          }},
+        {"a note deleted and its voice re-spaced beside a whole rest",
+         [](CQNDoc& d) {
+             d.InsertRestToMeas(0, 1, 1);
+             CQNMsg* last = nullptr;
+             for (CQNMsg* p : Events(d, 0, 0))
+                 if (p->m_byKind == QNMSG_NOTE && p->m_pParent == d.GetMeasure(0, 0, 0)) last = p;
+             ASSERT_NE(last, nullptr);
+             EXPECT_EQ(d.DeleteMsg(last, 1), 1);
+         }},
         {"a MIDI program change of no length added to a measure",
          [](CQNDoc& d) {
              CQNMsg event;

@@ -224,8 +224,14 @@ TEST_F(PagedEditTest, WholeMeasureRests) {
                 ++rests;
             });
     EXPECT_EQ(rests, 6);
-    doc->InsertRestToMeas(11, 20, 2);  // stops at the end of each staff
-    EXPECT_EQ(Meas(0, 11)->GetMsgNum(), 1);
+    // Stops at the end of each staff. A whole rest lasts the whole note whatever the
+    // divisor: the stream keeps no other length for it, and a read times it so.
+    doc->InsertRestToMeas(11, 20, 2);
+    ASSERT_EQ(Meas(0, 11)->GetMsgNum(), 1);
+    EXPECT_EQ(Meas(0, 11)->GetMsg(0)->m_nPlayTime, 960);
+    auto again = Loaded(ExpectSaved(*doc));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->GetMeasure(11, 0, 0)->GetMsg(0)->m_nPlayTime, 960);
 }
 
 TEST_F(PagedEditTest, TheProgramOfAVoice) {

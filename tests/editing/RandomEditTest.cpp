@@ -432,6 +432,14 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A command that deleted nothing took a step of measures whose entries an imported
         // stream gave reserved bytes: the step's copies dropped them.
         {"score.stream", {{"ImportQNC", 0x1e41894c68688a42ull}, {"DeleteMsgOnSelRect", 0xff09b35eb41944d6ull}}, 0x43c3ff3a6280a0afull},
+        // A beam that mixed grace and ordinary notes made ordinary as a whole: its measure
+        // is timed as a read times it (the notes that were grace take time now).
+        {"varnok", {{"ChangeToGrace", 0xb6335d30ca1ec1ddull}, {"UpdateBeamOfGraceNote", 0x208eeb0bd06c2e0bull}}, 0x653a8832bcb601a0ull},
+        {"voice-cello.stream", {{"ChangeToGrace", 0x7fc816fcb1a54480ull}, {"UpdateBeamOfGraceNote", 0x4872d8ff7a23ebd7ull}}, 0x54f916b0242c5031ull},
+        // A note deleted beside a whole rest of its voice, the voice re-spaced: the measure
+        // is timed by the new places, as a read times it.
+        {"entry.stream", {{"InsertRestToMeas", 0xc9fae48dfdb26d91ull}, {"DeleteMsg note", 0x35b85a7477f488a1ull}}, 0x6e1d74a5cec489b5ull},
+        {"score.stream", {{"InsertRestToMeas", 0x4255cc88e7c8dba2ull}, {"DeleteMsg note", 0x7bb3aec9d3ffb466ull}}, 0x62597cda18a94a4eull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

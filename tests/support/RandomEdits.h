@@ -22,6 +22,29 @@
 
 namespace editfuzz {
 
+// Mostly an area over a member of a beam, which a host selects to change a part of the
+// beam: the member, or null when the selection stays as it was.
+inline const CQNMsg* SelectBeamMember(Ctx& c) {
+    auto shown = c.AllShown();
+    for (int tries = 0; tries < 12 && !shown.empty() && c.rng.Chance(90); ++tries) {
+        const Shown s = c.rng.Pick(shown);
+        std::vector<CQNMsg*> members;
+        for (short i = 0; i < s.meas->GetMsgNum(); ++i)
+            if (CQNMsg* beam = s.meas->GetMsg(i); beam && beam->m_byKind == QNMSG_BEAM)
+                for (short j = 0; j < beam->GetMsgNum(); ++j)
+                    if (CQNMsg* m = beam->GetMsg(j); m && m->m_byKind != QNMSG_TUPLET) members.push_back(m);
+        if (members.empty()) continue;
+        const CQNMsg* m = c.rng.Pick(members);
+        const POINT p = Ctx::At(s, m->m_nX, m->m_nY);
+        RECT r{p.x - 3, p.y - 3, p.x + 4, p.y + 4};
+        c.doc.RemoveAllSelRect(1, 0);
+        c.doc.JumpToPage(s.page);
+        c.doc.AddSelRect(SELRECT_AREA, &r, nullptr, nullptr, nullptr);
+        return m;
+    }
+    return nullptr;
+}
+
 inline const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = [] {
         std::vector<Command> v;
@@ -259,24 +282,7 @@ inline const std::vector<Command>& Commands() {
         add("MakeSubBeam on a beam", Undo::Own, [](Ctx& c) {
             BYTE voice = c.Voice();
             // Mostly an area over a member of a beam, where a host breaks it.
-            auto shown = c.AllShown();
-            for (int tries = 0; tries < 12 && !shown.empty() && c.rng.Chance(90); ++tries) {
-                const Shown s = c.rng.Pick(shown);
-                std::vector<CQNMsg*> members;
-                for (short i = 0; i < s.meas->GetMsgNum(); ++i)
-                    if (CQNMsg* beam = s.meas->GetMsg(i); beam && beam->m_byKind == QNMSG_BEAM)
-                        for (short j = 0; j < beam->GetMsgNum(); ++j)
-                            if (CQNMsg* m = beam->GetMsg(j); m && m->m_byKind != QNMSG_TUPLET) members.push_back(m);
-                if (members.empty()) continue;
-                const CQNMsg* m = c.rng.Pick(members);
-                const POINT p = Ctx::At(s, m->m_nX, m->m_nY);
-                RECT r{p.x - 3, p.y - 3, p.x + 4, p.y + 4};
-                c.doc.RemoveAllSelRect(1, 0);
-                c.doc.JumpToPage(s.page);
-                c.doc.AddSelRect(SELRECT_AREA, &r, nullptr, nullptr, nullptr);
-                if (c.rng.Chance(70)) voice = m->m_byVoice;
-                break;
-            }
+            if (const CQNMsg* m = SelectBeamMember(c); m && c.rng.Chance(70)) voice = m->m_byVoice;
             c.doc.MakeSubBeam(voice);
             return Result::Void;
         });
@@ -306,7 +312,18 @@ inline const std::vector<Command>& Commands() {
             return Result::Void;
         });
         add("UpdateBeamOfGraceNote", Undo::None, [](Ctx& c) {
+            // Mostly a beam made to mix grace and ordinary notes first, as a host makes
+            // one: a member of it made a grace note. The grace change takes its own
+            // step, which the command drops once it changes the beam; otherwise that
+            // step is what undo gives back.
+            if (c.rng.Chance(70)) {
+                if (const CQNMsg* m = SelectBeamMember(c)) {
+                    c.doc.ChangeToGrace(m->m_byVoice);
+                    c.undo = Undo::Own;
+                }
+            }
             c.doc.UpdateBeamOfGraceNote();
+            if (c.undo && c.doc.m_arrBackup.GetSize() == 0) c.undo = Undo::None;
             return Result::Void;
         });
         add("BindByTie", Undo::Own, [](Ctx& c) {
