@@ -2,6 +2,7 @@
 // changes them, put back when the positions of the screen are wanted again.
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/QNBlock.h"
@@ -70,9 +71,29 @@ void TransferHead(CQNObject& object, bool bRestore, Heads& heads) {
         static_cast<void>(object.SetHead(static_cast<short>(bytes.size()), bytes.data()));
 }
 
-void TransferMsg(CQNMsg& m, bool bRestore, Heads* pHeads = nullptr) {
-    ForEachMsg(&m, [bRestore, pHeads](CQNMsg* p) { TransferMsg(*p, bRestore, pHeads); });
-    if (pHeads && m.m_byKind == QNMSG_CUSTOM) TransferHead(m, bRestore, *pHeads);
+// A symbol's drawn top and bottom, kept in the document's list as the head blocks are.
+using Drawn = std::unordered_map<const CQNObject*, std::pair<short, short>>;
+void TransferDrawn(CQNMsg& m, bool bRestore, Drawn& drawn) {
+    if (!bRestore) {
+        drawn[&m] = {m.m_nStemDraw, m.m_nMarkGap};
+        return;
+    }
+    const auto saved = drawn.find(&m);
+    if (saved == drawn.end()) return;
+    m.m_nStemDraw = saved->second.first;
+    m.m_nMarkGap = saved->second.second;
+}
+
+// The lists a document's pass keeps beside the symbols' saved fields.
+struct Kept {
+    Heads& heads;
+    Drawn& drawn;
+};
+
+void TransferMsg(CQNMsg& m, bool bRestore, Kept* pKept = nullptr) {
+    ForEachMsg(&m, [bRestore, pKept](CQNMsg* p) { TransferMsg(*p, bRestore, pKept); });
+    if (pKept && m.m_byKind == QNMSG_CUSTOM) TransferHead(m, bRestore, pKept->heads);
+    if (pKept) TransferDrawn(m, bRestore, pKept->drawn);
     Transfer(m.m_nX, m.m_nSaveX, bRestore);
     Transfer(m.m_nY, m.m_nSaveY, bRestore);
     Transfer(m.m_nCx, m.m_nSaveCx, bRestore);
@@ -90,11 +111,16 @@ void TransferMsg(CQNMsg& m, bool bRestore, Heads* pHeads = nullptr) {
 
 void TransferDoc(CQNDoc& doc, bool bRestore) {
     Heads& heads = doc.m_mapPrintSavedHeads;
-    if (!bRestore) heads.clear();
+    Drawn& drawn = doc.m_mapPrintSavedDrawn;
+    if (!bRestore) {
+        heads.clear();
+        drawn.clear();
+    }
+    Kept kept{heads, drawn};
     WalkPositions(
         doc,
-        [bRestore, &heads](CQNMeas& meas) {
-            ForEachMsg(&meas, [bRestore, &heads](CQNMsg* p) { TransferMsg(*p, bRestore, &heads); });
+        [bRestore, &heads, &kept](CQNMeas& meas) {
+            ForEachMsg(&meas, [bRestore, &kept](CQNMsg* p) { TransferMsg(*p, bRestore, &kept); });
             Transfer(meas.m_nMeasX, meas.m_nSaveMeasX, bRestore);
             Transfer(meas.m_nStaffY, meas.m_nSaveStaffY, bRestore);
             Transfer(meas.m_rcMeas, meas.m_rcSaveMeas, bRestore);
@@ -102,10 +128,10 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
             Transfer(meas.m_nWidth, meas.m_nSaveWidth, bRestore);
             TransferHead(meas, bRestore, heads);
         },
-        [bRestore, &heads](CQNPage& page) {
+        [bRestore, &kept](CQNPage& page) {
             Transfer(page.m_rcPage, page.m_rcSavePage, bRestore);
             for (short i = 0; i < page.GetMsgNum(); ++i)
-                if (CQNMsg* p = page.GetMsg(i)) TransferMsg(*p, bRestore, &heads);
+                if (CQNMsg* p = page.GetMsg(i)) TransferMsg(*p, bRestore, &kept);
             for (short i = 0; i < page.GetBlockNum(); ++i) {
                 CQNBlock* pBlock = page.GetBlock(i);
                 if (!pBlock) continue;
@@ -114,7 +140,10 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
                 Transfer(pBlock->m_arrMeasX, pBlock->m_arrSaveMeasX, bRestore);
             }
         });
-    if (bRestore) Heads().swap(heads);
+    if (bRestore) {
+        Heads().swap(heads);
+        Drawn().swap(drawn);
+    }
 }
 
 }  // namespace

@@ -1402,6 +1402,10 @@ public:
     // undo, as the pass found them: the custom symbols' pictures and the measures' lyric
     // lines (see model/PositionBackup.cpp).
     std::unordered_map<const CQNObject*, std::vector<BYTE>> m_mapPrintSavedHeads;
+    // Where the pass before it drew each symbol's top and bottom (m_nStemDraw, m_nMarkGap),
+    // which no saved field keeps: a shape too small for the screen is drawn, and
+    // recorded, by the print pass only, and the screen pass after it skips it again.
+    std::unordered_map<const CQNObject*, std::pair<short, short>> m_mapPrintSavedDrawn;
     // Where a loaded score's symbols live; given back in one go when the document goes
     // (see BlockArena.h).
     DocArena m_Arena;

@@ -289,10 +289,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
         return Result::Void;
     });
     // A print pass between screen passes: the screen pass after it gives back the very
-    // score the screen pass before it left. Not yet so for a shape too small to draw on
-    // the screen (an ellipse or rectangle one pixel high): the print pass draws it and
-    // records its drawn top and bottom, which no backup keeps and the screen pass after
-    // does not write. KESTRUNE_EDIT_PRINT_CHECK=1 compares all the same.
+    // score the screen pass before it left.
     add("print pass", Undo::View, [](Ctx& c) {
         host::DrawOnce(c.doc);
         host::DrawOnce(c.doc);
@@ -303,8 +300,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
         }
         host::DrawOnce(c.doc);
         const streambytes::Bytes after = Canonical(c.doc);
-        static const bool compare = std::getenv("KESTRUNE_EDIT_PRINT_CHECK") != nullptr;
-        if (compare && after != shown)
+        if (after != shown)
             c.problem = "the screen pass after a print pass does not give back the score: " + hostcmd::PartingAt(shown, after);
         return Result::Void;
     });
