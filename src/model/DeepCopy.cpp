@@ -6,6 +6,7 @@
 // naming the copied notes: the copy-ID map (CopyIdMap.h) records each copied link
 // symbol, references met before the symbol they name wait in the pending list until
 // the staff copy ends, and the staff copy map re-keys the notes a link names.
+#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -52,6 +53,9 @@ int CQNObject::CreateFrom(CQNObject* pSource) {
         }
         pEntry->dwKey = src.dwKey;
         pEntry->byOwned = src.byOwned;
+        // A stream keeps an entry's reserved bytes as it read them; so does a copy, or
+        // an undo that puts the copy back would save another score.
+        std::memcpy(pEntry->byReserved, src.byReserved, sizeof pEntry->byReserved);
         if (src.byOwned == 1) {
             CQNMsg* pCopy = pChild->m_byKind == QNMSG_CHORDSYMBOL ? new (std::nothrow) CChordSymbol
                                                                   : new (std::nothrow) CQNMsg;
