@@ -408,6 +408,12 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"piano", {{"SetAllBlockMeasCount", 0xc79f14322f955f65ull}, {"AddMsg program change", 0xa2442ddebc54c35full}}, 0x96fd06b02ea20389ull},
         // A tuplet set over a voice is timed as a read times the measure (all voices at once).
         {"drums", {{"SetAllPageBlockCount", 0xea8ec4f9920df8adull}, {"InsertOssia", 0x53a22659ff6e19ffull}, {"PastMemoryTo from another document", 0x7c826fa037e128d4ull}, {"ChangeVoice", 0x4b44f98362b032d9ull}, {"PastMemoryTo", 0x4a40372a922e270cull}, {"SetTuplet", 0x7436b23b7d131bdaull}}, 0xae92123a7be98aa0ull},
+        // An undo put back a staff copy without the reserved bytes a read keeps in a
+        // child entry (here from a damaged import).
+        {"score.stream", {{"SplitStaff", 0x356dcea9d61c2ff4ull}, {"ImportQNC", 0x783c4fca59924ad2ull}, {"ChangeToRaw", 0xa539f5caefb9f789ull}}, 0x8b8f6e52ad1f3d82ull},
+        // A vertical nudge a host drives alone: notes at one x moved past each other are
+        // timed as a read times them.
+        {"piano", {{"SetMsgUpStaffView", 0x407e93d40c61e807ull}, {"ChangeVoice", 0x8b2d0dd035aaf764ull}, {"DeleteStaves", 0xb00a3f1a456c1683ull}, {"MoveStaff", 0x9f7b7fe32282809dull}, {"DetailMsgMoveUpDown", 0xa6ed96b9a25db8c5ull}}, 0x1066c5098d7db343ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
