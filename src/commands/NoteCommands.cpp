@@ -57,13 +57,13 @@ void ForEachSelected(CQNDoc& doc, int nVoice, F visit) {
 int CQNDoc::DetailMsgMove(int nVoice, int nDirection) {
     ResetBackup();
     if (!BackupSelection(*this)) return 0;
-    // A symbol nudged past another changes the time order (at one x the higher goes
-    // first): each measure is then timed as its save reads back.
-    std::vector<CQNMeas*> measures;
-    ForEachSelected(*this, nVoice, [&measures](CQNMsg& p) { measures.push_back(pitch::ParentMeas(p)); });
     if (nDirection != 1 && nDirection != 2) {
         DetailMsgMoveUpDown(nVoice, nDirection);
     } else {
+        // A symbol nudged past another changes the time order (at one x the higher goes
+        // first): each measure is then timed as its save reads back.
+        std::vector<CQNMeas*> measures;
+        ForEachSelected(*this, nVoice, [&measures](CQNMsg& p) { measures.push_back(pitch::ParentMeas(p)); });
         const short d = nDirection == 1 ? -1 : 1;
         ForEachSelected(*this, nVoice, [d](CQNMsg& p) {
             switch (p.m_byKind) {
@@ -80,8 +80,8 @@ int CQNDoc::DetailMsgMove(int nVoice, int nDirection) {
                     break;
             }
         });
+        SettleMeasAsRead(measures);
     }
-    SettleMeasAsRead(measures);
     m_bModified = 1;
     return 1;
 }
@@ -94,8 +94,13 @@ int CQNDoc::DetailMsgMoveUpDown(int nVoice, int nDirection) {
     std::vector<CQNMsg*> beams;
     std::vector<CQNMsg*> chords;
     std::vector<CQNMsg*> moved;
+    // A note moved past another at its x changes the time order (at one x the higher
+    // goes first), a host calling this alone as well: each measure of a moved symbol is
+    // then timed as its save reads back.
+    std::vector<CQNMeas*> timed;
     CQNMeas* pTracked = nullptr;
     ForEachSelected(*this, nVoice, [&](CQNMsg& p) {
+        timed.push_back(pitch::ParentMeas(p));
         switch (p.m_byKind) {
             case QNMSG_REST:
                 p.m_nY = static_cast<short>(p.m_nY + (bUp ? -s : s));
@@ -161,6 +166,7 @@ int CQNDoc::DetailMsgMoveUpDown(int nVoice, int nDirection) {
         pChord->AutoAdjustTuplet();
     }
     for (CQNMsg* pNote : moved) pNote->TieMsgOrder(1, nullptr);
+    SettleMeasAsRead(timed);
     m_bModified = 1;
     return 1;
 }

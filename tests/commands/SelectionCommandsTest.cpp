@@ -6,6 +6,7 @@
 #include "EditFixture.h"
 #include "PitchNotes.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 #include "model/Switches.h"
 
 namespace {
@@ -292,6 +293,27 @@ TEST_F(SelectionCommandsTest, UpAndDownMoveBySemitonesSpelledByDirection) {
         EXPECT_EQ(n->m_nY, c.y);
         EXPECT_EQ(n->m_byAccidental & 7, c.accidental);
     }
+}
+
+// The vertical nudge, which a host also drives alone: notes at one x go in time order
+// by height (the lower first). A note still marked as shown on the staff above, though
+// its staff is the top one now, is placed by its key on its own staff and drops below
+// the other note: the measure is timed as a read times it.
+TEST_F(SelectionCommandsTest, UpAndDownAloneTimeTheMeasureAsAReadTimesIt) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* high = Note(m, 100, -40, 60);
+    high->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
+    CQNMsg* other = Note(m, 100, -20, 72);
+    SettleMeasAsRead(*m);
+    ASSERT_LT(other->m_nStartTime, high->m_nStartTime);
+    SelectStaff(0);
+    EXPECT_EQ(doc->DetailMsgMoveUpDown(0, 3), 1);
+    ASSERT_GT(high->m_nY, other->m_nY);
+    EXPECT_LT(high->m_nStartTime, other->m_nStartTime);
+    const short times[] = {high->m_nStartTime, other->m_nStartTime};
+    SettleMeasAsRead(*m);
+    EXPECT_EQ(high->m_nStartTime, times[0]);
+    EXPECT_EQ(other->m_nStartTime, times[1]);
 }
 
 TEST_F(SelectionCommandsTest, LeftAndRightMoveByOneUnitButBeamsStay) {

@@ -440,6 +440,12 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // is timed by the new places, as a read times it.
         {"entry.stream", {{"InsertRestToMeas", 0xc9fae48dfdb26d91ull}, {"DeleteMsg note", 0x35b85a7477f488a1ull}}, 0x6e1d74a5cec489b5ull},
         {"score.stream", {{"InsertRestToMeas", 0x4255cc88e7c8dba2ull}, {"DeleteMsg note", 0x7bb3aec9d3ffb466ull}}, 0x62597cda18a94a4eull},
+        // An undo put back a staff copy without the reserved bytes a read keeps in a
+        // child entry (here from a damaged import).
+        {"score.stream", {{"SplitStaff", 0x356dcea9d61c2ff4ull}, {"ImportQNC", 0x783c4fca59924ad2ull}, {"ChangeToRaw", 0xa539f5caefb9f789ull}}, 0x8b8f6e52ad1f3d82ull},
+        // A vertical nudge a host drives alone: notes at one x moved past each other are
+        // timed as a read times them.
+        {"piano", {{"SetMsgUpStaffView", 0x407e93d40c61e807ull}, {"ChangeVoice", 0x8b2d0dd035aaf764ull}, {"DeleteStaves", 0xb00a3f1a456c1683ull}, {"MoveStaff", 0x9f7b7fe32282809dull}, {"DetailMsgMoveUpDown", 0xa6ed96b9a25db8c5ull}}, 0x1066c5098d7db343ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -69,6 +69,28 @@ TEST_F(DeepCopyTest, AMeasureCopyUnderFreshKeysLinksItsOwnNotes) {
     EXPECT_EQ(ExpectSaved(*doc), before);
 }
 
+// A read keeps the reserved bytes of a child entry as the stream has them (a damaged
+// file, say): the undo shadow of a measure or of a staff keeps them as well, so that
+// undo gives back the score as it was saved.
+TEST_F(DeepCopyTest, UndoShadowsKeepTheReservedBytesOfChildEntries) {
+    ExampleLine();
+    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
+    Link(a, b);
+    Meas(0, 0)->m_arrMsgEntry.GetAt(0)->byReserved[0] = 0x10;
+    a->m_arrMsgEntry.GetAt(0)->byReserved[2] = 0x7F;
+    for (bool staff : {false, true}) {
+        SCOPED_TRACE(staff ? "a staff backup" : "a measure backup");
+        const auto before = Canonical();
+        doc->ResetBackup();
+        ASSERT_EQ(staff ? Staff(0)->ObjectBackup() : Meas(0, 0)->ObjectBackup(), 1);
+        AddSymbol(Meas(0, 0), QNMSG_NOTE, 200);
+        ExpectUndoAndRedo(before);
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Canonical(), before);
+    }
+}
+
 TEST_F(DeepCopyTest, ACopyKeepsTheEndOfALinkThatMoreNotesList) {
     ExampleLine();
     CQNMeas* m = Meas(0, 0);
@@ -129,23 +151,6 @@ TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheMeasureBackup) {
     EXPECT_EQ(Child(a2, QNMSG_SLUR), slur2);
     EXPECT_EQ(slur2->m_lValue, static_cast<LONG>(b2->m_dwKey));
     EXPECT_EQ(slur2->m_lNoteHeight, static_cast<LONG>(a2->m_dwKey));
-}
-
-// The stream carries the three reserved bytes of a child entry as a file gave them; an
-// undo backup, a copy, must give them back too, owned entries and references alike.
-TEST_F(DeepCopyTest, AMeasureUndoGivesBackTheReservedBytesOfItsEntries) {
-    ExampleLine();
-    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);
-    CQNMsg* b = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
-    Link(a, b, QNMSG_SLUR);
-    const BYTE marks[3] = {2, 0, 7};
-    std::memcpy(Meas(0, 0)->m_arrMsgEntry.GetAt(0)->byReserved, marks, sizeof marks);  // owned: note a
-    std::memcpy(b->m_arrMsgEntry.GetAt(0)->byReserved, marks, sizeof marks);          // the slur's reference
-    const auto before = Canonical();
-    doc->ResetBackup();
-    ASSERT_EQ(Meas(0, 0)->ObjectBackup(), 1);
-    AddSymbol(Meas(0, 0), QNMSG_NOTE, 200);
-    ExpectUndoAndRedo(before);
 }
 
 TEST_F(DeepCopyTest, ACopyIntoAnEmptySystemKeepsEveryKeyAndLink) {
