@@ -8,8 +8,10 @@
 
 #include "CustomBlock.h"
 #include "File.h"
+#include "HostEntry.h"
 #include "Host.h"
 #include "RecordingDC.h"
+#include "SymbolBuilders.h"
 #include "chords/CustomSymbol.h"
 #include "model/ByteOrder.h"
 #include "model/QNBlock.h"
@@ -244,29 +246,16 @@ TEST_F(RescaleTest, ACustomPictureAndFarLyricLinesComeBackAfterPrinting) {
 TEST_F(RescaleTest, AShapeTooSmallForTheScreenComesBackAfterPrinting) {
     for (BYTE kind : {QNMSG_ELLIPSE, QNMSG_RECTANGLE}) {
         CQNMsg shape;
-        shape.m_byKind = kind;
-        shape.m_nX = 40;
-        shape.m_nY = 300;
+        FillProto(shape, kind, 40, 300, {});
         shape.m_nCx = 45;
         shape.m_nCy = 1;
         shape.m_lNoteHeight = 1;
         ASSERT_NE(doc->AddMsg(doc->GetPage(0), &shape, 1, 0), nullptr);
     }
-    // Passes that draw the pages, as a host's screen and printer do.
-    auto draw = [this](int dpi, int print) {
-        CDC dc;
-        dc.Attach(platform::CreateRecordingDC(dpi));
-        for (short p = 0; p < doc->GetPageNum(); ++p) {
-            ASSERT_EQ(doc->m_View.QNOpen(&dc, doc.get(), print), 1);
-            doc->m_View.QNSetOrgXY(0, 0);
-            doc->m_View.QNDrawPage(*doc->GetPage(p), CRect(0, 0, 32767, 32767), p);
-            doc->m_View.QNClose();
-        }
-    };
-    draw(96, 0);
+    host::DrawOnce(*doc, 96);
     const std::vector<BYTE> before = Saved();
-    draw(300, 1);
-    draw(96, 0);
+    host::DrawOnce(*doc, 300, 1);
+    host::DrawOnce(*doc, 96);
     EXPECT_EQ(Saved(), before);
 }
 

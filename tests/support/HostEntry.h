@@ -215,14 +215,15 @@ inline int FitLinesToPages(CQNDoc& doc) {
 
 // Draws every page once on a one-pixel screen surface, as a host's first showing of a
 // score does: the first pass gives a new score the settings' line and staff spacing,
-// and every measure the head and content widths of its line as drawn.
-inline void DrawOnce(CQNDoc& doc, int dpi = 96) {
+// and every measure the head and content widths of its line as drawn. With print, the
+// pass is a printer's (at its dpi), which the next screen pass undoes.
+inline void DrawOnce(CQNDoc& doc, int dpi = 96, int print = 0) {
     HDC hdc = platform::CreateRasterDC(1, 1, dpi);
     if (!hdc) return;
     CDC dc;
     dc.Attach(hdc);
     for (short p = 0; p < doc.GetPageNum(); ++p) {
-        if (doc.m_View.QNOpen(&dc, &doc, 0) != 1) break;
+        if (doc.m_View.QNOpen(&dc, &doc, print) != 1) break;
         doc.m_View.QNSetOrgXY(0, 0);
         // The whole page is to be drawn (the surface clips it to its one pixel).
         doc.m_View.QNDrawPage(*doc.GetPage(p), CRect(0, 0, 32767, 32767), p);
