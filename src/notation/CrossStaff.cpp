@@ -8,6 +8,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/PitchContext.h"
 
 namespace {
@@ -184,7 +185,8 @@ void CrossStaffView(CQNDoc& doc, short nVoice, bool bUp) {
     // The step holds the selected measures; before anything changes it takes in what
     // else the command changes: the neighbouring measure a note goes across to (its
     // notes' accidentals are worked out anew) and the measure of a slur's owning note.
-    // The whole-document step of every page selected holds them already.
+    // The whole-document step of every page selected holds them already. (A note coming
+    // home stands in a column with cross-staff notes, whose measures back up together.)
     for (int i = 0; i < nCount && !doc.m_bSelectAllPages; ++i) {
         CQNMsg* p = doc.GetSelNote(i, 0);
         if (!p || (nVoice != 0 && p->m_byVoice != nVoice)) continue;
@@ -205,6 +207,9 @@ void CrossStaffView(CQNDoc& doc, short nVoice, bool bUp) {
     const SHORT* v = doc.m_CtrlTool.m_wTieSlur;  // rise, inset, arch
     CQNMeas* pRemembered = nullptr;
     std::vector<CQNMsg*> containers;
+    // A note or rest re-placed changes the time order of its measure (at one x the
+    // lower goes first): each such measure is then timed as its save reads back.
+    std::vector<CQNMeas*> replaced;
     for (int i = 0; i < nCount; ++i) {
         CQNMsg* p = doc.GetSelNote(i, 0);
         if (!p || (nVoice != 0 && p->m_byVoice != nVoice)) continue;
@@ -217,6 +222,7 @@ void CrossStaffView(CQNDoc& doc, short nVoice, bool bUp) {
         CQNMeas* pMeas = pitch::ParentMeas(*p);
         if (!pMeas) continue;
         if (p->m_wFlags & wOther) {
+            replaced.push_back(pMeas);
             p->m_wFlags &= static_cast<WORD>(~wOther);
             p->SetPosByUpDownStaff(1, bNote ? 0 : 1);
             pMeas->DeleteUpDownMsgArray(p);
@@ -230,6 +236,7 @@ void CrossStaffView(CQNDoc& doc, short nVoice, bool bUp) {
             }
             if (!pNeighbour) continue;
             if (!(p->m_wFlags & wThere)) {
+                replaced.push_back(pMeas);
                 p->m_wFlags |= wThere;
                 pMeas->AddUpDownMsgArray(p);
                 p->SetPosByUpDownStaff(1, bNote ? 0 : 1);
@@ -244,6 +251,7 @@ void CrossStaffView(CQNDoc& doc, short nVoice, bool bUp) {
     }
     if (pRemembered) pRemembered->UpdateNoteKeySignature(0, 0, 1, 0);
     for (CQNMsg* p : containers) p->ChangeNoteDirection(VoiceDefault(doc, p->m_byVoice), 0);
+    SettleMeasAsRead(replaced);
     doc.m_bModified = 1;
 }
 

@@ -446,6 +446,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A vertical nudge a host drives alone: notes at one x moved past each other are
         // timed as a read times them.
         {"piano", {{"SetMsgUpStaffView", 0x407e93d40c61e807ull}, {"ChangeVoice", 0x8b2d0dd035aaf764ull}, {"DeleteStaves", 0xb00a3f1a456c1683ull}, {"MoveStaff", 0x9f7b7fe32282809dull}, {"DetailMsgMoveUpDown", 0xa6ed96b9a25db8c5ull}}, 0x1066c5098d7db343ull},
+        // A note of the staff below shown on the staff above (cross-staff): the document
+        // stays equal to its own reload.
+        {"entry.stream", {{"AddMeas", 0xd4de80c7f4508424ull}, {"UpdatePosYA", 0x5fcde5ea3d91587bull}, {"gesture: hairpin", 0xed16c5db91deeda6ull}, {"DeleteMsg note", 0xb89fec324981bcc3ull}, {"MoveStaff", 0xa1d9b0024dfc92f4ull}, {"ChangePitchSelNote", 0x830b5011abbc8119ull}, {"ChangeXByTime", 0xbef72340b25224bbull}, {"SetMsgUpStaffView", 0x963e0c6ef7ee3203ull}}, 0x4e99ebdc6b1c1c93ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -5,6 +5,7 @@
 #include "PitchNotes.h"
 #include "StreamFixture.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 #include "notation/ChordLayout.h"
 
 namespace {
@@ -289,6 +290,26 @@ TEST_F(TieSlurEditingTest, AllCrossStaffNotesOfOneListGoHome) {
     EXPECT_EQ(Meas(1, 0)->GetUpMeas(), Meas(0, 0));
     EXPECT_EQ(Meas(0, 0)->GetUpMeas(), nullptr);
     EXPECT_EQ(Meas(1, 0)->GetDownMeas(), nullptr);
+}
+
+// Two notes of one voice at one place (a pitch change leaves the place): the one going
+// across to the higher place on the staff above drops behind the other in time order
+// (at one x the lower goes first), and the measure is timed as a read times it.
+TEST_F(TieSlurEditingTest, TheCrossStaffCommandTimesTheMeasureAsAReadTimesIt) {
+    CQNMsg* first = Note(1, 0, 100, -40, 59);
+    CQNMsg* second = Note(1, 0, 100, -40, 57);
+    SettleMeasAsRead(*Meas(1, 0));
+    ASSERT_LT(first->m_nStartTime, second->m_nStartTime);
+    Select({{1, 0}});
+    doc->SetMsgUpStaffView(0);
+    ASSERT_LT(first->m_nY, second->m_nY);
+    EXPECT_GT(first->m_nStartTime, second->m_nStartTime);
+    const short times[] = {first->m_nStartTime, second->m_nStartTime, first->m_nSecondTime, second->m_nSecondTime};
+    SettleMeasAsRead(*Meas(1, 0));
+    EXPECT_EQ(first->m_nStartTime, times[0]);
+    EXPECT_EQ(second->m_nStartTime, times[1]);
+    EXPECT_EQ(first->m_nSecondTime, times[2]);
+    EXPECT_EQ(second->m_nSecondTime, times[3]);
 }
 
 // A key change that moves the notes lays their ties out again from the settings'
