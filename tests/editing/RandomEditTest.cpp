@@ -446,6 +446,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A vertical nudge a host drives alone: notes at one x moved past each other are
         // timed as a read times them.
         {"piano", {{"SetMsgUpStaffView", 0x407e93d40c61e807ull}, {"ChangeVoice", 0x8b2d0dd035aaf764ull}, {"DeleteStaves", 0xb00a3f1a456c1683ull}, {"MoveStaff", 0x9f7b7fe32282809dull}, {"DetailMsgMoveUpDown", 0xa6ed96b9a25db8c5ull}}, 0x1066c5098d7db343ull},
+        // A chord of notes ahead of a multi-measure rest in their measure: the measure takes
+        // it (refused, the notes came back piled on the chord's place and untimed).
+        {"score.stream", {{"SplitStaff", 0xf6a05f07ffd64a6dull}, {"InsertOssia", 0xb8cf58e4888ff195ull}, {"SplitStaff", 0xfac97ef484314276ull}, {"InsertPage", 0x441ce6818ebd2743ull}, {"CompressRestMeas", 0xc78f1e88a0a3f185ull}, {"SelRectMouseDrag and drop", 0x859f101045dbfd74ull}, {"SplitStaff", 0xa8b8138628bdde1cull}, {"MakeChord", 0xc533c83defcbe954ull}}, 0xd17d04df01617beull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
