@@ -619,7 +619,10 @@ void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
         if (r == -2) delete p;
     }
     if (!pChord) return;
-    if (AddMsg(pChord, 1) != 1) {
+    // The chord stands in for notes the measure held: a measure whose first rhythmic
+    // symbol, once they left, is a multi-measure rest takes it all the same (refused,
+    // the notes would come back moved to the chord's place and untimed).
+    if (CQNObject::AddMsg(pChord, 1, 1) != 1) {
         HolderBackToMeasure(this, pChord);
         return;
     }

@@ -449,6 +449,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A note of the staff below shown on the staff above (cross-staff): the document
         // stays equal to its own reload.
         {"entry.stream", {{"AddMeas", 0xd4de80c7f4508424ull}, {"UpdatePosYA", 0x5fcde5ea3d91587bull}, {"gesture: hairpin", 0xed16c5db91deeda6ull}, {"DeleteMsg note", 0xb89fec324981bcc3ull}, {"MoveStaff", 0xa1d9b0024dfc92f4ull}, {"ChangePitchSelNote", 0x830b5011abbc8119ull}, {"ChangeXByTime", 0xbef72340b25224bbull}, {"SetMsgUpStaffView", 0x963e0c6ef7ee3203ull}}, 0x4e99ebdc6b1c1c93ull},
+        // A chord of notes ahead of a multi-measure rest in their measure: the measure takes
+        // it (refused, the notes came back piled on the chord's place and untimed).
+        {"score.stream", {{"SplitStaff", 0xf6a05f07ffd64a6dull}, {"InsertOssia", 0xb8cf58e4888ff195ull}, {"SplitStaff", 0xfac97ef484314276ull}, {"InsertPage", 0x441ce6818ebd2743ull}, {"CompressRestMeas", 0xc78f1e88a0a3f185ull}, {"SelRectMouseDrag and drop", 0x859f101045dbfd74ull}, {"SplitStaff", 0xa8b8138628bdde1cull}, {"MakeChord", 0xc533c83defcbe954ull}}, 0xd17d04df01617beull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -350,6 +350,23 @@ TEST_F(NoteEntryTest, MakeChordKeepsOneOfSamePitch) {
     EXPECT_EQ(CQNMsg::LiveCount(), live);  // one note gone, one chord made
 }
 
+// Notes ahead of a multi-measure rest in their measure: once they leave the measure's
+// list the rest comes first, yet the chord that stands in for them is listed; the
+// notes are not given back piled on the chord's place.
+TEST_F(NoteEntryTest, MakeChordBeforeAMultiMeasureRest) {
+    Build(1, 1);
+    CQNMeas* m = Meas(0, cur);
+    AddSymbol(m, QNMSG_NOTE, 10, -32);
+    AddSymbol(m, QNMSG_NOTE, 60, -40);
+    AddSymbol(m, QNMSG_LONGREST, 100)->m_nValue = 4;
+    m->MakeChord(1, 0, 80);
+    auto chords = Kids(QNMSG_CHORD);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_EQ(chords[0]->GetMsgNum(), 2);
+    EXPECT_TRUE(Kids(QNMSG_NOTE).empty());
+    EXPECT_EQ(Kids(QNMSG_LONGREST).size(), 1u);
+}
+
 // Notes and rests in the measure, counted inside chords and beams too.
 size_t RhythmicCount(CQNObject* holder) {
     size_t n = 0;
