@@ -446,6 +446,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A vertical nudge a host drives alone: notes at one x moved past each other are
         // timed as a read times them.
         {"piano", {{"SetMsgUpStaffView", 0x407e93d40c61e807ull}, {"ChangeVoice", 0x8b2d0dd035aaf764ull}, {"DeleteStaves", 0xb00a3f1a456c1683ull}, {"MoveStaff", 0x9f7b7fe32282809dull}, {"DetailMsgMoveUpDown", 0xa6ed96b9a25db8c5ull}}, 0x1066c5098d7db343ull},
+        // A tuplet set over notes between the ends of an earlier bracket: the bracket goes,
+        // and no note (the first of a chord at its end) keeps an entry naming it.
+        {"varnok", {{"SelRectMouseDrag and drop", 0x7a7a6bc954864d11ull}, {"host step of several routines", 0x2d65243c1608d130ull}, {"ImportQNC", 0xe76fe51a48c35891ull}, {"SetTuplet", 0x6563e8a6e10b67afull}, {"gesture: released twice", 0x5eb39a7f994c496bull}, {"SetTuplet", 0x3b1dd19393610676ull}}, 0xef306240b13d0001ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
