@@ -15,6 +15,7 @@
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
 #include "model/Switches.h"
+#include "notation/MsgEntries.h"
 #include "notation/PitchContext.h"
 
 namespace {
@@ -72,16 +73,27 @@ CQNMsg* CarrierOf(CQNMsg* p, bool bHighest) {
     return n > 0 ? p->GetMsg(bHighest ? static_cast<short>(n - 1) : 0) : nullptr;
 }
 
-// Removes a bracket from a symbol's list; the bracket itself goes too when the entry
-// owned it, and through the map otherwise (a repair that found no new owner).
+// Every symbol of the tree under an object (following owned entries: a measure's notes,
+// beams and chords) lets the bracket go; the bracket itself stays alive.
+void UnlistUnder(CQNObject* pObject, const CQNMsg* pBracket) {
+    ForEachMsgAt(pObject, [&](CQNMsg* pChild, short i) {
+        if (pChild == pBracket) {
+            UnlistMsg(pObject, pBracket);
+            return MsgWalk::Removed;
+        }
+        if (pChild != pObject && pObject->m_arrMsgEntry.GetAt(i)->byOwned) UnlistUnder(pChild, pBracket);
+        return MsgWalk::Next;
+    });
+}
+
+// Removes a bracket from a symbol's list, and the bracket itself (a repair that found
+// no new owner). No note of its measure goes on listing it: its owner (when a further
+// note lets it go) and the notes between would keep entries naming nothing, which a save
+// writes and a read drops.
 void DropBracket(CQNMsg* pHolder, short nIndex, CQNMsg* pBracket) {
     CQNSystem* pSystem = pHolder->m_pSystem;
-    const bool bOwned = pHolder->m_arrMsgEntry.GetAt(nIndex)->byOwned != 0;
-    if (bOwned) {
-        pHolder->RemoveMsgAt(nIndex);
-        return;
-    }
     pHolder->RemoveAt(nIndex);
+    if (CQNMeas* pMeas = ParentMeas(*pHolder)) UnlistUnder(pMeas, pBracket);
     if (pSystem && CQNSystem::IsLive(pSystem)) pSystem->RemoveMsgFromMap(pBracket->m_dwKey);
 }
 

@@ -452,6 +452,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A chord of notes ahead of a multi-measure rest in their measure: the measure takes
         // it (refused, the notes came back piled on the chord's place and untimed).
         {"score.stream", {{"SplitStaff", 0xf6a05f07ffd64a6dull}, {"InsertOssia", 0xb8cf58e4888ff195ull}, {"SplitStaff", 0xfac97ef484314276ull}, {"InsertPage", 0x441ce6818ebd2743ull}, {"CompressRestMeas", 0xc78f1e88a0a3f185ull}, {"SelRectMouseDrag and drop", 0x859f101045dbfd74ull}, {"SplitStaff", 0xa8b8138628bdde1cull}, {"MakeChord", 0xc533c83defcbe954ull}}, 0xd17d04df01617beull},
+        // A tuplet set over notes between the ends of an earlier bracket: the bracket goes,
+        // and no note (the first of a chord at its end) keeps an entry naming it.
+        {"varnok", {{"SelRectMouseDrag and drop", 0x7a7a6bc954864d11ull}, {"host step of several routines", 0x2d65243c1608d130ull}, {"ImportQNC", 0xe76fe51a48c35891ull}, {"SetTuplet", 0x6563e8a6e10b67afull}, {"gesture: released twice", 0x5eb39a7f994c496bull}, {"SetTuplet", 0x3b1dd19393610676ull}}, 0xef306240b13d0001ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -546,6 +546,44 @@ TEST_F(TupletDocTest, ScoreWithTupletsSavesLoadsAndSavesTheSame) {
     EXPECT_EQ(brackets, 2 + 2);
 }
 
+// A triplet set over part of a quintuplet that ends on a chord: the quintuplet's bracket
+// is handed on (from its first note on) or goes as a whole (from a note between), and
+// then no note keeps an entry naming it, not even the chord's note no walk over the
+// measure reaches (a save would write the entry and a read drop it).
+TEST_F(TupletDocTest, ATupletOverPartOfABracketLeavesNoEntryNamingAGoneBracket) {
+    ExampleLine(3);
+    struct Case {
+        size_t from, to;  // the notes the triplet covers
+        bool kept;        // the quintuplet's bracket is handed on to the notes after them
+    };
+    const Case cases[] = {{1, 2, false}, {2, 2, false}, {0, 1, true}};
+    for (short m = 0; m < 3; ++m) {
+        const Case& c = cases[m];
+        SCOPED_TRACE(m);
+        const std::vector<CQNMsg*> notes = In(m).Run(Same(5, 5, kQuintuplet));
+        ASSERT_NE(In(m).Enter(QNMSG_NOTE, notes[4]->m_nX, -48, 5, kQuintuplet), nullptr);  // a chord at the end
+        ASSERT_EQ(BracketsIn(m), 1u);
+        Meas(0, m)->SetTupletByMenu(notes[c.from]->m_nX, notes[c.to]->m_nX, 1, kTriplet, 0, 0);
+        auto spans = [&](size_t first, size_t last) {
+            const std::vector<CQNMsg*> brackets = In(m).Brackets();
+            return std::any_of(brackets.begin(), brackets.end(), [&](const CQNMsg* b) {
+                return b->m_lValue == static_cast<LONG>(notes[first]->m_dwKey) &&
+                       b->m_lNoteHeight == static_cast<LONG>(notes[last]->m_dwKey);
+            });
+        };
+        EXPECT_TRUE(spans(c.from, c.to));
+        if (c.kept) {
+            EXPECT_TRUE(spans(c.to + 1, notes.size() - 1));
+        }
+        for (CQNMsg* p : notes) {
+            for (int i = 0; i < p->m_arrMsgEntry.GetSize(); ++i)
+                EXPECT_NE(In(m).Note(static_cast<LONG>(p->m_arrMsgEntry.GetAt(i)->dwKey)), nullptr);
+        }
+    }
+    const streambytes::Bytes saved = ExpectSaved(*doc);
+    EXPECT_EQ(ExpectSaved(*ExpectLoaded(saved)), saved);
+}
+
 // A key change that moves the notes lays their bracket out again by their new stems.
 TEST_F(TupletTest, AKeyChangeThatMovesNotesLaysTheirBracketOutAgain) {
     Build(1, 1, 2, 4);
