@@ -446,6 +446,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A vertical nudge a host drives alone: notes at one x moved past each other are
         // timed as a read times them.
         {"piano", {{"SetMsgUpStaffView", 0x407e93d40c61e807ull}, {"ChangeVoice", 0x8b2d0dd035aaf764ull}, {"DeleteStaves", 0xb00a3f1a456c1683ull}, {"MoveStaff", 0x9f7b7fe32282809dull}, {"DetailMsgMoveUpDown", 0xa6ed96b9a25db8c5ull}}, 0x1066c5098d7db343ull},
+        // A staff split turned a note that starts a slur into a rest still holding the
+        // slur: a later measure backup missed the link, and undo named a slur gone.
+        {"score.stream", {{"InsertPage", 0xd10d0c26a1008facull}, {"SetMsgUpStaffView", 0xb6799750af5f36ebull}, {"SetAllPageBlockCount", 0xb54f9f96b0b3ec14ull}, {"SetBlockMeasCount", 0xd43b203e4abacaf8ull}, {"BindNoteBySlur", 0x3b7d0570352fa143ull}, {"DetailMsgMove", 0xb49800f029c702bbull}, {"SplitStaff", 0xdc74d3ce254ef68bull}, {"SelNoteDelNoteMark", 0x6119943f0d28b6a0ull}}, 0x7d2dbbff3af8df4full},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
