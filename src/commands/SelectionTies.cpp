@@ -352,6 +352,10 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
             return m.m_byKind == QNMSG_TIE || m.m_byKind == QNMSG_SLUR || (m.m_byKind == QNMSG_NOTE && strayEntry(&m));
         }))
         DropObjectBackups();
+    // The notes at the curves' ends: their bits are set after the walk, from every curve
+    // each still holds, as a note may end a slur and a tie at once (and the undo backup
+    // reads the bits to see what links its measure to others).
+    std::vector<CQNMsg*> ends;
     for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
         CQNMsg* p = pSystem->m_arrMsgMap.GetAt(k);
         if (!p) continue;
@@ -374,7 +378,10 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
             // A curve without both of its notes: off what holds it, and gone.
             const DWORD key = p->m_dwKey;
             for (CQNMsg* n : {E, S})
-                if (n && n != p) DropChild(*n, p);
+                if (n && n != p) {
+                    DropChild(*n, p);
+                    ends.push_back(n);
+                }
             if (pSystem->GetMsgFromMap(key) == p) pSystem->RemoveMsgFromMap(key);
             continue;
         }
@@ -391,11 +398,18 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
             p->m_nStemDraw = signed_(p->m_nStemDraw, nArch);
             p->m_nMarkGap = signed_(p->m_nMarkGap, nArch);
         }
-        const bool bTie = p->m_byKind == QNMSG_TIE;
-        S->m_wFlags &= static_cast<WORD>(~(QNFLAG_SLUR_FIRST | QNFLAG_TIE_FIRST));
-        E->m_wFlags &= static_cast<WORD>(~(QNFLAG_SLUR_LAST | QNFLAG_TIE_LAST));
-        S->m_wFlags |= bTie ? QNFLAG_TIE_FIRST : QNFLAG_SLUR_FIRST;
-        E->m_wFlags |= bTie ? QNFLAG_TIE_LAST : QNFLAG_SLUR_LAST;
+        ends.push_back(S);
+        ends.push_back(E);
+    }
+    for (CQNMsg* n : ends) {
+        if (n->m_byKind != QNMSG_NOTE) continue;
+        n->m_wFlags &= static_cast<WORD>(~(QNFLAG_SLUR_FIRST | QNFLAG_TIE_FIRST | QNFLAG_SLUR_LAST | QNFLAG_TIE_LAST));
+        ForEachMsg(n, [pSystem, n](CQNMsg* c) {
+            if (c->m_byKind != QNMSG_TIE && c->m_byKind != QNMSG_SLUR) return;
+            const bool bTie = c->m_byKind == QNMSG_TIE;
+            if (CurveStart(pSystem, *c) == n) n->m_wFlags |= bTie ? QNFLAG_TIE_FIRST : QNFLAG_SLUR_FIRST;
+            if (CurveEnd(pSystem, *c) == n) n->m_wFlags |= bTie ? QNFLAG_TIE_LAST : QNFLAG_SLUR_LAST;
+        });
     }
     m_bModified = 1;
 }

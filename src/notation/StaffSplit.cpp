@@ -103,7 +103,11 @@ void CQNDoc::SplitStaff(int nStaff, int nMode, unsigned char bySplitKey, unsigne
             if (!bMoves) continue;
             bAnyNote = true;
             insertCopy(copy);
-            if (!bKeepOld) MakeRest(*p);
+            if (bKeepOld) continue;
+            // A rest holds no tie or slur: the note's curves go, off the notes at their
+            // other ends too, before it becomes one.
+            TieSlurMsgDelProc(p);
+            MakeRest(*p);
         }
         if (bAnyNote && !bKeepOld) {
             for (int v = 0; v <= 7; ++v) {

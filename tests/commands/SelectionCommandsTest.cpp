@@ -247,6 +247,22 @@ TEST_F(SelectionCommandsTest, ATieOverTwoSemitonesBecomesASlur) {
     EXPECT_EQ(std::abs(curve->m_nStemDraw), 12);
 }
 
+// A note may end a slur and a tie at once: it keeps both end bits, which the undo
+// backup reads to see what links its measure to others.
+TEST_F(SelectionCommandsTest, NewCurveTypesKeepTheBitsOfEveryCurveOfANote) {
+    CQNMsg* a = Note(Meas(0, 0), 20, 0, 64);
+    CQNMsg* t = Note(Meas(0, 0), 100, -10, 67);
+    CQNMsg* b = Note(Meas(0, 0), 200, -10, 67);
+    ASSERT_EQ(doc->BindNoteBySlur(a, b, 10, -4, 14, 0), 1);
+    ASSERT_EQ(doc->BindNoteByTie(t, b, 10, -4, 14, 1, 0, 0), 1);
+    constexpr WORD kEnds = QNFLAG_TIE_LAST | QNFLAG_SLUR_LAST;
+    ASSERT_EQ(b->m_wFlags & kEnds, kEnds);
+    doc->UpdateTieSlurType(1, -4, 1, 7, 1, 12, 0);
+    EXPECT_EQ(b->m_wFlags & kEnds, kEnds);
+    EXPECT_EQ(a->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST), QNFLAG_SLUR_FIRST);
+    EXPECT_EQ(t->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST), QNFLAG_TIE_FIRST);
+}
+
 TEST_F(SelectionCommandsTest, APitchIsCarriedAlongATieChain) {
     CQNMsg* a = Note(Meas(0, 0), 30, -10, 67);
     CQNMsg* b = Note(Meas(0, 0), 120, -10, 67);

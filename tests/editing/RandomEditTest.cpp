@@ -455,6 +455,12 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A tuplet set over notes between the ends of an earlier bracket: the bracket goes,
         // and no note (the first of a chord at its end) keeps an entry naming it.
         {"varnok", {{"SelRectMouseDrag and drop", 0x7a7a6bc954864d11ull}, {"host step of several routines", 0x2d65243c1608d130ull}, {"ImportQNC", 0xe76fe51a48c35891ull}, {"SetTuplet", 0x6563e8a6e10b67afull}, {"gesture: released twice", 0x5eb39a7f994c496bull}, {"SetTuplet", 0x3b1dd19393610676ull}}, 0xef306240b13d0001ull},
+        // A staff split turned a note that starts a slur into a rest still holding the
+        // slur: a later measure backup missed the link, and undo named a slur gone.
+        {"score.stream", {{"InsertPage", 0xd10d0c26a1008facull}, {"SetMsgUpStaffView", 0xb6799750af5f36ebull}, {"SetAllPageBlockCount", 0xb54f9f96b0b3ec14ull}, {"SetBlockMeasCount", 0xd43b203e4abacaf8ull}, {"BindNoteBySlur", 0x3b7d0570352fa143ull}, {"DetailMsgMove", 0xb49800f029c702bbull}, {"SplitStaff", 0xdc74d3ce254ef68bull}, {"SelNoteDelNoteMark", 0x6119943f0d28b6a0ull}}, 0x7d2dbbff3af8df4full},
+        // New curve types took the slur bit off a note that ends a slur and a tie: a later
+        // measure backup missed the link, and undo named a slur gone.
+        {"entry.stream", {{"CopyPageLayoutFrom", 0xd45f90a06290ee72ull}, {"BindNoteBySlur", 0x23165ed2fb5d8ccbull}, {"ChangePageInfo", 0x573837ab6bb177aull}, {"CopyPageLayoutFrom", 0x98f5e4b5e67b90b0ull}, {"BindByTie", 0x4c2568519437356bull}, {"ImportQNC", 0x4e52ec76a6cf57ecull}, {"ViewNoteByWhichStaff", 0xff8f29f30f911fe6ull}, {"DeleteStaves", 0x5753b5b3f3db6d53ull}, {"InsertStaves", 0xae9fdebeefcbec24ull}, {"ImportQNC", 0xce86d6dd59b80c5eull}, {"InsertStaves", 0xca1b546a6142fefdull}, {"UpdateTieSlurType", 0xabb667d88551853aull}, {"InsertMeasures", 0xc87976c6806180abull}, {"BindByTieInTool", 0x1c76c3d876069081ull}, {"InsertStaves", 0x86333774f7b39163ull}, {"ChangeSelNoteOfY", 0x99f3d7ce5820dceull}}, 0x490aacbcae12d050ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -133,4 +133,21 @@ TEST_F(StaffSplitTest, AMovedNoteKeepsItsAccidentalByte) {
     EXPECT_EQ(moved->m_byAccidental, 0x09);
 }
 
+// A note that leaves a rest behind takes its slurs off the notes that stay: a rest
+// holds none, and a note keeps no end of a slur gone.
+TEST_F(StaffSplitTest, ANoteLeavingARestTakesItsSlursAlong) {
+    CQNMsg* e4 = Note(Meas(0, 0), 0, 0, 64);
+    CQNMsg* c4 = Note(Meas(0, 0), 100, 10, 60);  // moves
+    CQNMsg* g4 = Note(Meas(0, 0), 200, -10, 67);
+    ASSERT_EQ(doc->BindNoteBySlur(e4, c4, 10, -4, 14, 0), 1);
+    ASSERT_EQ(doc->BindNoteBySlur(c4, g4, 10, -4, 14, 0), 1);
+    doc->SplitStaff(0, 0, 60, 2, 0, 1, 0, nullptr);
+    ASSERT_EQ(c4->m_byKind, QNMSG_REST);
+    constexpr WORD kSlurBits = QNFLAG_SLUR_FIRST | QNFLAG_SLUR_LAST;
+    for (CQNMsg* p : {e4, c4, g4}) {
+        EXPECT_EQ(p->GetMsgNum(), 0) << p->m_nX;
+        EXPECT_EQ(p->m_wFlags & kSlurBits, 0) << p->m_nX;
+    }
+}
+
 }  // namespace
