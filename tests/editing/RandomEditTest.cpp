@@ -461,6 +461,10 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // New curve types took the slur bit off a note that ends a slur and a tie: a later
         // measure backup missed the link, and undo named a slur gone.
         {"entry.stream", {{"CopyPageLayoutFrom", 0xd45f90a06290ee72ull}, {"BindNoteBySlur", 0x23165ed2fb5d8ccbull}, {"ChangePageInfo", 0x573837ab6bb177aull}, {"CopyPageLayoutFrom", 0x98f5e4b5e67b90b0ull}, {"BindByTie", 0x4c2568519437356bull}, {"ImportQNC", 0x4e52ec76a6cf57ecull}, {"ViewNoteByWhichStaff", 0xff8f29f30f911fe6ull}, {"DeleteStaves", 0x5753b5b3f3db6d53ull}, {"InsertStaves", 0xae9fdebeefcbec24ull}, {"ImportQNC", 0xce86d6dd59b80c5eull}, {"InsertStaves", 0xca1b546a6142fefdull}, {"UpdateTieSlurType", 0xabb667d88551853aull}, {"InsertMeasures", 0xc87976c6806180abull}, {"BindByTieInTool", 0x1c76c3d876069081ull}, {"InsertStaves", 0x86333774f7b39163ull}, {"ChangeSelNoteOfY", 0x99f3d7ce5820dceull}}, 0x490aacbcae12d050ull},
+        // The same rest left holding a slur by a staff split, seen through a slur drawn
+        // with the mouse and through a cut: their undo named a slur gone.
+        {"piano", {{"BindByTie", 0x3aba254ce1e6d682ull}, {"ViewNoteByWhichStaff", 0xd76722ea81d69d6eull}, {"SplitStaff", 0x97bff2f3174f7c38ull}, {"gesture: free slur", 0x84d60d67f9a93618ull}}, 0x91e2fe76acbdb652ull},
+        {"piano", {{"DeleteStaves", 0xa5503371410ca724ull}, {"CopyPageLayoutFrom", 0x2f4c8cdf1c719cf1ull}, {"ViewNoteByWhichStaff", 0x3fc4a3d814ba591cull}, {"BindNoteBySlur", 0xea1fb36a8a4f31f9ull}, {"SplitStaff", 0xb7447234996b6cc6ull}, {"CopyDataToMem cut", 0xb5531000b1fa25e7ull}}, 0x12ceec2e4342cb44ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
