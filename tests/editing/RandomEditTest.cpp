@@ -446,6 +446,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A vertical nudge a host drives alone: notes at one x moved past each other are
         // timed as a read times them.
         {"piano", {{"SetMsgUpStaffView", 0x407e93d40c61e807ull}, {"ChangeVoice", 0x8b2d0dd035aaf764ull}, {"DeleteStaves", 0xb00a3f1a456c1683ull}, {"MoveStaff", 0x9f7b7fe32282809dull}, {"DetailMsgMoveUpDown", 0xa6ed96b9a25db8c5ull}}, 0x1066c5098d7db343ull},
+        // Secondary beam breaks with an area drawn on another page: the area was met on the
+        // current page, in whose measures the step held nothing.
+        {"piano", {{"ImportQNC", 0xc594114ff423db0cull}, {"DeleteMeasure", 0xb3f64c405ab24207ull}, {"InsertOssia", 0x713b123b7956bc61ull}, {"MakeSubBeam on a beam", 0x779eb405dea496e8ull}, {"MakeSubBeam", 0x473b0fa9978d10b8ull}}, 0x7a4781eaf8bee8bdull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
