@@ -142,7 +142,10 @@ void CQNDoc::MakeSubBeam(short nVoice) {
     for (int v = first; pPage && v <= last; ++v) {
         for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
             const tagSelRect* pSel = m_arrSelRect.GetAt(e);
-            if (!pSel || pSel->m_nKind != SELRECT_AREA) continue;
+            // An area drawn on another page is in that page's coordinates: met on this
+            // page it would break beams the step (which takes each area's own page)
+            // does not hold.
+            if (!pSel || pSel->m_nKind != SELRECT_AREA || (pSel->m_pPage && pSel->m_pPage != pPage)) continue;
             const RECT area = pSel->m_rect;
             ForEachShownMeas(*pPage, [&](const tagSHOWNMEAS& s) {
                 RECT rc = s.pMeas->m_rcMeas;

@@ -140,6 +140,30 @@ TEST_F(BeamCommandsTest, ARunInsideABeamBreaksTheSecondaryBeamsAroundIt) {
     EXPECT_FALSE(beam->GetMsg(2)->m_wFlags & QNFLAG_SUBBEAM_BREAK);
 }
 
+// An area is in the coordinates of the page it was drawn on: one of another page breaks
+// nothing on the current page, whose measures the undo step (taken by each area's own
+// page) does not hold.
+TEST_F(BeamCommandsTest, AnAreaOfAnotherPageBreaksNoBeamOfTheCurrentPage) {
+    CQNPage* other = AddEmptyPage();
+    CQNMeas* m = Meas(0, 0);
+    Eighths(m, {20, 80, 140, 200});
+    CQNMsg* beam = m->BindGroupByBeam(1, 0, 255, 0);
+    ASSERT_NE(beam, nullptr);
+    SelectArea(0, 80, 140);
+    doc->m_arrSelRect.GetAt(0)->m_pPage = other;
+    ASSERT_EQ(doc->GetCurrentPage(), Page(0));
+    auto breaks = [beam] {
+        std::vector<bool> v;
+        ForEachMsg(beam, [&v](CQNMsg* p) { v.push_back((p->m_wFlags & QNFLAG_SUBBEAM_BREAK) != 0); });
+        return v;
+    };
+    doc->MakeSubBeam(0);
+    EXPECT_EQ(breaks(), (std::vector<bool>{false, false, false, false}));
+    doc->m_arrSelRect.GetAt(0)->m_pPage = Page(0);
+    doc->MakeSubBeam(0);
+    EXPECT_EQ(breaks(), (std::vector<bool>{false, true, false, true}));
+}
+
 TEST_F(BeamCommandsTest, GraceMarksOfABeamAreMadeToAgree) {
     auto beamOf = [this](int col, std::vector<bool> grace, bool beamGrace) {
         std::vector<CQNMsg*> notes = Eighths(Meas(0, col), {20, 100, 180});

@@ -465,6 +465,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // with the mouse and through a cut: their undo named a slur gone.
         {"piano", {{"BindByTie", 0x3aba254ce1e6d682ull}, {"ViewNoteByWhichStaff", 0xd76722ea81d69d6eull}, {"SplitStaff", 0x97bff2f3174f7c38ull}, {"gesture: free slur", 0x84d60d67f9a93618ull}}, 0x91e2fe76acbdb652ull},
         {"piano", {{"DeleteStaves", 0xa5503371410ca724ull}, {"CopyPageLayoutFrom", 0x2f4c8cdf1c719cf1ull}, {"ViewNoteByWhichStaff", 0x3fc4a3d814ba591cull}, {"BindNoteBySlur", 0xea1fb36a8a4f31f9ull}, {"SplitStaff", 0xb7447234996b6cc6ull}, {"CopyDataToMem cut", 0xb5531000b1fa25e7ull}}, 0x12ceec2e4342cb44ull},
+        // Secondary beam breaks with an area drawn on another page: the area was met on the
+        // current page, in whose measures the step held nothing.
+        {"piano", {{"ImportQNC", 0xc594114ff423db0cull}, {"DeleteMeasure", 0xb3f64c405ab24207ull}, {"InsertOssia", 0x713b123b7956bc61ull}, {"MakeSubBeam on a beam", 0x779eb405dea496e8ull}, {"MakeSubBeam", 0x473b0fa9978d10b8ull}}, 0x7a4781eaf8bee8bdull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
