@@ -428,7 +428,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A whole staff's voice deleted (a cut, a paste over the selection) left the notes
         // of other voices naming the slurs gone with its notes.
         {"drums", {{"DeleteMeasure", 0xbf83c285236050f3ull}, {"StaffVisible", 0x775edcb8d2e1d12full}, {"StaffHide", 0x9cf8ab53c1bbf33dull}, {"ImportQNC", 0x53214f71825c41f4ull}, {"ChangeVoice", 0xc13329afbbffbd02ull}, {"SplitStaff", 0xb74185b97e61c7b0ull}, {"ChangeVoice", 0x585b22f5f7a3d141ull}, {"MoveStaff", 0x3ebef53d11c3c5adull}, {"CopyDataToMem cut", 0xd04ad116b01e8a02ull}}, 0xba33fe95140e4eaull},
-        {"entry.stream", {{"AddMeas", 0x6ecfdd227b94d35ull}, {"DeleteStaves", 0xd4ee9dd3452a12d5ull}, {"BindNoteBySlur", 0xd05d700ea04e3936ull}, {"SetMeasBarTypeEx", 0xdf9faf01e86ec7dfull}, {"UpdateStaffLeftIndent", 0x1a7d17f58a7fbf85ull}, {"ChangeVoice", 0xcc05a32ee741e020ull}, {"PastMemoryTo from another document", 0x44a88a3dd5257704ull}}, 0x588d713256377680ull},
+        {"entry.stream", {{"AddMeas", 0x6ecfdd227b94d35ull}, {"DeleteStaves", 0xd4ee9dd3452a12d5ull}, {"BindNoteBySlur", 0xd05d700ea04e3936ull}, {"SetMeasBarTypeEx", 0xdf9faf01e86ec7dfull}, {"UpdateStaffLeftIndent", 0x1a7d17f58a7fbf85ull}, {"ChangeVoice", 0xcc05a32ee741e020ull}, {"PastMemoryTo from another document", 0x44a88a3dd5257704ull}}, 0x147df60ffd760690ull},
         // A command that deleted nothing took a step of measures whose entries an imported
         // stream gave reserved bytes: the step's copies dropped them.
         {"score.stream", {{"ImportQNC", 0x1e41894c68688a42ull}, {"DeleteMsgOnSelRect", 0xff09b35eb41944d6ull}}, 0x43c3ff3a6280a0afull},

@@ -229,6 +229,28 @@ TEST_F(ClipboardTest, LinksWithoutBothEndsGoAndATieableSlurBecomesATie) {
     }
 }
 
+// A note ending a slur and a tie keeps both link bits through the paste (the undo
+// backup reads them to see what links its measure to others).
+TEST_F(ClipboardTest, ANoteEndingASlurAndATieKeepsBothBits) {
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* a = Note(m, 40, -20, 60);
+    CQNMsg* b = Note(m, 100);
+    CQNMsg* c = Note(m, 160);
+    Link(a, c, QNMSG_SLUR);
+    Link(b, c, QNMSG_TIE);
+    Retime(m);
+    Select(SELRECT_MEAS, Page(0), Line(0, 0), Staff(0), m);
+    ASSERT_GT(Copy(), 8u);
+    CaretAt(1, 0);  // measure 3
+    ASSERT_EQ(doc->PastMemoryTo(blob, 0, 0, 0), 1);
+    auto notes = Kids(Meas(0, 3), QNMSG_NOTE);
+    ASSERT_EQ(notes.size(), 3u);
+    const WORD bits = QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST | QNFLAG_TIE_LAST | QNFLAG_SLUR_LAST;
+    EXPECT_EQ(notes[0]->m_wFlags & bits, QNFLAG_SLUR_FIRST);
+    EXPECT_EQ(notes[1]->m_wFlags & bits, QNFLAG_TIE_FIRST);
+    EXPECT_EQ(notes[2]->m_wFlags & bits, QNFLAG_TIE_LAST | QNFLAG_SLUR_LAST);
+}
+
 TEST_F(ClipboardTest, AMeasureCopyStartsAtZeroAndTidiesTheSourceBeam) {
     CQNMeas* m = Meas(0, 0);
     CQNMsg* beam = AddSymbol(m, QNMSG_BEAM, 40);
