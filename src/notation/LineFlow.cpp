@@ -174,6 +174,8 @@ int CQNDoc::SetBlockMeasCount(int nPage, int nBlock, int n) {
         FlowMeasuresOverLines(static_cast<short>(nPage), pTarget, static_cast<short>(n));
     }
     KeepCaretOnLayout(*this);
+    // The re-flow may have freed lines and pages that selection entries name.
+    PruneSelection();
     // Pages before the given one kept their lines.
     for (short p = static_cast<short>(std::max(nPage, 0)); p < GetPageNum(); ++p) UpdateMeasXY(p);
     m_bModified = 1;

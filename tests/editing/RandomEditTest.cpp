@@ -468,6 +468,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Secondary beam breaks with an area drawn on another page: the area was met on the
         // current page, in whose measures the step held nothing.
         {"piano", {{"ImportQNC", 0xc594114ff423db0cull}, {"DeleteMeasure", 0xb3f64c405ab24207ull}, {"InsertOssia", 0x713b123b7956bc61ull}, {"MakeSubBeam on a beam", 0x779eb405dea496e8ull}, {"MakeSubBeam", 0x473b0fa9978d10b8ull}}, 0x7a4781eaf8bee8bdull},
+        // Re-spacing that re-flowed lines freed a line a selection entry still named, and
+        // the next step's saved selection read it.
+        {"ancore", {{"DeleteStaves", 0x48da4e593f7faaacull}, {"SetNoteSpace", 0xd141afbe65799b87ull}}, 0x17e7a872c038a82dull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

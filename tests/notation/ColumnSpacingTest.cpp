@@ -7,7 +7,9 @@
 #include "HostEntry.h"
 #include "ScoreFixture.h"
 #include "model/QNBlock.h"
+#include "model/QNMeas.h"
 #include "model/QNPage.h"
+#include "model/SelRect.h"
 #include "notation/Spacing.h"
 
 namespace {
@@ -294,6 +296,31 @@ TEST_F(LineFlowTest, LoweringACountPushesMeasuresOnAndRaisingItDeletesEmptiedPag
     EXPECT_EQ(doc->SetBlockMeasCount(0, 1, 6), 1);
     EXPECT_EQ(AllCounts(), (std::vector<int>{3, 6, 3, 3}));
     EXPECT_EQ(Line(0, 3)->m_nFirstMeas, 12);
+}
+
+TEST_F(LineFlowTest, ASelectionOnALineTheReflowDeletesGoesWithIt) {
+    // Fifteen measures on lines of three; the first count lays the lines out, the
+    // second deletes the line (or the whole page) whose first measure is selected.
+    struct Case {
+        short layout, page, line, reflow;
+    };
+    for (const Case c : {Case{3, 0, 4, 6}, Case{2, 1, 0, 3}}) {
+        Fresh();
+        ASSERT_EQ(doc->CreateDocument(1, 15, 1, 4, 4), 1);
+        ASSERT_EQ(doc->SetBlockMeasCount(0, 0, c.layout), 1);
+        CQNBlock* kept = Line(0, 0);
+        CQNBlock* gone = Line(c.page, c.line);
+        ASSERT_NE(gone, nullptr);
+        CQNMeas* m = Meas(0, 0);
+        doc->AddSelRect(SELRECT_MEAS, &m->m_rcMeas, m, kept->GetStaff(0), kept);
+        m = Meas(0, gone->m_nFirstMeas);
+        doc->AddSelRect(SELRECT_MEAS, &m->m_rcMeas, m, gone->GetStaff(0), gone);
+        ASSERT_EQ(doc->m_arrSelRect.GetSize(), 2);
+        ASSERT_EQ(doc->SetBlockMeasCount(0, 0, c.reflow), 1);
+        ASSERT_EQ(doc->m_arrSelRect.GetSize(), 1) << c.page << "/" << c.line;
+        EXPECT_EQ(doc->m_arrSelRect.GetAt(0)->m_pBlock, kept);
+        EXPECT_TRUE(doc->m_bHasSelection);
+    }
 }
 
 TEST_F(LineFlowTest, AOneMeasureLineIsNeverReflowed) {
