@@ -1,17 +1,52 @@
 // Drawing of one page: paper, border, title, lines, page-level symbols and the page's
 // furniture.
+#include <mutex>
+
 #include "model/CtrlTool.h"
 #include "model/FileInfo.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
+#include "model/QNStaff.h"
 #include "render/DrawAdapters.h"
 #include "render/ScoreView.h"
 
 namespace {
 
 constexpr COLORREF kPageBorderColour = 0x808080;
+
+// Two lines showing a measure of one staff.
+bool ShareMeasures(const CQNBlock& a, const CQNBlock& b) {
+    if (a.m_nFirstMeas >= b.m_nFirstMeas + b.m_nMeasCount || b.m_nFirstMeas >= a.m_nFirstMeas + a.m_nMeasCount)
+        return false;
+    for (short i = 0; i < a.GetStaffNum(); ++i)
+        if (a.GetStaff(i) && b.GetStaffIndex(a.GetStaff(i)) >= 0) return true;
+    return false;
+}
+
+// Whether a line of the page shows measures a line of another page shows too. Drawing a
+// line writes the places of its measures and then reads them back, so two such pages
+// drawn at once would read each other's places.
+bool SharesMeasuresWithAnotherPage(const CQNDoc& doc, const CQNPage& page) {
+    for (short i = 0; i < page.GetBlockNum(); ++i) {
+        const CQNBlock* pLine = page.GetBlock(i);
+        if (!pLine) continue;
+        for (short k = 0; k < doc.GetPageNum(); ++k) {
+            const CQNPage* pOther = doc.GetPage(k);
+            if (!pOther || pOther == &page) continue;
+            for (short j = 0; j < pOther->GetBlockNum(); ++j)
+                if (const CQNBlock* p = pOther->GetBlock(j); p && ShareMeasures(*pLine, *p)) return true;
+        }
+    }
+    return false;
+}
+
+// Held while such a page is drawn (recursive: a page may be drawn inside another).
+std::recursive_mutex& SharedMeasuresMutex() {
+    static auto* mutex = new std::recursive_mutex;
+    return *mutex;
+}
 
 }  // namespace
 
@@ -21,6 +56,9 @@ short CScoreView::QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex) {
     m_pCurPage = &page;
     m_rcUpdate = rcUpdate;
     if (!m_pDoc || !m_pDC) return 1;
+    // Pages whose lines show measures of no other page's line are drawn side by side.
+    std::unique_lock<std::recursive_mutex> shared(SharedMeasuresMutex(), std::defer_lock);
+    if (SharesMeasuresWithAnotherPage(*m_pDoc, page)) shared.lock();
     // What the thread drew before (another page, on a thread that drew others) must
     // not show on this one: a lyric of a rest takes the head width drawn last, and a
     // text that sets no font the font met last.

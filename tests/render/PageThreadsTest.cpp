@@ -15,6 +15,7 @@
 #include "HostEntry.h"
 #include "LeakCheck.h"
 #include "PlatformFixture.h"
+#include "model/QNBlock.h"
 #include "model/QNPage.h"
 #include "render/ScoreView.h"
 
@@ -290,6 +291,40 @@ TEST_F(PageThreadsTest, TextsOfAnySizeDrawnOnThreadsLeaveNothingBehind) {
         SCOPED_TRACE("zoom " + std::to_string(zoom));
         for (const Pixels& page : DrawOnThreads(*doc, 0, 0, zoom)) EXPECT_FALSE(page.empty());
         EXPECT_EQ(LeaksNow(), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A line of a later page that shows measures a line of an earlier page shows too (a
+// layout a host's edits can leave): a line's drawing writes its measures' places and
+// reads them back, so the two pages, drawn at once, still come out as drawn alone.
+TEST_F(PageThreadsTest, PagesWhoseLinesShareMeasuresDrawOnThreadsAsOneAtATime) {
+    auto doc = LoadedScore(40);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GE(doc->GetPageNum(), 2);
+    CQNBlock* first = doc->GetPage(0)->GetBlock(0);
+    CQNBlock* later = doc->GetPage(1)->GetBlock(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(later, nullptr);
+    later->m_nFirstMeas = first->m_nFirstMeas;
+    for (const short zoom : {6, 100}) {
+        SCOPED_TRACE("zoom " + std::to_string(zoom));
+        Pixels alone[2] = {DrawPage(doc->m_View, *doc, 0, 0, zoom), DrawPage(doc->m_View, *doc, 1, 0, zoom)};
+        for (int round = 0; round < 20; ++round) {
+            Pixels drawn[2];
+            std::thread other([&] {
+                CScoreView view;
+                drawn[1] = DrawPage(view, *doc, 1, 0, zoom);
+            });
+            CScoreView view;
+            drawn[0] = DrawPage(view, *doc, 0, 0, zoom);
+            other.join();
+            ASSERT_TRUE(drawn[0] == alone[0]) << "round " << round << ", page 1";
+            ASSERT_TRUE(drawn[1] == alone[1]) << "round " << round << ", page 2";
+        }
     }
 }
 
