@@ -12,7 +12,10 @@
 #include "RandomEditContext.h"
 #include "StreamFixture.h"
 #include "StreamRecordMap.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
@@ -246,6 +249,30 @@ TEST_F(EditReadsBackTest, FittingMeasuresTimesThemByTheirNewPlaces) {
     ASSERT_EQ(doc->ChangeDurationSelNote(2, 3, 1, 2, -1, 0), 1);
     ExpectReadsBack(*doc);
     doc->SetNoteSpace(0, 0, 3, 1, 0, 1);
+    ExpectReadsBack(*doc);
+}
+
+// A staff made a drum staff takes home the notes it showed on the staff above; at one
+// x the lower note goes first, so a note coming home may change the order of its voice
+// and the times a read gives it.
+TEST_F(EditReadsBackTest, ADrumStaffTimesTheNotesItTakesHome) {
+    auto doc = Fresh();
+    ASSERT_TRUE(doc);
+    CQNMeas* pMeas = doc->GetMeasure(0, 1, 0);
+    const std::vector<CQNMsg*> halves = Events(*doc, 1, 0);
+    ASSERT_EQ(halves.size(), 2u);
+    CQNMsg* across = halves[0];  // the lower, shown on the staff above
+    CQNMsg* home = halves[1];
+    home->m_nX = across->m_nX;
+    across->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
+    across->SetPosByUpDownStaff(1, 0);
+    SettleMeasAsRead(*pMeas);
+    ASSERT_EQ(pMeas->UpMsgArray.GetSize(), 1);
+    ASSERT_GT(across->m_nSecondTime, home->m_nSecondTime);
+    ExpectReadsBack(*doc);
+
+    doc->ChangeStaffType(1, 1004, 8, 5, 100);
+    EXPECT_EQ(pMeas->UpMsgArray.GetSize(), 0);
     ExpectReadsBack(*doc);
 }
 

@@ -471,6 +471,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Re-spacing that re-flowed lines freed a line a selection entry still named, and
         // the next step's saved selection read it.
         {"ancore", {{"DeleteStaves", 0x48da4e593f7faaacull}, {"SetNoteSpace", 0xd141afbe65799b87ull}}, 0x17e7a872c038a82dull},
+        // A staff made a drum staff takes home a note it showed on another staff: the
+        // note stood at the x of another of its voice, and their order changed untimed.
+        {"score.stream", {{"DeleteMeasure", 0x6c5132d1ddffc16eull}, {"ImportQNC", 0x70237a5a57ebd664ull}, {"DeleteMeasure", 0x9e60c888e59acf4cull}, {"ViewNoteByWhichStaff", 0x3173085c3fa2cdc1ull}, {"CopyPageLayoutFrom", 0xa817715ec9e27104ull}, {"InsertPage", 0xca2bf247e9344679ull}, {"AddMeas", 0x5192b3668b45ba6bull}, {"SplitStaff", 0xcebd0eef9852205ull}, {"InsertPage", 0x2e94de5f71c1679bull}, {"SetAllPageBlockCount", 0x84f515350990fdecull}, {"ImportQNC", 0x52cfa7e6a03c806bull}, {"SetBlockMeasCount", 0xf1a86be908c77321ull}, {"SplitStaff", 0x8bb4094de9bf8329ull}, {"InsertMeasures", 0x894bb51e0a2f1ec9ull}, {"UpdateBeamOfGraceNote", 0x4989e5568a16114dull}, {"ChangeStaffType", 0xc0a53d047b6e0d3eull}}, 0x52562a3b878b59acull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
