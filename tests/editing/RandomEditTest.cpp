@@ -468,6 +468,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Secondary beam breaks with an area drawn on another page: the area was met on the
         // current page, in whose measures the step held nothing.
         {"piano", {{"ImportQNC", 0xc594114ff423db0cull}, {"DeleteMeasure", 0xb3f64c405ab24207ull}, {"InsertOssia", 0x713b123b7956bc61ull}, {"MakeSubBeam on a beam", 0x779eb405dea496e8ull}, {"MakeSubBeam", 0x473b0fa9978d10b8ull}}, 0x7a4781eaf8bee8bdull},
+        // The measures an undo step holds keep their ending's x offset: a copy leaves it behind.
+        {"ancore-be", {{"DeletePages", 0x4f919f28de34de96ull}, {"ImportQNC", 0x9d0a4e114e6b2b0full}, {"SetAllPageBlockCount", 0x11cf8e85df82a6ebull}, {"MakeSubBeam", 0xcb9d26ac07055d41ull}}, 0x5d5c8197dffc06fbull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
