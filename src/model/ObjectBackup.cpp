@@ -66,6 +66,13 @@ int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
         RemoveAllPendingLinks();
         mapStaffCopyId.RemoveAll();
     }
+    // A copy leaves the ending's x offset behind; the shadow an undo puts back keeps it.
+    if constexpr (bMeasure) {
+        pCopy->m_nEndingOffset = obj.m_nEndingOffset;
+    } else if (ok) {
+        for (int i = 0; i < obj.m_arrMeas.GetSize() && i < pCopy->m_arrMeas.GetSize(); ++i)
+            pCopy->m_arrMeas.GetAt(i)->m_nEndingOffset = obj.m_arrMeas.GetAt(i)->m_nEndingOffset;
+    }
     pCopy->m_pShadow = nullptr;
     if (!ok) {
         // A partial copy put back by an undo would lose what it lacks: no shadow, and

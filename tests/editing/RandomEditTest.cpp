@@ -474,6 +474,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A staff made a drum staff takes home a note it showed on another staff: the
         // note stood at the x of another of its voice, and their order changed untimed.
         {"score.stream", {{"DeleteMeasure", 0x6c5132d1ddffc16eull}, {"ImportQNC", 0x70237a5a57ebd664ull}, {"DeleteMeasure", 0x9e60c888e59acf4cull}, {"ViewNoteByWhichStaff", 0x3173085c3fa2cdc1ull}, {"CopyPageLayoutFrom", 0xa817715ec9e27104ull}, {"InsertPage", 0xca2bf247e9344679ull}, {"AddMeas", 0x5192b3668b45ba6bull}, {"SplitStaff", 0xcebd0eef9852205ull}, {"InsertPage", 0x2e94de5f71c1679bull}, {"SetAllPageBlockCount", 0x84f515350990fdecull}, {"ImportQNC", 0x52cfa7e6a03c806bull}, {"SetBlockMeasCount", 0xf1a86be908c77321ull}, {"SplitStaff", 0x8bb4094de9bf8329ull}, {"InsertMeasures", 0x894bb51e0a2f1ec9ull}, {"UpdateBeamOfGraceNote", 0x4989e5568a16114dull}, {"ChangeStaffType", 0xc0a53d047b6e0d3eull}}, 0x52562a3b878b59acull},
+        // The measures an undo step holds keep their ending's x offset: a copy leaves it behind.
+        {"ancore-be", {{"DeletePages", 0x4f919f28de34de96ull}, {"ImportQNC", 0x9d0a4e114e6b2b0full}, {"SetAllPageBlockCount", 0x11cf8e85df82a6ebull}, {"MakeSubBeam", 0xcb9d26ac07055d41ull}}, 0x5d5c8197dffc06fbull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

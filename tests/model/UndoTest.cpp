@@ -122,6 +122,21 @@ TEST_F(UndoTest, AStaffRecordCoversItsMeasures) {
     EXPECT_EQ(doc->AddBackup(3, Staff(0)), 0);
 }
 
+// A copy of a measure leaves the ending's x offset behind; the shadow an undo puts back,
+// of a measure or of its whole staff, keeps it.
+TEST_F(UndoTest, UndoKeepsAMeasuresEndingOffset) {
+    for (const bool bStaff : {false, true}) {
+        SCOPED_TRACE(bStaff ? "staff record" : "measure record");
+        ExampleLine();
+        Meas(0, 1)->m_nEndingOffset = 6;
+        doc->ResetBackup();
+        ASSERT_EQ(bStaff ? Staff(0)->ObjectBackup() : Meas(0, 1)->ObjectBackup(), 1);
+        Meas(0, 1)->m_nEndingOffset = 0;
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Meas(0, 1)->m_nEndingOffset, 6);
+    }
+}
+
 // A command that backs up a measure, changes it, and then reaches a tie that widens a
 // later backup to the whole staff: undo gives back the measure as it was before the
 // command, not as the staff backup found it.
