@@ -401,16 +401,7 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
         ends.push_back(S);
         ends.push_back(E);
     }
-    for (CQNMsg* n : ends) {
-        if (n->m_byKind != QNMSG_NOTE) continue;
-        n->m_wFlags &= static_cast<WORD>(~(QNFLAG_SLUR_FIRST | QNFLAG_TIE_FIRST | QNFLAG_SLUR_LAST | QNFLAG_TIE_LAST));
-        ForEachMsg(n, [pSystem, n](CQNMsg* c) {
-            if (c->m_byKind != QNMSG_TIE && c->m_byKind != QNMSG_SLUR) return;
-            const bool bTie = c->m_byKind == QNMSG_TIE;
-            if (CurveStart(pSystem, *c) == n) n->m_wFlags |= bTie ? QNFLAG_TIE_FIRST : QNFLAG_SLUR_FIRST;
-            if (CurveEnd(pSystem, *c) == n) n->m_wFlags |= bTie ? QNFLAG_TIE_LAST : QNFLAG_SLUR_LAST;
-        });
-    }
+    for (CQNMsg* n : ends) SetLinkBitsFromCurves(*pSystem, *n);
     m_bModified = 1;
 }
 

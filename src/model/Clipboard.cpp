@@ -655,21 +655,8 @@ short CQNSystem::Construct(const BYTE* pBlob, DWORD dwSize, DWORD& dwPos, DWORD 
             if (pNote && pNote->m_byKind == QNMSG_NOTE) ends.push_back(pNote);
         RemoveMsgFromMap(static_cast<DWORD>(i));
     }
-    // The link bits of the notes at the curves' ends, from every curve each still holds:
-    // a note may end a slur and a tie at once, and a measure backup reads the bits to see
-    // what links its measure to others.
-    for (CQNMsg* pNote : ends) {
-        pNote->m_wFlags &= static_cast<WORD>(~(QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST | QNFLAG_TIE_LAST | QNFLAG_SLUR_LAST));
-        for (short k = 0; k < pNote->GetMsgNum(); ++k) {
-            const CQNMsg* pCurve = GetMsgFromMap(pNote->m_arrMsgEntry.GetAt(k)->dwKey);
-            if (!pCurve || (pCurve->m_byKind != QNMSG_TIE && pCurve->m_byKind != QNMSG_SLUR)) continue;
-            const bool bTie = pCurve->m_byKind == QNMSG_TIE;
-            if (static_cast<DWORD>(pCurve->m_lValue) == pNote->m_dwKey)
-                pNote->m_wFlags |= bTie ? QNFLAG_TIE_FIRST : QNFLAG_SLUR_FIRST;
-            if (static_cast<DWORD>(pCurve->m_lNoteHeight) == pNote->m_dwKey)
-                pNote->m_wFlags |= bTie ? QNFLAG_TIE_LAST : QNFLAG_SLUR_LAST;
-        }
-    }
+    // The link bits of the notes at the curves' ends, from every curve each still holds.
+    for (CQNMsg* pNote : ends) SetLinkBitsFromCurves(*this, *pNote);
     DeleteUnownedSymbols(*this);
     return 1;
 }

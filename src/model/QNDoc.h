@@ -586,9 +586,9 @@ public:
     // ---- staff split (notation/StaffSplit.cpp) ------------------------------------------
     // Inserts a staff below the given one and moves notes into it: by voice (mode 1,
     // the voices of the mask) or at and below the split key; the other staff gets rests
-    // in their place (a note left as a rest loses its ties and slurs). A piano pair gets the bass clef and a brace. Nothing changes when
-    // the staff cannot be inserted. The staff insertion's whole-document backup is the
-    // undo step.
+    // in their place (a note left as a rest loses its ties and slurs). A piano pair gets
+    // the bass clef and a brace. Nothing changes when the staff cannot be inserted. The
+    // staff insertion's whole-document backup is the undo step.
     void SplitStaff(int nStaff, int nMode, unsigned char bySplitKey, unsigned char byClef, unsigned long dwVoiceMask,
                     int bPianoPair, int bKeepOld, void*);
 

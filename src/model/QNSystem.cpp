@@ -294,3 +294,17 @@ void CQNSystem::GetMemorySize(DWORD& n) {
     for (int i = 0; i < m_arrOssiaStaff.GetSize(); ++i)
         if (m_arrOssiaStaff.GetAt(i)) m_arrOssiaStaff.GetAt(i)->GetMemorySize(n);
 }
+
+void SetLinkBitsFromCurves(CQNSystem& system, CQNMsg& note) {
+    if (note.m_byKind != QNMSG_NOTE) return;
+    note.m_wFlags &= static_cast<WORD>(~(QNFLAG_TIE_FIRST | QNFLAG_SLUR_FIRST | QNFLAG_TIE_LAST | QNFLAG_SLUR_LAST));
+    for (short k = 0; k < note.GetMsgNum(); ++k) {
+        const CQNMsg* pCurve = system.GetMsgFromMap(note.m_arrMsgEntry.GetAt(k)->dwKey);
+        if (!pCurve || (pCurve->m_byKind != QNMSG_TIE && pCurve->m_byKind != QNMSG_SLUR)) continue;
+        const bool bTie = pCurve->m_byKind == QNMSG_TIE;
+        if (static_cast<DWORD>(pCurve->m_lValue) == note.m_dwKey)
+            note.m_wFlags |= bTie ? QNFLAG_TIE_FIRST : QNFLAG_SLUR_FIRST;
+        if (static_cast<DWORD>(pCurve->m_lNoteHeight) == note.m_dwKey)
+            note.m_wFlags |= bTie ? QNFLAG_TIE_LAST : QNFLAG_SLUR_LAST;
+    }
+}

@@ -226,3 +226,8 @@ CQNMsg* FindMapped(CQNSystem* pSystem, F test) {
         if (CQNMsg* p = pSystem->GetMsgFromMap(static_cast<DWORD>(k)); p && test(*p)) return p;
     return nullptr;
 }
+
+// Sets a note's tie and slur start and end bits from the ties and slurs it lists, by the
+// keys of their notes; other symbols are left alone. A note may end a slur and a tie at
+// once, and a measure backup reads the bits to see what links its measure to others.
+void SetLinkBitsFromCurves(CQNSystem& system, CQNMsg& note);
