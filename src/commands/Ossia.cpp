@@ -304,11 +304,7 @@ int CQNDoc::DeleteMeasuresInOssia(short a, int b) {
     ResetBackup();
     for (short s = 0; s < pBlock->GetStaffNum(); ++s) {
         CQNStaff* pStaff = pBlock->GetStaff(s);
-        if (!pStaff) continue;
-        // The caret must not keep a measure that goes.
-        for (int i = nFrom; i < nFrom + nCount; ++i)
-            if (m_pCurMeas && pStaff->GetMeas(i) == m_pCurMeas) m_pCurMeas = nullptr;
-        pStaff->RemoveMeas(nFrom, nCount);
+        if (pStaff) pStaff->RemoveMeas(nFrom, nCount);
     }
     // A tie or slur of the measures gone may be named by a note of a measure that stays.
     if (CQNSystem* pSystem = pBlock->GetStaff(0)->m_pSystem) DropStrayReferencesInScore(*pSystem);
@@ -332,14 +328,6 @@ void CQNDoc::ForgetLine(CQNBlock* pBlock) {
         for (int i = lines.GetSize() - 1; i >= 0; --i)
             if (lines.GetAt(i) == pBlock) lines.RemoveAt(i);
     }
-    if (m_pCurBlock == pBlock) m_pCurBlock = nullptr;
-    for (int e = m_arrSelRect.GetSize() - 1; e >= 0; --e) {
-        tagSelRect* pSel = m_arrSelRect.GetAt(e);
-        if (pSel && pSel->m_pBlock == pBlock) {
-            delete pSel;
-            m_arrSelRect.RemoveAt(e);
-        }
-    }
 }
 
 void CQNDoc::DeleteOssia() {
@@ -356,10 +344,6 @@ void CQNDoc::DeleteOssia() {
             if (!pSystem) continue;
             for (int i = 0; i < pSystem->m_arrOssiaStaff.GetSize(); ++i)
                 if (pSystem->m_arrOssiaStaff.GetAt(i) == pStaff) {
-                    if (m_pCurStaff == pStaff || (m_pCurMeas && m_pCurMeas->m_pParent == pStaff)) {
-                        m_pCurStaff = nullptr;
-                        m_pCurMeas = nullptr;
-                    }
                     pSystem->m_arrOssiaStaff.RemoveAt(i);
                     delete pStaff;
                     break;

@@ -296,9 +296,6 @@ int CQNDoc::CopyPageLayoutFrom(CQNDoc* pSource) {
     DropObjectBackups();
     for (int i = 0; i < m_arrPage.GetSize(); ++i) delete m_arrPage.GetAt(i);
     m_arrPage.RemoveAll();
-    m_pCurPage = nullptr;
-    m_pCurBlock = nullptr;
-    m_CursorInfo.pBlock = nullptr;
     for (int i = 0; i < pSource->m_arrPage.GetSize(); ++i) {
         auto* pPage = new (std::nothrow) CQNPage;
         if (!pPage) {

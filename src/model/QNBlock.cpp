@@ -34,6 +34,8 @@ CQNBlock::CQNBlock()
       m_byBlockKind(QNBLOCK_NORMAL) {}
 
 CQNBlock::~CQNBlock() {
+    // Nothing of the document may go on naming the line.
+    if (CQNDoc* pDoc = GetDoc()) pDoc->ForgetDeleted(this);
     DeleteHandles();
     for (int i = 0; i < m_arrChordPos.GetSize(); ++i) delete m_arrChordPos.GetAt(i);
     m_arrChordPos.RemoveAll();

@@ -12,6 +12,7 @@
 #include "model/Library.h"
 #include "model/QNBlock.h"
 #include "model/QNMeas.h"
+#include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
@@ -74,15 +75,25 @@ CQNDoc::CQNDoc()
     OpenBackupFile();
 }
 
+namespace {
+
+void FreeEntries(CTypedPtrArray<CPtrArray, tagSelRect*>& list) {
+    for (int i = 0; i < list.GetSize(); ++i) delete list.GetAt(i);
+    list.RemoveAll();
+}
+
+}  // namespace
+
 CQNDoc::~CQNDoc() {
+    // The selection goes first: every page, line, staff and measure that goes after it
+    // then finds nothing to take out of it.
+    FreeSelection();
+    FreeEntries(m_arrSelRectSnap);
     // The shadows go before the objects their records name.
     ResetBackup();
     CloseArena();
     DeleteSystemsAndPages();
     FreeDragBlob();
-    FreeSelection();
-    for (int i = 0; i < m_arrSelRectSnap.GetSize(); ++i) delete m_arrSelRectSnap.GetAt(i);
-    m_arrSelRectSnap.RemoveAll();
     DeleteBackupData();
     CloseBackupFile();
     m_Arena.Reset();
@@ -108,10 +119,12 @@ void CQNDoc::CloseArena() {
 }
 
 void CQNDoc::DeleteSystemsAndPages() {
-    for (int i = 0; i < m_arrSystem.GetSize(); ++i) delete m_arrSystem.GetAt(i);
-    m_arrSystem.RemoveAll();
-    for (int i = 0; i < m_arrPage.GetSize(); ++i) delete m_arrPage.GetAt(i);
-    m_arrPage.RemoveAll();
+    // Every entry names something that goes (or nothing): the list is emptied, and the
+    // snapshot's entries made to name nothing, at once rather than searched for each
+    // object deleted (see ForgetDeleted).
+    FreeEntries(m_arrSelRect);
+    m_bHasSelection = 0;
+    for (int i = 0; i < m_arrSelRectSnap.GetSize(); ++i) *m_arrSelRectSnap.GetAt(i) = tagSelRect{};
     // Nothing current survives the objects it pointed at.
     m_pCurSystem = nullptr;
     m_pCurPage = nullptr;
@@ -123,14 +136,87 @@ void CQNDoc::DeleteSystemsAndPages() {
     m_CursorInfo.pBlock = nullptr;
     m_CursorInfo.pMeas = nullptr;
     m_CursorInfo.pStaff = nullptr;
+    for (int i = 0; i < m_arrSystem.GetSize(); ++i) delete m_arrSystem.GetAt(i);
+    m_arrSystem.RemoveAll();
+    for (int i = 0; i < m_arrPage.GetSize(); ++i) delete m_arrPage.GetAt(i);
+    m_arrPage.RemoveAll();
 }
 
 void CQNDoc::FreeSelection() {
-    for (int i = 0; i < m_arrSelRect.GetSize(); ++i) delete m_arrSelRect.GetAt(i);
-    m_arrSelRect.RemoveAll();
+    FreeEntries(m_arrSelRect);
     for (int i = 0; i < m_arrSelRectBackup.GetSize(); ++i) delete m_arrSelRectBackup.GetAt(i);
     m_arrSelRectBackup.RemoveAll();
     m_bHasSelection = 0;
+}
+
+// ---- objects that go -----------------------------------------------------------------------
+
+namespace {
+
+bool Names(const tagSelRect& e, const void* pObject) {
+    return e.m_pPage == pObject || e.m_pBlock == pObject || e.m_pStaff == pObject || e.m_pMeas == pObject;
+}
+
+// The selection's entries naming an object that goes are taken out. The snapshot's
+// keep their place, naming nothing and of no kind (matching no entry), so that the next
+// IsSelChanged still sees the selection changed.
+void ForgetEntries(CQNDoc& doc, const void* pObject) {
+    auto& live = doc.m_arrSelRect;
+    bool bDropped = false;
+    for (int i = live.GetSize() - 1; i >= 0; --i) {
+        if (!Names(*live.GetAt(i), pObject)) continue;
+        delete live.GetAt(i);
+        live.RemoveAt(i);
+        bDropped = true;
+    }
+    if (bDropped) doc.m_bHasSelection = live.GetSize() > 0 ? 1 : 0;
+    for (int i = 0; i < doc.m_arrSelRectSnap.GetSize(); ++i) {
+        tagSelRect* e = doc.m_arrSelRectSnap.GetAt(i);
+        if (Names(*e, pObject)) *e = tagSelRect{};
+    }
+}
+
+// Whether a symbol is a child of the object, at any depth, as the system's map resolves
+// the child entries; nothing is repaired on the way, as the object is going.
+bool HoldsSymbol(const CQNSystem& system, const CQNObject& owner, const CQNMsg* pMsg, int nDepth) {
+    if (nDepth > kMaxChildDepth) return false;
+    for (int i = 0; i < owner.m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* pEntry = owner.m_arrMsgEntry.GetAt(i);
+        bool bStale = false;
+        const CQNMsg* pChild = pEntry ? system.PeekMsgInMap(pEntry->dwKey, bStale) : nullptr;
+        if (pChild && (pChild == pMsg || HoldsSymbol(system, *pChild, pMsg, nDepth + 1))) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CQNDoc::ForgetDeleted(const CQNPage* pPage) {
+    ForgetEntries(*this, pPage);
+    if (m_pCurPage == pPage) m_pCurPage = nullptr;
+}
+
+void CQNDoc::ForgetDeleted(const CQNBlock* pBlock) {
+    ForgetEntries(*this, pBlock);
+    if (m_pCurBlock == pBlock) m_pCurBlock = nullptr;
+    if (m_CursorInfo.pBlock == pBlock) m_CursorInfo.pBlock = nullptr;
+}
+
+void CQNDoc::ForgetDeleted(const CQNStaff* pStaff) {
+    ForgetEntries(*this, pStaff);
+    if (m_pCurStaff == pStaff) m_pCurStaff = nullptr;
+    if (m_CursorInfo.pStaff == pStaff) m_CursorInfo.pStaff = nullptr;
+}
+
+void CQNDoc::ForgetDeleted(const CQNMeas* pMeas) {
+    ForgetEntries(*this, pMeas);
+    if (m_pCurMeas == pMeas) m_pCurMeas = nullptr;
+    if (m_CursorInfo.pMeas == pMeas) m_CursorInfo.pMeas = nullptr;
+    // The measure's symbols go with it.
+    if (!pMeas->m_pSystem) return;
+    const CQNSystem& system = *pMeas->m_pSystem;
+    if (m_pPointedBeam && HoldsSymbol(system, *pMeas, m_pPointedBeam, 0)) m_pPointedBeam = nullptr;
+    if (m_pPointedChord && HoldsSymbol(system, *pMeas, m_pPointedChord, 0)) m_pPointedChord = nullptr;
 }
 
 void CQNDoc::OpenBackupFile() {

@@ -1294,6 +1294,14 @@ public:
     void RemoveAllSelRect(int bClearAll, int bKeepList);
     // 1 when the selection differs from the one the previous call saw (0 on the first).
     int IsSelChanged();
+    // A page, line, staff or measure of this document is being deleted: the selection
+    // entries and the snapshot's entries naming it go, and the caret, the mouse cursor
+    // and the pointed beam and chord (held by a measure that goes) let go of it. The
+    // objects' destructors call it, so that whatever deletes one leaves nothing naming it.
+    void ForgetDeleted(const CQNPage* pPage);
+    void ForgetDeleted(const CQNBlock* pBlock);
+    void ForgetDeleted(const CQNStaff* pStaff);
+    void ForgetDeleted(const CQNMeas* pMeas);
     // 1 when staff n of the score is selected by an area or a staff entry.
     int IsStaffSelected(short nStaff);
     int IsSelected();
@@ -1437,8 +1445,7 @@ private:
     CQNStaff* GetViewAttrStaff(short nStaff);
     // The first staff of the selected ossia line of the current page, null for none.
     CQNStaff* SelectedOssiaStaff();
-    // Drops every reference of the document to an ossia line about to be deleted: the
-    // pages that list it, the caret and the selection entries naming it.
+    // Takes an ossia line about to be deleted off every page that lists it.
     void ForgetLine(CQNBlock* pBlock);
     // model/QNDoc.cpp
     // A new page of this document with its rectangle from the page setup, appended;
@@ -1476,7 +1483,9 @@ private:
     // commands/CaretJumps.cpp
     // Brings every caret index inside what exists and takes the pointers afresh.
     void RepairCaret();
-    // Drops the selection entries that name a page, line, staff or measure that is gone.
+    // Drops the selection entries whose objects no longer belong together: a line no
+    // longer on the entry's page, a measure its line no longer shows, an object no
+    // longer in the document (one that was deleted is forgotten as it goes).
     void PruneSelection();
     // editing/KeyTempoBarCommands.cpp
     // The staff a key command works on; null when it is refused.

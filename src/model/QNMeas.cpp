@@ -8,7 +8,9 @@
 #include "model/ByteOrder.h"
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
+#include "model/QNDoc.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/PitchContext.h"
 #include "notation/TimeModel.h"
 
@@ -87,6 +89,9 @@ CQNMeas::CQNMeas()
 }
 
 CQNMeas::~CQNMeas() {
+    // Nothing of the document may go on naming the measure or a symbol of it. A
+    // measure of no system (a drawing pass's temporary) belongs to no document.
+    if (CQNDoc* pDoc = DocOfSystem(m_pSystem)) pDoc->ForgetDeleted(this);
     delete m_pShadow;
     m_pShadow = nullptr;
 }

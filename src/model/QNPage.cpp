@@ -34,6 +34,8 @@ POINT LineRelative(POINT pt, const CQNBlock& line) {
 }  // namespace
 
 CQNPage::~CQNPage() {
+    // Nothing of the document may go on naming the page (its lines see to themselves).
+    if (m_pDoc) m_pDoc->ForgetDeleted(this);
     DeleteAll(m_arrBlock);
     DeleteAll(m_arrOssiaBlock);
     DeleteAll(m_arrMsg);

@@ -7,6 +7,7 @@
 #include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
+#include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
@@ -74,6 +75,9 @@ CQNStaff::CQNStaff()
 }
 
 CQNStaff::~CQNStaff() {
+    // Nothing of the document may go on naming the staff (its measures see to
+    // themselves).
+    if (CQNDoc* pDoc = DocOfSystem(m_pSystem)) pDoc->ForgetDeleted(this);
     DeleteAllMeas();
     delete m_pShadow;
     m_pShadow = nullptr;

@@ -469,7 +469,6 @@ int CQNDoc::MyFeedBack() {
     if (!Backup(0)) return 0;
 
     DeleteSystemsAndPages();
-    FreeLiveSelection(*this);
     for (int i = 0; i < scratch->m_arrSystem.GetSize(); ++i) {
         CQNSystem* pSystem = scratch->m_arrSystem.GetAt(i);
         pSystem->m_pDoc = this;
