@@ -3,6 +3,8 @@
 // an ossia line, chord symbols, page-level symbols on both pages): one Feedback gives
 // back the score of before and a second the command's result, with a selection on both
 // pages and with every page selected.
+#include <algorithm>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -737,15 +739,16 @@ TEST_F(CommandUndoTest, AfterEarlierEditsUndoGivesBackTheScoreOfBefore) {
     });
 }
 
-// A command that takes no undo step of its own and deletes measures, staves, lines or
-// pages leaves no earlier step behind that names them: Feedback after it changes
-// nothing.
-TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
-    struct Case {
-        const char* name;
-        std::function<void(CQNDoc&)> run;
-    };
-    const Case cases[] = {
+namespace {
+
+// Commands that delete measures, staves, lines or pages and take no undo step of
+// their own.
+struct Deletion {
+    const char* name;
+    std::function<void(CQNDoc&)> run;
+};
+std::vector<Deletion> DeletionsWithoutUndo() {
+    return {
         {"measures deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeleteMeasure(6, 8, 0), 3); }},
         {"measures of a staff deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeleteMeasOnStaff(6, 8, 1, 0), 1); }},
         {"staff deleted", [](CQNDoc& d) { EXPECT_EQ(d.DeleteStaves(1, 1, 0), 1); }},
@@ -767,6 +770,16 @@ TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
              EXPECT_EQ(d.CopyPageLayoutFrom(other.get()), 1);
          }},
     };
+}
+
+}  // namespace
+
+// A command that takes no undo step of its own and deletes measures, staves, lines or
+// pages leaves no earlier step behind that names them: Feedback after it changes
+// nothing.
+TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
+    using Case = Deletion;
+    const auto cases = DeletionsWithoutUndo();
     OnFreshScores(cases, [&](const Case& c) {
         // An earlier command's step, still pending: page 1, its first line and a
         // measure of staff 1 there, whose first note it deleted.
@@ -781,6 +794,216 @@ TEST_F(CommandUndoTest, ADeletionWithoutUndoLeavesNoEarlierStepBehind) {
         EXPECT_EQ(doc->Feedback(), 1);
         EXPECT_EQ(Parting(Canonical(), after), "");
     });
+}
+
+namespace {
+
+// The first beam of a measure of the score, null for none.
+CQNMsg* FirstBeam(CQNMeas& m) {
+    return FindMsg(&m, [](const CQNMsg* p) { return p->m_byKind == QNMSG_BEAM; });
+}
+
+// What the document's selection state names: the selection and its snapshot, the
+// caret, the mouse cursor and the pointed beam and chord.
+struct Named {
+    std::vector<const void*> objects;
+    std::vector<const CQNMsg*> symbols;
+};
+Named NamedBy(const CQNDoc& d) {
+    Named n;
+    for (const auto* pList : {&d.m_arrSelRect, &d.m_arrSelRectSnap})
+        for (int i = 0; i < pList->GetSize(); ++i) {
+            const tagSelRect* e = pList->GetAt(i);
+            n.objects.insert(n.objects.end(), {e->m_pPage, e->m_pBlock, e->m_pStaff, e->m_pMeas});
+        }
+    n.objects.insert(n.objects.end(), {d.m_pCurPage, d.m_pCurBlock, d.m_pCurStaff, d.m_pCurMeas, d.m_CursorInfo.pBlock,
+                                       d.m_CursorInfo.pMeas, d.m_CursorInfo.pStaff});
+    n.symbols = {d.m_pPointedBeam, d.m_pPointedChord};
+    return n;
+}
+
+// The pages, lines, staves and measures of the document, and the symbols of its measures.
+Named Alive(CQNDoc& d) {
+    Named n;
+    for (short p = 0; p < d.GetPageNum(); ++p) {
+        CQNPage* pPage = d.GetPage(p);
+        n.objects.push_back(pPage);
+        for (const auto* pLines : {&pPage->m_arrBlock, &pPage->m_arrOssiaBlock})
+            for (int b = 0; b < pLines->GetSize(); ++b) n.objects.push_back(pLines->GetAt(b));
+    }
+    std::function<void(CQNObject*)> walk = [&](CQNObject* pOwner) {
+        ForEachMsg(pOwner, [&](CQNMsg* pMsg) {
+            n.symbols.push_back(pMsg);
+            walk(pMsg);
+        });
+    };
+    for (int i = 0; i < d.m_arrSystem.GetSize(); ++i) {
+        CQNSystem* pSystem = d.m_arrSystem.GetAt(i);
+        for (const auto* pStaves : {&pSystem->m_arrStaff, &pSystem->m_arrOssiaStaff})
+            for (int s = 0; s < pStaves->GetSize(); ++s) {
+                CQNStaff* pStaff = pStaves->GetAt(s);
+                n.objects.push_back(pStaff);
+                for (LONG m = 0; m < pStaff->GetMeasNum(); ++m) {
+                    n.objects.push_back(pStaff->GetMeas(m));
+                    walk(pStaff->GetMeas(m));
+                }
+            }
+    }
+    return n;
+}
+
+template <class T>
+bool Holds(const std::vector<T>& list, T p) {
+    return std::find(list.begin(), list.end(), p) != list.end();
+}
+
+}  // namespace
+
+// Whatever deletes measures, staves, lines or pages (the commands without an undo step
+// of their own, undo and redo that put copies in place, whose step a later command
+// then drops) leaves nothing of the selection state naming what went: every page,
+// line, staff and measure, and symbols of two levels, were named before.
+TEST_F(CommandUndoTest, NoSelectionStateNamesWhatWasDeleted) {
+    auto cases = DeletionsWithoutUndo();
+    const auto stepped = [](std::function<void(CQNDoc&)> backup, int nFeedbacks) {
+        return [backup, nFeedbacks](CQNDoc& d) {
+            d.ResetBackup();
+            backup(d);
+            // Undo puts the step's copies in place whether or not the score changed.
+            for (int i = 0; i < nFeedbacks; ++i) EXPECT_EQ(d.Feedback(), 1);
+            // The copies the step held go with it.
+            d.ResetBackup();
+        };
+    };
+    const auto staffStep = [](CQNDoc& d) { ASSERT_EQ(d.MainSystem()->GetStaff(0)->ObjectBackup(), 1); };
+    const auto lineStep = [](CQNDoc& d) {
+        ASSERT_EQ(d.GetBlockByMeas(d.MainSystem()->GetMeas(0, 7))->ObjectBackup(), 1);
+        ASSERT_EQ(d.MainSystem()->GetMeas(0, 7)->ObjectBackup(), 1);
+    };
+    const auto pageStep = [](CQNDoc& d) { ASSERT_EQ(d.GetPage(1)->Backup(), 1); };
+    const auto wholeStep = [](CQNDoc& d) { ASSERT_EQ(d.Backup(1), 1); };
+    cases.push_back({"undo of a staff step", stepped(staffStep, 1)});
+    cases.push_back({"undo of a line and measure step", stepped(lineStep, 1)});
+    cases.push_back({"redo of a line and measure step", stepped(lineStep, 2)});
+    cases.push_back({"undo of a page step", stepped(pageStep, 1)});
+    cases.push_back({"undo of a whole-document step", stepped(wholeStep, 1)});
+    cases.push_back({"redo of a whole-document step", stepped(wholeStep, 2)});
+    cases.push_back({"a score of more staves imported", [](CQNDoc& d) {
+                         CQNDoc other;
+                         other.m_FileInfo = d.m_FileInfo;
+                         ASSERT_EQ(other.CreateDocument(3, 4, 1, 4, 4), 1);
+                         // The page setup and the stream, as a score file holds them.
+                         CMemFile file;
+                         ASSERT_GT(other.m_FileInfo.Write(&file), 0);
+                         ASSERT_EQ(other.Save(&file), 1);
+                         auto bytes = MemFileBytes(file);
+                         CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+                         EXPECT_EQ(d.ImportQNC(&in, nullptr, 0), 1);
+                     }});
+    cases.push_back({"the ossia line deleted", [](CQNDoc& d) {
+                         d.JumpToPage(0);
+                         ASSERT_EQ(d.IsOssiaSelected(), 1);
+                         d.DeleteOssia();
+                     }});
+    OnFreshScores(cases, [&](const Deletion& c) {
+        // The caret and the mouse cursor on staff 1, measure 7 (a jump empties the
+        // selection); a beam of measure 7 and a note in it pointed at.
+        CQNMeas* pMeas = Meas(1, 7);
+        doc->JumpToMeas(7);
+        doc->m_nCurStaff = 1;
+        doc->m_pCurStaff = Staff(1);
+        doc->m_pCurMeas = pMeas;
+        doc->m_CursorInfo.pBlock = doc->GetBlockByMeas(pMeas);
+        doc->m_CursorInfo.pMeas = pMeas;
+        doc->m_CursorInfo.pStaff = Staff(1);
+        doc->m_pPointedBeam = FirstBeam(*Meas(0, 7));
+        ASSERT_NE(doc->m_pPointedBeam, nullptr);
+        doc->m_pPointedChord = doc->m_pPointedBeam->GetMsg(0);
+        ASSERT_NE(doc->m_pPointedChord, nullptr);
+        doc->RemoveAllSelRect(1, 0);
+        for (short p = 0; p < doc->GetPageNum(); ++p) {
+            CQNPage* pPage = Page(p);
+            Select(SELRECT_AREA, pPage, nullptr, nullptr, nullptr);
+            for (const auto* pLines : {&pPage->m_arrBlock, &pPage->m_arrOssiaBlock})
+                for (int b = 0; b < pLines->GetSize(); ++b) {
+                    CQNBlock* pLine = pLines->GetAt(b);
+                    for (short s = 0; s < pLine->GetStaffNum(); ++s) {
+                        CQNStaff* pStaff = pLine->GetStaff(s);
+                        Select(SELRECT_BLOCK_STAFF, pPage, pLine, pStaff, nullptr);
+                        for (LONG m = pLine->m_nFirstMeas; m < pLine->m_nFirstMeas + pLine->m_nMeasCount; ++m)
+                            if (CQNMeas* pMeas = pStaff->GetMeas(m)) Select(SELRECT_MEAS, pPage, pLine, nullptr, pMeas);
+                    }
+                }
+        }
+        for (short s = 0; s < Score()->GetStaffNum(); ++s) Select(SELRECT_STAFF, nullptr, nullptr, Staff(s), nullptr);
+        doc->IsSelChanged();
+        doc->IsSelChanged();
+        ASSERT_EQ(doc->m_arrSelRectSnap.GetSize(), doc->m_arrSelRect.GetSize());
+
+        c.run(*doc);
+        const Named named = NamedBy(*doc);
+        const Named alive = Alive(*doc);
+        for (const void* p : named.objects)
+            EXPECT_TRUE(!p || Holds(alive.objects, p)) << "names an object the document no longer holds";
+        for (const CQNMsg* p : named.symbols)
+            EXPECT_TRUE(!p || Holds(alive.symbols, p)) << "points at a symbol the document no longer holds";
+    });
+}
+
+// The copies an undo step holds are no objects of the document: their going (a later
+// command drops the step) leaves the selection state as it was.
+TEST_F(CommandUndoTest, AStepsCopiesGoingLeaveTheSelectionStateAlone) {
+    Keep();
+    ASSERT_FALSE(HasFatalFailure());
+    Fresh();
+    ASSERT_FALSE(HasFatalFailure());
+    CQNMeas* pMeas = Meas(0, 7);
+    CQNBlock* pLine = doc->GetBlockByMeas(pMeas);
+    doc->JumpToMeas(7);
+    doc->RemoveAllSelRect(1, 0);
+    SelectMeasure(0, 7);
+    Select(SELRECT_BLOCK_STAFF, pLine->m_pPage, pLine, Staff(1), nullptr);
+    doc->IsSelChanged();
+    doc->m_CursorInfo.pBlock = pLine;
+    doc->m_pPointedBeam = FirstBeam(*pMeas);
+    ASSERT_NE(doc->m_pPointedBeam, nullptr);
+    doc->m_pPointedChord = doc->m_pPointedBeam->GetMsg(0);
+    doc->ResetBackup();
+    const Named before = NamedBy(*doc);
+
+    ASSERT_EQ(pLine->m_pPage->Backup(), 1);
+    ASSERT_EQ(pLine->ObjectBackup(), 1);
+    ASSERT_EQ(pMeas->ObjectBackup(), 1);
+    ASSERT_EQ(Staff(1)->ObjectBackup(), 1);
+    ASSERT_EQ(doc->Backup(1), 1);
+
+    EXPECT_EQ(doc->m_arrSelRect.GetSize(), 2);
+    EXPECT_EQ(doc->IsSelChanged(), 0);
+    const Named after = NamedBy(*doc);
+    EXPECT_EQ(after.objects, before.objects);
+    EXPECT_EQ(after.symbols, before.symbols);
+}
+
+// A staff of a line selected, and the page layout of another score copied in: the line
+// went with the old layout, and the next whole-document backup read it.
+TEST_F(CommandUndoTest, APageLayoutCopiedInLeavesNoSelectionOfTheLinesGone) {
+    std::ifstream in(std::string(KESTRUNE_TEST_DATA_DIR) + "/voice-cello.stream", std::ios::binary);
+    const streambytes::Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    doc = Loaded(bytes);
+    ASSERT_TRUE(doc);
+    host::DrawOnce(*doc);
+    doc->RemoveAllSelRect(1, 0);
+    doc->JumpToPage(0);
+    CQNBlock* line = doc->GetPage(0)->GetBlock(0);
+    doc->AddSelRect(SELRECT_BLOCK_STAFF, &line->m_rcBlock, nullptr, line->GetStaff(0), line);
+    auto src = Loaded(ExpectSaved(*doc));
+    ASSERT_TRUE(src);
+    src->m_FileInfo = doc->m_FileInfo;
+    ASSERT_EQ(src->SetAllBlockMeasCount(2), 1);
+
+    EXPECT_EQ(doc->CopyPageLayoutFrom(src.get()), 1);
+    EXPECT_EQ(doc->m_arrSelRect.GetSize(), 0);
+    EXPECT_EQ(doc->Backup(1), 1);
 }
 
 // A command that takes no undo step of its own but changes the score leaves no earlier
