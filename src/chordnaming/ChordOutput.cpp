@@ -93,13 +93,14 @@ LONG CAutoStaff::CalcuRoot(unsigned char byCode) {
 unsigned char CAutoStaff::SetCodeName(CChordSymbol* pSymbol, CString strName) {
     if (!pSymbol) return 0;
     POSITION pos = procCustomSurfix.FindSurfixRealName(strName);
-    if (pos) {
-        if (const CChordSurfix* pSurfix = procCustomSurfix.GetNextSurfix(pos)) {
-            pSymbol->m_Surfix = *pSurfix;
-            return 1;
-        }
-    }
-    pSymbol->m_Surfix.SetRealName(strName);
+    const CChordSurfix* pSurfix = pos ? procCustomSurfix.GetNextSurfix(pos) : nullptr;
+    if (pSurfix)
+        pSymbol->m_Surfix = *pSurfix;
+    else
+        pSymbol->m_Surfix.SetRealName(strName);
+    // Written as a read gives it back, whichever list holds the suffix: a read takes the
+    // chord symbols' catalogue's intervals.
+    pSymbol->TakeCatalogueInfo();
     return 1;
 }
 
