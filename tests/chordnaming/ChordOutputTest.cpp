@@ -429,4 +429,52 @@ TEST_F(OutputTest, DeletingAloneRemovesTheSymbolsWithTheirPatterns) {
     EXPECT_TRUE(All().empty());
 }
 
+// A run takes no undo step of its own: once it changes the score a pending step of
+// single objects goes (its undo gave back the measure it held without the namer's chord
+// and kept the chords of the other measures), a whole-document step a host took stays
+// and gives back the score before the run. A run that changes nothing leaves the step.
+TEST_F(OutputTest, ARunTakesNoUndoStepOfItsOwn) {
+    enum class Pending { None, SingleObjects, WholeDocument };
+    const struct {
+        const char* what;
+        Pending pending;
+        bool named;  // the melody has chords to name
+    } cases[] = {
+        {"nothing pending", Pending::None, true},
+        {"a measure's step", Pending::SingleObjects, true},
+        {"a host's whole-document step", Pending::WholeDocument, true},
+        {"a measure's step, nothing to name", Pending::SingleObjects, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocTest::SetUp();
+        if (c.named) {
+            SeventhCadence();
+        } else {
+            Build(3);
+            for (LONG m = 0; m < 3; ++m) Enter(m, {Rest(WHOLE)});
+        }
+        const streambytes::Bytes original = CanonicalBytes(*doc);
+        if (c.pending == Pending::SingleObjects) {
+            // A measure's step whose change (a colour) the namer does not read.
+            ASSERT_EQ(Meas(0, 1)->ObjectBackup(), 1);
+            Meas(0, 1)->GetMsg(0)->m_dwColor = 0x0000FF;
+        } else if (c.pending == Pending::WholeDocument) {
+            ASSERT_EQ(doc->Backup(1), 1);
+        }
+        const streambytes::Bytes before = CanonicalBytes(*doc);
+        Run();
+        const streambytes::Bytes after = CanonicalBytes(*doc);
+        ASSERT_EQ(after != before, c.named);
+        EXPECT_EQ(doc->Feedback(), 1);
+        if (c.pending == Pending::WholeDocument) {
+            EXPECT_TRUE(CanonicalBytes(*doc) == before) << "undo gave a score no command made";
+        } else if (!c.named) {
+            EXPECT_TRUE(CanonicalBytes(*doc) == original) << "the earlier step is gone";
+        } else {
+            EXPECT_TRUE(CanonicalBytes(*doc) == after) << "undo gave a score no command made";
+        }
+    }
+}
+
 }  // namespace
