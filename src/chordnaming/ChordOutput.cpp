@@ -2,6 +2,7 @@
 // namer chose, one symbol wherever the chord changes, on the note or rest that starts
 // the measure or the half, spelled in the key, coloured by how sure the namer is, and
 // carrying on the measure's accompaniment pattern.
+#include <utility>
 #include <vector>
 
 #include "chordnaming/AutoCodeName.h"
@@ -62,19 +63,24 @@ unsigned char CQNAutoCodeName::DeleteChordCode() {
     if (!m_pDoc) return 0;
     CQNStaff* pStaff = m_pDoc->GetStaff(0, 0);
     const int nMeasures = m_pDoc->GetMeasCount(-1, 0);
+    std::vector<std::pair<int, CQNMsg*>> symbols;  // by measure index
     for (int i = 0; i < nMeasures; ++i) {
         CQNMeas* pMeas = pStaff ? pStaff->GetMeas(i) : nullptr;
         if (!pMeas) break;
+        for (CQNMsg* pMsg : ChordSymbolsOf(*pMeas)) symbols.emplace_back(i, pMsg);
+    }
+    // No undo step of its own: an earlier pending one would undo part of this. It goes
+    // before the first change.
+    if (!symbols.empty()) m_pDoc->DropObjectBackups();
+    for (const auto& [i, pMsg] : symbols) {
         // Called on its own the namer has no model: the patterns go with their symbols.
         CAutoMeas* pModel = m_pAutoStaff ? m_pAutoStaff->GetMeas(i) : nullptr;
-        for (CQNMsg* pMsg : ChordSymbolsOf(*pMeas)) {
-            auto* pSymbol = dynamic_cast<CChordSymbol*>(pMsg);
-            if (pModel && pSymbol && pSymbol->m_pRhythm && !pModel->m_pRhythm) {
-                pModel->m_pRhythm = pSymbol->m_pRhythm;
-                pSymbol->m_pRhythm = nullptr;
-            }
-            m_pDoc->DeleteMsg(pMsg, 0);
+        auto* pSymbol = dynamic_cast<CChordSymbol*>(pMsg);
+        if (pModel && pSymbol && pSymbol->m_pRhythm && !pModel->m_pRhythm) {
+            pModel->m_pRhythm = pSymbol->m_pRhythm;
+            pSymbol->m_pRhythm = nullptr;
         }
+        m_pDoc->DeleteMsg(pMsg, 0);
     }
     return 1;
 }
@@ -93,13 +99,14 @@ LONG CAutoStaff::CalcuRoot(unsigned char byCode) {
 unsigned char CAutoStaff::SetCodeName(CChordSymbol* pSymbol, CString strName) {
     if (!pSymbol) return 0;
     POSITION pos = procCustomSurfix.FindSurfixRealName(strName);
-    if (pos) {
-        if (const CChordSurfix* pSurfix = procCustomSurfix.GetNextSurfix(pos)) {
-            pSymbol->m_Surfix = *pSurfix;
-            return 1;
-        }
-    }
-    pSymbol->m_Surfix.SetRealName(strName);
+    const CChordSurfix* pSurfix = pos ? procCustomSurfix.GetNextSurfix(pos) : nullptr;
+    if (pSurfix)
+        pSymbol->m_Surfix = *pSurfix;
+    else
+        pSymbol->m_Surfix.SetRealName(strName);
+    // Written as a read gives it back, whichever list holds the suffix: a read takes the
+    // chord symbols' catalogue's intervals.
+    pSymbol->TakeCatalogueInfo();
     return 1;
 }
 
@@ -156,11 +163,15 @@ unsigned char CAutoStaff::InsertChordCode() {
     if (!pDoc) return 1;
     CQNStaff* pStaff = pDoc->GetStaff(0, 0);
     const int nMeasures = pDoc->GetMeasCount(-1, 0);
+    // Every chord to write first, each with the note or rest it goes on.
+    struct Write {
+        CAutoMeas* pModel;
+        BYTE byArea;
+        CQNMsg* pAt;
+    };
+    std::vector<Write> writes;
     BYTE byLast = 0;  // the chord written last, 0 after a measure without chords
-    // A chord symbol the score cannot take (memory) ends the writing: the run fails
-    // rather than report a score with chords left out as named.
-    bool bFailed = false;
-    for (int i = 0; i < nMeasures && !bFailed; ++i) {
+    for (int i = 0; i < nMeasures; ++i) {
         CQNMeas* pMeas = pStaff ? pStaff->GetMeas(i) : nullptr;
         CAutoMeas* pModel = GetMeas(i);
         if (!pMeas || !pModel) break;
@@ -171,7 +182,6 @@ unsigned char CAutoStaff::InsertChordCode() {
             byLast = 0;
             continue;
         }
-        // The notes and rests first: adding symbols changes the measure's lists.
         std::vector<CQNMsg*> events;
         pMeas->ResetGetNextMsg(0, 1, 0);
         short nCursor = 0;
@@ -188,10 +198,7 @@ unsigned char CAutoStaff::InsertChordCode() {
                 byLast = 0;
                 return;
             }
-            if (bFailed || !WriteChordSymbol(*pDoc, *this, m, byArea, pAt)) {
-                bFailed = true;
-                return;
-            }
+            writes.push_back({pModel, byArea, pAt});
             byLast = byCode;
         };
         if (!bSplit) {
@@ -211,5 +218,12 @@ unsigned char CAutoStaff::InsertChordCode() {
             }
         }
     }
-    return bFailed ? 0 : 1;
+    // No undo step of its own: an earlier pending one would undo part of this. It goes
+    // before the first change.
+    if (!writes.empty()) pDoc->DropObjectBackups();
+    // A chord symbol the score cannot take (memory) ends the writing: the run fails
+    // rather than report a score with chords left out as named.
+    for (const Write& w : writes)
+        if (!WriteChordSymbol(*pDoc, *this, *w.pModel, w.byArea, w.pAt)) return 0;
+    return 1;
 }

@@ -208,6 +208,12 @@ void CChordSymbol::CorrectSufixInfo() {
     if (pos) m_Surfix.SetInfo(procChordSurfix.GetNextSurfix(pos)->GetInfo());
 }
 
+void CChordSymbol::TakeCatalogueInfo() {
+    POSITION pos = procChordSurfix.FindSurfixRealName(m_Surfix.GetRealName());
+    if (!pos) return;
+    if (const CChordSurfix* pEntry = procChordSurfix.GetNextSurfix(pos)) m_Surfix.SetInfo(pEntry->GetInfo());
+}
+
 // ---- record ---------------------------------------------------------------------------------
 
 void CChordSymbol::PackValues() {

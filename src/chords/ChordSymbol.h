@@ -46,6 +46,9 @@ public:
     int ReadFretInfo(const CString& strProfile);
     // Re-binds the suffix to the catalogue entry of the same short (or full) name.
     void CorrectSufixInfo();
+    // The suffix takes the intervals the catalogue gives its full name now, as a read of
+    // the symbol gives them; a name the catalogue lacks keeps its own.
+    void TakeCatalogueInfo();
 
     // Root, bass and shown flags into the message's two kind-specific values, as the
     // message record carries them (the stream writer calls it before writing).

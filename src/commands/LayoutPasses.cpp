@@ -1,6 +1,7 @@
 // Layout passes over the score after edits and settings changes: placing the selected
 // measures' notes by time, new note-mark distances, and stem directions by voice.
 #include "editing/ClefEntry.h"
+#include "editing/SelectionCommand.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -109,24 +110,23 @@ void CQNDoc::UpdateNoteDirection(int nVoice, unsigned char* pModes) {
     // The table holds voices 1 to 8; anything else has no mode to read.
     if (!pModes || nVoice < 1 || nVoice > 8) return;
     const int mode = pModes[nVoice - 1] & 0x0F;
-    CQNSystem* pSystem = MainSystem();
-    if (!pSystem) return;
-    auto measure = [&](CQNMeas* pMeas) {
-        ForEachMsg(pMeas, [&](CQNMsg* p) {
-            if (p->m_byVoice != nVoice) return;
-            if (p->m_byKind != QNMSG_NOTE && p->m_byKind != QNMSG_BEAM && p->m_byKind != QNMSG_CHORD) return;
-            // No undo step of its own: an earlier pending one would undo part of this.
-            DropObjectBackups();
-            p->ChangeNoteDirection(mode, 0);
+    if (!MainSystem()) return;
+    auto turned = [nVoice](const CQNMsg* p) {
+        return p->m_byVoice == nVoice &&
+               (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD);
+    };
+    // No undo step of its own: an earlier pending one would undo part of this. It goes
+    // before the walk, never inside it.
+    bool bAny = false;
+    selcmd::ForEachScoreMeasure(*this, [&](CQNMeas& meas) { bAny = bAny || FindMsg(&meas, turned); });
+    if (bAny) DropObjectBackups();
+    selcmd::ForEachScoreMeasure(*this, [&](CQNMeas& meas) {
+        ForEachMsg(&meas, [&](CQNMsg* p) {
+            if (turned(p)) p->ChangeNoteDirection(mode, 0);
         });
-        ForEachMsg(pMeas, [&](CQNMsg* p) {
+        ForEachMsg(&meas, [&](CQNMsg* p) {
             if (p->m_byVoice == nVoice && IsRhythmicKind(p->m_byKind)) p->TupletPosOrderOfNote();
         });
-    };
-    for (auto* pList : {&pSystem->m_arrStaff, &pSystem->m_arrOssiaStaff})
-        for (int s = 0; s < pList->GetSize(); ++s)
-            if (CQNStaff* pStaff = pList->GetAt(s))
-                for (LONG j = 0; j < pStaff->GetMeasNum(); ++j)
-                    if (CQNMeas* pMeas = pStaff->GetMeas(j)) measure(pMeas);
+    });
     m_bModified = 1;
 }

@@ -9,6 +9,7 @@
 #include "editing/SelectionCommand.h"
 #include "model/ErrorHandling.h"
 #include "model/QNBlock.h"
+#include "model/MappedChange.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
@@ -162,10 +163,7 @@ void CQNDoc::UpdateColorChordText(unsigned long dwColor) {
                m.m_dwColor != dwColor;
     };
     // No undo step of its own: an earlier pending one would undo part of this.
-    if (FindMapped(pScore, recoloured)) DropObjectBackups();
-    ForEachMapped(pScore, [&](CQNMsg& m) {
-        if (recoloured(m)) m.m_dwColor = dwColor;
-    });
+    ChangeMapped(*this, pScore, recoloured, [dwColor](CQNMsg& m) { m.m_dwColor = dwColor; });
 }
 
 void CQNDoc::ViewNoteByWhichStaff(short nVoice, int bUp) {

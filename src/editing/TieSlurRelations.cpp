@@ -2,8 +2,11 @@
 // tied or slurred, a curve flipped, a note slur copied into a free slur, chord symbols
 // hung under notes, the reach of an octave line, even measure widths, and the two
 // conversions of stored geometry an old score needs once after loading.
+#include <vector>
+
 #include "editing/SelectionCommand.h"
 #include "model/ErrorHandling.h"
+#include "model/MappedChange.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -170,10 +173,8 @@ void CQNDoc::UniformMeasWidth() {
 void CQNDoc::ChangeTieSlurInfo() {
     const int s = m_nLineSpace;
     if (s <= 0) return;
-    ForEachMapped(MainSystem(), [this, s](CQNMsg& c) {
-        if (!IsCurveKind(c.m_byKind)) return;
-        // No undo step of its own: an earlier pending one would undo part of this.
-        DropObjectBackups();
+    // No undo step of its own: an earlier pending one would undo part of this.
+    ChangeMapped(*this, MainSystem(), [](const CQNMsg& c) { return IsCurveKind(c.m_byKind); }, [s](CQNMsg& c) {
         for (short* v : {&c.m_nX, &c.m_nY, &c.m_nCx, &c.m_nCy, &c.m_nStemDraw, &c.m_nMarkGap})
             *v = static_cast<short>(MulDiv(*v, 16, s));
     });
@@ -182,24 +183,31 @@ void CQNDoc::ChangeTieSlurInfo() {
 void CQNDoc::ChangeMsgInfos() {
     constexpr short kOldBoxGrowth = 7;
     constexpr short kLoweredMark = 16;
-    auto convert = [this](CQNMsg& m) {
+    auto box = [](const CQNMsg& m) {
         const bool bText = m.m_byKind == QNMSG_TITLE || m.m_byKind == QNMSG_RICHTEXT;
-        const bool bBox = bText && ((m.m_nHeadType >> 8) & 0xFF) != 1;
-        // No undo step of its own: an earlier pending one would undo part of this.
-        if (bBox || (m.m_byKind == QNMSG_MARK && m.m_nHeadType == kLoweredMark)) DropObjectBackups();
-        if (bBox) {
+        return bText && ((m.m_nHeadType >> 8) & 0xFF) != 1;
+    };
+    auto lowered = [](const CQNMsg& m) { return m.m_byKind == QNMSG_MARK && m.m_nHeadType == kLoweredMark; };
+    auto old = [&](const CQNMsg& m) { return box(m) || lowered(m); };
+    auto convert = [&](CQNMsg& m) {
+        if (box(m)) {
             m.m_nX = static_cast<short>(m.m_nX - kOldBoxGrowth);
             m.m_nY = static_cast<short>(m.m_nY - kOldBoxGrowth);
             m.m_nCx = static_cast<short>(m.m_nCx + 2 * kOldBoxGrowth);
             m.m_nCy = static_cast<short>(m.m_nCy + 2 * kOldBoxGrowth);
-        } else if (m.m_byKind == QNMSG_MARK && m.m_nHeadType == kLoweredMark) {
+        } else if (lowered(m)) {
             m.m_nY = static_cast<short>(m.m_nY - 3);
         }
     };
-    ForEachMapped(MainSystem(), convert);
+    // No undo step of its own: an earlier pending one would undo part of this. It goes
+    // before the page symbols change too.
+    ChangeMapped(*this, MainSystem(), old, convert);
+    std::vector<CQNMsg*> onPages;
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {
         CQNPage* pPage = m_arrPage.GetAt(p);
         for (short i = 0; pPage && i < pPage->GetMsgNum(); ++i)
-            if (CQNMsg* pMsg = pPage->GetMsg(i)) convert(*pMsg);
+            if (CQNMsg* pMsg = pPage->GetMsg(i); pMsg && old(*pMsg)) onPages.push_back(pMsg);
     }
+    if (!onPages.empty()) DropObjectBackups();
+    for (CQNMsg* pMsg : onPages) convert(*pMsg);
 }

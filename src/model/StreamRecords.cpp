@@ -216,11 +216,7 @@ CQNMsg* MakeChordSymbol(CQNMsg* pPlain, const BYTE* pBuffer, DWORD* pPos, DWORD*
             return nullptr;
         }
         // A stored suffix takes the intervals the catalogue gives it now.
-        POSITION pos = procChordSurfix.FindSurfixRealName(pChord->m_Surfix.GetRealName());
-        if (pos) {
-            if (const CChordSurfix* pEntry = procChordSurfix.GetNextSurfix(pos))
-                pChord->m_Surfix.SetInfo(pEntry->GetInfo());
-        }
+        pChord->TakeCatalogueInfo();
         pChord->MakeMsgCtrlPoint();
     } else {
         pChord->ConvertOldForm();

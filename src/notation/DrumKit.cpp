@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/ByteOrder.h"
+#include "model/MappedChange.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNObject.h"
@@ -136,11 +137,9 @@ void CQNDoc::SetDrumNoteConnect(unsigned short wValue) {
             return static_cast<LONG>((static_cast<DWORD>(m.m_lValue) & 0xFFFF0000u) | wValue);
         };
         // No undo step of its own: an earlier pending one would undo part of this.
-        if (FindMapped(pSystem, [&](const CQNMsg& m) { return m.m_byKind == QNMSG_NOTE && connected(m) != m.m_lValue; }))
-            DropObjectBackups();
-        ForEachMapped(pSystem, [&](CQNMsg& m) {
-            if (m.m_byKind == QNMSG_NOTE) m.m_lValue = connected(m);
-        });
+        ChangeMapped(
+            *this, pSystem, [&](const CQNMsg& m) { return m.m_byKind == QNMSG_NOTE && connected(m) != m.m_lValue; },
+            [&](CQNMsg& m) { m.m_lValue = connected(m); });
     }
     m_bModified = 1;
 }

@@ -1,4 +1,5 @@
 // Colours by voice for the rhythmic symbols of the current system.
+#include "model/MappedChange.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
@@ -13,10 +14,8 @@ void CQNDoc::SetVoiceColor(unsigned long* pColors, int* pEnabled) {
             return v >= 1 && v <= 8 && pEnabled[v - 1] == 1 && m.m_dwColor != static_cast<DWORD>(pColors[v]);
         };
         // No undo step of its own: an earlier pending one would undo part of this.
-        if (FindMapped(pSystem, recoloured)) DropObjectBackups();
-        ForEachMapped(pSystem, [&](CQNMsg& m) {
-            if (recoloured(m)) m.m_dwColor = static_cast<DWORD>(pColors[m.m_byVoice]);
-        });
+        ChangeMapped(*this, pSystem, recoloured,
+                     [pColors](CQNMsg& m) { m.m_dwColor = static_cast<DWORD>(pColors[m.m_byVoice]); });
     }
     m_bModified = 1;
 }

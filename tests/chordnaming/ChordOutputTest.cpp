@@ -89,6 +89,13 @@ protected:
         ASSERT_EQ(namer.Open(doc.get()), 1);
         ASSERT_EQ(namer.Process(0), 1);
     }
+    // Three measures named C, then G and G7, then C.
+    void SeventhCadence() {
+        Build(3);
+        Enter(0, {{C4, QUARTER}, {E4, QUARTER}, {G4, QUARTER}, {E4, QUARTER}});
+        Enter(1, {{G4, QUARTER}, {B4, QUARTER}, {F4, QUARTER}, {D4, QUARTER}});
+        Enter(2, {{C5, WHOLE}});
+    }
 };
 
 TEST_F(OutputTest, ACMajorCadenceIsNamedAndASecondRunWritesTheSameSymbols) {
@@ -152,10 +159,7 @@ TEST_F(OutputTest, ARunShortOfMemoryWritesEveryChordOrFails) {
 // a key of its own, so its save differs in the keys alone.)
 TEST_F(OutputTest, ScoresEnteredAlikeAreNamedAndSavedAlike) {
     auto enter = [this] {
-        Build(3);
-        Enter(0, {{C4, QUARTER}, {E4, QUARTER}, {G4, QUARTER}, {E4, QUARTER}});
-        Enter(1, {{G4, QUARTER}, {B4, QUARTER}, {F4, QUARTER}, {D4, QUARTER}});
-        Enter(2, {{C5, WHOLE}});
+        SeventhCadence();
         Run();
     };
     enter();
@@ -250,10 +254,7 @@ TEST(ChordSpelling, RootsFollowTheModeTheTonicAndTheKindOfKey) {
 
 TEST_F(OutputTest, SuffixesFollowTheModeAndTheCode) {
     // A cadence ending in a dominant seventh before the tonic: the seventh is named.
-    Build(3);
-    Enter(0, {{C4, QUARTER}, {E4, QUARTER}, {G4, QUARTER}, {E4, QUARTER}});
-    Enter(1, {{G4, QUARTER}, {B4, QUARTER}, {F4, QUARTER}, {D4, QUARTER}});
-    Enter(2, {{C5, WHOLE}});
+    SeventhCadence();
     Run();
     // G and B make the first half G; F and D in the second, with G and B before them,
     // make it the dominant seventh leading home.
@@ -267,6 +268,51 @@ TEST_F(OutputTest, SuffixesFollowTheModeAndTheCode) {
     Enter(2, {{A4, WHOLE}});
     Run();
     EXPECT_EQ(Names(), (std::vector<std::string>{"Am", "E", "Am"}));
+}
+
+// The namer writes each chord as a read of it gives it back, whichever suffix list
+// holds its suffix: a read gives a stored suffix the intervals the chord symbols'
+// catalogue has for its name (the namer once wrote a suffix that only the catalogue
+// held without them).
+TEST_F(OutputTest, ANamedScoreIsItsOwnReloadWhicheverListHoldsTheSuffix) {
+    auto seventh = [] {
+        auto* p = new CChordSurfix;
+        p->SetRealName("7");
+        p->InfoFromString("433");
+        return p;
+    };
+    struct Lists {
+        ~Lists() {
+            procChordSurfix.DeleteAllSurfixes();
+            procCustomSurfix.DeleteAllSurfixes();
+        }
+    } lists;
+    const struct {
+        const char* what;
+        bool chords, custom;  // the lists that hold the suffix
+        const char* intervals;
+    } cases[] = {
+        {"no list", false, false, ""},
+        {"the chord symbols' catalogue", true, false, "433"},
+        {"the namer's list", false, true, "433"},
+        {"both lists", true, true, "433"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        procChordSurfix.DeleteAllSurfixes();
+        procCustomSurfix.DeleteAllSurfixes();
+        if (c.chords) procChordSurfix.AddSurfix(seventh());
+        if (c.custom) procCustomSurfix.AddSurfix(seventh());
+        DocTest::SetUp();
+        SeventhCadence();
+        Run();
+        ASSERT_EQ(Names(), (std::vector<std::string>{"C", "G", "G7", "C"}));
+        EXPECT_EQ(std::string(static_cast<const char*>(Symbols(1).back()->m_Surfix.StringFromInfo())), c.intervals);
+        const streambytes::Bytes saved = SaveBytes(*doc);
+        auto again = Loaded(saved);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(SaveBytes(*again) == saved) << "the reload differs";
+    }
 }
 
 TEST_F(OutputTest, ChordsStandAboveTheirNoteAndGuessesKeepTheSettingsColour) {
@@ -381,6 +427,54 @@ TEST_F(OutputTest, DeletingAloneRemovesTheSymbolsWithTheirPatterns) {
     EXPECT_EQ(namer.DeleteChordCode(), 1);
     EXPECT_EQ(CQNMsg::LiveCount(), live);
     EXPECT_TRUE(All().empty());
+}
+
+// A run takes no undo step of its own: once it changes the score a pending step of
+// single objects goes (its undo gave back the measure it held without the namer's chord
+// and kept the chords of the other measures), a whole-document step a host took stays
+// and gives back the score before the run. A run that changes nothing leaves the step.
+TEST_F(OutputTest, ARunTakesNoUndoStepOfItsOwn) {
+    enum class Pending { None, SingleObjects, WholeDocument };
+    const struct {
+        const char* what;
+        Pending pending;
+        bool named;  // the melody has chords to name
+    } cases[] = {
+        {"nothing pending", Pending::None, true},
+        {"a measure's step", Pending::SingleObjects, true},
+        {"a host's whole-document step", Pending::WholeDocument, true},
+        {"a measure's step, nothing to name", Pending::SingleObjects, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocTest::SetUp();
+        if (c.named) {
+            SeventhCadence();
+        } else {
+            Build(3);
+            for (LONG m = 0; m < 3; ++m) Enter(m, {Rest(WHOLE)});
+        }
+        const streambytes::Bytes original = CanonicalBytes(*doc);
+        if (c.pending == Pending::SingleObjects) {
+            // A measure's step whose change (a colour) the namer does not read.
+            ASSERT_EQ(Meas(0, 1)->ObjectBackup(), 1);
+            Meas(0, 1)->GetMsg(0)->m_dwColor = 0x0000FF;
+        } else if (c.pending == Pending::WholeDocument) {
+            ASSERT_EQ(doc->Backup(1), 1);
+        }
+        const streambytes::Bytes before = CanonicalBytes(*doc);
+        Run();
+        const streambytes::Bytes after = CanonicalBytes(*doc);
+        ASSERT_EQ(after != before, c.named);
+        EXPECT_EQ(doc->Feedback(), 1);
+        if (c.pending == Pending::WholeDocument) {
+            EXPECT_TRUE(CanonicalBytes(*doc) == before) << "undo gave a score no command made";
+        } else if (!c.named) {
+            EXPECT_TRUE(CanonicalBytes(*doc) == original) << "the earlier step is gone";
+        } else {
+            EXPECT_TRUE(CanonicalBytes(*doc) == after) << "undo gave a score no command made";
+        }
+    }
 }
 
 }  // namespace

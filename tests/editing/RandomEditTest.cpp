@@ -357,6 +357,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // the step's copies the map lists, and read them next.
         {"piano", {{"BindByTie", 0x6ee46cef1b2c6f94ull}, {"undo", 0x70e0127533dc7f09ull}, {"UpdateTieSlurType", 0x77b591d64d673dfdull}}, 0x25242d71cc53281eull},
         {"rich", {{"ChangeNoteAttr", 0x6695ade0402dcfabull}, {"undo", 0x79b0bc7c8b7d06d4ull}, {"UpdateNoteMarkPos", 0x7696c3d1cb55f875ull}}, 0x2e62c9d2705a8196ull},
+        {"voice-cello.stream", {{"ChangeSelNoteToRest", 0x4aa266714e655607ull}, {"ChangeTieSlurInfo", 0xe4291f479cbf7864ull}}, 0x904e2452309351daull},
         // A note that a chord of its pitch drops takes its ties, slurs and tuplet bracket off
         // the notes at their other ends.
         {"rich", {{"MakeChord", 0x14ad078fe6753264ull}}, 0x3d53c9065d797a25ull},
@@ -476,6 +477,13 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"score.stream", {{"DeleteMeasure", 0x6c5132d1ddffc16eull}, {"ImportQNC", 0x70237a5a57ebd664ull}, {"DeleteMeasure", 0x9e60c888e59acf4cull}, {"ViewNoteByWhichStaff", 0x3173085c3fa2cdc1ull}, {"CopyPageLayoutFrom", 0xa817715ec9e27104ull}, {"InsertPage", 0xca2bf247e9344679ull}, {"AddMeas", 0x5192b3668b45ba6bull}, {"SplitStaff", 0xcebd0eef9852205ull}, {"InsertPage", 0x2e94de5f71c1679bull}, {"SetAllPageBlockCount", 0x84f515350990fdecull}, {"ImportQNC", 0x52cfa7e6a03c806bull}, {"SetBlockMeasCount", 0xf1a86be908c77321ull}, {"SplitStaff", 0x8bb4094de9bf8329ull}, {"InsertMeasures", 0x894bb51e0a2f1ec9ull}, {"UpdateBeamOfGraceNote", 0x4989e5568a16114dull}, {"ChangeStaffType", 0xc0a53d047b6e0d3eull}}, 0x52562a3b878b59acull},
         // The measures an undo step holds keep their ending's x offset: a copy leaves it behind.
         {"ancore-be", {{"DeletePages", 0x4f919f28de34de96ull}, {"ImportQNC", 0x9d0a4e114e6b2b0full}, {"SetAllPageBlockCount", 0x11cf8e85df82a6ebull}, {"MakeSubBeam", 0xcb9d26ac07055d41ull}}, 0x5d5c8197dffc06fbull},
+        // The chord namer wrote a suffix that only the chord symbols' catalogue held without
+        // the intervals a read gives it, and left an earlier step of single objects, whose
+        // undo took back the chords of its measures only.
+        {"rich", {{"InsertPage", 0xba77b159a4e5bef1ull}, {"ImportQNC", 0x66ed648af33d3e5bull}, {"chord namer", 0x98fc9855a453e15aull}}, 0x68fa1f0fa271ee9eull},
+        {"voice-cello.stream", {{"chord namer", 0x1ull}}, 0xe537b4121d98b56aull},
+        {"entry.stream", {{"SetEndingRepeat", 0xc330d4007d75cd55ull}, {"chord namer", 0x1ull}}, 0x695ccac1164624f7ull},
+        {"score.stream", {{"SetMeasWidth", 0xa72aa7185ff5c669ull}, {"chord namer", 0x1ull}}, 0x8d87724844c9a15full},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -3,6 +3,7 @@
 // conversions of old geometry.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "DocFixture.h"
@@ -223,6 +224,43 @@ TEST_F(TieSlurRelationsTest, OldTextBoxesGrowAndMark16Rises) {
     for (size_t i = 0; i < made.size(); ++i) {
         const CQNMsg* m = made[i];
         EXPECT_EQ((std::vector<short>{m->m_nX, m->m_nY, m->m_nCx, m->m_nCy}), cases[i].after) << i;
+    }
+}
+
+// The conversions take no undo step: a pending step holding a staff goes before they
+// walk the symbol map. After an undo the step's copy of the staff (for the redo) holds
+// the symbols of before under their keys, which the map lists ahead of the restored
+// ones: dropped inside the walk, the step freed the very symbol the walk converted.
+TEST_F(TieSlurRelationsTest, TheConversionsDropAPendingStaffStepBeforeTheirWalk) {
+    CQNMsg* a = Note(Meas(0, 0), 20, -10, 67);
+    CQNMsg* b = Note(Meas(0, 0), 100, -10, 67);
+    ASSERT_EQ(doc->BindNoteByTie(a, b, 10, -4, 14, 1, 0, 0), 1);
+    ASSERT_EQ(Meas(0, 1)->AddMsg(NewSymbol(QNMSG_TITLE, 100, 50), 1), 1);
+    // The symbol of a kind the score shows (the staff's measures are copies after the undo).
+    auto tie = [this] {
+        CQNMsg* note = FindMsg(Meas(0, 0), [](const CQNMsg* p) { return p->m_byKind == QNMSG_NOTE; });
+        return note ? FindMsg(note, [](const CQNMsg* p) { return p->m_byKind == QNMSG_TIE; }) : nullptr;
+    };
+    auto text = [this] { return FindMsg(Meas(0, 1), [](const CQNMsg* p) { return p->m_byKind == QNMSG_TITLE; }); };
+    struct Case {
+        const char* what;
+        void (CQNDoc::*convert)();
+        std::function<CQNMsg*()> shown;
+        short y, converted;  // its y, and once converted
+    } const cases[] = {
+        {"curves", &CQNDoc::ChangeTieSlurInfo, tie, 10, 16},
+        {"text boxes", &CQNDoc::ChangeMsgInfos, text, 50, 43},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        doc->ResetBackup();
+        ASSERT_EQ(Score()->GetStaff(0)->ObjectBackup(), 1);
+        ASSERT_EQ(doc->Feedback(), 1);
+        ASSERT_NE(k.shown(), nullptr);
+        k.shown()->m_nY = k.y;
+        (doc.get()->*k.convert)();
+        EXPECT_EQ(doc->m_arrBackup.GetSize(), 0);
+        EXPECT_EQ(k.shown()->m_nY, k.converted);
     }
 }
 

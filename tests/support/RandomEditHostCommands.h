@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Gdi.h"
@@ -248,6 +249,42 @@ inline void AddHostCommands(std::vector<Command>& v) {
     });
     add("ChangeMsgInfos", Undo::None, [](Ctx& c) {
         c.doc.ChangeMsgInfos();
+        return Result::Void;
+    });
+    // The chord namer over the first staff, its suffixes in no list, in the namer's own,
+    // in the chord symbols' catalogue (whose intervals a read gives a stored suffix) or
+    // in both. The lists are the host's for the run alone, and empty again after it, as
+    // every other kind has them: the run checks itself that the score stays its own
+    // reload under them (when it was before).
+    add("chord namer", Undo::None, [](Ctx& c) {
+        struct Lists {
+            explicit Lists(int which) {
+                for (auto [bit, list] : {std::pair{1, &procChordSurfix}, std::pair{2, &procCustomSurfix}})
+                    for (auto [name, intervals] : {std::pair{"m", "34"}, std::pair{"7", "433"}, std::pair{"m7", "343"}})
+                        if (which & bit) {
+                            auto* suffix = new CChordSurfix;
+                            suffix->SetRealName(name);
+                            suffix->InfoFromString(intervals);
+                            list->AddSurfix(suffix);
+                        }
+            }
+            ~Lists() {
+                procChordSurfix.DeleteAllSurfixes();
+                procCustomSurfix.DeleteAllSurfixes();
+            }
+        } lists(c.rng.Int(0, 3));
+        auto reloads = [&c](streambytes::Bytes& first, streambytes::Bytes& second) {
+            auto again = Saved(c.doc, first) ? Loaded(first) : nullptr;
+            return again && Saved(*again, second) && first == second;
+        };
+        streambytes::Bytes first, second;
+        const bool bBefore = reloads(first, second);
+        CQNAutoCodeName namer;
+        namer.Open(&c.doc);
+        // A run short of memory stops part-way: no refusal that leaves the score as it was.
+        namer.Process(0);
+        if (bBefore && !reloads(first, second))
+            c.problem = "the namer's score is not its own reload under its suffix lists: " + hostcmd::PartingAt(first, second);
         return Result::Void;
     });
 
