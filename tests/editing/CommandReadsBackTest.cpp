@@ -42,6 +42,20 @@ protected:
         doc.SelectAllPages();
     }
 
+    static void ExpectReadsBack(CQNDoc& doc) {
+        const std::string parting = streammap::ReloadParting(doc);
+        EXPECT_EQ(parting, "") << "the reload differs in " << parting;
+    }
+
+    // The piece with a 5:4 tuplet over chords on staff 1, that staff split by a key
+    // into a new staff below it; the split staff's first measure, or null.
+    static CQNMeas* SplitAfterTuplet(CQNDoc& doc, unsigned char bySplitKey) {
+        doc.ResetBackup();
+        doc.SplitStaff(1, 0, bySplitKey, 2, 0x2, 0, 0, nullptr);
+        ExpectReadsBack(doc);
+        return doc.GetMeasure(0, 1, 0);
+    }
+
     struct Row {
         const char* stream;
         std::function<void(CQNDoc&)> run;
@@ -52,8 +66,7 @@ protected:
             auto doc = Opened(row.stream);
             ASSERT_TRUE(doc);
             row.run(*doc);
-            const std::string parting = streammap::ReloadParting(*doc);
-            EXPECT_EQ(parting, "") << "the reload differs in " << parting;
+            ExpectReadsBack(*doc);
         }
     }
 };
@@ -121,6 +134,50 @@ TEST_F(CommandReadsBackTest, SymbolsPlacedAnewAreTimedByTheirNewPlaces) {
              EXPECT_EQ(editfuzz::Commands()[static_cast<size_t>(k)].run(c), editfuzz::Result::Done);
          }},
     });
+}
+
+// A staff split by key after a tuplet over chords: the chord's lowest note, which owns
+// the bracket the next chord lists, leaves for the new staff and becomes a rest that
+// its chord lets go. The bracket stays with the chord; no note goes on listing a
+// bracket that is gone, which a read drops.
+TEST_F(CommandReadsBackTest, AChordNoteSplitOffHandsItsTupletToTheChord) {
+    auto doc = Opened("split-after-tuplet.stream");
+    ASSERT_TRUE(doc);
+    CQNMeas* pMeas = SplitAfterTuplet(*doc, 50);
+    ASSERT_NE(pMeas, nullptr);
+    // The first chord keeps the bracket on its note that stays; the second lists it.
+    std::vector<CQNMsg*> chords;
+    ForEachMsg(pMeas, [&chords](CQNMsg* p) {
+        if (p->m_byKind == QNMSG_CHORD) chords.push_back(p);
+    });
+    ASSERT_EQ(chords.size(), 2u);
+    CQNMsg* pCarrier = chords[0]->GetMsg(0);
+    ASSERT_NE(pCarrier, nullptr);
+    CQNMsg* pBracket = FindMsg(pCarrier, [](CQNMsg* p) { return p->m_byKind == QNMSG_TUPLET; });
+    ASSERT_NE(pBracket, nullptr);
+    EXPECT_EQ(pBracket->m_lValue, static_cast<LONG>(pCarrier->m_dwKey));
+    EXPECT_EQ(pBracket->m_pParent, pCarrier);
+    CQNMsg* pLister = chords[1]->GetMsg(0);
+    ASSERT_NE(pLister, nullptr);
+    EXPECT_NE(FindMsg(pLister, [pBracket](CQNMsg* p) { return p == pBracket; }), nullptr);
+}
+
+// Every note of the staff split off: each chord is left with rests only and becomes a
+// rest itself, which takes the bracket its notes held.
+TEST_F(CommandReadsBackTest, AChordWhoseNotesAllSplitOffKeepsItsTupletAsARest) {
+    auto doc = Opened("split-after-tuplet.stream");
+    ASSERT_TRUE(doc);
+    CQNMeas* pMeas = SplitAfterTuplet(*doc, 127);
+    ASSERT_NE(pMeas, nullptr);
+    const CQNMsg* pBracket = nullptr;
+    ForEachMsg(pMeas, [&pBracket](CQNMsg* p) {
+        EXPECT_NE(p->m_byKind, QNMSG_CHORD);
+        if (!pBracket && p->m_byKind == QNMSG_REST)
+            pBracket = FindMsg(p, [](CQNMsg* q) { return q->m_byKind == QNMSG_TUPLET; });
+    });
+    ASSERT_NE(pBracket, nullptr);
+    EXPECT_EQ(pBracket->m_pParent->m_byObjectType, QNOBJ_MSG);
+    EXPECT_EQ(static_cast<const CQNMsg*>(pBracket->m_pParent)->m_dwKey, static_cast<DWORD>(pBracket->m_lValue));
 }
 
 }  // namespace
