@@ -79,11 +79,7 @@ int CQNDoc::DeleteMsgOnCaret(short nVoice, short, int, int) {
     if (bRefused) return -1;
     if (!bDeleted) return 0;
 
-    const auto byVoice = static_cast<unsigned char>(nVoice);
-    pMeas->UpdateStartTime(byVoice, 1, 1, 0);
-    ForEachMsg(pMeas, [byVoice](CQNMsg* p) {
-        if (p->m_byVoice == byVoice) p->NoteSpaceOrder();
-    });
+    pMeas->NoteSpaceOrder(static_cast<unsigned char>(nVoice), 1, 0);
 
     // The measure's grown rectangle in view coordinates, 4 more above and below and two
     // line spacings more each side.

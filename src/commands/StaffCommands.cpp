@@ -159,11 +159,7 @@ void CQNDoc::ChangeStaffType(int nStaff, int nType, int nClef, int nLines, int n
         for (LONG j = 0; j < pStaff->GetMeasNum(); ++j) {
             CQNMeas* pMeas = pStaff->GetMeas(j);
             pMeas->m_byClef = pStaff->m_byClef;
-            if (pMeas->UpMsgArray.GetSize() == 0 && pMeas->DownMsgArray.GetSize() == 0) continue;
             pMeas->DeleteAllUpDownMsg(1, 1);
-            // Notes shown on a neighbour staff come home to other places, which may
-            // change the time order of notes at one x: timed again as a read times them.
-            SettleMeasAsRead(*pMeas);
         }
         if (nType == kStaffTypeDrum) return;
     }

@@ -41,14 +41,8 @@ void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplac
         if (byNew != byOld || !pitch::NotesSoundTheirKeys(*m)) {
             m->m_byClef = byNew;
             if (staff.m_byLineType != 1) {
-                if (CQNMeas* pUp = m->GetUpMeas()) {
-                    pUp->DeleteAllUpDownMsg(0, 1);
-                    SettleMeasAsRead(*pUp);
-                }
-                if (CQNMeas* pDown = m->GetDownMeas()) {
-                    pDown->DeleteAllUpDownMsg(1, 0);
-                    SettleMeasAsRead(*pDown);
-                }
+                if (CQNMeas* pUp = m->GetUpMeas()) pUp->DeleteAllUpDownMsg(0, 1);
+                if (CQNMeas* pDown = m->GetDownMeas()) pDown->DeleteAllUpDownMsg(1, 0);
             }
             m->SetParamFromMidiKey();
             if (bReplace) m->UpdatePos(0, 3, 0, 0);

@@ -172,14 +172,19 @@ int CQNDoc::ChangeDurationSelNote(int nVoice, int nLengthCode, int bSetLength, u
         ForEachVoice(nVoice, [this](BYTE v) { DissolveSelectedBeams(v); });
         n = std::max(GetSelMsgCount(), 0);
     }
-    std::vector<CQNMsg*> chords;
+    // Each symbol is timed as its length changes, and a rest is then placed for its new
+    // length: two rests at one x can swap their time order by their new places. Each
+    // measure is timed again once all have changed, as a read of its save times it.
+    std::vector<CQNMeas*> measures;
     selcmd::ForEachSelected(*this, n, nVoice, [&](CQNMsg& p) {
         if (p.m_byKind != QNMSG_NOTE && p.m_byKind != QNMSG_REST && p.m_byKind != QNMSG_CHORD) return;
         p.ChangeDurationSelNote(nLengthCode, bSetLength, dwDots, nPercent);
+        measures.push_back(pitch::ParentMeas(p));
     });
     selcmd::ForEachSelected(*this, n, nVoice, [](CQNMsg& p) {
         if (p.m_byKind == QNMSG_CHORD) p.ChordDotOrder();
     });
+    SettleMeasAsRead(measures);
     m_bModified = 1;
     return 1;
 }

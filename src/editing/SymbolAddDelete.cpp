@@ -169,8 +169,10 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
         pCopy->UpdateStartTime(nStart, 0, 1);
     }
     // The measure's list is sorted anew, and at one x its order is the time order: the
-    // measure is timed as its save reads back.
-    if (CQNMeas* pMeas = AsMeas(pTarget)) SettleMeasAsRead(*pMeas);
+    // measure is timed as its save reads back. A mark under a note is listed too and
+    // can change that order among the notes at its x, so a symbol's measure settles
+    // as well.
+    if (CQNMeas* pMeas = EnclosingMeas(pTarget)) SettleMeasAsRead(*pMeas);
     m_bModified = 1;
     return pCopy;
 }
@@ -456,12 +458,12 @@ int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
     }
 
     if (pMeas) {
-        pMeas->UpdateStartTime(byVoice, 1, 1, 0);
-        if (bRespace) pMeas->NoteSpaceOrder(byVoice, 1, 0);
-        // Re-spacing places a whole rest by its length, not by its time: among other
-        // notes of its voice it can land before some of them. The measure is timed by
-        // its new places, as a read of the save times it.
-        SettleMeasAsRead(*pMeas);
+        // Re-spacing times the measure by its new places; without it the measure is
+        // timed as a read of the save times it all the same.
+        if (bRespace)
+            pMeas->NoteSpaceOrder(byVoice, 1, 0);
+        else
+            SettleMeasAsRead(*pMeas);
     }
     // The accidentals the removed note showed or cancelled are decided again.
     if (CQNMeas* pAccidentals = pShownMeas ? pShownMeas : pMeas) pAccidentals->UpdateNoteKeySignature(0, 0, 1, 0);

@@ -3,6 +3,7 @@
 // duration edits, and small questions about a symbol.
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -28,6 +29,55 @@ int LineTypeOf(const CQNMeas* pMeas) {
     return pStaff ? pStaff->m_byLineType : 0;
 }
 
+// A tuplet bracket a rest leaving its chord held (owned, as the note that starts it, or
+// listed, as a further note), with the rest's key.
+struct HeldBracket {
+    CQNMsg* pBracket;
+    BYTE byOwned;
+    DWORD dwFrom;
+};
+
+// Takes the brackets off a symbol's list, the brackets themselves kept.
+void TakeBrackets(CQNMsg& from, std::vector<HeldBracket>& out) {
+    ForEachMsgAt(&from, [&](CQNMsg* pChild, short i) {
+        if (pChild->m_byKind != QNMSG_TUPLET) return MsgWalk::Next;
+        out.push_back({pChild, from.m_arrMsgEntry.GetAt(i)->byOwned, from.m_dwKey});
+        from.RemoveAt(i);
+        return MsgWalk::Removed;
+    });
+}
+
+// The symbol that stands for the rests in their chord holds their brackets, and the
+// brackets name it where they named a rest. A bracket it cannot list (a full list) goes.
+void HandBracketsTo(CQNMsg& heir, const std::vector<HeldBracket>& held) {
+    CQNSystem* pSystem = heir.m_pSystem;
+    for (const HeldBracket& h : held) {
+        CQNMsg* pBracket = h.pBracket;
+        if (pBracket->m_lValue == static_cast<LONG>(h.dwFrom)) pBracket->m_lValue = static_cast<LONG>(heir.m_dwKey);
+        if (pBracket->m_lNoteHeight == static_cast<LONG>(h.dwFrom))
+            pBracket->m_lNoteHeight = static_cast<LONG>(heir.m_dwKey);
+        short at = -1;
+        for (short i = 0; i < heir.GetMsgNum() && at < 0; ++i)
+            if (heir.m_arrMsgEntry.GetAt(i)->dwKey == pBracket->m_dwKey) at = i;
+        CQNObject* pParent = pBracket->m_pParent;
+        const BYTE byParentType = pBracket->m_byParentType;
+        if (at < 0) at = heir.AddMsg(pBracket, h.byOwned, 1);
+        if (at < 0) {
+            if (h.byOwned && pSystem && CQNSystem::IsLive(pSystem)) pSystem->RemoveMsgFromMap(pBracket->m_dwKey);
+            continue;
+        }
+        if (h.byOwned) {
+            heir.m_arrMsgEntry.GetAt(at)->byOwned = 1;
+            pBracket->m_pParent = &heir;
+            pBracket->m_byParentType = QNOBJ_MSG;
+        } else {
+            // Listed only: the bracket's parent stays its owner.
+            pBracket->m_pParent = pParent;
+            pBracket->m_byParentType = byParentType;
+        }
+    }
+}
+
 }  // namespace
 
 void CQNMsg::UpdateChord() {
@@ -35,20 +85,28 @@ void CQNMsg::UpdateChord() {
         if (GetMsgNum() == 0) return;
         const CQNMsg* pFirst = GetMsg(0);
         const WORD wFirstCode = pFirst ? pFirst->m_wLengthCode : m_wLengthCode;
-        ForEachMsgAt(this, [this](CQNMsg* pChild, short i) {
+        // A rest inside a chord goes with its entry (deleted when the chord owns it)
+        // rather than being left unowned. A note made a rest in its chord may still
+        // hold the chord's tuplet bracket, which further notes list: the bracket passes
+        // to the chord's first note that stays, or to the chord become a rest.
+        std::vector<HeldBracket> held;
+        ForEachMsgAt(this, [this, &held](CQNMsg* pChild, short i) {
             if (pChild->m_byKind != QNMSG_REST) return MsgWalk::Next;
-            // Nothing else refers to a rest inside a chord: it goes with its entry
-            // (deleted when the chord owns it) rather than being left unowned.
+            TakeBrackets(*pChild, held);
             RemoveMsgAt(i);
             return MsgWalk::Removed;
         });
-        if (GetMsgNum() > 0) return;
+        if (GetMsgNum() > 0) {
+            if (CQNMsg* pHeir = GetMsg(0)) HandBracketsTo(*pHeir, held);
+            return;
+        }
         // Nothing but rests: the chord stands for a rest of its first member's length.
         m_byKind = QNMSG_REST;
         m_wLengthCode = wFirstCode;
         m_nY = 0;
         UpdatePos(0);
         MakeMsgCtrlPoint();
+        HandBracketsTo(*this, held);
     } else if (m_byKind == QNMSG_BEAM) {
         ForEachMsg(this, [](CQNMsg* pChild) {
             if (pChild->m_byKind == QNMSG_CHORD) pChild->UpdateChord();

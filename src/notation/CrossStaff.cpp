@@ -50,7 +50,11 @@ void CQNMeas::DeleteAllUpDownMsg(int bUp, int bDown) {
     };
     if (bUp && UpMsgArray.GetSize() > 0) takeBack(UpMsgArray, GetUpMeas());
     if (bDown && DownMsgArray.GetSize() > 0) takeBack(DownMsgArray, GetDownMeas());
-    if (bHandled) UpdateNoteKeySignature(0, 0, 1, 0);
+    if (!bHandled) return;
+    UpdateNoteKeySignature(0, 0, 1, 0);
+    // Notes come home to other places, which may change the time order of notes at
+    // one x: the measure is timed again as a read times it.
+    SettleMeasAsRead(*this);
 }
 
 void CQNMeas::DeleteUpDownMsgArray(CQNMsg* pMsg) {

@@ -14,6 +14,7 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 #include "notation/ChordLayout.h"
 #include "notation/PitchContext.h"
 
@@ -72,6 +73,10 @@ void CQNMeas::NoteSpaceOrder(unsigned char byVoice, int nMode, int bKeepOffset) 
     ForEachMsg(this, [byVoice](CQNMsg* pMsg) {
         if (byVoice == 0 || pMsg->m_byVoice == byVoice) pMsg->NoteSpaceOrder();
     });
+    // A whole rest is placed by its length, not by its time: among other symbols of its
+    // voice it can land before some of them, or at the x of another. The measure is
+    // timed by its new places, as a read of its save times it.
+    SettleMeasAsRead(*this);
 }
 
 // ---- the column's time slots --------------------------------------------------------------

@@ -90,14 +90,8 @@ protected:
 
     // Saved, read back and saved again: the same bytes, or the record where they part.
     static void ExpectReadsBack(CQNDoc& doc) {
-        const Bytes first = ExpectSaved(doc);
-        auto again = Loaded(first);
-        ASSERT_TRUE(again);
-        const Bytes second = ExpectSaved(*again);
-        if (first == second) return;
-        size_t at = 0;
-        while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
-        ADD_FAILURE() << "the reload differs in " << streammap::RecordAt(doc, at);
+        const std::string parting = streammap::ReloadParting(doc);
+        EXPECT_EQ(parting, "") << "the reload differs in " << parting;
     }
 
     CQNFileInfo setup;

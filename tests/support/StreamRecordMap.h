@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "StreamFixture.h"
 #include "WriteBuffer.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -86,6 +87,15 @@ inline std::string DifferingRecord(CQNDoc& doc, const std::vector<BYTE>& saved, 
     size_t at = 0;
     while (at < saved.size() && at < other.size() && saved[at] == other[at]) ++at;
     return RecordAt(doc, at);
+}
+
+// Where a save of the score and a save of its read part: empty when the read gives the
+// same bytes back, else the record of the first byte that differs.
+inline std::string ReloadParting(CQNDoc& doc) {
+    const streambytes::Bytes first = ExpectSaved(doc);
+    auto again = Loaded(first);
+    if (!again) return "a save that does not read back";
+    return DifferingRecord(doc, first, ExpectSaved(*again));
 }
 
 }  // namespace streammap
