@@ -1,0 +1,59 @@
+// Undo after short sequences a host ran on saved scores: the step gives back the score
+// of before, also where a command changes a staff other than the one it works on, and
+// where a drawing pass came between the commands of one step.
+#include <cstdio>
+#include <string>
+
+#include "HostEntry.h"
+#include "RandomEdits.h"
+#include "StreamFixture.h"
+#include "UndoFixture.h"
+#include "model/SelRect.h"
+
+namespace {
+
+class SavedScoreUndoTest : public PlatformTest {
+protected:
+    // A saved score of the test data, loaded and shown once at 96 dpi.
+    static std::unique_ptr<CQNDoc> Shown(const char* name) {
+        streambytes::Bytes bytes;
+        const std::string path = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + name;
+        if (FILE* f = std::fopen(path.c_str(), "rb")) {
+            for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<BYTE>(ch));
+            std::fclose(f);
+        }
+        auto doc = Loaded(bytes);
+        EXPECT_TRUE(doc) << path;
+        if (doc) host::DrawOnce(*doc);
+        return doc;
+    }
+    static CQNMeas* Meas(CQNDoc& doc, short nStaff, LONG nMeas) { return doc.MainSystem()->GetStaff(nStaff)->GetMeas(nMeas); }
+};
+
+// A note of staff 2 shown on staff 1, copied and pasted into staff 2's measure 1: the
+// paste works out the accidentals of staff 1's measure anew, and its step holds it.
+TEST_F(SavedScoreUndoTest, APasteOfANoteShownOnAnotherStaffIsUndoneThere) {
+    auto doc = Shown("paste-cross-staff.stream");
+    ASSERT_TRUE(doc);
+    doc->RemoveAllSelRect(1, 0);
+    doc->JumpToPage(0);
+    RECT note{409, 20, 421, 32};
+    doc->AddSelRect(SELRECT_AREA, &note, nullptr, nullptr, nullptr);
+    doc->ResetBackup();
+    BYTE* blob = nullptr;
+    const DWORD n = doc->CopyDataToMem(&blob, 0, 0);
+    ASSERT_EQ(n, 336u);
+    doc->RemoveAllSelRect(1, 0);
+    doc->JumpToMeas(2);
+    doc->m_nCaretX = 78;
+    const auto before = CanonicalBytes(*doc);
+    CQNMeas* shownIn = Meas(*doc, 1, 1);
+    EXPECT_EQ(doc->PastMemoryTo(blob, n, 0, 0, 1), 1);
+    delete[] blob;
+    bool bHeld = false;
+    for (int i = 0; i < doc->m_arrBackup.GetSize(); ++i) bHeld = bHeld || doc->m_arrBackup.GetAt(i)->pObject == shownIn;
+    EXPECT_TRUE(bHeld);
+    ExpectUndoAndRedo(*doc, before);
+}
+
+}  // namespace
