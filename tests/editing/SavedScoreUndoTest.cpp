@@ -56,4 +56,28 @@ TEST_F(SavedScoreUndoTest, APasteOfANoteShownOnAnotherStaffIsUndoneThere) {
     ExpectUndoAndRedo(*doc, before);
 }
 
+// A host's step of a staff, then a clef change in it: the notes staff 2 shows on that
+// staff (flagged, not yet listed) move with the clef, and the staff's backup holds them.
+TEST_F(SavedScoreUndoTest, AClefChangeIsUndoneInTheNotesANeighbourShowsOnTheStaff) {
+    auto doc = Shown("clef-drum-staves.stream");
+    ASSERT_TRUE(doc);
+    doc->RemoveAllSelRect(1, 0);
+    doc->AddSelRect(SELRECT_STAFF, nullptr, nullptr, doc->MainSystem()->GetStaff(0), nullptr);
+    doc->ResetBackup();
+    ASSERT_EQ(doc->InsertStaves(0, 2, 0, 0, 1005, 0, 0), 1);
+    doc->ResetBackup();
+    doc->ViewNoteByWhichStaff(0, 0);
+    doc->RemoveAllSelRect(1, 0);
+    RECT all{0, 0, 2000, 2000};
+    for (LONG m = 5; m <= 7; ++m) {
+        CQNMeas* pMeas = Meas(*doc, 5, m);
+        doc->AddSelRect(SELRECT_MEAS, &all, pMeas, nullptr, doc->GetBlockByMeas(pMeas));
+    }
+    doc->ResetBackup();
+    const auto before = CanonicalBytes(*doc);
+    ASSERT_EQ(doc->MainSystem()->GetStaff(3)->ObjectBackup(), 1);
+    ASSERT_EQ(doc->UpdateClefType(Meas(*doc, 3, 1), 4, 122), 1);
+    ExpectUndoAndRedo(*doc, before);
+}
+
 }  // namespace

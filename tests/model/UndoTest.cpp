@@ -186,6 +186,10 @@ TEST_F(UndoTest, BackupsWidenForTiesAndCrossStaffColumns) {
          {2}},
         {"cross-staff column of three staves", 3, [](UndoTest& t) { t.Meas(1, 0)->DownMsgArray.Add(1); },
          {2, 2, 2}},
+        // A cross-staff display flags its note; the list follows at the next settle.
+        {"cross-staff note flagged, not yet listed", 3,
+         [](UndoTest& t) { AddSymbol(t.Meas(1, 0), QNMSG_NOTE, 10)->m_wFlags |= QNFLAG_ON_STAFF_BELOW; },
+         {2, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -650,4 +654,20 @@ TEST_F(UndoTest, CrossStaffNeighboursJoinStaffAndStaffDragBackups) {
     ASSERT_EQ(line->SetStaffPos(2, POINT{0, line->StaffY(2) + 20}, 1), 1);
     EXPECT_EQ(Objects(), (std::vector<void*>{line, Meas(0, 1), Meas(1, 1), Meas(2, 1), Meas(0, 2), Meas(1, 2),
                                               Meas(2, 2)}));
+}
+
+TEST_F(UndoTest, AStaffBackupTakesTheNeighboursWhoseNotesItShowsListedOrFlagged) {
+    for (const bool bListed : {true, false}) {
+        SCOPED_TRACE(bListed ? "listed" : "flagged only");
+        doc.reset();
+        SetUp();
+        ASSERT_EQ(doc->CreateDocument(3, 3, 1, 4, 4), 1);
+        CQNMsg* note = AddSymbol(Meas(0, 1), QNMSG_NOTE, 10);  // of staff 0, shown on staff 1
+        note->m_wFlags |= QNFLAG_ON_STAFF_BELOW;
+        if (bListed) Meas(0, 1)->DownMsgArray.Add(note->m_dwKey);
+        doc->ResetBackup();
+        ASSERT_EQ(Staff(1)->ObjectBackup(), 1);
+        // The neighbour backs up its column; the staff's own measure is covered.
+        EXPECT_EQ(Objects(), (std::vector<void*>{Staff(1), Meas(0, 1), Meas(2, 1)}));
+    }
 }
