@@ -80,4 +80,39 @@ TEST_F(SavedScoreUndoTest, AClefChangeIsUndoneInTheNotesANeighbourShowsOnTheStaf
     ExpectUndoAndRedo(*doc, before);
 }
 
+// A page step, a drawing pass that lays the page out again, and a line drag joining the
+// step: the page's record holds the line as it was before the step, so the drag adds
+// nothing, and undo gives the page back as the step found it.
+TEST_F(SavedScoreUndoTest, ALineDragJoiningAPageStepAfterADrawingPassAddsNothing) {
+    auto doc = Shown("join-after-draw.stream");
+    ASSERT_TRUE(doc);
+    const auto start = CanonicalBytes(*doc);
+    auto run = [&doc](uint64_t seed, const char* name) {
+        editfuzz::Rng rng(seed);
+        editfuzz::Ctx ctx{*doc, rng, nullptr, 0, std::nullopt, {}, {}};
+        ctx.RandomSelection();
+        const int k = editfuzz::CommandIndex(name);
+        ASSERT_GE(k, 0);
+        editfuzz::Commands()[static_cast<size_t>(k)].run(ctx);
+    };
+    run(0xf8636b13fe6a1ca7ULL, "ScoreOrder");
+    ASSERT_EQ(doc->m_arrBackup.GetSize(), 1);
+    const UndoRecord page = *doc->m_arrBackup.GetAt(0);
+    ASSERT_EQ(page.nType, 7);
+    host::DrawOnce(*doc);
+    run(0x0489b93d7cdba828ULL, "SetMeasPosByDelta");
+    const auto dragged = CanonicalBytes(*doc);
+    ASSERT_EQ(doc->m_arrBackup.GetSize(), 1);
+    EXPECT_EQ(doc->m_arrBackup.GetAt(0)->pObject, page.pObject);
+    doc->Feedback();
+    // The drawing pass wrote the places it drew symbols at (lyrics, chord symbols) into
+    // the score; the next one writes them for the page given back.
+    auto undone = Loaded(ExpectSaved(*doc));
+    ASSERT_TRUE(undone);
+    host::DrawOnce(*undone);
+    EXPECT_EQ(CanonicalBytes(*undone), start);
+    doc->Feedback();
+    EXPECT_EQ(CanonicalBytes(*doc), dragged);
+}
+
 }  // namespace

@@ -97,7 +97,7 @@ TEST_F(UndoTest, PageRecordsAreRestoredBeforeTheOthers) {
         c.step();
         doc->Feedback();
         // The redo step lists what was restored, in the order it was restored; the line
-        // of page A was no longer in the page after A's restore and registered nothing.
+        // of page A gave way to A's record, which holds it as it was.
         EXPECT_EQ(Types(), (std::vector<short>{7, 7, 2}));
         EXPECT_EQ(Objects(), (std::vector<void*>{A, B, Meas(0, 0)}));
     }
@@ -669,5 +669,34 @@ TEST_F(UndoTest, AStaffBackupTakesTheNeighboursWhoseNotesItShowsListedOrFlagged)
         ASSERT_EQ(Staff(1)->ObjectBackup(), 1);
         // The neighbour backs up its column; the staff's own measure is covered.
         EXPECT_EQ(Objects(), (std::vector<void*>{Staff(1), Meas(0, 1), Meas(2, 1)}));
+    }
+}
+
+// A step holds a line once, as it was when the step first took it, whichever of the
+// line and its page the step took first: a line offered after its page adds nothing,
+// and a page offered after its line keeps the line's older copy.
+TEST_F(UndoTest, AStepHoldsALineOnceThroughItsPage) {
+    const struct {
+        const char* name;
+        bool bPageFirst;
+    } cases[] = {{"page, then its line", true}, {"line, then its page", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.reset();
+        SetUp();
+        ExampleLine();
+        CQNBlock* line = Line(0, 0);
+        const short nIndent = line->m_nIndent;
+        doc->ResetBackup();
+        EXPECT_EQ(c.bPageFirst ? Page(0)->Backup() : line->ObjectBackup(), 1);
+        line->m_nIndent = static_cast<short>(nIndent + 11);
+        EXPECT_EQ(c.bPageFirst ? line->ObjectBackup() : Page(0)->Backup(), 1);
+        line->m_nIndent = static_cast<short>(nIndent + 22);
+        EXPECT_EQ(Types(), (std::vector<short>{7}));
+        doc->Feedback();
+        EXPECT_EQ(Line(0, 0)->m_nIndent, nIndent);
+        doc->Feedback();
+        EXPECT_EQ(Line(0, 0), line);
+        EXPECT_EQ(line->m_nIndent, nIndent + 22);
     }
 }
