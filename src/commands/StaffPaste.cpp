@@ -48,19 +48,57 @@ void ShiftKeys(CQNMsg& m, int d) {
         ForEachMsg(&m, [d](CQNMsg* p) { ShiftKeys(*p, d); });
 }
 
+// The measure a symbol pasted into dest is shown in: the one above or below for a
+// symbol flagged so, else none.
+CQNMeas* ShownAcrossIn(const CQNMeas& dest, const CQNMsg& msg) {
+    if (msg.m_wFlags & QNFLAG_ON_STAFF_ABOVE) return dest.GetUpMeas();
+    if (msg.m_wFlags & QNFLAG_ON_STAFF_BELOW) return dest.GetDownMeas();
+    return nullptr;
+}
+
+// The symbols of a source measure a paste copies as its rhythm.
+bool PastedAsRhythm(const CQNMsg& m) { return IsRhythmicKind(m.m_byKind) && !IsGrace(m); }
+
 // Takes a copy shown on the staff above or below back to its staff, listing it there.
 CQNMeas* TakeCrossStaff(CQNMeas& dest, CQNMsg& copy) {
-    CQNMeas* pOther = nullptr;
+    CQNMeas* pOther = ShownAcrossIn(dest, copy);
     if (copy.m_wFlags & QNFLAG_ON_STAFF_ABOVE) {
         copy.m_wFlags &= static_cast<WORD>(~QNFLAG_ON_STAFF_ABOVE);
         dest.UpMsgArray.Add(copy.m_dwKey);
-        pOther = dest.GetUpMeas();
     } else if (copy.m_wFlags & QNFLAG_ON_STAFF_BELOW) {
         copy.m_wFlags &= static_cast<WORD>(~QNFLAG_ON_STAFF_BELOW);
         dest.DownMsgArray.Add(copy.m_dwKey);
-        pOther = dest.GetDownMeas();
     }
     return pOther;
+}
+
+// The undo backups of a measure a paste goes into and of the measures above and below
+// that its notes are shown in (their accidentals are worked out anew), each made without
+// disturbing the copy-ID map of the paste's links. False when one cannot be made.
+bool BackupPasteTarget(CQNMeas& to, CQNMeas& from) {
+    std::vector<CQNMeas*> measures{&to};
+    ForEachMsg(&from, [&](CQNMsg* p) {
+        if (!PastedAsRhythm(*p)) return;
+        CQNMeas* pShown = ShownAcrossIn(to, *p);
+        if (pShown && std::find(measures.begin(), measures.end(), pShown) == measures.end()) measures.push_back(pShown);
+    });
+    CMap<DWORD, DWORD, DWORD, DWORD> saved;
+    POSITION pos = mapCopyId.GetStartPosition();
+    while (pos) {
+        DWORD k = 0, v = 0;
+        mapCopyId.GetNextAssoc(pos, k, v);
+        saved.SetAt(k, v);
+    }
+    bool bBackedUp = true;
+    for (size_t i = 0; i < measures.size() && bBackedUp; ++i) bBackedUp = measures[i]->ObjectBackup() != 0;
+    RemoveAllCopyIdMap();
+    pos = saved.GetStartPosition();
+    while (pos) {
+        DWORD k = 0, v = 0;
+        saved.GetNextAssoc(pos, k, v);
+        AddCopyIdMap(k, v);
+    }
+    return bBackedUp;
 }
 
 // The copy borrows the source measure: it gives the source's symbols the pasted voice
@@ -145,26 +183,8 @@ short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int
         CQNMeas* pFrom = pSource->GetMeas(i);
         CQNMeas* pTo = GetMeas(d);
         if (!pFrom || !pTo || pFrom->GetMsgNum() == 0) continue;
-        if (bBackup) {
-            // The backup copies the measure and must not disturb the links of the paste.
-            CMap<DWORD, DWORD, DWORD, DWORD> saved;
-            POSITION pos = mapCopyId.GetStartPosition();
-            while (pos) {
-                DWORD k = 0, v = 0;
-                mapCopyId.GetNextAssoc(pos, k, v);
-                saved.SetAt(k, v);
-            }
-            const int bBackedUp = pTo->ObjectBackup();
-            RemoveAllCopyIdMap();
-            pos = saved.GetStartPosition();
-            while (pos) {
-                DWORD k = 0, v = 0;
-                saved.GetNextAssoc(pos, k, v);
-                AddCopyIdMap(k, v);
-            }
-            // A measure that could not be backed up (memory) is not pasted into.
-            if (!bBackedUp) return -1;
-        }
+        // A measure that could not be backed up (memory) is not pasted into.
+        if (bBackup && !BackupPasteTarget(*pTo, *pFrom)) return -1;
         if (pTo->CopyMsgFrom(x, byVoice, pFrom, bFit, bRebeam) < 0) bFailed = true;
     }
     return bFailed ? -1 : 1;
@@ -213,7 +233,7 @@ short CQNMeas::CopyMsgFrom(short x, BYTE byVoice, CQNMeas* pSource, int bFit, in
     const LONG length = std::max<LONG>(WholeCount, 1);
     for (BYTE v = 1; v <= kVoices; ++v) {
         ForEachMsg(pSource, [&](CQNMsg* p) {
-            if (p->m_byVoice != v || !IsRhythmicKind(p->m_byKind) || IsGrace(*p)) return;
+            if (p->m_byVoice != v || !PastedAsRhythm(*p)) return;
             if (!bFirstSeen || p->m_nX < firstSourceX) firstSourceX = p->m_nX;
             bFirstSeen = true;
             p->OffsetX(x);
@@ -234,7 +254,7 @@ short CQNMeas::CopyMsgFrom(short x, BYTE byVoice, CQNMeas* pSource, int bFit, in
     const int keyShift = pDestStaff && pSourceStaff ? pSourceStaff->m_nKey - pDestStaff->m_nKey : 0;
     std::vector<CQNMsg*> rhythm;
     ForEachMsg(pSource, [&](CQNMsg* p) {
-        if (IsRhythmicKind(p->m_byKind) && !IsGrace(*p)) rhythm.push_back(p);
+        if (PastedAsRhythm(*p)) rhythm.push_back(p);
     });
     CQNMsg* pFirstInserted = nullptr;
     CQNMeas* pAbove = nullptr;
@@ -301,7 +321,7 @@ short CQNMeas::CopyMsgFrom(short x, BYTE byVoice, CQNMeas* pSource, int bFit, in
     const short shift = pFirstInserted ? static_cast<short>(pFirstInserted->m_nX - (firstSourceX + x)) : 0;
     std::vector<CQNMsg*> others;
     ForEachMsg(pSource, [&](CQNMsg* p) {
-        if (!IsRhythmicKind(p->m_byKind) || IsGrace(*p)) others.push_back(p);
+        if (!PastedAsRhythm(*p)) others.push_back(p);
     });
     for (CQNMsg* p : others) {
         p->OffsetX(shift);

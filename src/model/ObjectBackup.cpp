@@ -108,6 +108,25 @@ CQNMsg* FirstInTimeOrder(CQNMeas* pMeas, F test) {
     return nullptr;
 }
 
+// Whether a note or rest under the symbol (a beam's or chord's members too) carries the
+// flag.
+bool FlaggedUnder(CQNMsg* pMsg, WORD wFlag, int nDepth) {
+    constexpr int kMaxNesting = 16;
+    if (!pMsg || nDepth > kMaxNesting) return false;
+    if (pMsg->m_byKind == QNMSG_BEAM || pMsg->m_byKind == QNMSG_CHORD)
+        return FindMsg(pMsg, [wFlag, nDepth](CQNMsg* p) { return FlaggedUnder(p, wFlag, nDepth + 1); }) != nullptr;
+    return (pMsg->m_byKind == QNMSG_NOTE || pMsg->m_byKind == QNMSG_REST) && (pMsg->m_wFlags & wFlag);
+}
+
+// Whether the measure shows notes on the staff above (QNFLAG_ON_STAFF_ABOVE) or below
+// (QNFLAG_ON_STAFF_BELOW). A cross-staff display only flags its notes, and they are
+// listed when the measure is next settled (as a read lists them): a change to the
+// staff they are shown on places them anew all the same, listed or not.
+bool ShowsAcross(CQNMeas& meas, WORD wFlag) {
+    if ((wFlag == QNFLAG_ON_STAFF_ABOVE ? meas.UpMsgArray : meas.DownMsgArray).GetSize() > 0) return true;
+    return FindMsg(&meas, [wFlag](CQNMsg* p) { return FlaggedUnder(p, wFlag, 0); }) != nullptr;
+}
+
 template <class T>
 int IndexIn(const CTypedPtrArray<CPtrArray, T*>& arr, const T* p) {
     for (int i = 0; i < arr.GetSize(); ++i)
@@ -278,9 +297,9 @@ int CQNMeas::ObjectBackup() {
 
     bool bCross = false;
     for (short s = 0; s < m_pSystem->GetStaffNum() && !bCross; ++s) {
-        const CQNMeas* pMeas = m_pSystem->GetStaff(s)->GetMeas(nIndex);
+        CQNMeas* pMeas = m_pSystem->GetStaff(s)->GetMeas(nIndex);
         if (!pMeas) break;
-        bCross = pMeas->UpMsgArray.GetSize() > 0 || pMeas->DownMsgArray.GetSize() > 0;
+        bCross = ShowsAcross(*pMeas, QNFLAG_ON_STAFF_ABOVE) || ShowsAcross(*pMeas, QNFLAG_ON_STAFF_BELOW);
     }
     if (bCross) {
         int result = 1;
@@ -379,15 +398,17 @@ int CQNStaff::ObjectBackup() {
     if (!earlierNames.empty())
         if (UndoRecord* pRecord = RecordOf(*pDoc, 3, this))
             pRecord->named.insert(pRecord->named.end(), earlierNames.begin(), earlierNames.end());
+    // The neighbours' notes shown on this staff take their places from it: a change to
+    // its measures (a clef) moves them.
     for (int i = 0; i < m_arrMeas.GetSize(); ++i) {
         const CQNMeas* pMeas = m_arrMeas.GetAt(i);
         CQNMeas* pUp = pMeas->GetUpMeas();
-        if (pUp && pUp->DownMsgArray.GetSize() > 0) {
+        if (pUp && ShowsAcross(*pUp, QNFLAG_ON_STAFF_BELOW)) {
             if (!pUp->ObjectBackup()) return 0;
             continue;
         }
         CQNMeas* pDown = pMeas->GetDownMeas();
-        if (pDown && pDown->UpMsgArray.GetSize() > 0 && !pDown->ObjectBackup()) return 0;
+        if (pDown && ShowsAcross(*pDown, QNFLAG_ON_STAFF_ABOVE) && !pDown->ObjectBackup()) return 0;
     }
     return 1;
 }

@@ -333,26 +333,42 @@ void CQNDoc::DropObjectBackups() {
     ResetBackup();
 }
 
+namespace {
+
+// A step holds each object once, as it was when the step first took it: restoring two
+// copies of one object taken at different times would give neither. A record holds an
+// object offered (type, object) when it names the object or holds the whole document,
+// or when it is the record of the measure's staff or of the line's page.
+bool Holds(const UndoRecord& record, short nType, const void* pObject) {
+    if (record.pObject == pObject || record.nType == 5) return true;
+    if (nType == 2 && record.nType == 3) return static_cast<const CQNMeas*>(pObject)->GetParentStaff() == record.pObject;
+    if (nType == 6 && record.nType == 7) return static_cast<const CQNBlock*>(pObject)->m_pPage == record.pObject;
+    return false;
+}
+
+// The other way round: a staff offered holds its measures' records, a page its lines'.
+// Their records give way to the new one, whose shadow takes over their shadows (the
+// state before the step) first: CQNStaff::ObjectBackup and CQNPage::Backup.
+bool HeldByOffer(const UndoRecord& record, short nType, const void* pObject) {
+    if (nType == 3 && record.nType == 2) return static_cast<const CQNMeas*>(record.pObject)->GetParentStaff() == pObject;
+    if (nType == 7 && record.nType == 6) return static_cast<const CQNBlock*>(record.pObject)->m_pPage == pObject;
+    return false;
+}
+
+}  // namespace
+
 int CQNDoc::AddBackup(short nType, void* pObject) {
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
     m_bBackupTaken = 1;
     if (m_arrBackup.GetSize() == 0) SaveSelection(*this);
     for (int i = 0; i < m_arrBackup.GetSize();) {
         UndoRecord* pRecord = m_arrBackup.GetAt(i);
-        if (pRecord->pObject == pObject || pRecord->nType == 5) return 0;
-        if (nType == 2 && pRecord->nType == 3 &&
-            static_cast<CQNMeas*>(pObject)->GetParentStaff() == static_cast<CQNStaff*>(pRecord->pObject))
-            return 0;
-        if (nType == 3 && pRecord->nType == 2) {
-            auto* pMeas = static_cast<CQNMeas*>(pRecord->pObject);
-            if (pMeas->GetParentStaff() == static_cast<CQNStaff*>(pObject)) {
-                // The staff's shadow holds this measure's state too.
-                delete pMeas->m_pShadow;
-                pMeas->m_pShadow = nullptr;
-                delete pRecord;
-                m_arrBackup.RemoveAt(i);
-                continue;
-            }
+        if (Holds(*pRecord, nType, pObject)) return 0;
+        if (HeldByOffer(*pRecord, nType, pObject)) {
+            FreeShadow(*pRecord);
+            delete pRecord;
+            m_arrBackup.RemoveAt(i);
+            continue;
         }
         ++i;
     }
@@ -374,12 +390,8 @@ int CQNDoc::TakeWholeBackup() {
 int CQNDoc::RegisterBackup(short nType, void* pObject) {
     if (AddBackup(nType, pObject)) return 1;
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
-    const CQNStaff* pStaff = nType == 2 ? static_cast<CQNMeas*>(pObject)->GetParentStaff() : nullptr;
-    for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
-        const UndoRecord* pRecord = m_arrBackup.GetAt(i);
-        if (pRecord->pObject == pObject || pRecord->nType == 5) return 0;
-        if (pStaff && pRecord->nType == 3 && pRecord->pObject == pStaff) return 0;
-    }
+    for (int i = 0; i < m_arrBackup.GetSize(); ++i)
+        if (Holds(*m_arrBackup.GetAt(i), nType, pObject)) return 0;
     return -1;
 }
 
@@ -563,7 +575,34 @@ int CQNPage::Backup() {
         if (!pCopy->CreateFrom(m_arrMsg.GetAt(i))) return drop();
         pCopy->m_pPage = this;
     }
-    if (m_pDoc && m_pDoc->RegisterBackup(7, this) < 0) return drop();
+    // Lines of this page the step holds already: their shadows (the state before the
+    // step) stand in the page's shadow instead of copies of what they hold now, and the
+    // page's record replaces theirs. (Undo off, the page registers nothing.)
+    std::vector<std::pair<CQNBlock*, CQNBlock*>> earlier;  // a line, its shadow
+    for (int r = 0; m_pDoc && m_pDoc->m_bUndoEnabled && r < m_pDoc->m_arrBackup.GetSize(); ++r) {
+        const UndoRecord* pRecord = m_pDoc->m_arrBackup.GetAt(r);
+        auto* pLine = pRecord->nType == 6 ? static_cast<CQNBlock*>(pRecord->pObject) : nullptr;
+        if (!pLine || !pLine->m_pShadow) continue;
+        for (int l = 0; l < 2; ++l) {
+            const int i = IndexIn(*from[l], pLine);
+            if (i < 0) continue;
+            delete lines[l].GetAt(i);
+            lines[l].SetAt(i, pLine->m_pShadow);
+            earlier.emplace_back(pLine, pLine->m_pShadow);
+            pLine->m_pShadow = nullptr;
+            break;
+        }
+    }
+    if (m_pDoc && m_pDoc->RegisterBackup(7, this) < 0) {
+        // The lines keep their shadows, and their records the step.
+        for (auto& [pLine, pShadow] : earlier) {
+            for (auto& list : lines)
+                for (int i = 0; i < list.GetSize(); ++i)
+                    if (list.GetAt(i) == pShadow) list.RemoveAt(i--);
+            pLine->m_pShadow = pShadow;
+        }
+        return drop();
+    }
     m_rcPageShadow = m_rcPage;
     DeleteAll(m_arrBlockShadow);
     DeleteAll(m_arrOssiaBlockShadow);

@@ -177,7 +177,9 @@ TEST_F(ScoreWideTest, NotesMoveToTheStaffAboveAndBelowAndBack) {
         EXPECT_EQ(note->m_wFlags & (above | below), s.flags);
     }
     EXPECT_EQ(other->m_wFlags & (above | below), 0);
-    EXPECT_EQ(doc->m_arrBackup.GetSize(), 1);
+    // One step, the last command's: the note it found shown below made its measure's
+    // column a cross-staff one, which the measure's backup takes whole.
+    EXPECT_EQ(doc->m_arrBackup.GetSize(), Score()->GetStaffNum());
     doc->ResetBackup();
     {
         const MemoryShortage shortMemory;

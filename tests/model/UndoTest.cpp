@@ -97,7 +97,7 @@ TEST_F(UndoTest, PageRecordsAreRestoredBeforeTheOthers) {
         c.step();
         doc->Feedback();
         // The redo step lists what was restored, in the order it was restored; the line
-        // of page A was no longer in the page after A's restore and registered nothing.
+        // of page A gave way to A's record, which holds it as it was.
         EXPECT_EQ(Types(), (std::vector<short>{7, 7, 2}));
         EXPECT_EQ(Objects(), (std::vector<void*>{A, B, Meas(0, 0)}));
     }
@@ -185,6 +185,10 @@ TEST_F(UndoTest, BackupsWidenForTiesAndCrossStaffColumns) {
          [](UndoTest& t) { Link(AddSymbol(t.Meas(0, 0), QNMSG_NOTE, 10), AddSymbol(t.Meas(0, 0), QNMSG_NOTE, 200)); },
          {2}},
         {"cross-staff column of three staves", 3, [](UndoTest& t) { t.Meas(1, 0)->DownMsgArray.Add(1); },
+         {2, 2, 2}},
+        // A cross-staff display flags its note; the list follows at the next settle.
+        {"cross-staff note flagged, not yet listed", 3,
+         [](UndoTest& t) { AddSymbol(t.Meas(1, 0), QNMSG_NOTE, 10)->m_wFlags |= QNFLAG_ON_STAFF_BELOW; },
          {2, 2, 2}},
     };
     for (const Case& c : cases) {
@@ -650,4 +654,49 @@ TEST_F(UndoTest, CrossStaffNeighboursJoinStaffAndStaffDragBackups) {
     ASSERT_EQ(line->SetStaffPos(2, POINT{0, line->StaffY(2) + 20}, 1), 1);
     EXPECT_EQ(Objects(), (std::vector<void*>{line, Meas(0, 1), Meas(1, 1), Meas(2, 1), Meas(0, 2), Meas(1, 2),
                                               Meas(2, 2)}));
+}
+
+TEST_F(UndoTest, AStaffBackupTakesTheNeighboursWhoseNotesItShowsListedOrFlagged) {
+    for (const bool bListed : {true, false}) {
+        SCOPED_TRACE(bListed ? "listed" : "flagged only");
+        doc.reset();
+        SetUp();
+        ASSERT_EQ(doc->CreateDocument(3, 3, 1, 4, 4), 1);
+        CQNMsg* note = AddSymbol(Meas(0, 1), QNMSG_NOTE, 10);  // of staff 0, shown on staff 1
+        note->m_wFlags |= QNFLAG_ON_STAFF_BELOW;
+        if (bListed) Meas(0, 1)->DownMsgArray.Add(note->m_dwKey);
+        doc->ResetBackup();
+        ASSERT_EQ(Staff(1)->ObjectBackup(), 1);
+        // The neighbour backs up its column; the staff's own measure is covered.
+        EXPECT_EQ(Objects(), (std::vector<void*>{Staff(1), Meas(0, 1), Meas(2, 1)}));
+    }
+}
+
+// A step holds a line once, as it was when the step first took it, whichever of the
+// line and its page the step took first: a line offered after its page adds nothing,
+// and a page offered after its line keeps the line's older copy.
+TEST_F(UndoTest, AStepHoldsALineOnceThroughItsPage) {
+    const struct {
+        const char* name;
+        bool bPageFirst;
+    } cases[] = {{"page, then its line", true}, {"line, then its page", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.reset();
+        SetUp();
+        ExampleLine();
+        CQNBlock* line = Line(0, 0);
+        const short nIndent = line->m_nIndent;
+        doc->ResetBackup();
+        EXPECT_EQ(c.bPageFirst ? Page(0)->Backup() : line->ObjectBackup(), 1);
+        line->m_nIndent = static_cast<short>(nIndent + 11);
+        EXPECT_EQ(c.bPageFirst ? line->ObjectBackup() : Page(0)->Backup(), 1);
+        line->m_nIndent = static_cast<short>(nIndent + 22);
+        EXPECT_EQ(Types(), (std::vector<short>{7}));
+        doc->Feedback();
+        EXPECT_EQ(Line(0, 0)->m_nIndent, nIndent);
+        doc->Feedback();
+        EXPECT_EQ(Line(0, 0), line);
+        EXPECT_EQ(line->m_nIndent, nIndent + 22);
+    }
 }
