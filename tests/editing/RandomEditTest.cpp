@@ -295,9 +295,10 @@ const Score& Pick(const std::vector<Score>& scores, uint64_t seed) {
 class RandomEditTest : public PlatformTest {
 protected:
     // One seed's sequence on one of the scores; a finding is shrunk and reported. With
-    // only, the checks it names alone (a long run's narrowing).
+    // only, the checks it names alone (a long run's narrowing); the left-out checks that
+    // fired go to dropped.
     bool RunSeed(const std::vector<Score>& scores, uint64_t seed, long& commands, editfuzz::KindTable* kinds,
-                 const char* only = nullptr) {
+                 const char* only = nullptr, std::string* dropped = nullptr) {
         const Score& score = Pick(scores, seed);
         const std::vector<Step> steps = editfuzz::Sequence(seed);
         const Outcome o = editfuzz::RunIsolated(score, steps, kTimeoutSeconds, false, only);
@@ -311,6 +312,10 @@ protected:
                 sum.refused += n.refused;
                 sum.undos += n.undos;
             }
+        if (dropped) *dropped = o.dropped;
+        if (!o.dropped.empty())
+            std::printf("seed %llu on the %s score: left-out checks fired: %s\n", static_cast<unsigned long long>(seed),
+                        score.name.c_str(), o.dropped.c_str());
         if (o.kind == Outcome::Clean) return true;
         if (EnvNumber("KESTRUNE_EDIT_NO_SHRINK", 0)) {
             ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe();
@@ -538,11 +543,16 @@ TEST_F(RandomEditTest, DISABLED_LongRun) {
     const long first = EnvNumber("KESTRUNE_EDIT_FUZZ_FIRST_SEED", 1000);
     const long stride = std::max(1L, EnvNumber("KESTRUNE_EDIT_FUZZ_STRIDE", 1));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    long sequences = 0, commands = 0, findings = 0;
+    long sequences = 0, commands = 0, findings = 0, narrowedAway = 0;
+    std::string droppedChecks;
     editfuzz::KindTable kinds;
     for (long seed = first; std::chrono::steady_clock::now() < end; seed += stride) {
         ++sequences;
-        if (!RunSeed(scores, static_cast<uint64_t>(seed), commands, &kinds, only)) ++findings;
+        std::string dropped;
+        if (!RunSeed(scores, static_cast<uint64_t>(seed), commands, &kinds, only, &dropped)) ++findings;
+        narrowedAway += !dropped.empty();
+        for (char check : dropped)
+            if (droppedChecks.find(check) == std::string::npos) droppedChecks += check;
     }
     // Each kind: how often it ran, changed the score, changed the pending step, was refused.
     size_t effective = 0;
@@ -554,8 +564,15 @@ TEST_F(RandomEditTest, DISABLED_LongRun) {
         undos += n.undos;
         std::printf("kind\t%s\t%ld\t%ld\t%ld\t%ld\n", k.name, n.ran, n.changed, n.stepped, n.refused);
     }
-    std::printf("edit-fuzz: %ld sequences, %ld commands, %ld gestures, %ld undos, %ld findings, %zu of %zu command kinds\n",
-                sequences, commands, gestures, undos, findings, effective, editfuzz::Commands().size());
+    // A narrowed run says so, and how many sequences a left-out check would have failed:
+    // such a run is not a clean one.
+    std::string narrowed;
+    if (only)
+        narrowed = std::string("; narrowed to the checks ") + only + ": " + std::to_string(narrowedAway) +
+                   " sequences where a left-out check fired" + (droppedChecks.empty() ? "" : " (" + droppedChecks + ")");
+    std::printf("edit-fuzz: %ld sequences, %ld commands, %ld gestures, %ld undos, %ld findings, %zu of %zu command kinds%s\n",
+                sequences, commands, gestures, undos, findings, effective, editfuzz::Commands().size(), narrowed.c_str());
+    if (narrowedAway > 0) ADD_FAILURE() << "left-out checks fired in " << narrowedAway << " sequences: " << droppedChecks;
 }
 
 }  // namespace
