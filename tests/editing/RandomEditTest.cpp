@@ -1,5 +1,6 @@
 // Long random sequences of edits, as a host drives the engine, each command on a random
-// selection: after every command the score keeps a page for its music, equals its own
+// selection or the one the step before left: after every command the score keeps a page
+// for its music and shows each measure once, equals its own
 // reload, undoes and redoes exactly, is untouched by a refused command, and keeps no
 // stale undo step; no symbol outlives the document. A bounded number of seeds runs
 // here; scripts/edit-fuzz.sh runs as long as it is told (the disabled LongRun test).
@@ -243,7 +244,8 @@ std::optional<Score> StreamScore(const std::string& path) {
 // the demo's saved streams (test data), and the saved scores named in
 // KESTRUNE_EDIT_SCORES (paths separated by colons). The seeds take turns over them by
 // their remainder: CTest's seeds 1 to 6 start from the scores at 1 to 6, so the big-
-// endian import (the same reader as the little-endian one) stands at 0.
+// endian import (the same reader as the little-endian one) stands at 0; seed 43 starts
+// from score.stream, at 7.
 std::vector<Score> Scores() {
     std::vector<Score> scores{AncoreScore(true), PianoScore(), RichScore()};
     const auto data = [&](const char* name) {
@@ -339,7 +341,9 @@ TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
     std::printf("random edits: seed %d, %ld commands\n", GetParam(), commands);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Range(1, 7));
+// Seeds 1 to 6 start from the scores at 1 to 6; seed 43 (a short sequence) from the
+// demo's score.stream, which the seeds by their remainder do not reach.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Values(1, 2, 3, 4, 5, 6, 43));
 
 // The shrunk findings of earlier runs, each a sequence that once broke a check.
 TEST_F(RandomEditTest, ShrunkFindingsStayMended) {

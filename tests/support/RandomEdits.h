@@ -1,10 +1,14 @@
 // Random editing as a host drives the engine: a sequence of commands, each on a random
-// selection and with random arguments, drawn from one seed, and the checks every
-// command must pass (the document keeps a page while it has measures; it equals its own
-// reload; a command's undo step gives back the score of before and its redo the score
-// of after; a refused command changes nothing; a command without an undo step leaves no
-// step of single objects behind; no symbol outlives its document; what a command
-// checks itself holds, such as a cursor preview leaving the pending step alone). A step
+// selection (or, now and then, on the selection, caret and pointed symbols the step
+// before left) and with random arguments, drawn from one seed, and the checks every
+// command must pass (the document keeps a page while it has measures, and its ordinary
+// lines show every measure once, in order; it equals its own reload; a command's undo
+// step gives back the score of before and its redo the score of after; a joining
+// command joins the pending step and does not replace it; a drawing pass leaves the
+// pending step alone; a refused command changes nothing; a command without an undo step
+// takes no record and leaves no step of single objects behind; no symbol outlives its
+// document; what a command checks itself holds, such as a cursor preview leaving the
+// pending step alone or a zoomed pass leaving the score a pass at 100 % leaves). A step
 // is a command name and the seed of its own random choices, so a sequence with steps
 // taken out still replays the steps that stay the same way, which is what shrinking a
 // finding needs.
@@ -871,6 +875,20 @@ inline std::string LinesOutOfOrder(CQNDoc& doc) {
     return "";
 }
 
+// The page whose copy in a page record would hold what a record copies: a page, the page
+// of a line, the page of the line that shows a measure; null for a staff or the whole
+// document.
+inline const void* PageOf(CQNDoc& doc, const UndoRecord* r) {
+    switch (r->nType) {
+        case 7: return r->pObject;
+        case 6: return static_cast<const CQNBlock*>(r->pObject)->m_pPage;
+        case 2:
+            if (const CQNBlock* line = doc.GetBlockByMeas(static_cast<CQNMeas*>(r->pObject))) return line->m_pPage;
+            return nullptr;
+        default: return nullptr;
+    }
+}
+
 // Optional progress: called before each step with its index and command.
 using Progress = std::function<void(int, const std::string&)>;
 
@@ -1091,19 +1109,34 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             if (undo == Undo::Joins && changed && !recordsAfter.empty()) {
                 const streambytes::Bytes& want = recordsBefore.empty() || newStep ? before : base;
                 const bool exact = recordsBefore.empty() || newStep || baseKnown;
-                if (exact || drawnInStep) {
+                // After a drawing pass the step's earlier records hold the score
+                // before the pass: which score undo gives is not known in general.
+                // But a second copy, taken after the pass, of what a record of the
+                // step (or its page record) holds from before it must not make undo
+                // give a score no command made.
+                // (Only records still in the step are read: one the command dropped is freed.)
+                auto earlier = [&](const UndoRecord* r) {
+                    return std::find(recordsBefore.begin(), recordsBefore.end(), r) != recordsBefore.end();
+                };
+                const bool copiedAgain = std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* r) {
+                    if (earlier(r)) return false;
+                    const void* page = PageOf(*doc, r);
+                    return std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* held) {
+                        return earlier(held) &&
+                               (held->pObject == r->pObject || (page && held->nType == 7 && held->pObject == page));
+                    });
+                });
+                if (exact || (drawnInStep && copiedAgain)) {
                     doc->Feedback();
                     const auto undone = Canonical(*doc);
                     if (exact && undone != want) {
                         fail('c', step, cmd.name, "undo of the step it joined gives a score no command made: " + Parting(want, undone));
                         if (f.found) break;
                     }
-                    // After a drawing pass the step's earlier records hold the score
-                    // before the pass: which score undo gives is not known, but it is one
-                    // this sequence made.
-                    if (!exact && !made.count(Digest(undone))) {
+                    if (!exact && copiedAgain && !made.count(Digest(undone))) {
                         fail('c', step, cmd.name,
-                             "undo of the step it joined after a drawing pass gives a score no command made: " +
+                             "undo of the step it joined after a drawing pass, with a second copy of what the step "
+                             "holds, gives a score no command made: " +
                                  Parting(base, undone));
                         if (f.found) break;
                     }
