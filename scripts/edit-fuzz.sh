@@ -10,8 +10,9 @@
 # Every finding is printed with its seed, step and command and shrunk to a row for the
 # test's table of mended findings. The last line sums up the run:
 #   edit-fuzz: <sequences> sequences, <commands> commands, <gestures> gestures, <undos> undos, <findings> findings, <kinds> of <all> command kinds changed the score (table: ...); <seconds> s
-# KESTRUNE_EDIT_CHECKS=<letters> narrows the run to those checks (a .. g), and says so.
-# Exits non-zero on a finding. Logs: build/edit-fuzz/<process>.log.
+# KESTRUNE_EDIT_CHECKS=<letters> narrows the run to those checks (a .. g); the summary
+# then names the narrowing and counts the sequences where a left-out check fired, and
+# such a run is not clean. Exits non-zero on a finding or a left-out check that fired. Logs: build/edit-fuzz/<process>.log.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -50,7 +51,7 @@ for ((k = 0; k < jobs; k++)); do
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
 
-sequences=0 commands=0 gestures=0 undos=0 findings=0 kinds=0 total_kinds=0
+sequences=0 commands=0 gestures=0 undos=0 findings=0 kinds=0 total_kinds=0 away=0 away_checks=
 for ((k = 0; k < jobs; k++)); do
   line=$(grep -E '^edit-fuzz: ' "$logs/$k.log" | tail -n 1)
   if [ -z "$line" ]; then
@@ -63,6 +64,11 @@ for ((k = 0; k < jobs; k++)); do
   gestures=$((gestures + g)); undos=$((undos + u))
   [ "$kd" -gt "$kinds" ] && kinds=$kd
   total_kinds=$tk
+  if [[ "$line" =~ sequences\ where\ a\ left-out\ check\ fired ]]; then
+    a=$(sed -E 's/.*narrowed to the checks [a-z]*: ([0-9]+) sequences.*/\1/' <<< "$line")
+    away=$((away + a))
+    away_checks+=$(sed -nE 's/.*left-out check fired \(([a-z]+)\).*/\1/p' <<< "$line")
+  fi
   if [ "$f" -gt 0 ]; then grep -E -A 3 '^seed [0-9]+ on ' "$logs/$k.log" | grep -v '^--$'; fi
 done
 # The kinds over all processes: how often each ran, changed the score, changed the
@@ -73,5 +79,10 @@ awk -F'\t' '$1 == "kind" { ran[$2] += $3; changed[$2] += $4; stepped[$2] += $5; 
 kinds=$(awk -F'\t' '$3 > 0' "$logs/kinds.tsv" | wc -l)
 never=$(awk -F'\t' '$3 == 0 { printf "%s%s", sep, $1; sep = ", " }' "$logs/kinds.tsv")
 [ -n "$never" ] && echo "edit-fuzz: kinds that never changed the score: $never"
-echo "edit-fuzz: $sequences sequences, $commands commands, $gestures gestures, $undos undos, $findings findings, $kinds of $total_kinds command kinds changed the score (table: $logs/kinds.tsv: kind, ran, changed, stepped, refused); $((SECONDS - start)) s"
-[ "$findings" -eq 0 ]
+narrowed=
+if [ -n "${KESTRUNE_EDIT_CHECKS:-}" ]; then
+  away_checks=$(fold -w1 <<< "$away_checks" | sort -u | tr -d '\n')
+  narrowed="; narrowed to the checks $KESTRUNE_EDIT_CHECKS: $away sequences where a left-out check fired${away_checks:+ ($away_checks)}"
+fi
+echo "edit-fuzz: $sequences sequences, $commands commands, $gestures gestures, $undos undos, $findings findings, $kinds of $total_kinds command kinds changed the score (table: $logs/kinds.tsv: kind, ran, changed, stepped, refused)$narrowed; $((SECONDS - start)) s"
+[ "$findings" -eq 0 ] && [ "$away" -eq 0 ]

@@ -487,10 +487,16 @@ int CQNDoc::AddMeas(LONG n, short nSystem) {
     // No undo step of its own: an earlier pending one would put back lines that no
     // longer fit the measures.
     DropObjectBackups();
+    // The new measures follow those the last line of any page shows: pages inserted
+    // after it hold no line, and a line begun at measure 0 there would show the first
+    // measures a second time.
     LONG nFirst = 0;
-    if (CQNPage* pPage = GetPage(static_cast<short>(GetPageNum() - 1))) {
-        if (CQNBlock* pLast = pPage->GetBlock(static_cast<short>(pPage->GetBlockNum() - 1)))
+    for (short p = static_cast<short>(GetPageNum() - 1); p >= 0; --p) {
+        const CQNPage* pPage = GetPage(p);
+        if (!pPage || pPage->GetBlockNum() < 1) continue;
+        if (const CQNBlock* pLast = pPage->GetBlock(static_cast<short>(pPage->GetBlockNum() - 1)))
             nFirst = pLast->m_nFirstMeas + pLast->m_nMeasCount;
+        break;
     }
     const int r = MakeEndPage(pSystem, nFirst, n);
     m_bModified = 1;

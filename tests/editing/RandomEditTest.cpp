@@ -1,5 +1,6 @@
 // Long random sequences of edits, as a host drives the engine, each command on a random
-// selection: after every command the score keeps a page for its music, equals its own
+// selection or the one the step before left: after every command the score keeps a page
+// for its music and shows each measure once, equals its own
 // reload, undoes and redoes exactly, is untouched by a refused command, and keeps no
 // stale undo step; no symbol outlives the document. A bounded number of seeds runs
 // here; scripts/edit-fuzz.sh runs as long as it is told (the disabled LongRun test).
@@ -243,7 +244,8 @@ std::optional<Score> StreamScore(const std::string& path) {
 // the demo's saved streams (test data), and the saved scores named in
 // KESTRUNE_EDIT_SCORES (paths separated by colons). The seeds take turns over them by
 // their remainder: CTest's seeds 1 to 6 start from the scores at 1 to 6, so the big-
-// endian import (the same reader as the little-endian one) stands at 0.
+// endian import (the same reader as the little-endian one) stands at 0; seed 43 starts
+// from score.stream, at 7.
 std::vector<Score> Scores() {
     std::vector<Score> scores{AncoreScore(true), PianoScore(), RichScore()};
     const auto data = [&](const char* name) {
@@ -295,9 +297,10 @@ const Score& Pick(const std::vector<Score>& scores, uint64_t seed) {
 class RandomEditTest : public PlatformTest {
 protected:
     // One seed's sequence on one of the scores; a finding is shrunk and reported. With
-    // only, the checks it names alone (a long run's narrowing).
+    // only, the checks it names alone (a long run's narrowing); the left-out checks that
+    // fired go to dropped.
     bool RunSeed(const std::vector<Score>& scores, uint64_t seed, long& commands, editfuzz::KindTable* kinds,
-                 const char* only = nullptr) {
+                 const char* only = nullptr, std::string* dropped = nullptr) {
         const Score& score = Pick(scores, seed);
         const std::vector<Step> steps = editfuzz::Sequence(seed);
         const Outcome o = editfuzz::RunIsolated(score, steps, kTimeoutSeconds, false, only);
@@ -311,6 +314,10 @@ protected:
                 sum.refused += n.refused;
                 sum.undos += n.undos;
             }
+        if (dropped) *dropped = o.dropped;
+        if (!o.dropped.empty())
+            std::printf("seed %llu on the %s score: left-out checks fired: %s\n", static_cast<unsigned long long>(seed),
+                        score.name.c_str(), o.dropped.c_str());
         if (o.kind == Outcome::Clean) return true;
         if (EnvNumber("KESTRUNE_EDIT_NO_SHRINK", 0)) {
             ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe();
@@ -334,7 +341,9 @@ TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
     std::printf("random edits: seed %d, %ld commands\n", GetParam(), commands);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Range(1, 7));
+// Seeds 1 to 6 start from the scores at 1 to 6; seed 43 (a short sequence) from the
+// demo's score.stream, which the seeds by their remainder do not reach.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Values(1, 2, 3, 4, 5, 6, 43));
 
 // The shrunk findings of earlier runs, each a sequence that once broke a check.
 TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
@@ -474,7 +483,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"ancore", {{"DeleteStaves", 0x48da4e593f7faaacull}, {"SetNoteSpace", 0xd141afbe65799b87ull}}, 0x17e7a872c038a82dull},
         // A staff made a drum staff takes home a note it showed on another staff: the
         // note stood at the x of another of its voice, and their order changed untimed.
-        {"score.stream", {{"DeleteMeasure", 0x6c5132d1ddffc16eull}, {"ImportQNC", 0x70237a5a57ebd664ull}, {"DeleteMeasure", 0x9e60c888e59acf4cull}, {"ViewNoteByWhichStaff", 0x3173085c3fa2cdc1ull}, {"CopyPageLayoutFrom", 0xa817715ec9e27104ull}, {"InsertPage", 0xca2bf247e9344679ull}, {"AddMeas", 0x5192b3668b45ba6bull}, {"SplitStaff", 0xcebd0eef9852205ull}, {"InsertPage", 0x2e94de5f71c1679bull}, {"SetAllPageBlockCount", 0x84f515350990fdecull}, {"ImportQNC", 0x52cfa7e6a03c806bull}, {"SetBlockMeasCount", 0xf1a86be908c77321ull}, {"SplitStaff", 0x8bb4094de9bf8329ull}, {"InsertMeasures", 0x894bb51e0a2f1ec9ull}, {"UpdateBeamOfGraceNote", 0x4989e5568a16114dull}, {"ChangeStaffType", 0xc0a53d047b6e0d3eull}}, 0x52562a3b878b59acull},
+        // (Its measures appended after an inserted empty page once began a line at
+        // measure 0 there: the lines showed the first measure twice.)
+        {"score.stream", {{"DeleteMeasure", 0x6c5132d1ddffc16eull}, {"ImportQNC", 0x70237a5a57ebd664ull}, {"DeleteMeasure", 0x9e60c888e59acf4cull}, {"ViewNoteByWhichStaff", 0x3173085c3fa2cdc1ull}, {"CopyPageLayoutFrom", 0xa817715ec9e27104ull}, {"InsertPage", 0xca2bf247e9344679ull}, {"AddMeas", 0x5192b3668b45ba6bull}, {"SplitStaff", 0xcebd0eef9852205ull}, {"InsertPage", 0x2e94de5f71c1679bull}, {"SetAllPageBlockCount", 0x84f515350990fdecull}, {"ImportQNC", 0x52cfa7e6a03c806bull}, {"SetBlockMeasCount", 0xf1a86be908c77321ull}, {"SplitStaff", 0x8bb4094de9bf8329ull}, {"InsertMeasures", 0x894bb51e0a2f1ec9ull}, {"UpdateBeamOfGraceNote", 0x4989e5568a16114dull}, {"ChangeStaffType", 0xc0a53d047b6e0d3eull}}, 0xe771d7b10ff089e4ull},
         // The measures an undo step holds keep their ending's x offset: a copy leaves it behind.
         {"ancore-be", {{"DeletePages", 0x4f919f28de34de96ull}, {"ImportQNC", 0x9d0a4e114e6b2b0full}, {"SetAllPageBlockCount", 0x11cf8e85df82a6ebull}, {"MakeSubBeam", 0xcb9d26ac07055d41ull}}, 0x5d5c8197dffc06fbull},
         // The chord namer wrote a suffix that only the chord symbols' catalogue held without
@@ -546,11 +557,16 @@ TEST_F(RandomEditTest, DISABLED_LongRun) {
     const long first = EnvNumber("KESTRUNE_EDIT_FUZZ_FIRST_SEED", 1000);
     const long stride = std::max(1L, EnvNumber("KESTRUNE_EDIT_FUZZ_STRIDE", 1));
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    long sequences = 0, commands = 0, findings = 0;
+    long sequences = 0, commands = 0, findings = 0, narrowedAway = 0;
+    std::string droppedChecks;
     editfuzz::KindTable kinds;
     for (long seed = first; std::chrono::steady_clock::now() < end; seed += stride) {
         ++sequences;
-        if (!RunSeed(scores, static_cast<uint64_t>(seed), commands, &kinds, only)) ++findings;
+        std::string dropped;
+        if (!RunSeed(scores, static_cast<uint64_t>(seed), commands, &kinds, only, &dropped)) ++findings;
+        narrowedAway += !dropped.empty();
+        for (char check : dropped)
+            if (droppedChecks.find(check) == std::string::npos) droppedChecks += check;
     }
     // Each kind: how often it ran, changed the score, changed the pending step, was refused.
     size_t effective = 0;
@@ -562,8 +578,15 @@ TEST_F(RandomEditTest, DISABLED_LongRun) {
         undos += n.undos;
         std::printf("kind\t%s\t%ld\t%ld\t%ld\t%ld\n", k.name, n.ran, n.changed, n.stepped, n.refused);
     }
-    std::printf("edit-fuzz: %ld sequences, %ld commands, %ld gestures, %ld undos, %ld findings, %zu of %zu command kinds\n",
-                sequences, commands, gestures, undos, findings, effective, editfuzz::Commands().size());
+    // A narrowed run says so, and how many sequences a left-out check would have failed:
+    // such a run is not a clean one.
+    std::string narrowed;
+    if (only)
+        narrowed = std::string("; narrowed to the checks ") + only + ": " + std::to_string(narrowedAway) +
+                   " sequences where a left-out check fired" + (droppedChecks.empty() ? "" : " (" + droppedChecks + ")");
+    std::printf("edit-fuzz: %ld sequences, %ld commands, %ld gestures, %ld undos, %ld findings, %zu of %zu command kinds%s\n",
+                sequences, commands, gestures, undos, findings, effective, editfuzz::Commands().size(), narrowed.c_str());
+    if (narrowedAway > 0) ADD_FAILURE() << "left-out checks fired in " << narrowedAway << " sequences: " << droppedChecks;
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-// Drawing between commands as a host repaints: a page or two at a random zoom, drawn by
-// the document's own view and then at once on two threads, each through a view and a
-// raster of its own. A page comes out the same each time it is drawn alone, and the
-// same on a thread as alone; the command names what differs. The rasters are small
-// windows of the pages, each placed over some of their music, so that a pass stays
-// cheap at any zoom.
+// Drawing between commands as a host repaints: a page or two at a random zoom (now and
+// then with x and y zoomed apart), drawn by the document's own view and then at once on
+// two threads, each through a view and a raster of its own. A page comes out the same
+// each time it is drawn alone, and the same on a thread as alone; a pass at the zoom
+// leaves the score a pass at 100 % leaves; the command names what differs. The rasters
+// are small windows of the pages, each placed over some of their music, so that a pass
+// stays cheap at any zoom.
 #pragma once
 
 #include <algorithm>
@@ -26,17 +27,24 @@ constexpr int kWidth = 96;
 constexpr int kHeight = 128;
 constexpr int kDpi = 96;
 
-// What a pass shows of a page: its zoom and the page point at the raster's top left.
+// What a pass shows of a page: its zoom across and down, the window extent the zoom is
+// given through (100 for the two-argument form), and the page point at the raster's
+// top left.
 struct Window {
     short page;
-    short zoom;
+    short zoom, zoomY;
+    short extent;
     LONG left, top;
+    std::string Zoom() const {
+        return std::to_string(zoom) + (zoomY != zoom ? " x " + std::to_string(zoomY) : "") + " %";
+    }
 };
 
 // One page in a pass of a view on a raster of its own: its pixels (none when the pass
 // could not open). The view's zoom goes back to 100 % before the pass closes, as a
-// host's next pass at its own zoom would set it anyway.
-inline Pixels Draw(CScoreView& view, CQNDoc& doc, const Window& w) {
+// host's next pass at its own zoom would set it anyway. A view that does not keep the
+// origin it was given puts its fault into problem.
+inline Pixels Draw(CScoreView& view, CQNDoc& doc, const Window& w, std::string* problem = nullptr) {
     Pixels pixels;
     CQNPage* page = doc.GetPage(w.page);
     HDC hdc = page ? platform::CreateRasterDC(kWidth, kHeight, kDpi) : nullptr;
@@ -44,8 +52,19 @@ inline Pixels Draw(CScoreView& view, CQNDoc& doc, const Window& w) {
     CDC dc;
     dc.Attach(hdc);
     if (view.QNOpen(&dc, &doc, 0) == 1) {
-        view.QNSetExpandTimes(w.zoom, w.zoom);
+        // As a host does after a change of the score's font size.
+        view.UpdatePosY(doc.m_nFontSize);
+        if (w.extent == 100 && w.zoomY == w.zoom)
+            view.QNSetExpandTimes(w.zoom, w.zoom);
+        else
+            view.QNSetExpandTimes(w.extent, w.extent, static_cast<short>(w.zoom * w.extent / 100),
+                                  static_cast<short>(w.zoomY * w.extent / 100));
         view.QNSetOrgXY(-w.left, -w.top);
+        LONG x = 0, y = 0;
+        view.QNGetOrgXY(x, y);
+        if (problem && (x != -w.left || y != -w.top))
+            *problem = "the view's origin set to (" + std::to_string(-w.left) + ", " + std::to_string(-w.top) +
+                       ") reads back as (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         view.QNDrawPage(*page, CRect(0, 0, 32767, 32767), w.page);
         view.QNSetExpandTimes(100, 100);
         view.QNSetOrgXY(0, 0);
@@ -73,9 +92,9 @@ inline short Zoom(Rng& rng) {
 
 // A window of the page at the zoom, centred on a point of its music (now and then on
 // any point of the page).
-inline Window Place(Ctx& c, short page, short zoom) {
+inline Window Place(Ctx& c, short page, short zoom, short zoomY, short extent) {
     const POINT at = c.PointOnPage(page);
-    return Window{page, zoom, at.x - kWidth * 50 / zoom, at.y - kHeight * 50 / zoom};
+    return Window{page, zoom, zoomY, extent, at.x - kWidth * 50 / zoom, at.y - kHeight * 50 / zoomY};
 }
 
 }  // namespace drawing
@@ -88,16 +107,35 @@ inline void AddDrawingCommands(std::vector<Command>& v) {
         const short zoom = Zoom(c.rng);
         std::vector<Window> windows;
         const short first = c.Page();
-        windows.push_back(Place(c, first, zoom));
+        windows.push_back(Place(c, first, zoom, zoom, 100));
         if (pages > 1 && c.rng.Chance(70)) {
             const short second = static_cast<short>((first + c.rng.Int(1, pages - 1)) % pages);
-            windows.push_back(Place(c, second, zoom));
+            windows.push_back(Place(c, second, zoom, zoom, 100));
         }
-        const std::string at = " at " + std::to_string(zoom) + " %";
-        // Alone: a first pass after a command may lay the score out while it draws (and
-        // so draw what it then moves); the second draws the settled score, and a third
-        // draws it the same.
-        for (const Window& w : windows) Draw(c.doc.m_View, c.doc, w);
+        // Now and then x and y zoomed apart, through another window extent.
+        Rng apart(c.rng.Next());
+        if (apart.Chance(30)) {
+            const short zoomY = Zoom(apart);
+            const short extent = static_cast<short>(apart.Pick(std::vector<int>{100, 50, 300}));
+            for (Window& w : windows) w = Place(c, w.page, zoom, zoomY, extent);
+        }
+        const std::string at = " at " + windows[0].Zoom();
+        // A pass at 100 % first, twice (the first after a command may lay the score out):
+        // the score it leaves is the one a pass at any zoom leaves.
+        for (int round = 0; round < 2; ++round)
+            for (Window w : windows) {
+                w.zoom = w.zoomY = w.extent = 100;
+                Draw(c.doc.m_View, c.doc, w);
+            }
+        const streambytes::Bytes atFull = Canonical(c.doc);
+        // Alone: the first pass at the zoom draws what the pass at 100 % left; a second
+        // draws it the same, and a third too.
+        for (const Window& w : windows) Draw(c.doc.m_View, c.doc, w, &c.problem);
+        if (!c.problem.empty()) return Result::Void;
+        if (const streambytes::Bytes zoomed = Canonical(c.doc); zoomed != atFull) {
+            c.problem = "a pass" + at + " left another score than a pass at 100 %: " + Parting(atFull, zoomed);
+            return Result::Void;
+        }
         std::vector<Pixels> alone;
         for (const Window& w : windows) alone.push_back(Draw(c.doc.m_View, c.doc, w));
         for (size_t i = 0; i < windows.size(); ++i) {

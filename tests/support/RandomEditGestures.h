@@ -183,10 +183,20 @@ inline const std::vector<Kind>& Kinds() {
              t->m_nHeadType = static_cast<short>(c.rng.Int(0, 20));
              if (c.rng.Chance(30)) {
                  // The look of a symbol the host points at.
+                 const BYTE kind = t->m_byKind;
+                 const short index = t->m_nHeadType;
                  if (CQNMsg* note = c.PickScoreNote(); note && note->GetMsgNum() > 0)
                      t->Initialize(note->GetMsg(static_cast<short>(c.rng.Int(0, note->GetMsgNum() - 1))));
                  else
                      t->Initialize(&c.doc.m_CtrlTool);
+                 // The host's palette given back its choice after a borrowed look.
+                 if (c.rng.Chance(30)) {
+                     t->Restore();
+                     if (t->m_byKind != kind || t->m_nHeadType != index)
+                         c.problem = "the mark cursor restored kind " + std::to_string(t->m_byKind) + " index " +
+                                     std::to_string(t->m_nHeadType) + ", its choice was kind " + std::to_string(kind) +
+                                     " index " + std::to_string(index);
+                 }
              }
              return Hold(c, t);
          }},
@@ -520,9 +530,8 @@ inline Result StaffName(Ctx& c) {
 }
 
 // A gesture given up before EndDrag on any temporary: the score stays as it was (the
-// command reports itself refused, so that the run checks it), and what is left pending
-// (BeginDrag drops the earlier step; the lyric and staff-name temporaries back up where
-// they work) gives back the score as it is.
+// command reports itself refused, so that the run checks it), and the pending step stays
+// as it was (BeginDrag leaves it; the step is taken only at EndDrag).
 inline Result GivenUp(Ctx& c) {
     const Kind& k = c.rng.Pick(Kinds());
     Gesture g;

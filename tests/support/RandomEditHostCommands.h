@@ -318,6 +318,58 @@ inline void AddHostCommands(std::vector<Command>& v) {
         return Of(c.doc.CopyPageLayoutFrom(source.get()));
     });
 
+    // The layout commands a host calls beside the ones above: the first line's top and
+    // indent of the page setup (nothing in the score moves), a page's lines aligned on a
+    // page other than the current one, the staff-name points of every page (a layout
+    // part of other commands that backs up nothing: the host takes the step), measures and staves inserted without a backup (no step: a
+    // pending one of single objects goes), and a line dragged over several moves, the
+    // first backing the lines up and the later ones joining it.
+    add("UpdateIndent", Undo::None, [](Ctx& c) {
+        c.doc.UpdateIndent(static_cast<short>(c.rng.Int(0, 300)), static_cast<short>(c.rng.Int(0, 80)));
+        return Result::Void;
+    });
+    add("ScoreOrderPage", Undo::Own, [](Ctx& c) {
+        const short pages = static_cast<short>(c.doc.GetPageNum());
+        const short current = static_cast<short>(c.doc.GetCurrentPageNum());
+        // Mostly a page other than the current one, now and then one past the last.
+        short page = c.Page();
+        if (pages > 1 && page == current) page = static_cast<short>((page + c.rng.Int(1, pages - 1)) % pages);
+        if (c.rng.Chance(5)) page = pages;
+        return Of(c.doc.ScoreOrderPage(static_cast<short>(c.rng.Int(0, 3)), page));
+    });
+    add("MakeAllPageStaffName", Undo::Host, [](Ctx& c) {
+        c.doc.MakeAllPageStaffName();
+        return Result::Void;
+    });
+    add("InsertMeasures without a backup", Undo::None, [](Ctx& c) {
+        if (c.Measures() > 60) return Result::Void;
+        std::vector<unsigned char> flags(static_cast<size_t>(std::max(1, c.Staves())), 1);
+        if (c.rng.Chance(30)) flags[static_cast<size_t>(c.StaffIndex())] = 0;
+        return Of(c.doc.InsertMeasures(c.MeasIndex(), c.rng.Int(1, 3), static_cast<unsigned long>(c.rng.Int(0, 1)),
+                                       c.Staves(), flags.data(), 0));
+    });
+    add("InsertStaves without a backup", Undo::None, [](Ctx& c) {
+        if (c.Staves() >= 5) return Result::Void;
+        return Of(c.doc.InsertStaves(c.StaffIndex(), 1, 0, static_cast<unsigned long>(c.rng.Int(0, 1)),
+                                     c.rng.Pick(std::vector<int>{1001, 1002, 1002, 1003, 1004}), 0, 0, 0));
+    });
+    add("line drag of several moves", Undo::Joins, [](Ctx& c) {
+        CQNPage* page = c.doc.GetPage(c.Page());
+        if (!page || page->GetBlockNum() < 1) return Result::Void;
+        CQNBlock* line = page->GetBlock(static_cast<short>(c.rng.Int(0, page->GetBlockNum() - 1)));
+        const bool staff = c.rng.Chance(50);
+        const short index = static_cast<short>(c.rng.Int(0, std::max(0, line->m_arrStaff.GetSize() - 1)));
+        // A move the line's places cannot hold changes nothing; the others stay.
+        for (int move = 0, moves = c.rng.Int(2, 4); move < moves; ++move) {
+            const int backup = move == 0 ? 1 : 0;
+            if (staff)
+                c.doc.SetStaffPosByDelta(index, POINT{0, c.rng.Int(-10, 15)}, line, backup);
+            else
+                c.doc.SetMeasPosByDelta(POINT{c.rng.Int(-15, 15), 0}, line, backup);
+        }
+        return Result::Void;
+    });
+
     // ---- drawing a host does besides the screen's ----------------------------------
     // A pass at another resolution (an image written at 300 dpi), which the next screen
     // pass turns back.

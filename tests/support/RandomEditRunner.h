@@ -45,22 +45,34 @@ inline std::string Shape(const std::string& line) {
     return out;
 }
 
-// The first line of a sanitizer's report in what a child wrote to stderr, and the first
-// frame of the engine or the test after it: what a crash is known by.
+// Whether a frame of an allocation's stack is the allocator itself (the tests' hook, an
+// operator new, a pool), which every leak shares and so cannot tell leaks apart.
+inline bool AllocatorFrame(const std::string& frame) {
+    for (const char* part : {"AllocationHook", "operator new", "BlockPool", "BlockArena", "EntryPool"})
+        if (frame.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// The first line of a sanitizer's report in what a child wrote to stderr, and a frame
+// after it: what a crash is known by. For a crash the first frame of the engine or the
+// test; for a leak the first engine frame of the allocation past the allocator, so that
+// one leak is one key whichever command last ran.
 inline std::string FirstReportLine(const std::string& err) {
     std::istringstream in(err);
     std::string line, first;
+    bool leak = false;
     while (std::getline(in, line)) {
         if (first.empty()) {
-            if (line.find("ERROR: ") != std::string::npos || line.find("runtime error:") != std::string::npos ||
-                line.find("Direct leak of") != std::string::npos || line.find("Indirect leak of") != std::string::npos) {
+            leak = line.find("Direct leak of") != std::string::npos || line.find("Indirect leak of") != std::string::npos;
+            if (leak || line.find("ERROR: ") != std::string::npos || line.find("runtime error:") != std::string::npos) {
                 const size_t at = line.find("==", 2);
                 first = line.rfind("==", 0) == 0 && at != std::string::npos ? line.substr(at + 2) : line;
                 if (line.find("runtime error:") != std::string::npos) return first;
             }
         } else if (line.find(" in ") != std::string::npos && line.find('#') != std::string::npos &&
                    line.find("libsanitizer") == std::string::npos &&
-                   (line.find("/src/") != std::string::npos || line.find("/tests/") != std::string::npos)) {
+                   (line.find("/src/") != std::string::npos || (!leak && line.find("/tests/") != std::string::npos)) &&
+                   !(leak && AllocatorFrame(line))) {
             // The frame: its function, without the address.
             return first + " | " + line.substr(line.find(" in ") + 4);
         }
@@ -76,6 +88,7 @@ struct Outcome {
     std::string report;    // for Crashed: the sanitizer's first report line
     int steps = 0;         // steps begun
     bool ended = false;    // the child ran all its steps (a leak is found after them)
+    std::string dropped;   // the checks a narrowed run left out that fired
     uint64_t digest = 0;   // of the score it ended on, when it ran clean
     KindTable kinds;
     std::string Describe() const {
@@ -92,15 +105,20 @@ struct Outcome {
         return "";
     }
     // Whether another outcome shows the same fault: the same check, command and first
-    // line of the finding (for a crash, of the sanitizer's report).
+    // line of the finding; a crash or a leak by its report's key alone (whichever
+    // command ran last); a hang by its command.
     bool Same(const Outcome& o) const {
         if (kind != o.kind || kind == Clean) return false;
         if (kind == Found)
             return finding.check == o.finding.check && finding.command == o.finding.command &&
                    Shape(finding.message) == Shape(o.finding.message);
-        return lastCommand == o.lastCommand && Shape(report) == Shape(o.report);
+        if (kind == Hung) return lastCommand == o.lastCommand;
+        return Shape(report) == Shape(o.report);
     }
     int FailingStep() const { return kind == Found ? finding.step : lastStep; }
+    // Whether the fault shows only after the last step (a leak, or a record alive past
+    // the document): no step after the failing one can then be cut.
+    bool AfterTheSteps() const { return kind == Found ? finding.check == 'f' : ended; }
 };
 
 // Runs the steps in a child process. The child reports each step it begins, what each
@@ -141,6 +159,7 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
                     std::to_string(r.refused) + " " + std::to_string(r.undos));
             },
             onlyChecks);
+        if (!f.dropped.empty()) say("D " + f.dropped);
         if (f.found) say(std::string("F ") + f.check + " " + std::to_string(f.step) + " " + f.command + "\t" + f.message);
         say("E " + std::to_string(f.digest));
         int code = f.found ? 10 : 0;
@@ -195,6 +214,8 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
             out.finding.step = std::stoi(line.substr(4, sp - 4));
             out.finding.command = line.substr(sp + 1, tab - sp - 1);
             out.finding.message = tab == std::string::npos ? "" : line.substr(tab + 1);
+        } else if (line.rfind("D ", 0) == 0) {
+            out.dropped = line.substr(2);
         } else if (line.rfind("E ", 0) == 0) {
             out.ended = true;
             out.digest = std::stoull(line.substr(2));
@@ -226,7 +247,7 @@ inline std::vector<Step> Shrink(const Score& score, std::vector<Step> steps, con
         return v;
     };
     // A leak shows after the last step: no step can be cut off the end for it.
-    if (!seen.ended) steps = cut(steps, seen.FailingStep());
+    if (!seen.AfterTheSteps()) steps = cut(steps, seen.FailingStep());
     int tries = 0;
     size_t chunk = std::max<size_t>(1, steps.size() / 2);
     while (tries < maxTries) {
@@ -242,7 +263,7 @@ inline std::vector<Step> Shrink(const Score& score, std::vector<Step> steps, con
             ++tries;
             const Outcome o = RunIsolated(score, candidate, timeoutSeconds, true, onlyChecks);
             if (seen.Same(o)) {
-                steps = o.ended ? candidate : cut(candidate, o.FailingStep());
+                steps = o.AfterTheSteps() ? candidate : cut(candidate, o.FailingStep());
                 progress = true;
             } else {
                 i += chunk;
@@ -262,7 +283,8 @@ inline std::string Row(const std::string& scoreName, const std::vector<Step>& st
     std::ostringstream os;
     os << "{\"" << scoreName << "\", {";
     for (size_t i = 0; i < steps.size(); ++i)
-        os << (i ? ", " : "") << "{\"" << steps[i].command << "\", 0x" << std::hex << steps[i].seed << std::dec << "ull}";
+        os << (i ? ", " : "") << "{\"" << steps[i].command << "\", 0x" << std::hex << steps[i].seed << std::dec << "ull"
+           << (steps[i].keep ? ", true}" : "}");
     os << "}, 0x" << std::hex << digest << std::dec << "ull}";
     return os.str();
 }

@@ -1,10 +1,14 @@
 // Random editing as a host drives the engine: a sequence of commands, each on a random
-// selection and with random arguments, drawn from one seed, and the checks every
-// command must pass (the document keeps a page while it has measures; it equals its own
-// reload; a command's undo step gives back the score of before and its redo the score
-// of after; a refused command changes nothing; a command without an undo step leaves no
-// step of single objects behind; no symbol outlives its document; what a command
-// checks itself holds, such as a cursor preview leaving the pending step alone). A step
+// selection (or, now and then, on the selection, caret and pointed symbols the step
+// before left) and with random arguments, drawn from one seed, and the checks every
+// command must pass (the document keeps a page while it has measures, and its ordinary
+// lines show every measure once, in order; it equals its own reload; a command's undo
+// step gives back the score of before and its redo the score of after; a joining
+// command joins the pending step and does not replace it; a drawing pass leaves the
+// pending step alone; a refused command changes nothing; a command without an undo step
+// takes no record and leaves no step of single objects behind; no symbol outlives its
+// document; what a command checks itself holds, such as a cursor preview leaving the
+// pending step alone or a zoomed pass leaving the score a pass at 100 % leaves). A step
 // is a command name and the seed of its own random choices, so a sequence with steps
 // taken out still replays the steps that stay the same way, which is what shrinking a
 // finding needs.
@@ -734,8 +738,11 @@ inline const std::vector<Command>& Commands() {
         // leave the step to their caller; its undo gives back the score of before.
         add("host step of several routines", Undo::Host, [](Ctx& c) {
             std::vector<const Command*> routines;
+            // (The staff-name refresh is a layout pass of every page, not a routine on
+            // symbols: it stays out, which keeps the shrunk rows' host steps as they were.)
             for (const Command& k : Commands())
-                if (k.undo == Undo::Host && k.run && std::strcmp(k.name, "host step of several routines") != 0)
+                if (k.undo == Undo::Host && k.run && std::strcmp(k.name, "host step of several routines") != 0 &&
+                    std::strcmp(k.name, "MakeAllPageStaffName") != 0)
                     routines.push_back(&k);
             for (int n = c.rng.Int(2, 4); n > 0 && !routines.empty(); --n) c.rng.Pick(routines)->run(c);
             return Result::Void;
@@ -774,16 +781,39 @@ inline int CommandIndex(const std::string& name) {
 struct Step {
     std::string command;
     uint64_t seed;
+    // The step works on the selection, caret and pointed symbols the step before left,
+    // as a host that runs several commands on one selection does, instead of a fresh
+    // random selection.
+    bool keep = false;
 };
 
-// The sequence of a seed: 50 to 300 steps.
+// The commands that take a step of their own which a line drag or a note spacing may
+// then join, after a drawing pass has laid the score out between them.
+inline const std::vector<const char*>& StepsJoinedAfterDrawing() {
+    static const std::vector<const char*> names{"ScoreOrder", "SetPakPosByNote", "SetMeasWidth", "ChangeXByTime",
+                                                "SetMeasBarTypeEx", "DetailMsgMove"};
+    return names;
+}
+
+// The sequence of a seed: 50 to 300 steps. A second source, apart from the one that
+// picks the commands, decides which steps keep the selection of the step before and
+// where a joining command follows a command's step and a drawing pass (so that the
+// commands a seed picks stay the same with and without them).
 inline std::vector<Step> Sequence(uint64_t seed, int nMin = 50, int nMax = 300) {
     Rng rng(seed * 0x2545F4914F6CDD1Dull + 1);
+    Rng how(seed * 0x9E3779B97F4A7C15ull + 7);
     const int n = rng.Int(nMin, nMax);
     std::vector<Step> steps;
     const auto& commands = Commands();
-    for (int i = 0; i < n; ++i)
-        steps.push_back({commands[static_cast<size_t>(rng.Int(0, static_cast<int>(commands.size()) - 1))].name, rng.Next()});
+    for (int i = 0; i < n; ++i) {
+        const Command& cmd = commands[static_cast<size_t>(rng.Int(0, static_cast<int>(commands.size()) - 1))];
+        const uint64_t own = rng.Next();
+        if (cmd.undo == Undo::Joins && how.Chance(30)) {
+            steps.push_back({how.Pick(StepsJoinedAfterDrawing()), how.Next(), how.Chance(50)});
+            steps.push_back({"draw every page", how.Next(), true});
+        }
+        steps.push_back({cmd.name, own, !steps.empty() && how.Chance(25)});
+    }
     return steps;
 }
 
@@ -791,6 +821,9 @@ struct Finding {
     bool found = false;
     char check = 0;  // a .. g, as the header lists them
     int step = -1;
+    // The checks a narrowed run left out that would have fired (their letters, each
+    // once): such a run is not clean.
+    std::string dropped;
     std::string command;
     std::string message;
     uint64_t digest = 0;  // of the canonical stream the run ended on (FNV-1a)
@@ -820,6 +853,45 @@ inline bool ObjectStepPending(const CQNDoc& doc) {
     return false;
 }
 
+// Where the ordinary lines stop showing the score's measures once each, in order, page
+// after page: empty when they do. A page's line on measures an earlier line shows, or
+// measures no line shows, is how a re-flow that lost track of a page shows.
+inline std::string LinesOutOfOrder(CQNDoc& doc) {
+    CQNSystem* score = doc.MainSystem();
+    if (!score || doc.GetPageNum() < 1) return "";
+    int next = 0;
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        const CQNPage* page = doc.GetPage(p);
+        for (int b = 0; page && b < page->GetBlockNum(); ++b) {
+            const CQNBlock* line = page->m_arrBlock.GetAt(b);
+            if (!line || line->m_pSystem != score) continue;
+            if (line->m_nFirstMeas != next || line->m_nMeasCount < 0)
+                return "page " + std::to_string(p) + " line " + std::to_string(b) + " shows measures from " +
+                       std::to_string(line->m_nFirstMeas) + " (" + std::to_string(line->m_nMeasCount) +
+                       "), the lines before it up to " + std::to_string(next);
+            next += line->m_nMeasCount;
+        }
+    }
+    const int measures = doc.GetMeasCount(0, 0);
+    if (next != measures)
+        return "the lines show " + std::to_string(next) + " measures of " + std::to_string(measures);
+    return "";
+}
+
+// The page whose copy in a page record would hold what a record copies: a page, the page
+// of a line, the page of the line that shows a measure; null for a staff or the whole
+// document.
+inline const void* PageOf(CQNDoc& doc, const UndoRecord* r) {
+    switch (r->nType) {
+        case 7: return r->pObject;
+        case 6: return static_cast<const CQNBlock*>(r->pObject)->m_pPage;
+        case 2:
+            if (const CQNBlock* line = doc.GetBlockByMeas(static_cast<CQNMeas*>(r->pObject))) return line->m_pPage;
+            return nullptr;
+        default: return nullptr;
+    }
+}
+
 // Optional progress: called before each step with its index and command.
 using Progress = std::function<void(int, const std::string&)>;
 
@@ -839,7 +911,7 @@ inline bool Replay(const Score& score, const std::vector<Step>& steps, const std
         const Command& cmd = Commands()[static_cast<size_t>(k)];
         Rng rng(step.seed);
         Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}};
-        ctx.RandomSelection();
+        if (!step.keep) ctx.RandomSelection();
         if (cmd.undo == Undo::Host) static_cast<void>(doc->Backup(1));
         cmd.run(ctx);
         clip = ctx.clip;
@@ -858,7 +930,10 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                    const Report& report = nullptr, const char* only = nullptr) {
     Finding f;
     auto fail = [&f, only](char check, int step, const std::string& command, const std::string& message) {
-        if (only && *only && !std::strchr(only, check)) return;
+        if (only && *only && !std::strchr(only, check)) {
+            if (f.dropped.find(check) == std::string::npos) f.dropped += check;
+            return;
+        }
         f.found = true;
         f.check = check;
         f.step = step;
@@ -887,6 +962,14 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
         // Whether the pending step's undo must give a score of this sequence: not once a
         // drawing pass laid out again what the step holds only in part.
         bool undoTrusted = true;
+        // Whether a drawing pass laid the score out while the pending step was pending:
+        // a command that joins the step must then still give, on undo, a score this
+        // sequence made.
+        bool drawnInStep = false;
+        // Whether the score before the command was drawn (the start is): a drawing kind
+        // is credited with a change only against a drawn score, not with what earlier
+        // commands left for a pass to lay out.
+        bool drawn = true;
         // The scores this sequence made, by digest: every undo gives one of them.
         std::set<uint64_t> made{Digest(before)};
         BYTE* clip = nullptr;
@@ -899,7 +982,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             if (progress) progress(step, cmd.name);
             Rng rng(steps[i].seed);
             Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}};
-            ctx.RandomSelection();
+            if (!steps[i].keep) ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             // The staff of each measure the pending step holds: a command joining the
             // step may fold the measure's record into a new record of its staff.
@@ -919,9 +1002,14 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 if (f.found) break;
             }
 
-            // a. A page for the music.
+            // a. A page for the music, and the ordinary lines show every measure once,
+            // in order, page after page.
             if (doc->MainSystem() && doc->GetMeasCount(0, 0) > 0 && doc->GetPageNum() < 1) {
                 fail('a', step, cmd.name, "the score has measures and no page");
+                if (f.found) break;
+            }
+            if (const std::string gap = LinesOutOfOrder(*doc); !gap.empty()) {
+                fail('a', step, cmd.name, gap);
                 if (f.found) break;
             }
             // b. The document equals its own reload.
@@ -953,8 +1041,9 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const bool changed = after != before;
             const std::vector<UndoRecord*> recordsAfter = Records(*doc);
             if (report)
-                report(StepReport{k, changed, recordsAfter != recordsBefore, result == Result::Refused,
-                                  static_cast<int>(ctx.undone.size())});
+                report(StepReport{k, changed && (cmd.undo != Undo::View || drawn), recordsAfter != recordsBefore,
+                                  result == Result::Refused, static_cast<int>(ctx.undone.size())});
+            drawn = cmd.undo == Undo::View;
             // g. What the command found itself (a second drawing pass that changed the
             // score, a page drawn on a thread unlike the page drawn alone, ...).
             if (!ctx.problem.empty()) {
@@ -1012,13 +1101,46 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 fail('c', step, cmd.name, "joins the pending step by its contract, changed the score and left no step");
                 if (f.found) break;
             }
+            // A joining command that makes a step of its own in place of the pending one
+            // loses what the earlier command's records would give back.
+            if (undo == Undo::Joins && newStep && !recordsBefore.empty() && (changed || recordsAfter != recordsBefore)) {
+                fail('c', step, cmd.name, "joins the pending step by its contract, yet replaced it: " +
+                                              std::to_string(recordsBefore.size()) + " records before, " +
+                                              std::to_string(recordsAfter.size()) + " after, an earlier one gone");
+                if (f.found) break;
+            }
             if (undo == Undo::Joins && changed && !recordsAfter.empty()) {
                 const streambytes::Bytes& want = recordsBefore.empty() || newStep ? before : base;
-                if (recordsBefore.empty() || newStep || baseKnown) {
+                const bool exact = recordsBefore.empty() || newStep || baseKnown;
+                // After a drawing pass the step's earlier records hold the score
+                // before the pass: which score undo gives is not known in general.
+                // But a second copy, taken after the pass, of what a record of the
+                // step (or its page record) holds from before it must not make undo
+                // give a score no command made.
+                // (Only records still in the step are read: one the command dropped is freed.)
+                auto earlier = [&](const UndoRecord* r) {
+                    return std::find(recordsBefore.begin(), recordsBefore.end(), r) != recordsBefore.end();
+                };
+                const bool copiedAgain = std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* r) {
+                    if (earlier(r)) return false;
+                    const void* page = PageOf(*doc, r);
+                    return std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* held) {
+                        return earlier(held) &&
+                               (held->pObject == r->pObject || (page && held->nType == 7 && held->pObject == page));
+                    });
+                });
+                if (exact || (drawnInStep && copiedAgain)) {
                     doc->Feedback();
                     const auto undone = Canonical(*doc);
-                    if (undone != want) {
+                    if (exact && undone != want) {
                         fail('c', step, cmd.name, "undo of the step it joined gives a score no command made: " + Parting(want, undone));
+                        if (f.found) break;
+                    }
+                    if (!exact && copiedAgain && !made.count(Digest(undone))) {
+                        fail('c', step, cmd.name,
+                             "undo of the step it joined after a drawing pass, with a second copy of what the step "
+                             "holds, gives a score no command made: " +
+                                 Parting(base, undone));
                         if (f.found) break;
                     }
                     doc->Feedback();
@@ -1028,14 +1150,31 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                     }
                 }
             }
-            // e. A change without an undo step leaves no step of single objects.
-            if (undo == Undo::None && changed && ObjectStepPending(*doc)) {
+            // e. A change without an undo step leaves no step of single objects, and
+            // takes no record of its own, of the whole document neither (only one a host
+            // took before the command stays).
+            const bool tookRecord = std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* r) {
+                return std::find(recordsBefore.begin(), recordsBefore.end(), r) == recordsBefore.end();
+            });
+            if (undo == Undo::None && changed && (ObjectStepPending(*doc) || tookRecord)) {
                 fail('e', step, cmd.name,
-                     newStep ? "took no undo step of its own by its contract, yet left backups of single objects"
-                             : "changed the score without an undo step and left the earlier step of single objects");
+                     tookRecord ? "took no undo step of its own by its contract, yet left backups (" +
+                                      std::string(ObjectStepPending(*doc) ? "of single objects" : "of the whole document") + ")"
+                                : "changed the score without an undo step and left the earlier step of single objects");
+                if (f.found) break;
+            }
+            // A drawing pass is no edit: whatever it lays out, the pending step stays (a
+            // gesture that repaints midway counts as a drawing for its undo, but takes its
+            // step all the same).
+            if (cmd.undo == Undo::View && recordsAfter != recordsBefore) {
+                fail('c', step, cmd.name,
+                     "a drawing pass changed the pending undo step: " + std::to_string(recordsBefore.size()) +
+                         " records before, " + std::to_string(recordsAfter.size()) + " after");
                 if (f.found) break;
             }
             // Which score the pending step gives back from here on.
+            if (undo == Undo::View && changed && !recordsAfter.empty()) drawnInStep = drawnInStep || baseKnown;
+            if (undo == Undo::Special || recordsAfter.empty() || (newStep && undo != Undo::View)) drawnInStep = false;
             if (undo == Undo::View && changed && !recordsAfter.empty())
                 undoTrusted = false;
             else if (undo != Undo::Special && (recordsAfter.empty() || newStep))
