@@ -37,6 +37,11 @@ constexpr int kTimeoutSeconds = 120;
 // Scores the engine's demo saved (its piece, score and entry streams), kept as test data:
 // start scores no code here builds.
 constexpr const char* kDataScores[] = {"voice-cello.stream", "score.stream", "entry.stream"};
+// Saved scores on which a host once found a crash or a lost change (kept as test data
+// for their own regression tests): start scores that the others do not resemble, a
+// drum staff among them and an imported song laid out anew.
+constexpr const char* kCaseScores[] = {"clef-drum-staves.stream", "paste-cross-staff.stream",
+                                       "join-after-draw.stream"};
 
 // A setup as the fixtures give it: line spacing 10, lines 600 wide.
 void Prepare(CQNDoc& doc, short linesPerPage) { editfuzz::PrepareSetup(doc, 3, linesPerPage); }
@@ -245,7 +250,7 @@ std::optional<Score> StreamScore(const std::string& path) {
 // KESTRUNE_EDIT_SCORES (paths separated by colons). The seeds take turns over them by
 // their remainder: CTest's seeds 1 to 6 start from the scores at 1 to 6, so the big-
 // endian import (the same reader as the little-endian one) stands at 0; seed 43 starts
-// from score.stream, at 7.
+// from score.stream, at 7, and seed 10 from a saved case, at 10.
 std::vector<Score> Scores() {
     std::vector<Score> scores{AncoreScore(true), PianoScore(), RichScore()};
     const auto data = [&](const char* name) {
@@ -263,6 +268,7 @@ std::vector<Score> Scores() {
     scores.push_back(DrumScore());
     data(kDataScores[1]);
     data(kDataScores[2]);
+    for (const char* name : kCaseScores) data(name);
     if (const char* env = std::getenv("KESTRUNE_EDIT_SCORES")) {
         std::string list = env;
         size_t from = 0;
@@ -341,9 +347,10 @@ TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
     std::printf("random edits: seed %d, %ld commands\n", GetParam(), commands);
 }
 
-// Seeds 1 to 6 start from the scores at 1 to 6; seed 43 (a short sequence) from the
-// demo's score.stream, which the seeds by their remainder do not reach.
-INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Values(1, 2, 3, 4, 5, 6, 43));
+// Seeds 1 to 6 start from the scores at 1 to 6; seed 10 from a saved case, and seed 43
+// (a short sequence) from the demo's score.stream, which the seeds by their remainder
+// do not reach.
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Values(1, 2, 3, 4, 5, 6, 10, 43));
 
 // The shrunk findings of earlier runs, each a sequence that once broke a check.
 TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
