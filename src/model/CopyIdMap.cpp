@@ -1,5 +1,7 @@
 #include "model/CopyIdMap.h"
 
+#include <unordered_map>
+
 #include "model/QNMsg.h"
 
 CMap<DWORD, DWORD, DWORD, DWORD> mapCopyId;
@@ -7,7 +9,26 @@ CMap<DWORD, DWORD, DWORD, DWORD> mapStaffCopyId;
 CArray<tagPENDINGLINK, const tagPENDINGLINK&> arrPendingLink;
 int bKeepCopyId = 1;
 
-void AddCopyIdMap(DWORD dwOldKey, DWORD dwNewKey) { mapCopyId.SetAt(dwOldKey, dwNewKey); }
+namespace {
+
+// How many old keys of mapCopyId map to each new key, so that a new key is looked up
+// rather than searched for among all the copy's links (a staff copy asks it for every
+// tie end it copies). Kept by the three routines below, the map's only writers.
+std::unordered_map<DWORD, int> newKeyUses;
+
+void ForgetNewKey(DWORD dwNewKey) {
+    const auto it = newKeyUses.find(dwNewKey);
+    if (it != newKeyUses.end() && --it->second == 0) newKeyUses.erase(it);
+}
+
+}  // namespace
+
+void AddCopyIdMap(DWORD dwOldKey, DWORD dwNewKey) {
+    DWORD dwWas = 0;
+    if (mapCopyId.Lookup(dwOldKey, dwWas)) ForgetNewKey(dwWas);
+    mapCopyId.SetAt(dwOldKey, dwNewKey);
+    ++newKeyUses[dwNewKey];
+}
 
 int GetIdFromCopyMap(DWORD dwOldKey, tagMSGENTRY* pEntry) {
     DWORD dwNew = 0;
@@ -16,23 +37,19 @@ int GetIdFromCopyMap(DWORD dwOldKey, tagMSGENTRY* pEntry) {
     return 1;
 }
 
-int IsNewIdInCopyMap(DWORD dwKey) {
-    POSITION pos = mapCopyId.GetStartPosition();
-    while (pos) {
-        DWORD dwOld = 0;
-        DWORD dwNew = 0;
-        mapCopyId.GetNextAssoc(pos, dwOld, dwNew);
-        if (dwNew == dwKey) return 1;
-    }
-    return 0;
-}
+int IsNewIdInCopyMap(DWORD dwKey) { return newKeyUses.count(dwKey) ? 1 : 0; }
 
-void RemoveCopyIdMap(DWORD dwOldKey) { mapCopyId.RemoveKey(dwOldKey); }
+void RemoveCopyIdMap(DWORD dwOldKey) {
+    DWORD dwWas = 0;
+    if (mapCopyId.Lookup(dwOldKey, dwWas)) ForgetNewKey(dwWas);
+    mapCopyId.RemoveKey(dwOldKey);
+}
 
 void RemoveAllCopyIdMap() {
     // Emptying clears every bucket of the table however few entries it has; an empty map
     // (every close of a document) is left as it is.
     if (!mapCopyId.IsEmpty()) mapCopyId.RemoveAll();
+    newKeyUses.clear();
 }
 
 void AddPendingLink(tagMSGENTRY* pEntry, CQNObject* pOwner, DWORD dwOldKey) {

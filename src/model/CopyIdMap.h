@@ -15,7 +15,9 @@ class CQNObject;
 class CQNSystem;
 struct tagMSGENTRY;
 
-// Tie, slur or tuplet key before a copy or read -> its new key.
+// Tie, slur or tuplet key before a copy or read -> its new key. Read it freely; write
+// it only through AddCopyIdMap, RemoveCopyIdMap and RemoveAllCopyIdMap, which keep
+// the index of its new keys that IsNewIdInCopyMap answers from.
 extern CMap<DWORD, DWORD, DWORD, DWORD> mapCopyId;
 // Every owned symbol copied since the current staff copy began: old key -> new key.
 extern CMap<DWORD, DWORD, DWORD, DWORD> mapStaffCopyId;
