@@ -147,20 +147,10 @@ short CQNStaff::Paste(CQNStaff* pSource, BYTE byVoice, short x, LONG nFirst, int
         if (!pFrom || !pTo || pFrom->GetMsgNum() == 0) continue;
         if (bBackup) {
             // The backup copies the measure and must not disturb the links of the paste.
-            CMap<DWORD, DWORD, DWORD, DWORD> saved;
-            POSITION pos = mapCopyId.GetStartPosition();
-            while (pos) {
-                DWORD k = 0, v = 0;
-                mapCopyId.GetNextAssoc(pos, k, v);
-                saved.SetAt(k, v);
-            }
-            const int bBackedUp = pTo->ObjectBackup();
-            RemoveAllCopyIdMap();
-            pos = saved.GetStartPosition();
-            while (pos) {
-                DWORD k = 0, v = 0;
-                saved.GetNextAssoc(pos, k, v);
-                AddCopyIdMap(k, v);
+            int bBackedUp = 0;
+            {
+                const CopyIdMapAside aside;
+                bBackedUp = pTo->ObjectBackup();
             }
             // A measure that could not be backed up (memory) is not pasted into.
             if (!bBackedUp) return -1;
