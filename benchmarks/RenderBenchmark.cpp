@@ -32,8 +32,7 @@
 #include <vector>
 
 #include "Gdi.h"
-#include "HostEntry.h"
-#include "LargeScore.h"
+#include "EnteredLargeScore.h"
 #include "RecordingDC.h"
 #include "model/Library.h"
 #include "model/QNBlock.h"
@@ -82,60 +81,7 @@ void ScreenResolution(CQNDoc& doc) {
     ::DeleteDC(probe);
 }
 
-// The page setup for this score: the settings' paper and margins, 20 mm above the first
-// line, no indent, staves 14 line spacings apart (between two staves hang the lower
-// voice's stems and its words, and the next staff's upper voice rises) and lines 10: a
-// line of the four staves to a page.
-void HostPageSetup(CQNDoc& doc) {
-    doc.SetSymbolSize();
-    CQNCtrlTool& settings = doc.m_CtrlTool;
-    doc.m_FileInfo.SetLogicPageInfo(POINT{settings.m_sizePaper.cx, settings.m_sizePaper.cy}, settings.m_rcMargin,
-                                    200, 0, 10, 14, POINT{settings.m_lDpiX, settings.m_lDpiY});
-    // The view spaces a new score's lines and staves by the settings when it first draws it.
-    settings.m_wSetting15 = 10;
-    settings.m_wSetting17 = 14;
-}
-
-// The words stand below the lower voice's stems.
-constexpr int kLyricLine = 7;
-
-// The large score's notes, entered: sixteenths in two voices, stems up in the upper
-// and down in the lower one.
-std::unique_ptr<CQNDoc> EnterLargeScore(bool unbeamed) {
-    using namespace large_score;
-    static const char* const kSyllables[] = {"la", "lo", "li", "lu"};
-    auto doc = std::make_unique<CQNDoc>();
-    doc->SetScoreFontSize(7);
-    HostPageSetup(*doc);
-    if (!doc->CreateDocument(kStaves, kMeasures, 1, 4, 4)) return nullptr;
-    doc->m_CtrlTool.m_byNoteDirection[0] = 1;
-    doc->m_CtrlTool.m_byNoteDirection[1] = 2;
-    const int sixteenth = host::kQuarter / 4;
-    for (short st = 0; st < kStaves; ++st) {
-        CQNMsg* tieFrom = nullptr;
-        for (LONG m = 0; m < kMeasures; ++m) {
-            for (BYTE voice = 1; voice <= 2; ++voice) {
-                for (int slot = 0; slot < kSlots; ++slot) {
-                    const int k = slot % kBeamSize;
-                    const int tick = slot * sixteenth;
-                    if (voice == 2 && k == 2) {
-                        host::Enter(*doc, QNMSG_REST, st, m, tick, kSixteenth, 4, voice, 0, !unbeamed);
-                        continue;
-                    }
-                    const int step = voice == 1 ? 4 + (slot + m) % 7 : -((slot + m) % 5);
-                    CQNMsg* n = host::Enter(*doc, QNMSG_NOTE, st, m, tick, kSixteenth, static_cast<short>(step),
-                                            voice, 0, !unbeamed);
-                    if (!n) return nullptr;
-                    if (voice != 1) continue;
-                    if (k == 0) host::Lyric(*doc, n, 0, kSyllables[(m + slot / kBeamSize) % 4], 0, kLyricLine);
-                    if (slot == 0 && tieFrom) host::Tie(*doc, tieFrom, n);
-                    tieFrom = n;
-                }
-            }
-        }
-    }
-    return doc;
-}
+std::unique_ptr<CQNDoc> EnterLargeScore(bool unbeamed) { return host::EnterLargeScore(kStaves, kMeasures, unbeamed); }
 
 Score& Get(bool unbeamed) {
     static std::map<bool, Score> scores;

@@ -3,6 +3,7 @@
 // pass that makes every curve a tie or a slur by its notes.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "commands/SelectedSymbols.h"
@@ -80,6 +81,43 @@ std::vector<DWORD> GatherOnStaff(CQNDoc& doc, int nCount, const CQNStaff* pStaff
             pChords->push_back(p->m_dwKey);
     }
     return notes;
+}
+
+// What a note and a later one it may be tied to (CQNDoc::IsEnableBindByTie without a
+// key difference) share: voice, place, key, and their measure's index up to one apart.
+struct TiePartnerKey {
+    BYTE byVoice;
+    short nY;
+    int nKey;
+    int nMeas;
+    static TiePartnerKey Of(CQNMsg& note, int nMeas) { return {note.m_byVoice, note.m_nY, note.GetMidiKey(), nMeas}; }
+    auto operator<=>(const TiePartnerKey&) const = default;
+};
+
+// The positions in the list of the notes (kind 1) with each key, in list order.
+std::map<TiePartnerKey, std::vector<size_t>> TiePartnerIndex(CQNSystem* pSystem, const std::vector<DWORD>& notes) {
+    std::map<TiePartnerKey, std::vector<size_t>> index;
+    for (size_t j = 0; j < notes.size(); ++j) {
+        CQNMsg* p = Resolve(pSystem, notes[j]);
+        if (p && p->m_byKind == QNMSG_NOTE) index[TiePartnerKey::Of(*p, MeasIndexOf(*p))].push_back(j);
+    }
+    return index;
+}
+
+// The positions after `after` of the notes that may be tied to a note with this key
+// (its own measure and the two beside it), in list order.
+std::vector<size_t> LaterInOrder(const std::map<TiePartnerKey, std::vector<size_t>>& index, TiePartnerKey key,
+                                 size_t after) {
+    std::vector<size_t> later;
+    const int nMeas = key.nMeas;
+    for (int d = -1; d <= 1; ++d) {
+        key.nMeas = nMeas + d;
+        const auto it = index.find(key);
+        if (it == index.end()) continue;
+        later.insert(later.end(), std::upper_bound(it->second.begin(), it->second.end(), after), it->second.end());
+    }
+    std::sort(later.begin(), later.end());
+    return later;
 }
 
 // The ossia pass of the tie commands: every pair, in staff order, that may be tied.
@@ -222,14 +260,21 @@ int CQNDoc::BindByTie(int nVoice, int nArch, int nInset, int nRise, int nSide) {
     if (!pSystem || !BeginCurves(*this)) return 0;
     TieSelection(*this, nVoice, nArch, nInset, nRise, nSide, [&](const std::vector<DWORD>& notes) {
         if (notes.size() < 2) return;
+        // Each note is tied to the first later one that may be tied to it. Only a note of
+        // the same voice, place and key in its own or a neighbouring measure may be, and
+        // tying changes none of these: the later notes are looked up by them instead of
+        // trying every one (which made a whole staff quadratic).
+        const std::map<TiePartnerKey, std::vector<size_t>> partners = TiePartnerIndex(pSystem, notes);
         for (size_t i = 0; i < notes.size(); ++i) {
-            for (size_t j = i + 1; j < notes.size(); ++j) {
-                CQNMsg* a = Resolve(pSystem, notes[i]);
+            CQNMsg* a = Resolve(pSystem, notes[i]);
+            if (!a) continue;
+            if (a->m_byKind != QNMSG_NOTE) continue;
+            for (const size_t j : LaterInOrder(partners, TiePartnerKey::Of(*a, MeasIndexOf(*a)), i)) {
                 CQNMsg* b = Resolve(pSystem, notes[j]);
-                if (!a) break;
                 if (!b || a == b || !IsEnableBindByTie(a, b, 0)) continue;
-                if (MeasIndexOf(*a) > MeasIndexOf(*b)) std::swap(a, b);
-                BindNoteByTie(a, b, nArch, nInset, nRise, 1, 1, nSide);
+                CQNMsg* pFrom = a;
+                if (MeasIndexOf(*pFrom) > MeasIndexOf(*b)) std::swap(pFrom, b);
+                BindNoteByTie(pFrom, b, nArch, nInset, nRise, 1, 1, nSide);
                 break;
             }
         }

@@ -82,22 +82,10 @@ bool BackupPasteTarget(CQNMeas& to, CQNMeas& from) {
         CQNMeas* pShown = ShownAcrossIn(to, *p);
         if (pShown && std::find(measures.begin(), measures.end(), pShown) == measures.end()) measures.push_back(pShown);
     });
-    CMap<DWORD, DWORD, DWORD, DWORD> saved;
-    POSITION pos = mapCopyId.GetStartPosition();
-    while (pos) {
-        DWORD k = 0, v = 0;
-        mapCopyId.GetNextAssoc(pos, k, v);
-        saved.SetAt(k, v);
-    }
+    // The backups copy measures and must not disturb the links of the paste.
+    const CopyIdMapAside aside;
     bool bBackedUp = true;
     for (size_t i = 0; i < measures.size() && bBackedUp; ++i) bBackedUp = measures[i]->ObjectBackup() != 0;
-    RemoveAllCopyIdMap();
-    pos = saved.GetStartPosition();
-    while (pos) {
-        DWORD k = 0, v = 0;
-        saved.GetNextAssoc(pos, k, v);
-        AddCopyIdMap(k, v);
-    }
     return bBackedUp;
 }
 

@@ -1,38 +1,79 @@
 #include "model/CopyIdMap.h"
 
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
 #include "model/QNMsg.h"
 
-CMap<DWORD, DWORD, DWORD, DWORD> mapCopyId;
 CMap<DWORD, DWORD, DWORD, DWORD> mapStaffCopyId;
 CArray<tagPENDINGLINK, const tagPENDINGLINK&> arrPendingLink;
 int bKeepCopyId = 1;
 
-void AddCopyIdMap(DWORD dwOldKey, DWORD dwNewKey) { mapCopyId.SetAt(dwOldKey, dwNewKey); }
+namespace {
+
+// A copy-ID map with how many of its old keys map to each new key, so that a new key is
+// looked up rather than searched for among all the copy's links (a staff copy asks for
+// every tie end it copies). Kept by the routines below, the map's only writers.
+struct CopyIds {
+    CMap<DWORD, DWORD, DWORD, DWORD> map;
+    std::unordered_map<DWORD, int> newKeyUses;
+};
+
+// The map in use last; the ones before it are set aside. Never destroyed: a document
+// that a host keeps until the process ends still empties the map when it goes.
+std::vector<std::unique_ptr<CopyIds>>& Maps() {
+    static auto* maps = [] {
+        auto* v = new std::vector<std::unique_ptr<CopyIds>>;
+        v->push_back(std::make_unique<CopyIds>());
+        return v;
+    }();
+    return *maps;
+}
+CopyIds& Current() { return *Maps().back(); }
+
+void ForgetNewKey(DWORD dwNewKey) {
+    auto& uses = Current().newKeyUses;
+    const auto it = uses.find(dwNewKey);
+    if (it != uses.end() && --it->second == 0) uses.erase(it);
+}
+
+}  // namespace
+
+const CMap<DWORD, DWORD, DWORD, DWORD>& CopyIdMap() { return Current().map; }
+
+CopyIdMapAside::CopyIdMapAside() { Maps().push_back(std::make_unique<CopyIds>()); }
+CopyIdMapAside::~CopyIdMapAside() { Maps().pop_back(); }
+
+void AddCopyIdMap(DWORD dwOldKey, DWORD dwNewKey) {
+    CopyIds& ids = Current();
+    DWORD dwWas = 0;
+    if (ids.map.Lookup(dwOldKey, dwWas)) ForgetNewKey(dwWas);
+    ids.map.SetAt(dwOldKey, dwNewKey);
+    ++ids.newKeyUses[dwNewKey];
+}
 
 int GetIdFromCopyMap(DWORD dwOldKey, tagMSGENTRY* pEntry) {
     DWORD dwNew = 0;
-    if (!mapCopyId.Lookup(dwOldKey, dwNew)) return 0;
+    if (!Current().map.Lookup(dwOldKey, dwNew)) return 0;
     if (pEntry) pEntry->dwKey = dwNew;
     return 1;
 }
 
-int IsNewIdInCopyMap(DWORD dwKey) {
-    POSITION pos = mapCopyId.GetStartPosition();
-    while (pos) {
-        DWORD dwOld = 0;
-        DWORD dwNew = 0;
-        mapCopyId.GetNextAssoc(pos, dwOld, dwNew);
-        if (dwNew == dwKey) return 1;
-    }
-    return 0;
-}
+int IsNewIdInCopyMap(DWORD dwKey) { return Current().newKeyUses.count(dwKey) ? 1 : 0; }
 
-void RemoveCopyIdMap(DWORD dwOldKey) { mapCopyId.RemoveKey(dwOldKey); }
+void RemoveCopyIdMap(DWORD dwOldKey) {
+    DWORD dwWas = 0;
+    if (Current().map.Lookup(dwOldKey, dwWas)) ForgetNewKey(dwWas);
+    Current().map.RemoveKey(dwOldKey);
+}
 
 void RemoveAllCopyIdMap() {
     // Emptying clears every bucket of the table however few entries it has; an empty map
     // (every close of a document) is left as it is.
-    if (!mapCopyId.IsEmpty()) mapCopyId.RemoveAll();
+    CopyIds& ids = Current();
+    if (!ids.map.IsEmpty()) ids.map.RemoveAll();
+    if (!ids.newKeyUses.empty()) ids.newKeyUses.clear();
 }
 
 void AddPendingLink(tagMSGENTRY* pEntry, CQNObject* pOwner, DWORD dwOldKey) {
@@ -68,7 +109,7 @@ void DropUnresolvedPendingLinks() {
     for (int i = 0; i < arrPendingLink.GetSize(); ++i) {
         const tagPENDINGLINK& link = arrPendingLink[i];
         DWORD dwNew = 0;
-        if (!StillListed(link) || mapCopyId.Lookup(link.dwOldKey, dwNew)) continue;
+        if (!StillListed(link) || Current().map.Lookup(link.dwOldKey, dwNew)) continue;
         auto& entries = link.pOwner->m_arrMsgEntry;
         for (int j = 0; j < entries.GetSize(); ++j) {
             if (entries.GetAt(j) != link.pEntry) continue;

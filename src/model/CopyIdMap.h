@@ -15,8 +15,20 @@ class CQNObject;
 class CQNSystem;
 struct tagMSGENTRY;
 
-// Tie, slur or tuplet key before a copy or read -> its new key.
-extern CMap<DWORD, DWORD, DWORD, DWORD> mapCopyId;
+// Tie, slur or tuplet key before a copy or read -> its new key: the copy-ID map. It is
+// written only through AddCopyIdMap, RemoveCopyIdMap and RemoveAllCopyIdMap, which keep
+// the index of its new keys that IsNewIdInCopyMap answers from.
+const CMap<DWORD, DWORD, DWORD, DWORD>& CopyIdMap();
+// Sets the copy-ID map aside while it lives, an empty one in its place, and puts it
+// back as it was when it ends: a backup that copies in the middle of a paste leaves the
+// paste's links alone, however many the paste holds by then.
+class CopyIdMapAside {
+public:
+    CopyIdMapAside();
+    ~CopyIdMapAside();
+    CopyIdMapAside(const CopyIdMapAside&) = delete;
+    CopyIdMapAside& operator=(const CopyIdMapAside&) = delete;
+};
 // Every owned symbol copied since the current staff copy began: old key -> new key.
 extern CMap<DWORD, DWORD, DWORD, DWORD> mapStaffCopyId;
 
@@ -28,7 +40,7 @@ struct tagPENDINGLINK {
     tagMSGENTRY* pEntry;
     CQNMsg* pOwner;      // the symbol whose child list holds pEntry
     CQNSystem* pSystem;  // the owner's system when it was queued
-    DWORD dwOldKey;      // the key to look up in mapCopyId
+    DWORD dwOldKey;      // the key to look up in the copy-ID map
 };
 extern CArray<tagPENDINGLINK, const tagPENDINGLINK&> arrPendingLink;
 

@@ -387,6 +387,10 @@ public:
     int m_bNoAutoRest;
     // Counts the measures alive (LiveTally<CQNMeas>::Alive()).
     [[no_unique_address]] LiveTally<CQNMeas> m_live;
+    // Where CQNStaff::GetMeasIndex last found the measure in its staff's list: looked at
+    // first, so that a long staff is searched only after its measures moved. A guess,
+    // never trusted without the list confirming it, and never copied.
+    mutable int m_nStaffIndexHint = -1;
 
 private:
     // notation/NoteInsert.cpp

@@ -2,6 +2,8 @@
 // writers and readers share.
 #include "model/StreamRecords.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <new>
 #include <vector>
@@ -28,7 +30,10 @@ int GrowStreamBuffer(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
     const uint64_t need = static_cast<uint64_t>(*pUsed) + n + 1;
     if (pBuffer && *pCapacity >= need) return 1;
     if (need > 0xFFFFFFFFu || *pUsed > *pCapacity || (*pUsed > 0 && !pBuffer)) return 0;
-    BYTE* pNew = new (std::nothrow) BYTE[static_cast<size_t>(need)];
+    // Doubling, so that a record of a long score does not re-copy all that came before
+    // it: every byte is copied a bounded number of times however many records follow.
+    const uint64_t size = std::min<uint64_t>(std::max(need, uint64_t{2} * *pCapacity), 0xFFFFFFFFu);
+    BYTE* pNew = new (std::nothrow) BYTE[static_cast<size_t>(size)];
     if (!pNew) {
         ShowErrorMessage(1);
         return 0;
@@ -36,7 +41,7 @@ int GrowStreamBuffer(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {
     if (*pUsed) std::memcpy(pNew, pBuffer, *pUsed);
     delete[] pBuffer;
     pBuffer = pNew;
-    *pCapacity = static_cast<DWORD>(need);
+    *pCapacity = static_cast<DWORD>(size);
     return 1;
 }
 

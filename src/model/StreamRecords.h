@@ -3,7 +3,7 @@
 // parts of the object record that the measure record uses in its own way.
 //
 // A writer appends to a buffer given as (pointer by reference, used length, capacity);
-// the buffer grows to exactly what is needed plus one byte. A reader takes the buffer,
+// the buffer grows to at least what is needed plus one byte, doubling its capacity. A reader takes the buffer,
 // the read position (advanced) and the end, and never reads at or past the end.
 #pragma once
 
@@ -23,8 +23,9 @@ class CQNSystem;
 // ---- write buffer ---------------------------------------------------------------------------
 // The growing half of ReserveStreamBytes, for a buffer without the room.
 int GrowStreamBuffer(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n);
-// Room for n more bytes: when the capacity is below used + n + 1, a buffer of exactly
-// that size replaces the old one (used bytes copied). 1, or 0 after the out-of-memory
+// Room for n more bytes: when the capacity is below used + n + 1, a buffer of that
+// size or of twice the old capacity, whichever is larger, replaces the old one (used
+// bytes copied). 1, or 0 after the out-of-memory
 // message, the buffer and both lengths unchanged. A buffer with the room answers here,
 // without a call: writers reserve and append once per field.
 inline int ReserveStreamBytes(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity, DWORD n) {

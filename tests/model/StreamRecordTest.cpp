@@ -57,19 +57,38 @@ Msg Symbol(uint8_t kind, uint32_t key, uint16_t code = 0) {
 
 class StreamRecordTest : public StreamTest {};
 
-TEST_F(StreamRecordTest, BuffersGrowToWhatIsNeededPlusOne) {
+TEST_F(StreamRecordTest, BuffersKeepASpareByteAndGrowByDoubling) {
     BufferOwner w;
-    const BYTE ten[10] = {};
+    const BYTE ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, ten, 10), 1);
-    EXPECT_EQ(w.cap, 11u);
-    ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, ten, 1), 1);
-    EXPECT_EQ(w.cap, 12u);  // one spare byte behind what is used, never more
+    EXPECT_EQ(w.cap, 11u);  // a first record takes what it needs plus one
     const BYTE* before = w.p;
     ASSERT_EQ(ReserveStreamBytes(w.p, &w.used, &w.cap, 0), 1);
-    EXPECT_EQ(w.p, before);
-    ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, ten, 5), 1);
-    EXPECT_EQ(w.cap, 17u);
-    EXPECT_EQ(w.used, 16u);
+    EXPECT_EQ(w.p, before);  // room enough: nothing moves
+    ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, ten, 1), 1);
+    EXPECT_EQ(w.cap, 22u);  // short of room: twice the capacity
+    ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, ten, 10), 1);
+    EXPECT_EQ(w.cap, 22u);
+    EXPECT_EQ(w.used, 21u);
+    const DWORD big = 100;  // a record larger than twice the capacity gets what it needs
+    const std::vector<BYTE> large(big, 7);
+    ASSERT_EQ(AppendStreamBytes(w.p, &w.used, &w.cap, large.data(), big), 1);
+    EXPECT_EQ(w.cap, 21u + big + 1);
+
+    // One byte at a time over a long record: few moves, every byte kept in order.
+    BufferOwner many;
+    int moves = 0;
+    for (int i = 0; i < 100000; ++i) {
+        const BYTE b = static_cast<BYTE>(i);
+        const BYTE* was = many.p;
+        ASSERT_EQ(AppendStreamBytes(many.p, &many.used, &many.cap, &b, 1), 1);
+        ASSERT_GT(many.cap, many.used);
+        moves += many.p != was;
+    }
+    EXPECT_LE(moves, 20);
+    const auto bytes = many.Bytes();
+    ASSERT_EQ(bytes.size(), 100000u);
+    for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], static_cast<BYTE>(i)) << i;
 }
 
 TEST_F(StreamRecordTest, AnEmptySystemIsItsObjectRecordAndThreeNumbers) {
