@@ -287,7 +287,11 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
         const bool wide = (style == kHeadStandard) && note.m_wLengthCode <= 1;
         const char line = static_cast<char>(codeShortLine);
         m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
-        for (LONG i = step < 0 ? 5 : 1; i <= n; ++i) {
+        // Only the lines within a page's reach of the head: a head or staff placed absurdly
+        // far apart would otherwise cost millions of lines no page shows.
+        constexpr LONG kReach = 0x7FFF;
+        const LONG first = std::max<LONG>(step < 0 ? 5 : 1, n - kReach / s);
+        for (LONG i = first; i <= n; ++i) {
             const LONG ly = R + i * step;
             DrawTextOut(left - over, ly, &line, 1, byMode);
             DrawTextOut(left + w + over - ledgerW, ly, &line, 1, byMode);

@@ -502,6 +502,13 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"voice-cello.stream", {{"chord namer", 0x1ull}}, 0xe537b4121d98b56aull},
         {"entry.stream", {{"SetEndingRepeat", 0xc330d4007d75cd55ull}, {"chord namer", 0x1ull}}, 0x695ccac1164624f7ull},
         {"score.stream", {{"SetMeasWidth", 0xa72aa7185ff5c669ull}, {"chord namer", 0x1ull}}, 0x8d87724844c9a15full},
+        // A selection kept from the step before named lines a page layout copied in had
+        // deleted; the next backup read them.
+        {"piano", {{"CopyPageLayoutFrom", 0x4c43b8bef21d1294ull}, {"BindNoteBySlur", 0x7c1c1816358de29bull, true}}, 0xc5a12a8acfe98e87ull},
+        {"rich", {{"CopyPageLayoutFrom", 0xf67d17474364424aull}, {"CopyPageLayoutFrom", 0xc3e470d30f8bb8ecull}, {"AddMsg into a staff", 0x94905e59bdb9c1ffull, true}}, 0x18ef96bd9585d7faull},
+        // A head drawn absurdly far from its staff drew every ledger line between them,
+        // millions, and the pass took minutes.
+        {"ancore-be", {{"UpdatePage", 0x5cedc7175d061c8aull}, {"ImportQNC", 0x2788961b13ba0669ull, true}, {"gesture: bracket", 0xb079c93feeb42789ull, true}}, 0xac2b87b8a4e49ca3ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
