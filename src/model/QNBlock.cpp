@@ -11,6 +11,7 @@
 #include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
+#include "model/LineCopies.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -33,6 +34,14 @@ CQNBlock::CQNBlock()
       m_rcSaveBlock{0, 0, 0, 0},
       m_byBlockKind(QNBLOCK_NORMAL) {}
 
+void DeleteLineCopy(CQNDoc* pDoc, CQNBlock* pCopy) {
+    if (!pCopy) return;
+    // An undo swaps a line out into the step, where the selection may still name it.
+    if (pDoc) pDoc->ForgetDeleted(pCopy);
+    pCopy->m_pPage = nullptr;
+    delete pCopy;
+}
+
 CQNBlock::~CQNBlock() {
     // Nothing of the document may go on naming the line.
     if (CQNDoc* pDoc = GetDoc()) pDoc->ForgetDeleted(this);
@@ -40,7 +49,7 @@ CQNBlock::~CQNBlock() {
     for (int i = 0; i < m_arrChordPos.GetSize(); ++i) delete m_arrChordPos.GetAt(i);
     m_arrChordPos.RemoveAll();
     RemoveStaffNamePoint();
-    delete m_pShadow;
+    DeleteLineCopy(GetDoc(), m_pShadow);
     m_pShadow = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "File.h"
 #include "model/ByteOrder.h"
 #include "model/ErrorHandling.h"
+#include "model/LineCopies.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
@@ -39,8 +40,10 @@ CQNPage::~CQNPage() {
     DeleteAll(m_arrBlock);
     DeleteAll(m_arrOssiaBlock);
     DeleteAll(m_arrMsg);
-    DeleteAll(m_arrBlockShadow);
-    DeleteAll(m_arrOssiaBlockShadow);
+    for (auto* pCopies : {&m_arrBlockShadow, &m_arrOssiaBlockShadow}) {
+        for (int i = 0; i < pCopies->GetSize(); ++i) DeleteLineCopy(m_pDoc, pCopies->GetAt(i));
+        pCopies->RemoveAll();
+    }
     DeleteAll(m_arrMsgShadow);
 }
 

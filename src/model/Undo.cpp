@@ -15,6 +15,7 @@
 #include "model/ByteOrder.h"
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
+#include "model/LineCopies.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -261,14 +262,16 @@ void FreeShadow(const UndoRecord& record) {
         }
         case 6: {
             auto* pBlock = static_cast<CQNBlock*>(record.pObject);
-            delete pBlock->m_pShadow;
+            DeleteLineCopy(pBlock->GetDoc(), pBlock->m_pShadow);
             pBlock->m_pShadow = nullptr;
             break;
         }
         case 7: {
             auto* pPage = static_cast<CQNPage*>(record.pObject);
-            DeleteAll(pPage->m_arrBlockShadow);
-            DeleteAll(pPage->m_arrOssiaBlockShadow);
+            for (auto* pCopies : {&pPage->m_arrBlockShadow, &pPage->m_arrOssiaBlockShadow}) {
+                for (int i = 0; i < pCopies->GetSize(); ++i) DeleteLineCopy(pPage->m_pDoc, pCopies->GetAt(i));
+                pCopies->RemoveAll();
+            }
             DeleteAll(pPage->m_arrMsgShadow);
             break;
         }
