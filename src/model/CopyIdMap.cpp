@@ -6,7 +6,7 @@
 
 #include "model/QNMsg.h"
 
-CMap<DWORD, DWORD, DWORD, DWORD> mapStaffCopyId;
+StaffCopyIds mapStaffCopyId;
 CArray<tagPENDINGLINK, const tagPENDINGLINK&> arrPendingLink;
 int bKeepCopyId = 1;
 

@@ -7,6 +7,8 @@
 // interleave (all calls come on the host's thread, one at a time).
 #pragma once
 
+#include <vector>
+
 #include "../platform/Collections.h"
 #include "../platform/wintypes.h"
 
@@ -30,7 +32,27 @@ public:
     CopyIdMapAside& operator=(const CopyIdMapAside&) = delete;
 };
 // Every owned symbol copied since the current staff copy began: old key -> new key.
-extern CMap<DWORD, DWORD, DWORD, DWORD> mapStaffCopyId;
+// A staff copy records every symbol it copies (a hundred thousand in a long staff) but
+// asks only for the notes its ties, slurs and tuplets name: the pairs are logged in the
+// order they come, which costs no look-up, and RepointCopiedLinks searches them once.
+class StaffCopyIds {
+public:
+    struct Pair {
+        DWORD dwOld;
+        DWORD dwNew;
+        bool bLink;  // the copy is a tie, slur or tuplet
+    };
+    // Stores old -> new, replacing an earlier value of the same old key.
+    void SetAt(DWORD dwOld, DWORD dwNew, bool bLink = false) { m_log.push_back(Pair{dwOld, dwNew, bLink}); }
+    void RemoveAll() { m_log.clear(); }
+    BOOL IsEmpty() const { return m_log.empty() ? TRUE : FALSE; }
+    // The pairs in the order they were stored: the value of an old key is its last one.
+    const std::vector<Pair>& Log() const { return m_log; }
+
+private:
+    std::vector<Pair> m_log;
+};
+extern StaffCopyIds mapStaffCopyId;
 
 // A child entry that still waits for the symbol it refers to. The entry is checked to
 // be still in its owner's list before it is touched, so an entry that left the tree in

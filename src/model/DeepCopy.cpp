@@ -6,6 +6,7 @@
 // naming the copied notes: the copy-ID map (CopyIdMap.h) records each copied link
 // symbol, references met before the symbol they name wait in the pending list until
 // the staff copy ends, and the staff copy map re-keys the notes a link names.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -41,6 +42,8 @@ int CQNObject::CreateFrom(CQNObject* pSource) {
     // Children live in a message map: a source or copy without a system has none to
     // copy or register.
     const bool bChildren = pSource->m_pSystem && CQNSystem::IsLive(pSource->m_pSystem) && m_pSystem;
+    // The list grows once, to the size adding one by one would reach.
+    if (bChildren && pSource->GetMsgNum() > 0) m_arrMsgEntry.Reserve(m_arrMsgEntry.GetSize() + pSource->GetMsgNum());
     for (short i = 0; bChildren && i < pSource->GetMsgNum();) {
         CQNMsg* pChild = pSource->GetMsg(i);  // a stale entry is dropped here
         if (!pChild) continue;
@@ -77,8 +80,9 @@ int CQNObject::CreateFrom(CQNObject* pSource) {
             pEntry->dwKey = pCopy->m_dwKey;
             m_arrMsgEntry.Add(pEntry);
             if (!ok) return 0;
-            if (IsLinkKind(pChild->m_byKind)) AddCopyIdMap(pChild->m_dwKey, pCopy->m_dwKey);
-            mapStaffCopyId.SetAt(pChild->m_dwKey, pCopy->m_dwKey);
+            const bool bLink = IsLinkKind(pChild->m_byKind);
+            if (bLink) AddCopyIdMap(pChild->m_dwKey, pCopy->m_dwKey);
+            mapStaffCopyId.SetAt(pChild->m_dwKey, pCopy->m_dwKey, bLink);
         } else {
             m_arrMsgEntry.Add(pEntry);
             if (!GetIdFromCopyMap(src.dwKey, pEntry)) AddPendingLink(pEntry, this, src.dwKey);
@@ -219,19 +223,98 @@ int CQNStaff::CopyMeasFrom(CQNStaff* pSource, LONG nFirst, LONG nLast) {
     return 1;
 }
 
+namespace {
+
+// A few keys with a value each: the links of a staff copy and the notes they name,
+// asked about once for each symbol the copy made. Open addressing in a table at most a
+// quarter full, so that a key that is not there (nearly every one asked) is told at once.
+class KeyTable {
+public:
+    explicit KeyTable(size_t n) {
+        size_t size = 16;
+        while (size < 4 * n) size *= 2;
+        m_slots.assign(size, Slot{});
+    }
+    // The slot of the key, made when it is not there.
+    DWORD& Add(DWORD key) {
+        Slot& s = m_slots[Find(key)];
+        s.key = key;
+        s.bUsed = true;
+        return s.value;
+    }
+    // The value of the key, null when it is not there.
+    DWORD* Get(DWORD key) {
+        Slot& s = m_slots[Find(key)];
+        return s.bUsed ? &s.value : nullptr;
+    }
+    // Whether the key was given a value (Set) since it was added.
+    bool IsSet(DWORD key) {
+        const Slot& s = m_slots[Find(key)];
+        return s.bUsed && s.bSet;
+    }
+    void Set(DWORD key, DWORD value) {
+        Slot& s = m_slots[Find(key)];
+        if (!s.bUsed) return;
+        s.value = value;
+        s.bSet = true;
+    }
+
+private:
+    struct Slot {
+        DWORD key = 0;
+        DWORD value = 0;
+        bool bUsed = false;
+        bool bSet = false;
+    };
+    size_t Find(DWORD key) const {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = static_cast<size_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+        while (m_slots[i].bUsed && m_slots[i].key != key) i = (i + 1) & mask;
+        return i;
+    }
+    std::vector<Slot> m_slots;
+};
+
+}  // namespace
+
 void RepointCopiedLinks(CQNSystem* pSystem) {
     if (!pSystem) return;
-    POSITION pos = mapStaffCopyId.GetStartPosition();
-    while (pos) {
-        DWORD dwOld = 0;
-        DWORD dwNew = 0;
-        mapStaffCopyId.GetNextAssoc(pos, dwOld, dwNew);
-        CQNMsg* pMsg = pSystem->GetMsgFromMap(dwNew);
-        if (!pMsg || !IsLinkKind(pMsg->m_byKind)) continue;
-        DWORD dwTo = 0;
-        if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lValue), dwTo)) pMsg->m_lValue = static_cast<LONG>(dwTo);
-        if (mapStaffCopyId.Lookup(static_cast<DWORD>(pMsg->m_lNoteHeight), dwTo))
-            pMsg->m_lNoteHeight = static_cast<LONG>(dwTo);
+    // Only a key under which a link was copied can name a link now: a copy keeps its
+    // kind, and every copy has a slot of its own. Each such key once, with its value
+    // now (its last pair).
+    const std::vector<StaffCopyIds::Pair>& log = mapStaffCopyId.Log();
+    std::vector<DWORD> linkKeys;
+    for (const StaffCopyIds::Pair& p : log)
+        if (p.bLink) linkKeys.push_back(p.dwOld);
+    if (linkKeys.empty()) return;
+    KeyTable links(linkKeys.size());
+    std::vector<DWORD> order;
+    for (const DWORD k : linkKeys) {
+        if (links.Get(k)) continue;
+        links.Add(k);
+        order.push_back(k);
+    }
+    for (const StaffCopyIds::Pair& p : log)
+        if (DWORD* pValue = links.Get(p.dwOld)) *pValue = p.dwNew;
+
+    // The links, and the notes they name with the keys of their copies.
+    std::vector<CQNMsg*> msgs;
+    for (const DWORD k : order) {
+        CQNMsg* pMsg = pSystem->GetMsgFromMap(*links.Get(k));
+        if (pMsg && IsLinkKind(pMsg->m_byKind)) msgs.push_back(pMsg);
+    }
+    if (msgs.empty()) return;
+    KeyTable ends(2 * msgs.size());
+    for (const CQNMsg* pMsg : msgs) {
+        ends.Add(static_cast<DWORD>(pMsg->m_lValue));
+        ends.Add(static_cast<DWORD>(pMsg->m_lNoteHeight));
+    }
+    for (const StaffCopyIds::Pair& p : log) ends.Set(p.dwOld, p.dwNew);
+    for (CQNMsg* pMsg : msgs) {
+        const DWORD a = static_cast<DWORD>(pMsg->m_lValue);
+        const DWORD b = static_cast<DWORD>(pMsg->m_lNoteHeight);
+        if (ends.IsSet(a)) pMsg->m_lValue = static_cast<LONG>(*ends.Get(a));
+        if (ends.IsSet(b)) pMsg->m_lNoteHeight = static_cast<LONG>(*ends.Get(b));
     }
 }
 

@@ -236,14 +236,23 @@ void CQNMsg::MakeMsgCtrlPoint() {
             break;
     }
     const std::vector<HandleTemplate> handles = TemplateOf(*this);
-    std::vector<short> flat;
-    for (const HandleTemplate& h : handles) {
-        flat.push_back(h.x);
-        flat.push_back(h.y);
-        flat.push_back(h.kind);
+    // x, y and kind of each handle in a row; a template of a few handles (every one but
+    // the longest) on the stack.
+    constexpr size_t kShort = 16;
+    short shortFlat[3 * kShort];
+    std::vector<short> longFlat;
+    short* flat = shortFlat;
+    if (handles.size() > kShort) {
+        longFlat.resize(3 * handles.size());
+        flat = longFlat.data();
+    }
+    for (size_t i = 0; i < handles.size(); ++i) {
+        flat[3 * i] = handles[i].x;
+        flat[3 * i + 1] = handles[i].y;
+        flat[3 * i + 2] = handles[i].kind;
     }
     m_byCtrlPointNum = static_cast<BYTE>(handles.size());
-    UpdateMsgCtrlPointers(flat.data());
+    UpdateMsgCtrlPointers(flat);
     if (m_byKind == QNMSG_TRILL && m_arrCtrlPoint.GetSize() >= 3 && m_arrCtrlPoint.GetAt(2))
         m_arrCtrlPoint.GetAt(2)->m_rect = RECT{-3, -3, m_nCx + 3, m_nCy + 3};
 }

@@ -16,6 +16,7 @@
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
 #include "model/OwnedCopy.h"
+#include "model/PointerListBlock.h"
 #include "model/QNBlock.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
@@ -56,7 +57,12 @@ int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
         mapStaffCopyId.RemoveAll();
     }
     bKeepCopyId = 0;
-    const int ok = pCopy->CreateFrom(&obj);
+    int ok = 0;
+    {
+        // The copy's lists take their blocks from the pools (PointerListBlock.h).
+        const ptrlist::PooledBlocks pooled;
+        ok = pCopy->CreateFrom(&obj);
+    }
     bKeepCopyId = 1;
     if constexpr (bMeasure) {
         if (ok) {

@@ -14,6 +14,10 @@
 template <class Array>
 bool CopyOwnedElements(Array& to, const Array& from) {
     using T = std::remove_pointer_t<decltype(from.GetAt(0))>;
+    // A list that can make room for them all grows once (to the size adding one by one
+    // would reach).
+    if constexpr (requires { to.Reserve(0); })
+        if (from.GetSize() > 0) to.Reserve(to.GetSize() + from.GetSize());
     for (int i = 0; i < from.GetSize(); ++i) {
         const T* pSrc = from.GetAt(i);
         T* pCopy = nullptr;

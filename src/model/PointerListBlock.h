@@ -16,9 +16,26 @@ struct Block {
 };
 
 // A block of n bytes for the list of the object at pHolder: from the holder's arena
-// when it has one (a holder whose arena cannot give it is marked), else from the heap.
-// Throws std::bad_alloc, as the pointer arrays do.
+// when it has one (a holder whose arena cannot give it is marked), else from the heap,
+// or from the engine's pools of blocks while a PooledBlocks lives. Throws
+// std::bad_alloc, as the pointer arrays do.
 void* NewBlock(const void* pHolder, size_t n);
+
+// While one lives, a short list's block that comes from no arena comes from the
+// engine's pools of blocks (BlockPool.h) rather than the heap: a deep copy of a staff
+// makes a list or two for each of its symbols. Like the pools, used from the model's
+// thread only (a copy, not a drawing pass); the blocks are freed like any other.
+class PooledBlocks {
+public:
+    PooledBlocks() { ++s_nDepth; }
+    ~PooledBlocks() { --s_nDepth; }
+    PooledBlocks(const PooledBlocks&) = delete;
+    PooledBlocks& operator=(const PooledBlocks&) = delete;
+    static bool Active() { return s_nDepth > 0; }
+
+private:
+    static int s_nDepth;
+};
 // Gives a block back to its arena or the heap; null is ignored.
 void FreeBlock(Block* b);
 // A loaded symbol's list that takes a pointer from outside its arena marks its holder

@@ -62,6 +62,14 @@ void CCtrlPointArray::SetAtGrow(int nIndex, CQNCtrlPoint* p) {
     Data()[nIndex] = p;
 }
 
+void CCtrlPointArray::Reserve(int n) {
+    MakeNow();
+    if (n <= 0) return;
+    ptrlist::Block* b = GetBlock();
+    ptrlist::Reserve<CQNCtrlPoint>(b, n, this);
+    m_word = reinterpret_cast<uintptr_t>(b);
+}
+
 int CCtrlPointArray::Add(CQNCtrlPoint* p) {
     MakeNow();
     ptrlist::Block* b = GetBlock();

@@ -94,6 +94,8 @@ public:
     // New slots are null; a size of 0 or less empties the list.
     void SetSize(int nNewSize, int nGrowBy = -1);
     void SetAtGrow(int nIndex, CQNCtrlPoint* p);
+    // Room for n handles at least; the size stays.
+    void Reserve(int n);
     // Appends; the new element's index.
     int Add(CQNCtrlPoint* p);
     void InsertAt(int nIndex, CQNCtrlPoint* p, int nCount = 1);

@@ -134,6 +134,42 @@ TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheStaffCopy) {
     EXPECT_EQ(slur2->m_lNoteHeight, static_cast<LONG>(a2->m_dwKey));
 }
 
+// A staff's undo copy logs the keys it gives and looks up only the notes its links
+// name: a tie forward over a bar line and a slur backward over it, both ending at one
+// note, name the copies, and the source's links stay as they were.
+TEST_F(DeepCopyTest, AStaffCopyRepointsLinksBothWaysOverABarLine) {
+    ExampleLine();
+    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
+    CQNMsg* b = AddSymbol(Meas(0, 1), QNMSG_NOTE, 100);
+    CQNMsg* c = AddSymbol(Meas(0, 1), QNMSG_NOTE, 200);
+    CQNMsg* tie = Link(a, b);
+    CQNMsg* slur = Link(c, a, QNMSG_SLUR);  // owned by the later note
+    doc->ResetBackup();
+    ASSERT_EQ(Staff(0)->ObjectBackup(), 1);
+    CQNStaff* shadow = Staff(0)->m_pShadow;
+    ASSERT_NE(shadow, nullptr);
+    CQNMsg* a2 = shadow->GetMeas(0)->GetMsg(0);
+    CQNMsg* b2 = shadow->GetMeas(1)->GetMsg(0);
+    CQNMsg* c2 = shadow->GetMeas(1)->GetMsg(1);
+    ASSERT_TRUE(a2 && b2 && c2);
+    CQNMsg* tie2 = Child(a2, QNMSG_TIE);
+    CQNMsg* slur2 = Child(c2, QNMSG_SLUR);
+    ASSERT_TRUE(tie2 && slur2);
+    EXPECT_NE(tie2, tie);
+    EXPECT_NE(slur2, slur);
+    EXPECT_EQ(tie2->m_lValue, static_cast<LONG>(a2->m_dwKey));
+    EXPECT_EQ(tie2->m_lNoteHeight, static_cast<LONG>(b2->m_dwKey));
+    EXPECT_EQ(slur2->m_lValue, static_cast<LONG>(c2->m_dwKey));
+    EXPECT_EQ(slur2->m_lNoteHeight, static_cast<LONG>(a2->m_dwKey));
+    EXPECT_EQ(Child(b2, QNMSG_TIE), tie2);
+    EXPECT_EQ(Child(a2, QNMSG_SLUR), slur2);
+    EXPECT_EQ(tie->m_lValue, static_cast<LONG>(a->m_dwKey));
+    EXPECT_EQ(tie->m_lNoteHeight, static_cast<LONG>(b->m_dwKey));
+    EXPECT_EQ(slur->m_lValue, static_cast<LONG>(c->m_dwKey));
+    EXPECT_EQ(slur->m_lNoteHeight, static_cast<LONG>(a->m_dwKey));
+    EXPECT_TRUE(mapStaffCopyId.IsEmpty());
+}
+
 TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheMeasureBackup) {
     ExampleLine();
     CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);
