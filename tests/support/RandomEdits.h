@@ -1115,8 +1115,8 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 // After a drawing pass the step's earlier records hold the score
                 // before the pass: which score undo gives is not known in general.
                 // But a second copy, taken after the pass, of what a record of the
-                // step (or its page record) holds from before it must not make undo
-                // give a score no command made.
+                // step (or its page record) holds from before it must not change the
+                // score undo gives: restoring both copies would give neither.
                 // (Only records still in the step are read: one the command dropped is freed.)
                 auto earlier = [&](const UndoRecord* r) {
                     return std::find(recordsBefore.begin(), recordsBefore.end(), r) != recordsBefore.end();
@@ -1136,7 +1136,19 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                         fail('c', step, cmd.name, "undo of the step it joined gives a score no command made: " + Parting(want, undone));
                         if (f.found) break;
                     }
-                    if (!exact && copiedAgain && !made.count(Digest(undone))) {
+                    // Undo after a pass may leave positions the pass laid out for the
+                    // step's result until the next pass: no command made that score, but
+                    // the command's copies are not to blame for it. They are when undo
+                    // gives another score than undo of the step without the command.
+                    auto undoneAlone = [&] {
+                        std::optional<uint64_t> d;
+                        Replay(score, {steps.begin(), steps.begin() + step}, [&d](CQNDoc& alone) {
+                            alone.Feedback();
+                            d = Digest(Canonical(alone));
+                        });
+                        return d;
+                    };
+                    if (!exact && copiedAgain && !made.count(Digest(undone)) && undoneAlone() != Digest(undone)) {
                         fail('c', step, cmd.name,
                              "undo of the step it joined after a drawing pass, with a second copy of what the step "
                              "holds, gives a score no command made: " +
