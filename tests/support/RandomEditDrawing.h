@@ -105,10 +105,10 @@ inline void AddDrawingCommands(std::vector<Command>& v) {
         const short pages = static_cast<short>(c.doc.GetPageNum());
         if (pages < 1) return Result::Void;
         // The zoom, and now and then x and y zoomed apart through another window extent,
-        // are drawn before anything the score decides (its pages, its music): a step
+        // come from the step's own seed, which nothing the score decides moves: a step
         // keeps its zoom whichever steps before it stay, as shrinking a finding needs.
-        const short zoom = Zoom(c.rng);
-        Rng apart(c.rng.Next());
+        Rng apart(~c.seed);
+        const short zoom = Zoom(apart);
         const bool zoomedApart = apart.Chance(30);
         const short zoomY = zoomedApart ? Zoom(apart) : zoom;
         const short extent = zoomedApart ? static_cast<short>(apart.Pick(std::vector<int>{100, 50, 300})) : 100;
