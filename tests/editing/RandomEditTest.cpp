@@ -329,6 +329,10 @@ protected:
             ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe();
             return false;
         }
+        // Said at once: shrinking may take minutes, and a run stopped meanwhile keeps the finding.
+        std::printf("found: seed %llu on the %s score: %s; shrinking\n", static_cast<unsigned long long>(seed),
+                    score.name.c_str(), o.Describe().c_str());
+        std::fflush(stdout);
         const std::vector<Step> shrunk = editfuzz::Shrink(score, steps, o, kTimeoutSeconds, 300, only);
         const Outcome again = editfuzz::RunIsolated(score, shrunk, kTimeoutSeconds, true, only);
         ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe() << "\n  shrunk to "

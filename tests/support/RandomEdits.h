@@ -910,7 +910,7 @@ inline bool Replay(const Score& score, const std::vector<Step>& steps, const std
         if (k < 0) continue;
         const Command& cmd = Commands()[static_cast<size_t>(k)];
         Rng rng(step.seed);
-        Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}};
+        Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}, step.seed};
         if (!step.keep) ctx.RandomSelection();
         if (cmd.undo == Undo::Host) static_cast<void>(doc->Backup(1));
         cmd.run(ctx);
@@ -981,7 +981,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const int step = static_cast<int>(i);
             if (progress) progress(step, cmd.name);
             Rng rng(steps[i].seed);
-            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}};
+            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}, steps[i].seed};
             if (!steps[i].keep) ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             // The staff of each measure the pending step holds: a command joining the
