@@ -65,7 +65,9 @@ inline std::string FirstReportLine(const std::string& err) {
     bool leak = false;
     while (std::getline(in, line)) {
         if (first.empty()) {
-            leak = line.find("Direct leak of") != std::string::npos || line.find("Indirect leak of") != std::string::npos;
+            // The leak checker's report opens with its own error line, before the leaks.
+            leak = line.find("LeakSanitizer") != std::string::npos || line.find("Direct leak of") != std::string::npos ||
+                   line.find("Indirect leak of") != std::string::npos;
             if (leak || line.find("ERROR: ") != std::string::npos || line.find("runtime error:") != std::string::npos) {
                 const size_t at = line.find("==", 2);
                 first = line.rfind("==", 0) == 0 && at != std::string::npos ? line.substr(at + 2) : line;

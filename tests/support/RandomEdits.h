@@ -4,11 +4,12 @@
 // command must pass (the document keeps a page while it has measures, and its ordinary
 // lines show every measure once, in order; it equals its own reload; a command's undo
 // step gives back the score of before and its redo the score of after; a joining
-// command joins the pending step and does not replace it; a drawing pass leaves the
-// pending step alone; a refused command changes nothing; a command without an undo step
-// takes no record and leaves no step of single objects behind; no symbol outlives its
-// document; what a command checks itself holds, such as a cursor preview leaving the
-// pending step alone or a zoomed pass leaving the score a pass at 100 % leaves). A step
+// command joins the pending step and does not replace it, nor copies a line a page
+// record of the step holds; a drawing pass leaves the pending step alone; a refused
+// command changes nothing; a command without an undo step takes no record and leaves
+// no step of single objects behind; no symbol outlives its document; what a command
+// checks itself holds, such as a cursor preview leaving the pending step alone or a
+// zoomed pass leaving the score a pass at 100 % leaves). A step
 // is a command name and the seed of its own random choices, so a sequence with steps
 // taken out still replays the steps that stay the same way, which is what shrinking a
 // finding needs.
@@ -788,10 +789,11 @@ struct Step {
 };
 
 // The commands that take a step of their own which a line drag or a note spacing may
-// then join, after a drawing pass has laid the score out between them.
+// then join, after a drawing pass has laid the score out between them; a page line's
+// step holds its page, whose lines a drag then joins.
 inline const std::vector<const char*>& StepsJoinedAfterDrawing() {
     static const std::vector<const char*> names{"ScoreOrder", "SetPakPosByNote", "SetMeasWidth", "ChangeXByTime",
-                                                "SetMeasBarTypeEx", "DetailMsgMove"};
+                                                "SetMeasBarTypeEx", "DetailMsgMove", "AddMsg page line"};
     return names;
 }
 
@@ -1129,6 +1131,22 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                                (held->pObject == r->pObject || (page && held->nType == 7 && held->pObject == page));
                     });
                 });
+                // A step holds a line once, through its page too: a joining command adds
+                // no record of a line whose page's record the step holds, nor a page's
+                // record beside records of its lines (their copies from before the step
+                // stand in the page's). Undo shows the second copy only where a drawing
+                // pass laid the page out between, which few sequences reach.
+                const bool lineTwice = std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* r) {
+                    if (earlier(r) || (r->nType != 6 && r->nType != 7)) return false;
+                    return std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* other) {
+                        return r->nType == 6 ? other->nType == 7 && other->pObject == PageOf(*doc, r)
+                                             : other->nType == 6 && PageOf(*doc, other) == r->pObject;
+                    });
+                });
+                if (lineTwice) {
+                    fail('c', step, cmd.name, "joins the pending step with a second copy of a line: its own record and its page's");
+                    if (f.found) break;
+                }
                 if (exact || (drawnInStep && copiedAgain)) {
                     doc->Feedback();
                     const auto undone = Canonical(*doc);
