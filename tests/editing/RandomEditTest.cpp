@@ -543,8 +543,13 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A head drawn absurdly far from its staff drew every ledger line between them,
         // millions, and the pass took minutes.
         {"ancore-be", {{"UpdatePage", 0x5cedc7175d061c8aull}, {"ImportQNC", 0x2788961b13ba0669ull, true}, {"gesture: bracket", 0xb079c93feeb42789ull, true}}, 0xac2b87b8a4e49ca3ull},
-        // A line drag's undo copy outlived the page a re-flow deleted: letting it go asked that page for the document.
+        // A line drag's undo copy outlived the page a re-flow deleted: letting it go asked
+        // that page for the document.
         {"join-after-draw.stream", {{"AddMeas", 0x6f9510b815b08540ull}, {"CompressRestMeas", 0xbb664d1806b05ab4ull}, {"CopyPageLayoutFrom", 0x88f4a1e273fec397ull}, {"AddMsg page text", 0x25a7562e28632503ull}, {"StaffVisible", 0xff924c44fab951cfull}, {"line drag of several moves", 0xf0b9814e81ad7cb1ull}, {"SetAllPageBlockCount", 0x6b85adc948eef951ull, true}}, 0x10fe40c55878582cull},
+        // A page step, a drawing pass, then bar types joining the step: undo leaves what the
+        // pass laid out until the next pass, as it does without the bar types; their copies
+        // change nothing of it.
+        {"ancore-be", {{"ScoreOrder", 0x9a2fc311ca3c084ull}, {"draw every page", 0x51d91984db595e25ull, true}, {"SetMeasBarType", 0xd734bbb8671ed85aull}}, 0xfd534a40fa4fe5c3ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
