@@ -1040,6 +1040,8 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 }
             }
             const streambytes::Bytes after = Canonical(*doc);
+            // The score the sequence goes on from, where a check had to draw it again.
+            std::optional<streambytes::Bytes> leftAs;
             const bool changed = after != before;
             const std::vector<UndoRecord*> recordsAfter = Records(*doc);
             if (report)
@@ -1155,28 +1157,28 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                         if (f.found) break;
                     }
                     // Undo after a pass may leave positions the pass laid out for the
-                    // step's result until the next pass: no command made that score, but
-                    // the command's copies are not to blame for it. They are when undo
-                    // gives another score than undo of the step without the command.
-                    auto undoneAlone = [&] {
-                        std::optional<uint64_t> d;
-                        Replay(score, {steps.begin(), steps.begin() + step}, [&d](CQNDoc& alone) {
-                            alone.Feedback();
-                            d = Digest(Canonical(alone));
-                        });
-                        return d;
-                    };
-                    if (!exact && copiedAgain && !made.count(Digest(undone)) && undoneAlone() != Digest(undone)) {
-                        fail('c', step, cmd.name,
-                             "undo of the step it joined after a drawing pass, with a second copy of what the step "
-                             "holds, gives a score no command made: " +
-                                 Parting(base, undone));
-                        if (f.found) break;
-                    }
-                    doc->Feedback();
-                    if (Canonical(*doc) != after) {
-                        fail('c', step, cmd.name, "redo of the step it joined does not give its result");
-                        if (f.found) break;
+                    // step's result until the next pass lays them out again: no command
+                    // made that score. The next pass must give one that a command made.
+                    if (!exact && copiedAgain && !made.count(Digest(undone))) {
+                        host::DrawOnce(*doc);
+                        const auto laidOut = Canonical(*doc);
+                        if (!made.count(Digest(laidOut))) {
+                            fail('c', step, cmd.name,
+                                 "undo of the step it joined after a drawing pass, with a second copy of what the "
+                                 "step holds, gives a score no command made, drawn or not: " +
+                                     Parting(base, laidOut));
+                            if (f.found) break;
+                        }
+                        // Redo then starts from a score drawn again: it gives the command's
+                        // result with that pass's positions, and the sequence goes on from it.
+                        doc->Feedback();
+                        leftAs = Canonical(*doc);
+                    } else {
+                        doc->Feedback();
+                        if (Canonical(*doc) != after) {
+                            fail('c', step, cmd.name, "redo of the step it joined does not give its result");
+                            if (f.found) break;
+                        }
                     }
                 }
             }
@@ -1210,6 +1212,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             else if (undo != Undo::Special && (recordsAfter.empty() || newStep))
                 undoTrusted = true;
             made.insert(Digest(after));
+            if (leftAs) made.insert(Digest(*leftAs));
             if (undo == Undo::Special || (undo == Undo::View && changed)) {
                 baseKnown = false;
             } else if (recordsAfter.empty()) {
@@ -1219,7 +1222,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 baseKnown = true;
                 base = before;
             }
-            before = after;
+            before = leftAs ? *leftAs : after;
         }
         f.digest = Digest(before);
         delete[] clip;
