@@ -1119,8 +1119,8 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 // After a drawing pass the step's earlier records hold the score
                 // before the pass: which score undo gives is not known in general.
                 // But a second copy, taken after the pass, of what a record of the
-                // step (or its page record) holds from before it must not change the
-                // score undo gives: restoring both copies would give neither.
+                // step (or its page record) holds from before it must not make undo
+                // give a score no command made, once the next pass has laid it out.
                 // (Only records still in the step are read: one the command dropped is freed.)
                 auto earlier = [&](const UndoRecord* r) {
                     return std::find(recordsBefore.begin(), recordsBefore.end(), r) != recordsBefore.end();
