@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "EnteredLargeScore.h"
@@ -84,7 +85,9 @@ double Timed(F f) {
 
 // Runs `pass` as the timed part of every iteration (`between` untimed before it; with
 // `undo`, the pass's undo step taken back untimed after it, so that every pass starts
-// from the same score) and keeps the fastest under the benchmark's name.
+// from the same score) and keeps the fastest under the benchmark's name. A pass that
+// returns a time has timed its own part, and that is its figure: the rest of it is not
+// timed.
 template <class Between, class Pass>
 void Run(benchmark::State& state, const char* name, Between between, Pass pass, bool undo = false) {
     const LONG measures = static_cast<LONG>(state.range(0));
@@ -96,7 +99,11 @@ void Run(benchmark::State& state, const char* name, Between between, Pass pass, 
     double fastest = 1e30;
     for (auto _ : state) {
         between(*s.doc);
-        const double t = Timed([&] { pass(s); });
+        double t = 0;
+        if constexpr (std::is_same_v<std::invoke_result_t<Pass&, Score&>, double>)
+            t = pass(s);
+        else
+            t = Timed([&] { pass(s); });
         state.SetIterationTime(t);
         fastest = std::min(fastest, t);
         if (undo) {
@@ -264,9 +271,10 @@ void BM_DrawAfterCommand(benchmark::State& state) {
             doc.SetVelocitySelNote(1, static_cast<short>(60 + v), static_cast<short>(80 + v), 1);
         },
         [&](Score& s) {
-            DrawPage(*s.doc, dc);
+            const double first = DrawPage(*s.doc, dc);
             // The second pass is timed on its own, outside the first's figure.
             benchmark::DoNotOptimize(second = std::min(second, DrawPage(*s.doc, dc)));
+            return first;
         });
     dc.Detach();
     ::DeleteDC(raster);

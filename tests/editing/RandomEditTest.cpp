@@ -329,6 +329,10 @@ protected:
             ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe();
             return false;
         }
+        // Said at once: shrinking may take minutes, and a run stopped meanwhile keeps the finding.
+        std::printf("found: seed %llu on the %s score: %s; shrinking\n", static_cast<unsigned long long>(seed),
+                    score.name.c_str(), o.Describe().c_str());
+        std::fflush(stdout);
         const std::vector<Step> shrunk = editfuzz::Shrink(score, steps, o, kTimeoutSeconds, 300, only);
         const Outcome again = editfuzz::RunIsolated(score, shrunk, kTimeoutSeconds, true, only);
         ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe() << "\n  shrunk to "
@@ -351,6 +355,36 @@ TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
 // (a short sequence) from the demo's score.stream, which the seeds by their remainder
 // do not reach.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Values(1, 2, 3, 4, 5, 6, 10, 43));
+
+// A finding the sanitizers report is known by the report's first line and the frame that
+// tells it apart: a crash by its first frame of the engine or the test, a leak by the
+// first engine frame of the allocation past the allocator (every leak report opens
+// alike), a runtime error by its line alone. Shrinking keeps steps by this key.
+TEST_F(RandomEditTest, AReportIsKnownByTheFrameThatTellsItApart) {
+    struct Case {
+        const char* report;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"==7==ERROR: LeakSanitizer: detected memory leaks\n\n"
+         "Direct leak of 64 byte(s) in 1 object(s) allocated from:\n"
+         "    #0 0x7f1 in __interceptor_malloc ../../../../src/libsanitizer/asan/asan_malloc_linux.cpp:69\n"
+         "    #1 0x551 in Allocate /k/tests/support/AllocationHook.cpp:16\n"
+         "    #2 0x552 in operator new[](unsigned long) /k/tests/support/AllocationHook.cpp:53\n"
+         "    #3 0x7f2 in CQNDoc::ChangeVoice(int, int) /k/src/editing/SelectedNoteCommands.cpp:215\n"
+         "    #4 0x553 in editfuzz::Run /k/tests/support/RandomEdits.h:200\n",
+         "ERROR: LeakSanitizer: detected memory leaks | CQNDoc::ChangeVoice(int, int) /k/src/editing/SelectedNoteCommands.cpp:215"},
+        {"==9==ERROR: AddressSanitizer: heap-use-after-free on address 0x611 at pc 0x7f6\n"
+         "READ of size 8 at 0x611 thread T0\n"
+         "    #0 0x7f3 in CQNBlock::GetDoc() const /k/src/model/QNBlock.cpp:54\n"
+         "    #1 0x7f4 in CQNBlock::~CQNBlock() /k/src/model/QNBlock.cpp:38\n",
+         "ERROR: AddressSanitizer: heap-use-after-free on address 0x611 at pc 0x7f6 | CQNBlock::GetDoc() const "
+         "/k/src/model/QNBlock.cpp:54"},
+        {"/k/src/model/QNMeas.cpp:12:5: runtime error: load of null pointer\n    #0 0x7f5 in F /k/src/a.cpp:1\n",
+         "/k/src/model/QNMeas.cpp:12:5: runtime error: load of null pointer"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(editfuzz::FirstReportLine(c.report), c.key);
+}
 
 // The shrunk findings of earlier runs, each a sequence that once broke a check.
 TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
@@ -509,6 +543,13 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A head drawn absurdly far from its staff drew every ledger line between them,
         // millions, and the pass took minutes.
         {"ancore-be", {{"UpdatePage", 0x5cedc7175d061c8aull}, {"ImportQNC", 0x2788961b13ba0669ull, true}, {"gesture: bracket", 0xb079c93feeb42789ull, true}}, 0xac2b87b8a4e49ca3ull},
+        // A line drag's undo copy outlived the page a re-flow deleted: letting it go asked
+        // that page for the document.
+        {"join-after-draw.stream", {{"AddMeas", 0x6f9510b815b08540ull}, {"CompressRestMeas", 0xbb664d1806b05ab4ull}, {"CopyPageLayoutFrom", 0x88f4a1e273fec397ull}, {"AddMsg page text", 0x25a7562e28632503ull}, {"StaffVisible", 0xff924c44fab951cfull}, {"line drag of several moves", 0xf0b9814e81ad7cb1ull}, {"SetAllPageBlockCount", 0x6b85adc948eef951ull, true}}, 0x10fe40c55878582cull},
+        // A page step, a drawing pass, then bar types joining the step: undo leaves what the
+        // pass laid out until the next pass, as it does without the bar types, and the next
+        // pass gives back the score of before.
+        {"ancore-be", {{"ScoreOrder", 0x9a2fc311ca3c084ull}, {"draw every page", 0x51d91984db595e25ull, true}, {"SetMeasBarType", 0xd734bbb8671ed85aull}}, 0x9f6b343e794a635aull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -109,6 +109,10 @@ struct Ctx {
     std::string problem;
     // The scores each undo of an undo command gave: each one this sequence made.
     std::vector<streambytes::Bytes> undone;
+    // The step's own seed: choices drawn from it stay the same whichever steps before
+    // this one stay, which those drawn after the selection (whose draws follow the
+    // score) do not.
+    uint64_t seed = 0;
 
     std::vector<Shown> ShownOn(short page) {
         std::vector<Shown> out;

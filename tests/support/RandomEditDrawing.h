@@ -104,20 +104,20 @@ inline void AddDrawingCommands(std::vector<Command>& v) {
         using namespace drawing;
         const short pages = static_cast<short>(c.doc.GetPageNum());
         if (pages < 1) return Result::Void;
-        const short zoom = Zoom(c.rng);
+        // The zoom, and now and then x and y zoomed apart through another window extent,
+        // come from the step's own seed, which nothing the score decides moves: a step
+        // keeps its zoom whichever steps before it stay, as shrinking a finding needs.
+        Rng apart(~c.seed);
+        const short zoom = Zoom(apart);
+        const bool zoomedApart = apart.Chance(30);
+        const short zoomY = zoomedApart ? Zoom(apart) : zoom;
+        const short extent = zoomedApart ? static_cast<short>(apart.Pick(std::vector<int>{100, 50, 300})) : 100;
         std::vector<Window> windows;
         const short first = c.Page();
-        windows.push_back(Place(c, first, zoom, zoom, 100));
+        windows.push_back(Place(c, first, zoom, zoomY, extent));
         if (pages > 1 && c.rng.Chance(70)) {
             const short second = static_cast<short>((first + c.rng.Int(1, pages - 1)) % pages);
-            windows.push_back(Place(c, second, zoom, zoom, 100));
-        }
-        // Now and then x and y zoomed apart, through another window extent.
-        Rng apart(c.rng.Next());
-        if (apart.Chance(30)) {
-            const short zoomY = Zoom(apart);
-            const short extent = static_cast<short>(apart.Pick(std::vector<int>{100, 50, 300}));
-            for (Window& w : windows) w = Place(c, w.page, zoom, zoomY, extent);
+            windows.push_back(Place(c, second, zoom, zoomY, extent));
         }
         const std::string at = " at " + windows[0].Zoom();
         // A pass at 100 % first, twice (the first after a command may lay the score out):

@@ -3,12 +3,14 @@
 // shrinks a finding to the fewest steps that still show it.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <map>
@@ -63,7 +65,9 @@ inline std::string FirstReportLine(const std::string& err) {
     bool leak = false;
     while (std::getline(in, line)) {
         if (first.empty()) {
-            leak = line.find("Direct leak of") != std::string::npos || line.find("Indirect leak of") != std::string::npos;
+            // The leak checker's report opens with its own error line, before the leaks.
+            leak = line.find("LeakSanitizer") != std::string::npos || line.find("Direct leak of") != std::string::npos ||
+                   line.find("Indirect leak of") != std::string::npos;
             if (leak || line.find("ERROR: ") != std::string::npos || line.find("runtime error:") != std::string::npos) {
                 const size_t at = line.find("==", 2);
                 first = line.rfind("==", 0) == 0 && at != std::string::npos ? line.substr(at + 2) : line;
@@ -142,7 +146,19 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
     if (pid == 0) {
         close(fds[0]);
         dup2(fileno(err), 2);
-        alarm(static_cast<unsigned>(timeoutSeconds));
+        // Each step has the time, counted in the child's own processor time: on a machine
+        // busy with other work a step that only waits its turn is no hang, and a long
+        // sequence on a score that grows is no hang either. A step that waits on nothing
+        // for ten times as long is stopped as well.
+        auto allow = [timeoutSeconds] {
+            rusage used{};
+            getrusage(RUSAGE_SELF, &used);
+            const rlim_t cpu = static_cast<rlim_t>(used.ru_utime.tv_sec + used.ru_stime.tv_sec + timeoutSeconds);
+            const rlimit limit{cpu, RLIM_INFINITY};
+            setrlimit(RLIMIT_CPU, &limit);
+            alarm(static_cast<unsigned>(timeoutSeconds) * 10);
+        };
+        allow();
         auto say = [&](const std::string& line) {
             const std::string s = line + "\n";
             size_t done = 0;
@@ -153,7 +169,11 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
             }
         };
         const Finding f = Run(
-            score, steps, [&](int step, const std::string& name) { say("P " + std::to_string(step) + " " + name); },
+            score, steps,
+            [&](int step, const std::string& name) {
+                allow();
+                say("P " + std::to_string(step) + " " + name);
+            },
             [&](const StepReport& r) {
                 say("R " + std::to_string(r.kind) + " " + std::to_string(r.changed) + std::to_string(r.stepped) +
                     std::to_string(r.refused) + " " + std::to_string(r.undos));
@@ -225,7 +245,7 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
         out.kind = Outcome::Clean;
     else if (WIFEXITED(status) && WEXITSTATUS(status) == 10 && out.finding.found)
         out.kind = Outcome::Found;
-    else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+    else if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGALRM))
         out.kind = Outcome::Hung;
     else
         out.kind = Outcome::Crashed;
@@ -239,9 +259,11 @@ inline Outcome RunIsolated(const Score& score, const std::vector<Step>& steps, i
 }
 
 // The fewest steps (taken out in chunks, then one at a time) that still show the same
-// fault, within a number of tries.
+// fault, within a number of tries and of seconds (a hang costs its whole time a try).
 inline std::vector<Step> Shrink(const Score& score, std::vector<Step> steps, const Outcome& seen, int timeoutSeconds,
-                                int maxTries = 300, const char* onlyChecks = nullptr) {
+                                int maxTries = 300, const char* onlyChecks = nullptr, int maxSeconds = 900) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(maxSeconds);
+    auto more = [&](int tries) { return tries < maxTries && std::chrono::steady_clock::now() < until; };
     auto cut = [](std::vector<Step> v, int failing) {
         if (failing >= 0 && static_cast<size_t>(failing) + 1 < v.size()) v.resize(static_cast<size_t>(failing) + 1);
         return v;
@@ -250,9 +272,9 @@ inline std::vector<Step> Shrink(const Score& score, std::vector<Step> steps, con
     if (!seen.AfterTheSteps()) steps = cut(steps, seen.FailingStep());
     int tries = 0;
     size_t chunk = std::max<size_t>(1, steps.size() / 2);
-    while (tries < maxTries) {
+    while (more(tries)) {
         bool progress = false;
-        for (size_t i = 0; i < steps.size() && tries < maxTries;) {
+        for (size_t i = 0; i < steps.size() && more(tries);) {
             std::vector<Step> candidate;
             for (size_t j = 0; j < steps.size(); ++j)
                 if (j < i || j >= i + chunk) candidate.push_back(steps[j]);

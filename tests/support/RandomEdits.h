@@ -4,11 +4,12 @@
 // command must pass (the document keeps a page while it has measures, and its ordinary
 // lines show every measure once, in order; it equals its own reload; a command's undo
 // step gives back the score of before and its redo the score of after; a joining
-// command joins the pending step and does not replace it; a drawing pass leaves the
-// pending step alone; a refused command changes nothing; a command without an undo step
-// takes no record and leaves no step of single objects behind; no symbol outlives its
-// document; what a command checks itself holds, such as a cursor preview leaving the
-// pending step alone or a zoomed pass leaving the score a pass at 100 % leaves). A step
+// command joins the pending step and does not replace it, nor copies a line a page
+// record of the step holds; a drawing pass leaves the pending step alone; a refused
+// command changes nothing; a command without an undo step takes no record and leaves
+// no step of single objects behind; no symbol outlives its document; what a command
+// checks itself holds, such as a cursor preview leaving the pending step alone or a
+// zoomed pass leaving the score a pass at 100 % leaves). A step
 // is a command name and the seed of its own random choices, so a sequence with steps
 // taken out still replays the steps that stay the same way, which is what shrinking a
 // finding needs.
@@ -788,10 +789,11 @@ struct Step {
 };
 
 // The commands that take a step of their own which a line drag or a note spacing may
-// then join, after a drawing pass has laid the score out between them.
+// then join, after a drawing pass has laid the score out between them; a page line's
+// step holds its page, whose lines a drag then joins.
 inline const std::vector<const char*>& StepsJoinedAfterDrawing() {
     static const std::vector<const char*> names{"ScoreOrder", "SetPakPosByNote", "SetMeasWidth", "ChangeXByTime",
-                                                "SetMeasBarTypeEx", "DetailMsgMove"};
+                                                "SetMeasBarTypeEx", "DetailMsgMove", "AddMsg page line"};
     return names;
 }
 
@@ -910,7 +912,7 @@ inline bool Replay(const Score& score, const std::vector<Step>& steps, const std
         if (k < 0) continue;
         const Command& cmd = Commands()[static_cast<size_t>(k)];
         Rng rng(step.seed);
-        Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}};
+        Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}, step.seed};
         if (!step.keep) ctx.RandomSelection();
         if (cmd.undo == Undo::Host) static_cast<void>(doc->Backup(1));
         cmd.run(ctx);
@@ -981,7 +983,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             const int step = static_cast<int>(i);
             if (progress) progress(step, cmd.name);
             Rng rng(steps[i].seed);
-            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}};
+            Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}, steps[i].seed};
             if (!steps[i].keep) ctx.RandomSelection();
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             // The staff of each measure the pending step holds: a command joining the
@@ -1038,6 +1040,8 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 }
             }
             const streambytes::Bytes after = Canonical(*doc);
+            // The score the sequence goes on from, where a check had to draw it again.
+            std::optional<streambytes::Bytes> leftAs;
             const bool changed = after != before;
             const std::vector<UndoRecord*> recordsAfter = Records(*doc);
             if (report)
@@ -1116,7 +1120,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 // before the pass: which score undo gives is not known in general.
                 // But a second copy, taken after the pass, of what a record of the
                 // step (or its page record) holds from before it must not make undo
-                // give a score no command made.
+                // give a score no command made, once the next pass has laid it out.
                 // (Only records still in the step are read: one the command dropped is freed.)
                 auto earlier = [&](const UndoRecord* r) {
                     return std::find(recordsBefore.begin(), recordsBefore.end(), r) != recordsBefore.end();
@@ -1129,6 +1133,22 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                                (held->pObject == r->pObject || (page && held->nType == 7 && held->pObject == page));
                     });
                 });
+                // A step holds a line once, through its page too: a joining command adds
+                // no record of a line whose page's record the step holds, nor a page's
+                // record beside records of its lines (their copies from before the step
+                // stand in the page's). Undo shows the second copy only where a drawing
+                // pass laid the page out between, which few sequences reach.
+                const bool lineTwice = std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* r) {
+                    if (earlier(r) || (r->nType != 6 && r->nType != 7)) return false;
+                    return std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* other) {
+                        return r->nType == 6 ? other->nType == 7 && other->pObject == PageOf(*doc, r)
+                                             : other->nType == 6 && PageOf(*doc, other) == r->pObject;
+                    });
+                });
+                if (lineTwice) {
+                    fail('c', step, cmd.name, "joins the pending step with a second copy of a line: its own record and its page's");
+                    if (f.found) break;
+                }
                 if (exact || (drawnInStep && copiedAgain)) {
                     doc->Feedback();
                     const auto undone = Canonical(*doc);
@@ -1136,17 +1156,29 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                         fail('c', step, cmd.name, "undo of the step it joined gives a score no command made: " + Parting(want, undone));
                         if (f.found) break;
                     }
+                    // Undo after a pass may leave positions the pass laid out for the
+                    // step's result until the next pass lays them out again: no command
+                    // made that score. The next pass must give one that a command made.
                     if (!exact && copiedAgain && !made.count(Digest(undone))) {
-                        fail('c', step, cmd.name,
-                             "undo of the step it joined after a drawing pass, with a second copy of what the step "
-                             "holds, gives a score no command made: " +
-                                 Parting(base, undone));
-                        if (f.found) break;
-                    }
-                    doc->Feedback();
-                    if (Canonical(*doc) != after) {
-                        fail('c', step, cmd.name, "redo of the step it joined does not give its result");
-                        if (f.found) break;
+                        host::DrawOnce(*doc);
+                        const auto laidOut = Canonical(*doc);
+                        if (!made.count(Digest(laidOut))) {
+                            fail('c', step, cmd.name,
+                                 "undo of the step it joined after a drawing pass, with a second copy of what the "
+                                 "step holds, gives a score no command made, drawn or not: " +
+                                     Parting(base, laidOut));
+                            if (f.found) break;
+                        }
+                        // Redo then starts from a score drawn again: it gives the command's
+                        // result with that pass's positions, and the sequence goes on from it.
+                        doc->Feedback();
+                        leftAs = Canonical(*doc);
+                    } else {
+                        doc->Feedback();
+                        if (Canonical(*doc) != after) {
+                            fail('c', step, cmd.name, "redo of the step it joined does not give its result");
+                            if (f.found) break;
+                        }
                     }
                 }
             }
@@ -1180,6 +1212,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             else if (undo != Undo::Special && (recordsAfter.empty() || newStep))
                 undoTrusted = true;
             made.insert(Digest(after));
+            if (leftAs) made.insert(Digest(*leftAs));
             if (undo == Undo::Special || (undo == Undo::View && changed)) {
                 baseKnown = false;
             } else if (recordsAfter.empty()) {
@@ -1189,7 +1222,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 baseKnown = true;
                 base = before;
             }
-            before = after;
+            before = leftAs ? *leftAs : after;
         }
         f.digest = Digest(before);
         delete[] clip;
