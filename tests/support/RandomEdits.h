@@ -964,10 +964,6 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
         // Whether the pending step's undo must give a score of this sequence: not once a
         // drawing pass laid out again what the step holds only in part.
         bool undoTrusted = true;
-        // Whether a drawing pass laid the score out while the pending step was pending:
-        // a command that joins the step must then still give, on undo, a score this
-        // sequence made.
-        bool drawnInStep = false;
         // Whether the score before the command was drawn (the start is): a drawing kind
         // is credited with a change only against a drawn score, not with what earlier
         // commands left for a pass to lay out.
@@ -985,6 +981,22 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             Rng rng(steps[i].seed);
             Ctx ctx{*doc, rng, clip, clipSize, std::nullopt, {}, {}, steps[i].seed};
             if (!steps[i].keep) ctx.RandomSelection();
+            // Which score the pending step's undo gives is not known once a drawing pass
+            // (or a special command) came between: a command that joins the step must
+            // then make undo give what it gives without that command. The host undoes
+            // and redoes once before the command to see it.
+            std::optional<streambytes::Bytes> undoneWithout;
+            if (cmd.undo == Undo::Joins && !baseKnown && !Records(*doc).empty()) {
+                doc->Feedback();
+                undoneWithout = Canonical(*doc);
+                made.insert(Digest(*undoneWithout));
+                doc->Feedback();
+                const streambytes::Bytes redone = Canonical(*doc);
+                if (redone != before) {
+                    fail('c', step, cmd.name, "redo of the pending step does not give its result: " + Parting(before, redone));
+                    if (f.found) break;
+                }
+            }
             const std::vector<UndoRecord*> recordsBefore = Records(*doc);
             // The staff of each measure the pending step holds: a command joining the
             // step may fold the measure's record into a new record of its staff.
@@ -1040,8 +1052,6 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 }
             }
             const streambytes::Bytes after = Canonical(*doc);
-            // The score the sequence goes on from, where a check had to draw it again.
-            std::optional<streambytes::Bytes> leftAs;
             const bool changed = after != before;
             const std::vector<UndoRecord*> recordsAfter = Records(*doc);
             if (report)
@@ -1116,28 +1126,15 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
             if (undo == Undo::Joins && changed && !recordsAfter.empty()) {
                 const streambytes::Bytes& want = recordsBefore.empty() || newStep ? before : base;
                 const bool exact = recordsBefore.empty() || newStep || baseKnown;
-                // After a drawing pass the step's earlier records hold the score
-                // before the pass: which score undo gives is not known in general.
-                // But a second copy, taken after the pass, of what a record of the
-                // step (or its page record) holds from before it must not make undo
-                // give a score no command made, once the next pass has laid it out.
-                // (Only records still in the step are read: one the command dropped is freed.)
-                auto earlier = [&](const UndoRecord* r) {
-                    return std::find(recordsBefore.begin(), recordsBefore.end(), r) != recordsBefore.end();
-                };
-                const bool copiedAgain = std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* r) {
-                    if (earlier(r)) return false;
-                    const void* page = PageOf(*doc, r);
-                    return std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* held) {
-                        return earlier(held) &&
-                               (held->pObject == r->pObject || (page && held->nType == 7 && held->pObject == page));
-                    });
-                });
                 // A step holds a line once, through its page too: a joining command adds
                 // no record of a line whose page's record the step holds, nor a page's
                 // record beside records of its lines (their copies from before the step
                 // stand in the page's). Undo shows the second copy only where a drawing
                 // pass laid the page out between, which few sequences reach.
+                // (Only records still in the step are read: one the command dropped is freed.)
+                auto earlier = [&](const UndoRecord* r) {
+                    return std::find(recordsBefore.begin(), recordsBefore.end(), r) != recordsBefore.end();
+                };
                 const bool lineTwice = std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* r) {
                     if (earlier(r) || (r->nType != 6 && r->nType != 7)) return false;
                     return std::any_of(recordsAfter.begin(), recordsAfter.end(), [&](const UndoRecord* other) {
@@ -1149,36 +1146,23 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                     fail('c', step, cmd.name, "joins the pending step with a second copy of a line: its own record and its page's");
                     if (f.found) break;
                 }
-                if (exact || (drawnInStep && copiedAgain)) {
+                if (exact || undoneWithout) {
                     doc->Feedback();
                     const auto undone = Canonical(*doc);
                     if (exact && undone != want) {
                         fail('c', step, cmd.name, "undo of the step it joined gives a score no command made: " + Parting(want, undone));
                         if (f.found) break;
                     }
-                    // Undo after a pass may leave positions the pass laid out for the
-                    // step's result until the next pass lays them out again: no command
-                    // made that score. The next pass must give one that a command made.
-                    if (!exact && copiedAgain && !made.count(Digest(undone))) {
-                        host::DrawOnce(*doc);
-                        const auto laidOut = Canonical(*doc);
-                        if (!made.count(Digest(laidOut))) {
-                            fail('c', step, cmd.name,
-                                 "undo of the step it joined after a drawing pass, with a second copy of what the "
-                                 "step holds, gives a score no command made, drawn or not: " +
-                                     Parting(base, laidOut));
-                            if (f.found) break;
-                        }
-                        // Redo then starts from a score drawn again: it gives the command's
-                        // result with that pass's positions, and the sequence goes on from it.
-                        doc->Feedback();
-                        leftAs = Canonical(*doc);
-                    } else {
-                        doc->Feedback();
-                        if (Canonical(*doc) != after) {
-                            fail('c', step, cmd.name, "redo of the step it joined does not give its result");
-                            if (f.found) break;
-                        }
+                    if (!exact && undone != *undoneWithout) {
+                        fail('c', step, cmd.name,
+                             "undo of the step it joined after a drawing pass gives other than undo without it: " +
+                                 Parting(*undoneWithout, undone));
+                        if (f.found) break;
+                    }
+                    doc->Feedback();
+                    if (Canonical(*doc) != after) {
+                        fail('c', step, cmd.name, "redo of the step it joined does not give its result");
+                        if (f.found) break;
                     }
                 }
             }
@@ -1205,14 +1189,11 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 if (f.found) break;
             }
             // Which score the pending step gives back from here on.
-            if (undo == Undo::View && changed && !recordsAfter.empty()) drawnInStep = drawnInStep || baseKnown;
-            if (undo == Undo::Special || recordsAfter.empty() || (newStep && undo != Undo::View)) drawnInStep = false;
             if (undo == Undo::View && changed && !recordsAfter.empty())
                 undoTrusted = false;
             else if (undo != Undo::Special && (recordsAfter.empty() || newStep))
                 undoTrusted = true;
             made.insert(Digest(after));
-            if (leftAs) made.insert(Digest(*leftAs));
             if (undo == Undo::Special || (undo == Undo::View && changed)) {
                 baseKnown = false;
             } else if (recordsAfter.empty()) {
@@ -1222,7 +1203,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 baseKnown = true;
                 base = before;
             }
-            before = leftAs ? *leftAs : after;
+            before = after;
         }
         f.digest = Digest(before);
         delete[] clip;
