@@ -142,12 +142,14 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
 
     // The ties, slurs and tuplets of this symbol name it by key. A link listed here
     // without being owned names its last symbol; only that one takes the link's end
-    // (a tuplet is listed by every member, and its end is its last).
+    // (a tuplet is listed by every member, and its end is its last). An owned link's
+    // ends that name another symbol than the source (one a damaged score left naming
+    // nothing) stay as they were: a copy is what an undo gives back.
     ForEachMsgAt(this, [this, dwSourceKey](CQNMsg* pChild, short i) {
         if (!IsLinkKind(pChild->m_byKind)) return MsgWalk::Next;
         if (m_arrMsgEntry.GetAt(i)->byOwned == 1) {
-            if (pChild->m_lValue == pChild->m_lNoteHeight) pChild->m_lNoteHeight = static_cast<LONG>(m_dwKey);
-            pChild->m_lValue = static_cast<LONG>(m_dwKey);
+            if (static_cast<DWORD>(pChild->m_lNoteHeight) == dwSourceKey) pChild->m_lNoteHeight = static_cast<LONG>(m_dwKey);
+            if (static_cast<DWORD>(pChild->m_lValue) == dwSourceKey) pChild->m_lValue = static_cast<LONG>(m_dwKey);
         } else if (IsNewIdInCopyMap(pChild->m_dwKey) && static_cast<DWORD>(pChild->m_lNoteHeight) == dwSourceKey) {
             pChild->m_lNoteHeight = static_cast<LONG>(m_dwKey);
         }

@@ -91,16 +91,17 @@ int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
 }
 
 // A symbol ties out when it carries a link bit and one of its ties or slurs joins two
-// notes of different measures.
+// notes of different measures. An end that names no symbol (a damaged score can leave
+// one) stands at the symbol that lists the link: the other end may still lie elsewhere.
 bool TiesOut(CQNMsg* pMsg) {
     if (!(pMsg->m_wFlags & kLinkBits)) return false;
     CQNSystem* pSystem = pMsg->m_pSystem;
     if (!pSystem || !CQNSystem::IsLive(pSystem)) return false;
-    return FindMsg(pMsg, [pSystem](CQNMsg* pChild) {
+    return FindMsg(pMsg, [pSystem, pMsg](CQNMsg* pChild) {
                if (pChild->m_byKind != QNMSG_TIE && pChild->m_byKind != QNMSG_SLUR) return false;
                const CQNMsg* a = pSystem->GetMsgFromMap(static_cast<DWORD>(pChild->m_lValue));
                const CQNMsg* b = pSystem->GetMsgFromMap(static_cast<DWORD>(pChild->m_lNoteHeight));
-               return a && b && a->m_pParent != b->m_pParent;
+               return (a ? a : pMsg)->m_pParent != (b ? b : pMsg)->m_pParent;
            }) != nullptr;
 }
 

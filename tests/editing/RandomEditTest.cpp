@@ -549,6 +549,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A page step, a drawing pass, then bar types joining the step: undo leaves what the
         // pass laid out, as it does without the bar types.
         {"ancore-be", {{"ScoreOrder", 0x9a2fc311ca3c084ull}, {"draw every page", 0x51d91984db595e25ull, true}, {"SetMeasBarType", 0xd734bbb8671ed85aull}}, 0xfd534a40fa4fe5c3ull},
+        // A damaged import left a slur whose start names no note; a staff's undo copy gave
+        // it its owner's key, and undo gave back another score.
+        {"rich", {{"ImportQNC", 0x5e0109599fdd6d87ull, true}, {"AddMeas", 0xe14fffd943348fd7ull}, {"ChangeXByTime", 0xd38a5b83e458ae28ull}}, 0x2c573268dab31a6bull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

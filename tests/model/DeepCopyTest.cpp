@@ -91,6 +91,27 @@ TEST_F(DeepCopyTest, UndoShadowsKeepTheReservedBytesOfChildEntries) {
     }
 }
 
+// A damaged score can leave a link whose start names no note (or not the note that
+// owns it): the undo shadow keeps the key it names, rather than taking the owner's, so
+// that undo gives back the score as it was.
+TEST_F(DeepCopyTest, UndoShadowsKeepALinkStartThatNamesNoNote) {
+    ExampleLine();
+    CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 10);
+    CQNMsg* b = AddSymbol(Meas(0, 1), QNMSG_NOTE, 100);
+    CQNMsg* slur = Link(a, b, QNMSG_SLUR);
+    slur->m_lValue = static_cast<LONG>(Score()->m_arrMsgMap.GetSize() + 40);  // a slot of no symbol
+    for (bool staff : {false, true}) {
+        SCOPED_TRACE(staff ? "a staff backup" : "a measure backup");
+        const auto before = Canonical();
+        doc->ResetBackup();
+        ASSERT_EQ(staff ? Staff(0)->ObjectBackup() : Meas(0, 0)->ObjectBackup(), 1);
+        AddSymbol(Meas(0, 0), QNMSG_NOTE, 200);
+        ExpectUndoAndRedo(before);
+        EXPECT_EQ(doc->Feedback(), 1);
+        EXPECT_EQ(Canonical(), before);
+    }
+}
+
 TEST_F(DeepCopyTest, ACopyKeepsTheEndOfALinkThatMoreNotesList) {
     ExampleLine();
     CQNMeas* m = Meas(0, 0);
