@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 BlockArena* BlockArena::s_pCurrent = nullptr;
 bool BlockArena::s_bLoading = false;
@@ -98,6 +99,8 @@ void DocArena::Reset() {
     BlockArena::Release(m_pArena);
     m_pArena = nullptr;
 }
+
+void DocArena::Swap(DocArena& other) { std::swap(m_pArena, other.m_pArena); }
 
 BlockArena* DocArena::Make(size_t nSymbolSize) {
     if (!m_pArena) m_pArena = new (std::nothrow) BlockArena(nSymbolSize);

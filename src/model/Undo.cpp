@@ -5,6 +5,7 @@
 //   u32 L (these 4 bytes included) | system record | 10-byte document header |
 //   12-byte caret record | footer, header and title symbols | page records
 // Bytes after L are leftovers of earlier, longer backups.
+#include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "File.h"
 #include "Kernel.h"
+#include "model/BlockArena.h"
 #include "model/ByteOrder.h"
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
@@ -161,16 +163,32 @@ bool FlushWork(HANDLE hFile, StreamBuffer& work, DWORD& dwTotal) {
 // The work file as a CFile, so the score goes out staff by staff and measure by measure
 // through one small buffer: building the whole score record in memory first copied
 // the growing buffer over and over, which on a large score took longer than the
-// change being backed up.
+// change being backed up. The records are gathered into blocks before they are
+// written: a write per measure record cost more than making the records.
 class WorkFile : public CFile {
 public:
-    explicit WorkFile(HANDLE hFile) : m_h(hFile) {}
+    explicit WorkFile(HANDLE hFile) : m_h(hFile), m_pBlock(new (std::nothrow) BYTE[kBlockSize]) {}
     void Write(const void* lpBuf, UINT nCount) override {
-        if (!WriteAll(m_h, static_cast<const BYTE*>(lpBuf), nCount)) m_bError = TRUE;
+        const auto* p = static_cast<const BYTE*>(lpBuf);
+        if (m_dwUsed + nCount > kBlockSize) Flush();
+        if (!m_pBlock || nCount > kBlockSize) {
+            if (!WriteAll(m_h, p, nCount)) m_bError = TRUE;
+            return;
+        }
+        if (nCount) std::memcpy(m_pBlock.get() + m_dwUsed, p, nCount);
+        m_dwUsed += nCount;
+    }
+    // Writes what is gathered (a failed write raises the error flag).
+    void Flush() override {
+        if (m_dwUsed && !WriteAll(m_h, m_pBlock.get(), m_dwUsed)) m_bError = TRUE;
+        m_dwUsed = 0;
     }
 
 private:
+    static constexpr DWORD kBlockSize = 1 << 18;
     HANDLE m_h;
+    std::unique_ptr<BYTE[]> m_pBlock;  // null: written as it comes
+    DWORD m_dwUsed = 0;
 };
 
 // The caret as the work file keeps it.
@@ -202,6 +220,8 @@ int ReadWorkRecords(CQNDoc& doc, const BYTE* pData, DWORD n, CaretRecord& caret)
                         static_cast<short>(GetLE16(c + 8)), static_cast<short>(GetLE16(c + 10))};
     pos += kCaretRecordSize;
     for (CQNMsg* pMsg : {&doc.m_FooterMsg, &doc.m_HeaderMsg, &doc.m_TitleMsg}) {
+        // The document's own symbols outlive its arena (they are its members).
+        const BlockArena::Scope heap(nullptr, false);
         pMsg->Initialize(nullptr, QNOBJ_MSG);
         pMsg->m_pPage = DocumentSymbolPage();
         if (!pMsg->Read(pData, &pos, &end)) return 0;
@@ -421,7 +441,9 @@ int CQNDoc::Backup(int bFlag) {
     StreamBuffer work(headLen(m_FooterMsg) + headLen(m_HeaderMsg) + headLen(m_TitleMsg) + kDocRecordsRoom);
     if (!work.Ok()) return 0;
     WorkFile file(h);
-    if (!pScore->Write(&file, dwTotal) || file.HasError()) return 0;
+    if (!pScore->Write(&file, dwTotal)) return 0;
+    file.Flush();
+    if (file.HasError()) return 0;
 
     BYTE records[kDocHeaderSize + kCaretRecordSize];
     PutDocHeader(*this, records);
@@ -471,19 +493,32 @@ int CQNDoc::MyFeedBack() {
     if (n && (!ReadFile(h, data.get(), n, &got, nullptr) || got != n)) return 0;
 
     // The backup is rebuilt beside this document first: a damaged work file then
-    // leaves the document as it is.
+    // leaves the document as it is. It is read into an arena of its own, as a load is.
     auto scratch = std::make_unique<CQNDoc>();
     scratch->m_FileInfo = m_FileInfo;
     scratch->m_CtrlTool = m_CtrlTool;
     scratch->m_nLineSpace = m_nLineSpace;
     CaretRecord caret{};
-    if (!ReadWorkRecords(*scratch, data.get(), n, caret)) return 0;
+    {
+        const BlockArena::Scope arena(scratch->m_Arena.Make(sizeof(CQNMsg)), true);
+        if (!ReadWorkRecords(*scratch, data.get(), n, caret)) return 0;
+    }
     data.reset();
 
     // The current document goes into the work file for redo.
     if (!Backup(0)) return 0;
 
-    DeleteSystemsAndPages();
+    // The two documents exchange their systems and pages, and the arenas they were
+    // read into: the replaced score goes with the scratch document as a closing
+    // document's does, its loaded symbols given back with their arena rather than one
+    // by one. Nothing of this document names what goes any more.
+    CTypedPtrArray<CPtrArray, CQNSystem*> systems;
+    CTypedPtrArray<CPtrArray, CQNPage*> pages;
+    systems.Append(m_arrSystem);
+    pages.Append(m_arrPage);
+    m_arrSystem.RemoveAll();
+    m_arrPage.RemoveAll();
+    DeleteSystemsAndPages();  // none left to delete: the selection and the caret let go
     for (int i = 0; i < scratch->m_arrSystem.GetSize(); ++i) {
         CQNSystem* pSystem = scratch->m_arrSystem.GetAt(i);
         pSystem->m_pDoc = this;
@@ -492,6 +527,12 @@ int CQNDoc::MyFeedBack() {
     scratch->m_arrSystem.RemoveAll();
     for (int i = 0; i < scratch->m_arrPage.GetSize(); ++i) AddPage(scratch->m_arrPage.GetAt(i));
     scratch->m_arrPage.RemoveAll();
+    for (int i = 0; i < systems.GetSize(); ++i) {
+        systems.GetAt(i)->m_pDoc = scratch.get();
+        scratch->m_arrSystem.Add(systems.GetAt(i));
+    }
+    for (int i = 0; i < pages.GetSize(); ++i) scratch->AddPage(pages.GetAt(i));
+    m_Arena.Swap(scratch->m_Arena);
     m_nLineSpace = scratch->m_nLineSpace;
     m_nStaffPoint = scratch->m_nStaffPoint;
     m_nStaffHeight = scratch->m_nStaffHeight;

@@ -16,12 +16,12 @@ namespace {
 class BlockArenaTest : public StreamTest {
 protected:
     // A score of 2 staves x 4 measures, a note with a MIDI block in every measure of
-    // the first staff, the first note holding a mark; as saved.
-    static Bytes SavedScore() {
-        CQNDoc doc;
-        doc.SetScoreFontSize(10);
-        EXPECT_EQ(doc.CreateDocument(2, 4, 1, 4, 4), 1);
-        CQNSystem* score = doc.m_arrSystem.GetAt(0);
+    // the first staff, the first note holding a mark; as made, and as saved.
+    static std::unique_ptr<CQNDoc> MadeScore() {
+        auto doc = std::make_unique<CQNDoc>();
+        doc->SetScoreFontSize(10);
+        EXPECT_EQ(doc->CreateDocument(2, 4, 1, 4, 4), 1);
+        CQNSystem* score = ScoreOf(*doc);
         for (short m = 0; m < 4; ++m) {
             auto* note = new CQNMsg;
             note->m_byKind = QNMSG_NOTE;
@@ -31,9 +31,10 @@ protected:
         }
         auto* mark = new CQNMsg;
         mark->m_byKind = QNMSG_MARK;
-        EXPECT_EQ(FirstNote(doc)->InsertMsg(0, mark, 1, 1), 0);
-        return ExpectSaved(doc);
+        EXPECT_EQ(FirstNote(*doc)->InsertMsg(0, mark, 1, 1), 0);
+        return doc;
     }
+    static Bytes SavedScore() { return ExpectSaved(*MadeScore()); }
     static CQNSystem* ScoreOf(CQNDoc& doc) { return doc.m_arrSystem.GetAt(0); }
     static CQNMsg* FirstNote(CQNDoc& doc) { return ScoreOf(doc)->GetMeas(0, 0)->GetMsg(0); }
     // A note made outside any load.
@@ -157,6 +158,52 @@ TEST_F(BlockArenaTest, UndoBackupsOfALoadedScoreGoWithTheDocument) {
         }
         doc.reset();
         EXPECT_EQ(CQNMsg::LiveCount(), live) << undone;
+    }
+}
+
+// A whole-document undo reads the score it restores into an arena of its own, which the
+// document then holds as after a load; the replaced score goes with the arena it lived
+// in, which gives back in one go what it can, as a closing document's does.
+TEST_F(BlockArenaTest, AWholeDocumentUndoRestoresIntoTheDocumentsArena) {
+    const Bytes bytes = SavedScore();
+    struct Case {
+        const char* what;
+        bool bLoaded;
+        void (*change)(CQNDoc& doc, CQNDoc& other);
+        int nNotesAfter;  // in the second measure of the first staff
+    };
+    const Case cases[] = {
+        {"a score made, not loaded", false,
+         [](CQNDoc& doc, CQNDoc&) { EXPECT_EQ(ScoreOf(doc)->GetMeas(0, 1)->AddMsg(NewNote(), 1), 1); }, 2},
+        {"a loaded note given a child made later", true,
+         [](CQNDoc& doc, CQNDoc&) { EXPECT_EQ(FirstNote(doc)->InsertMsg(1, NewNote(), 1, 1), 1); }, 1},
+        {"a loaded note moved into another document", true,
+         [](CQNDoc& doc, CQNDoc& other) {
+             EXPECT_EQ(ScoreOf(other)->GetMeas(1, 0)->AddMsg(ScoreOf(doc)->GetMeas(0, 1)->GetMsg(0), 1), 1);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t live = CQNMsg::LiveCount();
+        auto other = Loaded(bytes);
+        auto doc = c.bLoaded ? Loaded(bytes) : MadeScore();
+        ASSERT_TRUE(other && doc);
+        doc->ResetBackup();
+        ASSERT_EQ(doc->Backup(1), 1);
+        c.change(*doc, *other);
+        for (const int nNotes : {1, c.nNotesAfter}) {  // undo, then redo
+            ASSERT_EQ(doc->Feedback(), 1);
+            EXPECT_EQ(ScoreOf(*doc)->GetMeas(0, 1)->GetMsgNum(), nNotes);
+            const BlockArena* arena = doc->m_Arena.Get();
+            ASSERT_NE(arena, nullptr);
+            EXPECT_TRUE(arena->HoldsSymbol(FirstNote(*doc)));
+            EXPECT_FALSE(arena->IsShared());
+        }
+        EXPECT_TRUE(Loaded(ExpectSaved(*other)));
+        doc.reset();
+        other.reset();
+        EXPECT_EQ(CQNMsg::LiveCount(), live);
     }
 }
 
