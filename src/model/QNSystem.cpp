@@ -200,6 +200,13 @@ void CQNSystem::RemoveMsgFromMap(DWORD dwKey) {
     delete pMsg;
 }
 
+void CQNSystem::GiveBackEmptyTail() {
+    if (m_arrKeyTable.GetSize() != 0 || !m_mapFarKeys.empty() || m_bKeepStreamKeys) return;
+    int n = m_arrMsgMap.GetSize();
+    while (n > 1 && m_arrMsgMap.GetAt(n - 1) == nullptr) --n;
+    if (n < m_arrMsgMap.GetSize()) m_arrMsgMap.SetSize(n);
+}
+
 void CQNSystem::RemoveMsgAll() {
     // Empty the map before deleting, so that the symbols' own children find no slots
     // to delete twice.

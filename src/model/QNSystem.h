@@ -49,6 +49,9 @@ public:
     // pass its check); a reader compares it around a read.
     static unsigned ForgottenSlotCount() { return s_nForgotten; }
     void RemoveMsgFromMap(DWORD dwKey);
+    // Gives back the empty slots at the end of the map, so that the next fresh keys are
+    // theirs; not while a read holds slots by number (an unfilled slot is empty).
+    void GiveBackEmptyTail();
     // While the system itself is being destroyed: its staves, measures and symbols go
     // with it, so their lists are torn down without keeping them consistent for anyone.
     bool IsClosing() const { return m_bClosing; }

@@ -258,6 +258,12 @@ void CQNDoc::ResetBackup() {
     m_bBackupTaken = 0;
     RemoveAllCopyIdMap();
     DeleteBackupData();
+    // Keys are handed out at the end of the map and never reused: the undo copy of a long
+    // staff, made for each edit and let go at the next, would use up the map after a few
+    // dozen edits, and every backup after it would fail. The copy's keys, last handed out,
+    // are given back with it.
+    for (int i = 0; i < m_arrSystem.GetSize(); ++i)
+        if (CQNSystem* pSystem = m_arrSystem.GetAt(i)) pSystem->GiveBackEmptyTail();
     m_bHostFlag2 = 1;
     m_CursorInfo.pMeas = nullptr;
     m_CursorInfo.pStaff = nullptr;

@@ -153,6 +153,28 @@ TEST_F(UndoTest, AStaffBackupAfterAChangedMeasureKeepsTheMeasuresEarlierState) {
     ExpectUndoAndRedo(before);
 }
 
+// Each edit's staff copy takes fresh keys; the next edit lets it go. Were its keys never
+// given back, a long staff edited some dozens of times would use up the map, and every
+// backup after that would fail. Undo and redo still give their scores with keys taken again.
+TEST_F(UndoTest, EditAfterEditTakesTheKeysOfTheCopyLetGo) {
+    ExampleLine();
+    CQNMsg* note = AddSymbol(Meas(0, 1), QNMSG_NOTE, 200);
+    Link(note, AddSymbol(Meas(0, 2), QNMSG_NOTE, 0));
+    int slots = 0;
+    for (int edit = 0; edit < 4; ++edit) {
+        SCOPED_TRACE(edit);
+        const auto before = Canonical();
+        doc->ResetBackup();
+        ASSERT_EQ(Meas(0, 1)->ObjectBackup(), 1);  // ties out: the staff
+        note = Meas(0, 1)->GetMsg(0);
+        ASSERT_NE(note, nullptr);
+        note->m_nY = static_cast<short>(note->m_nY + 4);
+        if (edit == 0) slots = Score()->m_arrMsgMap.GetSize();
+        EXPECT_EQ(Score()->m_arrMsgMap.GetSize(), slots);
+        ExpectUndoAndRedo(before);
+    }
+}
+
 TEST_F(UndoTest, AWholeDocumentRecordStandsAlone) {
     ExampleLine();
     doc->ResetBackup();
