@@ -31,6 +31,27 @@ protected:
         bKeepCopyId = 1;
         return copy;
     }
+
+    // The undo copy of the first staff, taken afresh; null when the backup fails.
+    CQNStaff* StaffShadow() {
+        doc->ResetBackup();
+        return Staff(0)->ObjectBackup() == 1 ? Staff(0)->m_pShadow : nullptr;
+    }
+
+    // A backup of the first measure, then of the whole first staff, each before an edit:
+    // undo gives back the score of before, and redo the edit.
+    void ExpectShadowsGiveBackTheScore() {
+        for (bool staff : {false, true}) {
+            SCOPED_TRACE(staff ? "a staff backup" : "a measure backup");
+            const auto before = Canonical();
+            doc->ResetBackup();
+            ASSERT_EQ(staff ? Staff(0)->ObjectBackup() : Meas(0, 0)->ObjectBackup(), 1);
+            AddSymbol(Meas(0, 0), QNMSG_NOTE, 200);
+            ExpectUndoAndRedo(before);
+            EXPECT_EQ(doc->Feedback(), 1);
+            EXPECT_EQ(Canonical(), before);
+        }
+    }
 };
 
 TEST_F(DeepCopyTest, AMeasureCopyUnderFreshKeysLinksItsOwnNotes) {
@@ -79,16 +100,7 @@ TEST_F(DeepCopyTest, UndoShadowsKeepTheReservedBytesOfChildEntries) {
     Link(a, b);
     Meas(0, 0)->m_arrMsgEntry.GetAt(0)->byReserved[0] = 0x10;
     a->m_arrMsgEntry.GetAt(0)->byReserved[2] = 0x7F;
-    for (bool staff : {false, true}) {
-        SCOPED_TRACE(staff ? "a staff backup" : "a measure backup");
-        const auto before = Canonical();
-        doc->ResetBackup();
-        ASSERT_EQ(staff ? Staff(0)->ObjectBackup() : Meas(0, 0)->ObjectBackup(), 1);
-        AddSymbol(Meas(0, 0), QNMSG_NOTE, 200);
-        ExpectUndoAndRedo(before);
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Canonical(), before);
-    }
+    ExpectShadowsGiveBackTheScore();
 }
 
 // A damaged score can leave a link whose start names no note (or not the note that
@@ -100,16 +112,7 @@ TEST_F(DeepCopyTest, UndoShadowsKeepALinkStartThatNamesNoNote) {
     CQNMsg* b = AddSymbol(Meas(0, 1), QNMSG_NOTE, 100);
     CQNMsg* slur = Link(a, b, QNMSG_SLUR);
     slur->m_lValue = static_cast<LONG>(Score()->m_arrMsgMap.GetSize() + 40);  // a slot of no symbol
-    for (bool staff : {false, true}) {
-        SCOPED_TRACE(staff ? "a staff backup" : "a measure backup");
-        const auto before = Canonical();
-        doc->ResetBackup();
-        ASSERT_EQ(staff ? Staff(0)->ObjectBackup() : Meas(0, 0)->ObjectBackup(), 1);
-        AddSymbol(Meas(0, 0), QNMSG_NOTE, 200);
-        ExpectUndoAndRedo(before);
-        EXPECT_EQ(doc->Feedback(), 1);
-        EXPECT_EQ(Canonical(), before);
-    }
+    ExpectShadowsGiveBackTheScore();
 }
 
 TEST_F(DeepCopyTest, ACopyKeepsTheEndOfALinkThatMoreNotesList) {
@@ -141,9 +144,7 @@ TEST_F(DeepCopyTest, AReferenceMetBeforeItsSlurIsResolvedByTheStaffCopy) {
     CQNMsg* a = AddSymbol(Meas(0, 0), QNMSG_NOTE, 100);
     CQNMsg* b = AddSymbol(Meas(0, 1), QNMSG_NOTE, 100);
     CQNMsg* slur = Link(b, a, QNMSG_SLUR);  // owned by the later note
-    doc->ResetBackup();
-    ASSERT_EQ(Staff(0)->ObjectBackup(), 1);
-    CQNStaff* shadow = Staff(0)->m_pShadow;
+    CQNStaff* shadow = StaffShadow();
     ASSERT_NE(shadow, nullptr);
     CQNMsg* a2 = shadow->GetMeas(0)->GetMsg(0);
     CQNMsg* b2 = shadow->GetMeas(1)->GetMsg(0);
@@ -165,9 +166,7 @@ TEST_F(DeepCopyTest, AStaffCopyRepointsLinksBothWaysOverABarLine) {
     CQNMsg* c = AddSymbol(Meas(0, 1), QNMSG_NOTE, 200);
     CQNMsg* tie = Link(a, b);
     CQNMsg* slur = Link(c, a, QNMSG_SLUR);  // owned by the later note
-    doc->ResetBackup();
-    ASSERT_EQ(Staff(0)->ObjectBackup(), 1);
-    CQNStaff* shadow = Staff(0)->m_pShadow;
+    CQNStaff* shadow = StaffShadow();
     ASSERT_NE(shadow, nullptr);
     CQNMsg* a2 = shadow->GetMeas(0)->GetMsg(0);
     CQNMsg* b2 = shadow->GetMeas(1)->GetMsg(0);
