@@ -27,6 +27,20 @@
 
 // ---- objects and symbols ------------------------------------------------------------------
 
+namespace {
+
+// A note's or rest's handles that were never asked for (a loaded score's, see
+// CCtrlPointArray) are left unmade in its copy as well, when the copy has a document to
+// make them in: made now, they would be what the copy's first use makes, and a long
+// staff's undo copy would make three handles for every note twice over (in the source
+// and in the copy).
+bool LeavesHandlesUnmade(const CQNObject& copy, const CQNObject& source) {
+    return source.m_arrCtrlPoint.IsPending() && copy.m_pSystem && CQNSystem::IsLive(copy.m_pSystem) &&
+           copy.m_pSystem->m_pDoc;
+}
+
+}  // namespace
+
 int CQNObject::CreateFrom(CQNObject* pSource) {
     if (!pSource || pSource == this) return 0;
     const ChildWalkDepth depth;
@@ -90,7 +104,7 @@ int CQNObject::CreateFrom(CQNObject* pSource) {
     }
 
     DeleteAllCtrlPoints();
-    if (!CopyOwnedElements(m_arrCtrlPoint, pSource->m_arrCtrlPoint)) return 0;
+    if (!LeavesHandlesUnmade(*this, *pSource) && !CopyOwnedElements(m_arrCtrlPoint, pSource->m_arrCtrlPoint)) return 0;
     m_byCurCtrlPoint = pSource->m_byCurCtrlPoint;
     m_byCtrlPointNum = pSource->m_byCtrlPointNum;
     return 1;
@@ -132,13 +146,15 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
 
     // Registering may delete the source (a copy under its key in its own system).
     const DWORD dwSourceKey = m_dwKey;
+    const bool bLater = LeavesHandlesUnmade(*this, *pSource);
     DWORD dwKey = 0;
-    if (bKeepCopyId && m_dwKey != 0) dwKey = m_pSystem->AddMsgToMap(m_dwKey, this, 1);
+    if (bKeepCopyId && m_dwKey != 0) dwKey = m_pSystem->AddMsgToMap(m_dwKey, this, bLater ? 0 : 1);
     if (dwKey == 0) {
         m_dwKey = 0;
-        dwKey = m_pSystem->AddMsgToMap(this);
+        dwKey = m_pSystem->AddMsgToMap(this, !bLater);
     }
     m_dwKey = dwKey;
+    if (bLater && dwKey != 0) m_arrCtrlPoint.SetPending(this);
 
     // The ties, slurs and tuplets of this symbol name it by key. A link listed here
     // without being owned names its last symbol; only that one takes the link's end

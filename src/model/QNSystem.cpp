@@ -97,7 +97,7 @@ short CQNSystem::GetMeasNum() const {
     return pStaff ? static_cast<short>(pStaff->GetMeasNum()) : 0;
 }
 
-DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
+DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg, bool bMakeHandles) {
     if (!pMsg) return 0;
     // Handles left unmade are made in the system (and document) they were left in.
     pMsg->m_arrCtrlPoint.MakeNow();
@@ -110,7 +110,7 @@ DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg) {
     }
     pMsg->m_pSystem = this;
     NoteSlot(pMsg, pMsg->m_dwKey);
-    pMsg->MakeMsgCtrlPoint();
+    if (bMakeHandles) pMsg->MakeMsgCtrlPoint();
     if (m_pDoc) m_pDoc->m_bModified = 1;
     return pMsg->m_dwKey;
 }

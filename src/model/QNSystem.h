@@ -36,8 +36,9 @@ public:
 
     // Registers a symbol: keeps its key when the map already holds it there, else
     // appends it under a fresh key. Sets the document's modified flag. 0 (nothing
-    // changed) when a fresh key would pass kMaxMapKey.
-    [[nodiscard]] DWORD AddMsgToMap(CQNMsg* pMsg);
+    // changed) when a fresh key would pass kMaxMapKey. Without bMakeHandles the symbol's
+    // handles are left as they are (a copy leaves them unmade, see CQNMsg::CreateFrom).
+    [[nodiscard]] DWORD AddMsgToMap(CQNMsg* pMsg, bool bMakeHandles = true);
     // Places a symbol under a given key, deleting what was there; 0 (and nothing placed)
     // for a key beyond kMaxMapKey.
     [[nodiscard]] DWORD AddMsgToMap(DWORD dwKey, CQNMsg* pMsg, int bRebuild);
