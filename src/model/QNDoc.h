@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -178,8 +179,9 @@ public:
     // taken (no work file, a MIDI file being read): 0 only when one failed (memory, a
     // write error), and the command then changes nothing.
     [[nodiscard]] int TakeWholeBackup();
-    // The whole document back from the work file, the current one kept for redo: 1,
-    // or 0 with the document unchanged (no file, damaged file, no memory).
+    // The whole document back from the work file (or from memory once the step has
+    // been undone), the current one kept for redo: 1, or 0 with the document unchanged
+    // (no file, damaged file, no memory).
     int MyFeedBack();
     // Undo, and the next call redo, of the pending step; 1.
     int Feedback();
@@ -1417,6 +1419,11 @@ public:
     // Where a loaded score's symbols live; given back in one go when the document goes
     // (see BlockArena.h).
     DocArena m_Arena;
+    // The other side of a pending whole-document step once it has been undone: the
+    // score the undo replaced, held for redo (and after a redo the one it replaced),
+    // with its pages, metrics, document symbols and caret (model/Undo.cpp). Goes with
+    // the step.
+    std::unique_ptr<CQNDoc> m_pWholeOther;
 
 private:
     // import/EncTitles.cpp: the header or footer block from records first and first + 1.

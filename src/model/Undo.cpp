@@ -4,7 +4,8 @@
 // document is backed up into the document's work file:
 //   u32 L (these 4 bytes included) | system record | 10-byte document header |
 //   12-byte caret record | footer, header and title symbols | page records
-// Bytes after L are leftovers of earlier, longer backups.
+// Bytes after L are leftovers of earlier, longer backups. The first undo reads it; the
+// score it replaces is then held in memory for redo, and redo and undo exchange the two.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -315,6 +316,7 @@ void CQNDoc::DeleteBackupData() {
         delete pRecord;
     }
     DeleteAll(m_arrSelRectBackup);
+    m_pWholeOther.reset();
     if (m_hBackupFile) {
         FlushFileBuffers(m_hBackupFile);
         SetFilePointer(m_hBackupFile, 0, nullptr, FILE_BEGIN);
@@ -481,43 +483,53 @@ int CQNDoc::Backup(int bFlag) {
 
 int CQNDoc::MyFeedBack() {
     if (!m_hBackupFile) return 0;
-    HANDLE h = m_hBackupFile;
-    if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
-    BYTE field[kLengthSize];
-    DWORD got = 0;
-    if (!ReadFile(h, field, sizeof field, &got, nullptr) || got != sizeof field) return 0;
-    const DWORD dwTotal = GetLE32(field);
-    // L counts its own 4 bytes and cannot reach past the file.
-    const DWORD dwFileSize = GetFileSize(h, nullptr);
-    if (dwTotal < kLengthSize || dwTotal > dwFileSize) return 0;
-    const DWORD n = dwTotal - kLengthSize;
-    std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[n ? n : 1]);
-    if (!data) {
-        ShowErrorMessage(1);
-        return 0;
-    }
-    if (n && (!ReadFile(h, data.get(), n, &got, nullptr) || got != n)) return 0;
-
-    // The backup is rebuilt beside this document first: a damaged work file then
-    // leaves the document as it is. It is read into an arena of its own, as a load is.
-    auto scratch = std::make_unique<CQNDoc>();
-    scratch->m_FileInfo = m_FileInfo;
-    scratch->m_CtrlTool = m_CtrlTool;
-    scratch->m_nLineSpace = m_nLineSpace;
+    // The other side of the step, when this document holds it: the score an undo
+    // replaced (kept for redo), or the one a redo replaced, and so back and forth. Only
+    // the first undo after a backup reads the work file.
+    std::unique_ptr<CQNDoc> other = std::move(m_pWholeOther);
     CaretRecord caret{};
-    {
-        const BlockArena::Scope arena(scratch->m_Arena.Make(sizeof(CQNMsg)), true);
-        if (!ReadWorkRecords(*scratch, data.get(), n, caret)) return 0;
+    if (other) {
+        caret = CaretRecord{other->m_nCurPage, other->m_nCurBlock, other->m_nCurSystem,
+                            other->m_nCurStaff,  other->m_nCurMeas,  other->m_nCaretMeasNo};
+    } else {
+        HANDLE h = m_hBackupFile;
+        if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
+        BYTE field[kLengthSize];
+        DWORD got = 0;
+        if (!ReadFile(h, field, sizeof field, &got, nullptr) || got != sizeof field) return 0;
+        const DWORD dwTotal = GetLE32(field);
+        // L counts its own 4 bytes and cannot reach past the file.
+        const DWORD dwFileSize = GetFileSize(h, nullptr);
+        if (dwTotal < kLengthSize || dwTotal > dwFileSize) return 0;
+        const DWORD n = dwTotal - kLengthSize;
+        std::unique_ptr<BYTE[]> data(new (std::nothrow) BYTE[n ? n : 1]);
+        if (!data) {
+            ShowErrorMessage(1);
+            return 0;
+        }
+        if (n && (!ReadFile(h, data.get(), n, &got, nullptr) || got != n)) return 0;
+
+        // The backup is rebuilt beside this document first: a damaged work file then
+        // leaves the document as it is. It is read into an arena of its own, as a load is.
+        other = std::make_unique<CQNDoc>();
+        other->m_FileInfo = m_FileInfo;
+        other->m_CtrlTool = m_CtrlTool;
+        other->m_nLineSpace = m_nLineSpace;
+        const BlockArena::Scope arena(other->m_Arena.Make(sizeof(CQNMsg)), true);
+        if (!ReadWorkRecords(*other, data.get(), n, caret)) return 0;
     }
-    data.reset();
 
-    // The current document goes into the work file for redo.
-    if (!Backup(0)) return 0;
+    // The current document is kept for redo, in memory rather than written to the work
+    // file and read back: the step now holds it alone. Without its record (no memory)
+    // nothing changes.
+    ResetBackup();
+    const int nRecord = RegisterBackup(5, this);
+    if (nRecord < 0) return 0;
 
-    // The two documents exchange their systems and pages, and the arenas they were
-    // read into: the replaced score goes with the scratch document as a closing
-    // document's does, its loaded symbols given back with their arena rather than one
-    // by one. Nothing of this document names what goes any more.
+    // The two documents exchange their systems and pages, the arenas they were read
+    // into, their metrics, document symbols and caret: the replaced score stays with the
+    // other document, which the step keeps (and which goes, as a closing document does,
+    // when the step goes). Nothing of this document names it any more.
     CTypedPtrArray<CPtrArray, CQNSystem*> systems;
     CTypedPtrArray<CPtrArray, CQNPage*> pages;
     systems.Append(m_arrSystem);
@@ -525,28 +537,40 @@ int CQNDoc::MyFeedBack() {
     m_arrSystem.RemoveAll();
     m_arrPage.RemoveAll();
     DeleteSystemsAndPages();  // none left to delete: the selection and the caret let go
-    for (int i = 0; i < scratch->m_arrSystem.GetSize(); ++i) {
-        CQNSystem* pSystem = scratch->m_arrSystem.GetAt(i);
+    for (int i = 0; i < other->m_arrSystem.GetSize(); ++i) {
+        CQNSystem* pSystem = other->m_arrSystem.GetAt(i);
         pSystem->m_pDoc = this;
         m_arrSystem.Add(pSystem);
     }
-    scratch->m_arrSystem.RemoveAll();
-    for (int i = 0; i < scratch->m_arrPage.GetSize(); ++i) AddPage(scratch->m_arrPage.GetAt(i));
-    scratch->m_arrPage.RemoveAll();
+    other->m_arrSystem.RemoveAll();
+    for (int i = 0; i < other->m_arrPage.GetSize(); ++i) AddPage(other->m_arrPage.GetAt(i));
+    other->m_arrPage.RemoveAll();
     for (int i = 0; i < systems.GetSize(); ++i) {
-        systems.GetAt(i)->m_pDoc = scratch.get();
-        scratch->m_arrSystem.Add(systems.GetAt(i));
+        systems.GetAt(i)->m_pDoc = other.get();
+        other->m_arrSystem.Add(systems.GetAt(i));
     }
-    for (int i = 0; i < pages.GetSize(); ++i) scratch->AddPage(pages.GetAt(i));
-    m_Arena.Swap(scratch->m_Arena);
-    m_nLineSpace = scratch->m_nLineSpace;
-    m_nStaffPoint = scratch->m_nStaffPoint;
-    m_nStaffHeight = scratch->m_nStaffHeight;
-    m_nFontSize = scratch->m_nFontSize;
-    TakeDocSymbol(m_FooterMsg, scratch->m_FooterMsg);
-    TakeDocSymbol(m_HeaderMsg, scratch->m_HeaderMsg);
-    TakeDocSymbol(m_TitleMsg, scratch->m_TitleMsg);
+    for (int i = 0; i < pages.GetSize(); ++i) other->AddPage(pages.GetAt(i));
+    m_Arena.Swap(other->m_Arena);
+    std::swap(m_nLineSpace, other->m_nLineSpace);
+    std::swap(m_nStaffPoint, other->m_nStaffPoint);
+    std::swap(m_nStaffHeight, other->m_nStaffHeight);
+    std::swap(m_nFontSize, other->m_nFontSize);
+    for (auto [pMine, pTheirs] : {std::pair{&m_FooterMsg, &other->m_FooterMsg}, std::pair{&m_HeaderMsg, &other->m_HeaderMsg},
+                                  std::pair{&m_TitleMsg, &other->m_TitleMsg}}) {
+        CQNMsg held;
+        TakeDocSymbol(held, *pMine);
+        TakeDocSymbol(*pMine, *pTheirs);
+        TakeDocSymbol(*pTheirs, held);
+    }
     g_nLineSpacing = m_nLineSpace;
+    other->m_nCurPage = m_nCurPage;
+    other->m_nCurBlock = m_nCurBlock;
+    other->m_nCurSystem = m_nCurSystem;
+    other->m_nCurStaff = m_nCurStaff;
+    other->m_nCurMeas = m_nCurMeas;
+    other->m_nCaretMeasNo = m_nCaretMeasNo;
+    // Undo off, the step took no record: nothing comes back to the replaced score.
+    if (nRecord == 1) m_pWholeOther = std::move(other);
 
     m_nCurPage = caret.nPage;
     m_nCurBlock = caret.nBlock;

@@ -37,6 +37,13 @@ protected:
     static Bytes SavedScore() { return ExpectSaved(*MadeScore()); }
     static CQNSystem* ScoreOf(CQNDoc& doc) { return doc.m_arrSystem.GetAt(0); }
     static CQNMsg* FirstNote(CQNDoc& doc) { return ScoreOf(doc)->GetMeas(0, 0)->GetMsg(0); }
+    // The symbols the second measure of the first staff holds (an entry whose symbol
+    // went elsewhere holds none).
+    static int NotesInSecondMeasure(CQNDoc& doc) {
+        int n = 0;
+        ForEachMsg(ScoreOf(doc)->GetMeas(0, 1), [&n](CQNMsg*) { ++n; });
+        return n;
+    }
     // A note made outside any load.
     static CQNMsg* NewNote() {
         auto* note = new CQNMsg;
@@ -162,8 +169,9 @@ TEST_F(BlockArenaTest, UndoBackupsOfALoadedScoreGoWithTheDocument) {
 }
 
 // A whole-document undo reads the score it restores into an arena of its own, which the
-// document then holds as after a load; the replaced score goes with the arena it lived
-// in, which gives back in one go what it can, as a closing document's does.
+// document then holds as after a load; the replaced score is held for redo with the
+// arena it lived in, and redo gives both back. The score the step lets go goes with its
+// arena, which gives back in one go what it can, as a closing document's does.
 TEST_F(BlockArenaTest, AWholeDocumentUndoRestoresIntoTheDocumentsArena) {
     const Bytes bytes = SavedScore();
     struct Case {
@@ -192,14 +200,21 @@ TEST_F(BlockArenaTest, AWholeDocumentUndoRestoresIntoTheDocumentsArena) {
         doc->ResetBackup();
         ASSERT_EQ(doc->Backup(1), 1);
         c.change(*doc, *other);
-        for (const int nNotes : {1, c.nNotesAfter}) {  // undo, then redo
-            ASSERT_EQ(doc->Feedback(), 1);
-            EXPECT_EQ(ScoreOf(*doc)->GetMeas(0, 1)->GetMsgNum(), nNotes);
-            const BlockArena* arena = doc->m_Arena.Get();
-            ASSERT_NE(arena, nullptr);
-            EXPECT_TRUE(arena->HoldsSymbol(FirstNote(*doc)));
-            EXPECT_FALSE(arena->IsShared());
-        }
+        const CQNMsg* changed = FirstNote(*doc);
+        const BlockArena* changedArena = doc->m_Arena.Get();
+        ASSERT_EQ(doc->Feedback(), 1);  // undo
+        EXPECT_EQ(NotesInSecondMeasure(*doc), 1);
+        const BlockArena* arena = doc->m_Arena.Get();
+        ASSERT_NE(arena, nullptr);
+        EXPECT_TRUE(arena->HoldsSymbol(FirstNote(*doc)));
+        EXPECT_FALSE(arena->IsShared());
+        ASSERT_EQ(doc->Feedback(), 1);  // redo
+        EXPECT_EQ(NotesInSecondMeasure(*doc), c.nNotesAfter);
+        EXPECT_EQ(FirstNote(*doc), changed);
+        EXPECT_EQ(doc->m_Arena.Get(), changedArena);
+        ASSERT_EQ(doc->Feedback(), 1);  // undo again: the restored score, still in its arena
+        EXPECT_EQ(doc->m_Arena.Get(), arena);
+        EXPECT_TRUE(arena->HoldsSymbol(FirstNote(*doc)));
         EXPECT_TRUE(Loaded(ExpectSaved(*other)));
         doc.reset();
         other.reset();

@@ -365,9 +365,24 @@ TEST_F(UndoTest, WholeDocumentBackupRestoresPagesCaretAndTitleAndRedoes) {
     EXPECT_EQ(doc->m_nCaretMeasNo, 2);
     EXPECT_EQ(Types(), (std::vector<short>{5}));
 
+    // Redo and undo again exchange the two scores held in memory: the work file (now
+    // damaged) is not read again.
+    PutWorkFile(*doc, {0xFF, 0xFF, 0xFF, 0xFF});
     doc->Feedback();
     EXPECT_EQ(Canonical(), after);
     EXPECT_EQ(doc->m_TitleMsg.m_wHeadLen, 0);
+    EXPECT_EQ(doc->m_nCurMeas, 0);
+    EXPECT_EQ(doc->m_pCurStaff, Staff(0));
+    EXPECT_EQ(Types(), (std::vector<short>{5}));
+    doc->Feedback();
+    EXPECT_EQ(Canonical(), before);
+    EXPECT_EQ(doc->m_TitleMsg.m_wHeadLen, sizeof title);
+    EXPECT_EQ(doc->m_pCurMeas, Meas(1, 1));
+    doc->Feedback();
+    EXPECT_EQ(Canonical(), after);
+    // A new step lets the held score go.
+    doc->ResetBackup();
+    EXPECT_EQ(doc->m_pWholeOther, nullptr);
 }
 
 TEST_F(UndoTest, ASavedSelectionNeverPointsIntoTheReplacedDocument) {
