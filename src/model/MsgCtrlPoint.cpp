@@ -282,6 +282,12 @@ void CQNMsg::UpdateMsgCtrlPointers(const short* pTemplate) {
 }
 
 void CQNMsg::MakeNoteCtrlPoint() {
+    // Unmade handles stay unmade: they are made when first asked for, from the fields
+    // and glyph sizes as they are then, which is what making them now would give unless
+    // those change first (and then making them later is right). A pass that measures
+    // every symbol's handles again would otherwise make three for every note it has
+    // never drawn.
+    if ((m_byKind == QNMSG_NOTE || m_byKind == QNMSG_REST) && m_arrCtrlPoint.IsPending()) return;
     // Head and rest boxes come from the document's glyph sizes; without a document
     // only the accidental and dot handles are looked after.
     const CQNDoc* pDoc = (m_pSystem && CQNSystem::IsLive(m_pSystem)) ? m_pSystem->m_pDoc : nullptr;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "HostEntry.h"
 #include "StreamFixture.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNMeas.h"
@@ -155,6 +156,33 @@ TEST_F(LoadedHandlesTest, AnUndoCopyOfALoadedMeasureLeavesHandlesUnmadeAndMakesT
     CQNMeas* back = loaded->m_arrSystem.GetAt(0)->GetMeas(0, 0);
     ASSERT_EQ(back, copy);
     EXPECT_EQ(back->GetMsg(0)->m_arrCtrlPoint.GetSize(), 3);
+}
+
+// A screen pass measures every symbol's handles again; a loaded note's or rest's that
+// were never asked for stay unmade, and are made, when asked, as the pass would have
+// made them.
+TEST_F(LoadedHandlesTest, AScreenPassLeavesUnmadeHandlesUnmadeAndTheyComeOutAsItWouldMakeThem) {
+    CQNDoc doc;
+    doc.SetScoreFontSize(10);
+    ASSERT_EQ(doc.CreateDocument(1, 1, 1, 4, 4), 1);
+    AddThreeSymbols(*doc.m_arrSystem.GetAt(0)->GetMeas(0, 0));
+    const Bytes bytes = SaveBytes(doc);
+    auto lazy = std::make_unique<CQNDoc>();
+    auto eager = std::make_unique<CQNDoc>();
+    ASSERT_EQ(LoadBytes(*lazy, bytes), 1);
+    ASSERT_EQ(LoadBytes(*eager, bytes), 1);
+    CQNMeas* lazyMeas = lazy->m_arrSystem.GetAt(0)->GetMeas(0, 0);
+    CQNMeas* eagerMeas = eager->m_arrSystem.GetAt(0)->GetMeas(0, 0);
+    ASSERT_EQ(lazyMeas->GetMsgNum(), 3);
+    // Made before the pass, so that the pass measures them again.
+    for (short i = 0; i < 3; ++i) EXPECT_EQ(eagerMeas->GetMsg(i)->m_arrCtrlPoint.GetSize(), 3);
+    host::DrawOnce(*eager);
+    host::DrawOnce(*lazy);
+    for (short i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(lazyMeas->GetMsg(i)->m_arrCtrlPoint.IsPending());
+        ExpectSameHandles(*lazyMeas->GetMsg(i), *eagerMeas->GetMsg(i));
+    }
 }
 
 }  // namespace
