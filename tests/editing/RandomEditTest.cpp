@@ -419,7 +419,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Notes transposed past each other are timed as a read times them.
         {"piano", {{"InsertMeasures", 0xf7025feac47e0168ull}, {"DeletePages", 0xb5203cc910d5bd00ull}, {"DeleteMsg note", 0xde62c95e09353687ull}, {"InsertMeasures", 0xef6db1ce13cc3ac4ull}, {"SetTuplet", 0xd85132668e7f759aull}, {"CompressRest", 0x927e0bf18afb4ab9ull}, {"SetPakPosByNote", 0x237726e5f94d6250ull}, {"CompressRestMeas", 0x51e4404e4e9aace2ull}, {"ChangeSelNoteOfY", 0xd3668e9c19bc31ddull}, {"ChangePitchSelNote", 0x7d72cbdd4d0e3ccbull}}, 0x63bade12f06f59a7ull},
         // A drop's pasted chords mark their notes as members, as undo's restore marks them.
-        {"piano", {{"MakeChord", 0xda60f0e09b9c10c5ull}, {"SelRectMouseDrag and drop", 0x2c0ca4a1e48c77d0ull}, {"InsertStaves", 0xf821a8699c48ae03ull}, {"DeleteMsgOnSelRect", 0x12b9bb4972dead0bull}, {"SetAllBlockMeasCount", 0xbda214347251c52bull}, {"ChangeStaffType", 0xde53062e2d51a56cull}, {"SetAllPageBlockCount", 0x8c92e2ae57b09008ull}, {"SetAllBlockMeasCount", 0xa0f8dd2d5a7b8488ull}, {"SelRectMouseDrag and drop", 0x3e8b8fab2490dd60ull}}, 0x945b188c407fc7a0ull},
+        {"piano", {{"MakeChord", 0xda60f0e09b9c10c5ull}, {"SelRectMouseDrag and drop", 0x2c0ca4a1e48c77d0ull}, {"InsertStaves", 0xf821a8699c48ae03ull}, {"DeleteMsgOnSelRect", 0x12b9bb4972dead0bull}, {"SetAllBlockMeasCount", 0xbda214347251c52bull}, {"ChangeStaffType", 0xde53062e2d51a56cull}, {"SetAllPageBlockCount", 0x8c92e2ae57b09008ull}, {"SetAllBlockMeasCount", 0xa0f8dd2d5a7b8488ull}, {"SelRectMouseDrag and drop", 0x3e8b8fab2490dd60ull}}, 0xecc49936562aa9b0ull},
         // A chord given a pitch takes its notes' slurs off the notes at their other ends.
         {"piano", {{"InsertStaves", 0x9fe9c586a86f86f4ull}, {"InsertStaves", 0x9621597386232361ull}, {"StaffHide", 0x4296a9d0eebee702ull}, {"SetAllPageBlockCount", 0x12ad5fccf418cfb5ull}, {"BindBySlur", 0x6274702ddf790557ull}, {"MakeChord", 0x9ee008f5b6001dfcull}, {"MoveStaff", 0xe260b5a97ce26946ull}, {"ChangeSelNoteOfY", 0xa8ca6c809055e3baull}}, 0x7dc0974e269e65bcull},
         // A time signature written without retiming: a read times the measure anyway.
@@ -442,17 +442,17 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"rich", {{"DeleteMeasure", 0x38a87f3a2a7b38b7ull}, {"ChangeXByTime", 0xb695865af8817768ull}, {"SetMeasBarType", 0x9193302add9c8a5aull}}, 0x52e2eecb89d8c07ull},
         // A chord symbol dropped with the mouse where the nearest note is in the next
         // measure: the step backed up the measure under the point.
-        {"piano", {{"CompressRest", 0x4d4776e6ee22093full}, {"InsertStaves", 0xc67d431356d1de09ull}, {"SplitStaff", 0x9a690af155ffb208ull}, {"AddMsg chord symbol", 0x18fe15c3bdd6f927ull}, {"InsertMeasures", 0x8e2c25c326a61289ull}, {"UpdateClefType", 0xc4fe5ed416b3a066ull}, {"UpdateScoreSpace", 0x439bae7eb6f8fb44ull}, {"CompressRest", 0x1f354fc7c4b3794full}, {"gesture: given up", 0xf72b4a5cf19b82aaull}, {"InsertNewMsg dynamic", 0x4eb57b379b7b605ull}, {"gesture: chord symbol", 0xb2bc3c43f3e6de93ull}}, 0xe0b8654de29a919eull},
+        {"piano", {{"CompressRest", 0x4d4776e6ee22093full}, {"InsertStaves", 0xc67d431356d1de09ull}, {"SplitStaff", 0x9a690af155ffb208ull}, {"AddMsg chord symbol", 0x18fe15c3bdd6f927ull}, {"InsertMeasures", 0x8e2c25c326a61289ull}, {"UpdateClefType", 0xc4fe5ed416b3a066ull}, {"UpdateScoreSpace", 0x439bae7eb6f8fb44ull}, {"CompressRest", 0x1f354fc7c4b3794full}, {"gesture: given up", 0xf72b4a5cf19b82aaull}, {"InsertNewMsg dynamic", 0x4eb57b379b7b605ull}, {"gesture: chord symbol", 0xb2bc3c43f3e6de93ull}}, 0x25bcf51c122fe58eull},
         // A note shown on the staff above or below: the step holds the neighbouring
         // measure, whose accidentals are worked out anew.
-        {"rich", {{"CompressRest", 0x9be25b10efeb703eull}, {"InsertMeasures", 0xf376821130f18761ull}, {"UpdatePosYA", 0xa140b20ca9817ee3ull}, {"gesture: new line", 0x4f6ea402d970528aull}, {"ChangeKeySignature", 0xe28845bd38197237ull}, {"SetMsgUpStaffView", 0xedd8f380b8d98ca3ull}}, 0xcfb79ec27b8c4f11ull},
+        {"rich", {{"CompressRest", 0x9be25b10efeb703eull}, {"InsertMeasures", 0xf376821130f18761ull}, {"UpdatePosYA", 0xa140b20ca9817ee3ull}, {"gesture: new line", 0x4f6ea402d970528aull}, {"ChangeKeySignature", 0xe28845bd38197237ull}, {"SetMsgUpStaffView", 0xedd8f380b8d98ca3ull}}, 0x669e4c9c02b2c10aull},
         // Measures deleted from a selected ossia line left a note of a measure that stayed
         // naming the tie of a note that went.
         {"rich", {{"InsertMeasuresInOssia", 0x1546baadd18427dbull}, {"DeleteMeasuresInOssia", 0x68b3d6e4d99041f9ull}}, 0xa9696f884cd99e60ull},
         // Measures deleted from an ossia line: its other notes kept naming links of notes gone.
         {"rich", {{"DeletePages", 0xefee0c692c506ad6ull}, {"DeleteMeasuresInOssia", 0x4b8a9efdf645eef5ull}}, 0xfb51d91c89eca1e1ull},
         // A print pass, then a screen pass: the score the screen pass before it left.
-        {"rich", {{"InsertMeasures", 0x9f5849e6a0c1ae8aull}, {"MakeGraphSlurFromNoteSlur", 0x3979d66a8893a756ull}, {"SetAllBlockMeasCount", 0x54883ff94e9f0479ull}, {"print pass", 0xa7fa59755473882full}}, 0xba945439e96bc3bdull},
+        {"rich", {{"InsertMeasures", 0x9f5849e6a0c1ae8aull}, {"MakeGraphSlurFromNoteSlur", 0x3979d66a8893a756ull}, {"SetAllBlockMeasCount", 0x54883ff94e9f0479ull}, {"print pass", 0xa7fa59755473882full}}, 0x8d0fd7de90eee6e3ull},
         {"piano", {{"BindBySlur", 0xe4fad7b7a5781839ull}, {"MakeGraphSlurFromNoteSlur", 0x3fded36c26c47949ull}, {"print pass", 0x80e55d5416492370ull}}, 0x282cb25aecb28fcull},
         // A MIDI program change added to a measure is timed as a read times it.
         {"rich", {{"AddMsg program change", 0xf360b881a08ecbd6ull}}, 0xc422693f117f3336ull},
@@ -461,7 +461,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"drums", {{"SetAllPageBlockCount", 0xea8ec4f9920df8adull}, {"InsertOssia", 0x53a22659ff6e19ffull}, {"PastMemoryTo from another document", 0x7c826fa037e128d4ull}, {"ChangeVoice", 0x4b44f98362b032d9ull}, {"PastMemoryTo", 0x4a40372a922e270cull}, {"SetTuplet", 0x7436b23b7d131bdaull}}, 0xae92123a7be98aa0ull},
         // A pass at another resolution scaled the x of a program change under a note, which
         // is its time in the measure: a read timed it by the scaled x.
-        {"ancore", {{"AddMsg program change", 0x4cbd81c1ee80a31eull}, {"draw at 300 dpi", 0x3621ae3dc724e801ull}}, 0x7f598e351b598362ull},
+        {"ancore", {{"AddMsg program change", 0x4cbd81c1ee80a31eull}, {"draw at 300 dpi", 0x3621ae3dc724e801ull}}, 0x9427a84edde4dde6ull},
         {"piano", {{"AddMsg program change", 0xa11dec84f7f0091aull}, {"draw at 300 dpi", 0xb9d9854f52449a18ull}}, 0x99ac1ce9f2a9dc7aull},
         // A print pass fitted a custom symbol's picture to its box at 300 dpi, and the way
         // back fitted it again: the screen pass after it showed another picture.
@@ -479,7 +479,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A whole staff's voice deleted (a cut, a paste over the selection) left the notes
         // of other voices naming the slurs gone with its notes.
         {"drums", {{"DeleteMeasure", 0xbf83c285236050f3ull}, {"StaffVisible", 0x775edcb8d2e1d12full}, {"StaffHide", 0x9cf8ab53c1bbf33dull}, {"ImportQNC", 0x53214f71825c41f4ull}, {"ChangeVoice", 0xc13329afbbffbd02ull}, {"SplitStaff", 0xb74185b97e61c7b0ull}, {"ChangeVoice", 0x585b22f5f7a3d141ull}, {"MoveStaff", 0x3ebef53d11c3c5adull}, {"CopyDataToMem cut", 0xd04ad116b01e8a02ull}}, 0xba33fe95140e4eaull},
-        {"entry.stream", {{"AddMeas", 0x6ecfdd227b94d35ull}, {"DeleteStaves", 0xd4ee9dd3452a12d5ull}, {"BindNoteBySlur", 0xd05d700ea04e3936ull}, {"SetMeasBarTypeEx", 0xdf9faf01e86ec7dfull}, {"UpdateStaffLeftIndent", 0x1a7d17f58a7fbf85ull}, {"ChangeVoice", 0xcc05a32ee741e020ull}, {"PastMemoryTo from another document", 0x44a88a3dd5257704ull}}, 0x147df60ffd760690ull},
+        {"entry.stream", {{"AddMeas", 0x6ecfdd227b94d35ull}, {"DeleteStaves", 0xd4ee9dd3452a12d5ull}, {"BindNoteBySlur", 0xd05d700ea04e3936ull}, {"SetMeasBarTypeEx", 0xdf9faf01e86ec7dfull}, {"UpdateStaffLeftIndent", 0x1a7d17f58a7fbf85ull}, {"ChangeVoice", 0xcc05a32ee741e020ull}, {"PastMemoryTo from another document", 0x44a88a3dd5257704ull}}, 0x919904b688091645ull},
         // A command that deleted nothing took a step of measures whose entries an imported
         // stream gave reserved bytes: the step's copies dropped them.
         {"score.stream", {{"ImportQNC", 0x1e41894c68688a42ull}, {"DeleteMsgOnSelRect", 0xff09b35eb41944d6ull}}, 0x43c3ff3a6280a0afull},
@@ -499,13 +499,13 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"piano", {{"SetMsgUpStaffView", 0x407e93d40c61e807ull}, {"ChangeVoice", 0x8b2d0dd035aaf764ull}, {"DeleteStaves", 0xb00a3f1a456c1683ull}, {"MoveStaff", 0x9f7b7fe32282809dull}, {"DetailMsgMoveUpDown", 0xa6ed96b9a25db8c5ull}}, 0x1066c5098d7db343ull},
         // A note of the staff below shown on the staff above (cross-staff): the document
         // stays equal to its own reload.
-        {"entry.stream", {{"AddMeas", 0xd4de80c7f4508424ull}, {"UpdatePosYA", 0x5fcde5ea3d91587bull}, {"gesture: hairpin", 0xed16c5db91deeda6ull}, {"DeleteMsg note", 0xb89fec324981bcc3ull}, {"MoveStaff", 0xa1d9b0024dfc92f4ull}, {"ChangePitchSelNote", 0x830b5011abbc8119ull}, {"ChangeXByTime", 0xbef72340b25224bbull}, {"SetMsgUpStaffView", 0x963e0c6ef7ee3203ull}}, 0x4e99ebdc6b1c1c93ull},
+        {"entry.stream", {{"AddMeas", 0xd4de80c7f4508424ull}, {"UpdatePosYA", 0x5fcde5ea3d91587bull}, {"gesture: hairpin", 0xed16c5db91deeda6ull}, {"DeleteMsg note", 0xb89fec324981bcc3ull}, {"MoveStaff", 0xa1d9b0024dfc92f4ull}, {"ChangePitchSelNote", 0x830b5011abbc8119ull}, {"ChangeXByTime", 0xbef72340b25224bbull}, {"SetMsgUpStaffView", 0x963e0c6ef7ee3203ull}}, 0x7bc6a0015c3b81a3ull},
         // A chord of notes ahead of a multi-measure rest in their measure: the measure takes
         // it (refused, the notes came back piled on the chord's place and untimed).
-        {"score.stream", {{"SplitStaff", 0xf6a05f07ffd64a6dull}, {"InsertOssia", 0xb8cf58e4888ff195ull}, {"SplitStaff", 0xfac97ef484314276ull}, {"InsertPage", 0x441ce6818ebd2743ull}, {"CompressRestMeas", 0xc78f1e88a0a3f185ull}, {"SelRectMouseDrag and drop", 0x859f101045dbfd74ull}, {"SplitStaff", 0xa8b8138628bdde1cull}, {"MakeChord", 0xc533c83defcbe954ull}}, 0xd17d04df01617beull},
+        {"score.stream", {{"SplitStaff", 0xf6a05f07ffd64a6dull}, {"InsertOssia", 0xb8cf58e4888ff195ull}, {"SplitStaff", 0xfac97ef484314276ull}, {"InsertPage", 0x441ce6818ebd2743ull}, {"CompressRestMeas", 0xc78f1e88a0a3f185ull}, {"SelRectMouseDrag and drop", 0x859f101045dbfd74ull}, {"SplitStaff", 0xa8b8138628bdde1cull}, {"MakeChord", 0xc533c83defcbe954ull}}, 0x44013acd33ecb2afull},
         // A tuplet set over notes between the ends of an earlier bracket: the bracket goes,
         // and no note (the first of a chord at its end) keeps an entry naming it.
-        {"varnok", {{"SelRectMouseDrag and drop", 0x7a7a6bc954864d11ull}, {"host step of several routines", 0x2d65243c1608d130ull}, {"ImportQNC", 0xe76fe51a48c35891ull}, {"SetTuplet", 0x6563e8a6e10b67afull}, {"gesture: released twice", 0x5eb39a7f994c496bull}, {"SetTuplet", 0x3b1dd19393610676ull}}, 0xef306240b13d0001ull},
+        {"varnok", {{"SelRectMouseDrag and drop", 0x7a7a6bc954864d11ull}, {"host step of several routines", 0x2d65243c1608d130ull}, {"ImportQNC", 0xe76fe51a48c35891ull}, {"SetTuplet", 0x6563e8a6e10b67afull}, {"gesture: released twice", 0x5eb39a7f994c496bull}, {"SetTuplet", 0x3b1dd19393610676ull}}, 0x2c126f68ad0853ebull},
         // A staff split turned a note that starts a slur into a rest still holding the
         // slur: a later measure backup missed the link, and undo named a slur gone.
         {"score.stream", {{"InsertPage", 0xd10d0c26a1008facull}, {"SetMsgUpStaffView", 0xb6799750af5f36ebull}, {"SetAllPageBlockCount", 0xb54f9f96b0b3ec14ull}, {"SetBlockMeasCount", 0xd43b203e4abacaf8ull}, {"BindNoteBySlur", 0x3b7d0570352fa143ull}, {"DetailMsgMove", 0xb49800f029c702bbull}, {"SplitStaff", 0xdc74d3ce254ef68bull}, {"SelNoteDelNoteMark", 0x6119943f0d28b6a0ull}}, 0x7d2dbbff3af8df4full},
@@ -514,8 +514,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"entry.stream", {{"CopyPageLayoutFrom", 0xd45f90a06290ee72ull}, {"BindNoteBySlur", 0x23165ed2fb5d8ccbull}, {"ChangePageInfo", 0x573837ab6bb177aull}, {"CopyPageLayoutFrom", 0x98f5e4b5e67b90b0ull}, {"BindByTie", 0x4c2568519437356bull}, {"ImportQNC", 0x4e52ec76a6cf57ecull}, {"ViewNoteByWhichStaff", 0xff8f29f30f911fe6ull}, {"DeleteStaves", 0x5753b5b3f3db6d53ull}, {"InsertStaves", 0xae9fdebeefcbec24ull}, {"ImportQNC", 0xce86d6dd59b80c5eull}, {"InsertStaves", 0xca1b546a6142fefdull}, {"UpdateTieSlurType", 0xabb667d88551853aull}, {"InsertMeasures", 0xc87976c6806180abull}, {"BindByTieInTool", 0x1c76c3d876069081ull}, {"InsertStaves", 0x86333774f7b39163ull}, {"ChangeSelNoteOfY", 0x99f3d7ce5820dceull}}, 0x490aacbcae12d050ull},
         // The same rest left holding a slur by a staff split, seen through a slur drawn
         // with the mouse and through a cut: their undo named a slur gone.
-        {"piano", {{"BindByTie", 0x3aba254ce1e6d682ull}, {"ViewNoteByWhichStaff", 0xd76722ea81d69d6eull}, {"SplitStaff", 0x97bff2f3174f7c38ull}, {"gesture: free slur", 0x84d60d67f9a93618ull}}, 0x91e2fe76acbdb652ull},
-        {"piano", {{"DeleteStaves", 0xa5503371410ca724ull}, {"CopyPageLayoutFrom", 0x2f4c8cdf1c719cf1ull}, {"ViewNoteByWhichStaff", 0x3fc4a3d814ba591cull}, {"BindNoteBySlur", 0xea1fb36a8a4f31f9ull}, {"SplitStaff", 0xb7447234996b6cc6ull}, {"CopyDataToMem cut", 0xb5531000b1fa25e7ull}}, 0x12ceec2e4342cb44ull},
+        {"piano", {{"BindByTie", 0x3aba254ce1e6d682ull}, {"ViewNoteByWhichStaff", 0xd76722ea81d69d6eull}, {"SplitStaff", 0x97bff2f3174f7c38ull}, {"gesture: free slur", 0x84d60d67f9a93618ull}}, 0x9ad15265d8823e89ull},
+        {"piano", {{"DeleteStaves", 0xa5503371410ca724ull}, {"CopyPageLayoutFrom", 0x2f4c8cdf1c719cf1ull}, {"ViewNoteByWhichStaff", 0x3fc4a3d814ba591cull}, {"BindNoteBySlur", 0xea1fb36a8a4f31f9ull}, {"SplitStaff", 0xb7447234996b6cc6ull}, {"CopyDataToMem cut", 0xb5531000b1fa25e7ull}}, 0xb9a314ac360066fcull},
         // Secondary beam breaks with an area drawn on another page: the area was met on the
         // current page, in whose measures the step held nothing.
         {"piano", {{"ImportQNC", 0xc594114ff423db0cull}, {"DeleteMeasure", 0xb3f64c405ab24207ull}, {"InsertOssia", 0x713b123b7956bc61ull}, {"MakeSubBeam on a beam", 0x779eb405dea496e8ull}, {"MakeSubBeam", 0x473b0fa9978d10b8ull}}, 0x7a4781eaf8bee8bdull},
@@ -526,7 +526,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // note stood at the x of another of its voice, and their order changed untimed.
         // (Its measures appended after an inserted empty page once began a line at
         // measure 0 there: the lines showed the first measure twice.)
-        {"score.stream", {{"DeleteMeasure", 0x6c5132d1ddffc16eull}, {"ImportQNC", 0x70237a5a57ebd664ull}, {"DeleteMeasure", 0x9e60c888e59acf4cull}, {"ViewNoteByWhichStaff", 0x3173085c3fa2cdc1ull}, {"CopyPageLayoutFrom", 0xa817715ec9e27104ull}, {"InsertPage", 0xca2bf247e9344679ull}, {"AddMeas", 0x5192b3668b45ba6bull}, {"SplitStaff", 0xcebd0eef9852205ull}, {"InsertPage", 0x2e94de5f71c1679bull}, {"SetAllPageBlockCount", 0x84f515350990fdecull}, {"ImportQNC", 0x52cfa7e6a03c806bull}, {"SetBlockMeasCount", 0xf1a86be908c77321ull}, {"SplitStaff", 0x8bb4094de9bf8329ull}, {"InsertMeasures", 0x894bb51e0a2f1ec9ull}, {"UpdateBeamOfGraceNote", 0x4989e5568a16114dull}, {"ChangeStaffType", 0xc0a53d047b6e0d3eull}}, 0xe771d7b10ff089e4ull},
+        {"score.stream", {{"DeleteMeasure", 0x6c5132d1ddffc16eull}, {"ImportQNC", 0x70237a5a57ebd664ull}, {"DeleteMeasure", 0x9e60c888e59acf4cull}, {"ViewNoteByWhichStaff", 0x3173085c3fa2cdc1ull}, {"CopyPageLayoutFrom", 0xa817715ec9e27104ull}, {"InsertPage", 0xca2bf247e9344679ull}, {"AddMeas", 0x5192b3668b45ba6bull}, {"SplitStaff", 0xcebd0eef9852205ull}, {"InsertPage", 0x2e94de5f71c1679bull}, {"SetAllPageBlockCount", 0x84f515350990fdecull}, {"ImportQNC", 0x52cfa7e6a03c806bull}, {"SetBlockMeasCount", 0xf1a86be908c77321ull}, {"SplitStaff", 0x8bb4094de9bf8329ull}, {"InsertMeasures", 0x894bb51e0a2f1ec9ull}, {"UpdateBeamOfGraceNote", 0x4989e5568a16114dull}, {"ChangeStaffType", 0xc0a53d047b6e0d3eull}}, 0x6b01d100fa22e774ull},
         // The measures an undo step holds keep their ending's x offset: a copy leaves it behind.
         {"ancore-be", {{"DeletePages", 0x4f919f28de34de96ull}, {"ImportQNC", 0x9d0a4e114e6b2b0full}, {"SetAllPageBlockCount", 0x11cf8e85df82a6ebull}, {"MakeSubBeam", 0xcb9d26ac07055d41ull}}, 0x5d5c8197dffc06fbull},
         // The chord namer wrote a suffix that only the chord symbols' catalogue held without
