@@ -18,10 +18,11 @@ namespace {
 // deleted; this set also guards against a symbol deleted behind the map's back, so
 // that a stale slot is recognised without ever reading freed memory. A symbol of the
 // pool is known alive by its block; the set holds the others (on the stack, of a
-// derived kind, or every symbol in a build without pools).
+// derived kind, or every symbol in a build without pools). Never destroyed: a
+// document a host holds until the process ends is deleted after this set would be.
 PointerSet& LiveMsgs() {
-    static PointerSet msgs;
-    return msgs;
+    static PointerSet* msgs = new PointerSet;
+    return *msgs;
 }
 
 BlockPool& MsgPool() {

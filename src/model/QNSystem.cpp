@@ -13,10 +13,11 @@ namespace {
 
 // Systems alive in the process: a symbol whose system is gone must not reach it.
 // A process holds a handful of systems (the scores of its documents, a clipboard or
-// import system for a moment): a short list is the fastest look-up.
+// import system for a moment): a short list is the fastest look-up. Never destroyed:
+// a document a host holds until the process ends is deleted after this list would be.
 std::vector<const CQNSystem*>& LiveSystems() {
-    static std::vector<const CQNSystem*> systems;
-    return systems;
+    static auto* systems = new std::vector<const CQNSystem*>;
+    return *systems;
 }
 
 // Size of the key table at its first use.

@@ -230,8 +230,8 @@ struct FaceCache {
 };
 
 FaceCache& Faces() {
-    static FaceCache cache;
-    return cache;
+    static auto* cache = new FaceCache;  // never destroyed: fonts are let go during exit
+    return *cache;
 }
 
 std::string FileKey(const std::string& path, int index) {
@@ -284,8 +284,8 @@ std::shared_ptr<const FontFace> FromRegistry(const LOGFONTA& lf) {
 
 // Fontconfig's answers, by request (face, weight, slant, pitch and family).
 std::map<std::string, std::shared_ptr<const FontFace>>& MatchCache() {
-    static std::map<std::string, std::shared_ptr<const FontFace>> cache;
-    return cache;
+    static auto* cache = new std::map<std::string, std::shared_ptr<const FontFace>>;  // never destroyed: as Faces()
+    return *cache;
 }
 
 // Fonts are matched on several threads at once when pages are drawn in parallel: the

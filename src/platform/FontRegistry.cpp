@@ -28,9 +28,11 @@ struct Registration {
     std::vector<std::shared_ptr<const FontFace>> faces;
 };
 
+// Never destroyed: a view a host holds until the process ends gives its fonts back
+// after this list would be.
 std::vector<Registration>& Registrations() {
-    static std::vector<Registration> list;
-    return list;
+    static auto* list = new std::vector<Registration>;
+    return *list;
 }
 
 // Counts the changes of the registry, so that what is made from its faces can be kept

@@ -25,9 +25,11 @@ struct State {
     std::vector<HostEvent> log;
 };
 
+// Never destroyed: what a host holds until the process ends still asks for the
+// settings while it goes.
 State& GetState() {
-    static State state;
-    return state;
+    static auto* state = new State;
+    return *state;
 }
 
 std::vector<void (*)()>& ResetFunctions() {

@@ -24,9 +24,11 @@ struct KernelFile {
     int fd;
 };
 
+// Never destroyed, nor the blocks' map below: a document a host holds until the process
+// ends closes its files and frees its blocks after these would be.
 std::unordered_set<const void*>& LiveFiles() {
-    static std::unordered_set<const void*> files;
-    return files;
+    static auto* files = new std::unordered_set<const void*>;
+    return *files;
 }
 
 KernelFile* FileOf(HANDLE h) {
@@ -85,8 +87,8 @@ struct GlobalBlock {
 };
 
 std::unordered_map<const void*, GlobalBlock*>& LiveBlocks() {
-    static std::unordered_map<const void*, GlobalBlock*> blocks;
-    return blocks;
+    static auto* blocks = new std::unordered_map<const void*, GlobalBlock*>;
+    return *blocks;
 }
 
 GlobalBlock* BlockOf(HGLOBAL h) {

@@ -24,9 +24,11 @@ std::string RealWorkingDirectory() {
     }
 }
 
+// Never destroyed: what a host holds until the process ends (a document, its view and
+// files) goes during exit and still resolves paths.
 std::string& CwdStorage() {
-    static std::string cwd = RealWorkingDirectory();
-    return cwd;
+    static auto* cwd = new std::string(RealWorkingDirectory());
+    return *cwd;
 }
 
 void ResetCurrentDirectory() { CwdStorage() = RealWorkingDirectory(); }

@@ -19,8 +19,8 @@ struct WindowRegistry {
 };
 
 WindowRegistry& Registry() {
-    static WindowRegistry registry;
-    return registry;
+    static auto* registry = new WindowRegistry;  // never destroyed: windows may go during exit
+    return *registry;
 }
 
 HWND RegisterWindow(CWnd* wnd) {

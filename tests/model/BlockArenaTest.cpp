@@ -3,9 +3,13 @@
 // the sanitizer build, in the leak checker; blocks freed too early in the sanitizer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 
 #include "File.h"
+#include "HostEntry.h"
 #include "StreamFixture.h"
 #include "model/BlockArena.h"
 #include "model/QNMeas.h"
@@ -67,6 +71,25 @@ TEST_F(BlockArenaTest, ALoadedScoreLivesInItsDocumentsArenaAndGoesWithIt) {
     EXPECT_GT(CQNMsg::LiveCount(), live);
     doc.reset();
     EXPECT_EQ(CQNMsg::LiveCount(), live);
+}
+
+// Held by a host until the process ends, and shown: the document is deleted while the
+// process runs its exit, after the engine's own statics made since. It must go, with
+// its work file and fonts, not hang or touch what exit already took down (the alarm
+// ends a hang).
+std::unique_ptr<CQNDoc> g_pHeldUntilExit;
+
+TEST_F(BlockArenaTest, ALoadedScoreHeldUntilTheProcessEndsGoesAtExit) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            g_pHeldUntilExit = Loaded(SavedScore());
+            if (!g_pHeldUntilExit) std::exit(2);
+            host::DrawOnce(*g_pHeldUntilExit);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // Whatever a loaded symbol comes to hold from outside its arena after the load is
