@@ -26,6 +26,12 @@ struct Registration {
     std::string path;  // the resolved file
     int refs = 0;
     std::vector<std::shared_ptr<const FontFace>> faces;
+    // How the file was asked for (AskedAs), each time it resolved to this file: the same
+    // request while the file is registered needs no search of the folders again. Every
+    // view registers the music font, and a view is made for each measuring pass of a
+    // line, so that a search (a directory read when the current one lacks the file)
+    // cost every pass more than the pass itself.
+    std::vector<std::string> asked;
 };
 
 // Never destroyed: a view a host holds until the process ends gives its fonts back
@@ -85,6 +91,32 @@ Registration* Find(const std::string& path) {
     return nullptr;
 }
 
+// A request for a file by name, with all that its resolution depends on: the current
+// directory, the font folders and the program's file.
+std::string AskedAs(const char* name) {
+    std::string key = CurrentDirectory();
+    key += '\n';
+    key += name;
+    for (const std::string& folder : Settings().fontFolders) key += '\n' + folder;
+    key += '\n' + Host().ModuleFileName();
+    if (const char* env = std::getenv("KESTRUNE_FONT_DIR")) key += '\n' + std::string(env);
+    return key;
+}
+
+// The registration the same request resolved to, while its file is still there.
+Registration* FindAsked(const std::string& key) {
+    for (auto& r : Registrations())
+        for (const std::string& k : r.asked)
+            if (k == key) return IsFile(r.path) ? &r : nullptr;
+    return nullptr;
+}
+
+void NoteAsked(Registration& r, std::string key) {
+    for (const std::string& k : r.asked)
+        if (k == key) return;
+    r.asked.push_back(std::move(key));
+}
+
 }  // namespace
 
 // The folders are given at build time relative to the library's own folder, so that a
@@ -142,15 +174,22 @@ std::vector<std::shared_ptr<const FontFace>> RegisteredFaces() {
 int AddFontResourceA(LPCSTR lpszFilename) {
     if (!lpszFilename) return 0;
     platform::RegistryLock lock(platform::RegistryMutex());
+    std::string asked = platform::AskedAs(lpszFilename);
+    if (platform::Registration* r = platform::FindAsked(asked)) {
+        ++r->refs;
+        return static_cast<int>(r->faces.size());
+    }
     const std::string path = platform::ResolveFontFile(lpszFilename);
     if (path.empty()) return 0;
     if (platform::Registration* r = platform::Find(path)) {
         ++r->refs;
+        platform::NoteAsked(*r, std::move(asked));
         return static_cast<int>(r->faces.size());
     }
     platform::Registration r;
     r.path = path;
     r.refs = 1;
+    r.asked.push_back(std::move(asked));
     const int count = platform::CountFontFaces(path);
     for (int i = 0; i < count; ++i)
         if (auto face = platform::LoadFontFace(path, i)) r.faces.push_back(face);
@@ -165,7 +204,11 @@ BOOL RemoveFontResourceA(LPCSTR lpszFilename) {
     if (!lpszFilename) return FALSE;
     platform::RegistryLock lock(platform::RegistryMutex());
     // The same resolution as adding; a file deleted since is still known by its path.
-    std::string path = platform::ResolveFontFile(lpszFilename);
+    std::string path;
+    if (const platform::Registration* r = platform::FindAsked(platform::AskedAs(lpszFilename)))
+        path = r->path;
+    else
+        path = platform::ResolveFontFile(lpszFilename);
     if (path.empty() || !platform::Find(path)) {
         const std::string name(lpszFilename);
         for (const auto& r : platform::Registrations()) {

@@ -405,6 +405,39 @@ TEST_F(FontTest, BareFontNameIsLookedForInTheCurrentThenTheProgramFolder) {
     EXPECT_TRUE(FamilyListed("ZelkovaA"));
 }
 
+// A name asked for again while its file is registered is not looked for again; the
+// answer still follows the current directory, and a file that went is not counted.
+TEST_F(FontTest, ANameAskedAgainIsAnsweredAsResolvedWhileItsFileStays) {
+    platform::Settings().fontFolders.clear();
+    char dir[] = "/tmp/kestrune-font-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string copy = std::string(dir) + "/Copy.ttf";
+    {
+        std::FILE* in = std::fopen(KESTRUNE_MUSIC_FONT_PATH, "rb");
+        std::FILE* out = std::fopen(copy.c_str(), "wb");
+        ASSERT_TRUE(in && out);
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, in)) > 0;) std::fwrite(buf, 1, n, out);
+        std::fclose(in);
+        std::fclose(out);
+    }
+    ASSERT_TRUE(SetCurrentDirectoryA(dir));
+    EXPECT_EQ(AddFontResourceA("Copy.ttf"), 1);
+    EXPECT_EQ(AddFontResourceA("Copy.ttf"), 1);  // counted twice
+    ASSERT_TRUE(SetCurrentDirectoryA("/"));
+    EXPECT_EQ(AddFontResourceA("Copy.ttf"), 0);  // not here
+    ASSERT_TRUE(SetCurrentDirectoryA(dir));
+    std::remove(copy.c_str());
+    EXPECT_EQ(AddFontResourceA("Copy.ttf"), 0);  // gone
+    EXPECT_TRUE(RemoveFontResourceA("Copy.ttf"));
+    EXPECT_TRUE(FamilyListed("ZelkovaA"));
+    EXPECT_TRUE(RemoveFontResourceA("Copy.ttf"));
+    EXPECT_FALSE(FamilyListed("ZelkovaA"));
+    EXPECT_FALSE(RemoveFontResourceA("Copy.ttf"));
+    ASSERT_TRUE(SetCurrentDirectoryA("/"));
+    rmdir(dir);
+}
+
 // A host that names no folder still gets the library's font: the library finds the
 // folder the build (or the install) put it in from its own file, wherever the program
 // runs. A host's folders can go before or replace it.
