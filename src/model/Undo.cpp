@@ -153,14 +153,6 @@ bool WriteAll(HANDLE hFile, const BYTE* p, DWORD n) {
     return WriteFile(hFile, p, n, &written, nullptr) && written == n;
 }
 
-// Writes the buffer's used bytes, adds them to L and empties the buffer.
-bool FlushWork(HANDLE hFile, StreamBuffer& work, DWORD& dwTotal) {
-    if (!WriteAll(hFile, work.m_pData, work.m_dwUsed)) return false;
-    dwTotal += work.m_dwUsed;
-    work.Clear();
-    return true;
-}
-
 // The work file as a CFile, so the score goes out staff by staff and measure by measure
 // through one small buffer: building the whole score record in memory first copied
 // the growing buffer over and over, which on a large score took longer than the
@@ -191,6 +183,15 @@ private:
     std::unique_ptr<BYTE[]> m_pBlock;  // null: written as it comes
     DWORD m_dwUsed = 0;
 };
+
+// Passes the buffer's used bytes on to the file's blocks, adds them to L and empties the
+// buffer; false once a write has failed.
+bool GatherWork(WorkFile& file, StreamBuffer& work, DWORD& dwTotal) {
+    file.Write(work.m_pData, work.m_dwUsed);
+    dwTotal += work.m_dwUsed;
+    work.Clear();
+    return !file.HasError();
+}
 
 // The caret as the work file keeps it.
 struct CaretRecord {
@@ -450,8 +451,6 @@ int CQNDoc::Backup(int bFlag) {
     if (!work.Ok()) return 0;
     WorkFile file(h);
     if (!pScore->Write(&file, dwTotal)) return 0;
-    file.Flush();
-    if (file.HasError()) return 0;
 
     BYTE records[kDocHeaderSize + kCaretRecordSize];
     PutDocHeader(*this, records);
@@ -460,11 +459,14 @@ int CQNDoc::Backup(int bFlag) {
     if (!AppendStreamBytes(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity, records, sizeof records)) return 0;
     for (CQNMsg* pMsg : {&m_FooterMsg, &m_HeaderMsg, &m_TitleMsg})
         if (!pMsg->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity, 0)) return 0;
-    if (!FlushWork(h, work, dwTotal)) return 0;
+    // The pages go into the same blocks as the score: a write per page cost as much again.
+    if (!GatherWork(file, work, dwTotal)) return 0;
     for (short i = 0; i < GetPageNum(); ++i) {
         if (!GetPage(i)->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity)) return 0;
-        if (!FlushWork(h, work, dwTotal)) return 0;
+        if (!GatherWork(file, work, dwTotal)) return 0;
     }
+    file.Flush();
+    if (file.HasError()) return 0;
 
     PutLE32(field, dwTotal);
     if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !WriteAll(h, field, sizeof field))
