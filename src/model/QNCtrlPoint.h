@@ -44,11 +44,12 @@ public:
 // symbols by the hundred thousand).
 //
 // A note or rest that is read from a stream (or copied from one whose handles are still
-// unmade, CQNMsg::CreateFrom) leaves its handles unmade until something asks for them: most are never hit, dragged or drawn in a session, and three handles
-// cost more than the rest of a note. The list then remembers its owner, and the first
-// call of any member (const ones too) makes them, as the owner's MakeMsgCtrlPoint
-// would have made them when it was read. Only DropPending, RemoveAll and CountMade leave
-// unmade handles unmade.
+// unmade, CQNMsg::CreateFrom) leaves its handles unmade until something asks for them:
+// most are never hit, dragged or drawn in a session, and three handles cost more than
+// the rest of a note. The list then remembers its owner, and the first call of any
+// member (const ones too) makes them, as the owner's MakeMsgCtrlPoint would have made
+// them when it was read. Only DropPending, RemoveAll and CountMade leave unmade handles
+// unmade.
 class CCtrlPointArray {
 public:
     CCtrlPointArray() = default;
