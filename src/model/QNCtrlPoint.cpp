@@ -4,6 +4,7 @@
 
 #include "model/BlockArena.h"
 #include "model/BlockPool.h"
+#include "model/PassAllocation.h"
 #include "model/QNMsg.h"
 
 namespace {
@@ -105,6 +106,10 @@ void CCtrlPointArray::SetPending(CQNMsg* pOwner) {
 }
 
 void CCtrlPointArray::MakePending() const {
+    // Threads drawing pages of a score just read make its notes' handles at once, from
+    // the score's one arena.
+    PassAllocationLock lock(PassAllocationMutex());
+    if ((m_word & 1) == 0) return;  // made meanwhile by the thread that held the lock
     auto* pOwner = reinterpret_cast<CQNMsg*>(m_word & ~static_cast<uintptr_t>(1));
     m_word = 0;
     pOwner->MakeMsgCtrlPoint();

@@ -10,7 +10,7 @@
 #include "model/QNMeas.h"
 #include "model/QNStaff.h"
 #include "render/ScoreView.h"
-#include "render/detail/PassAllocation.h"
+#include "model/PassAllocation.h"
 #include "render/detail/Unzoomed.h"
 
 namespace {

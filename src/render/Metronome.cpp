@@ -16,7 +16,7 @@
 #include "render/DrawAdapters.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "render/detail/PassAllocation.h"
+#include "model/PassAllocation.h"
 #include "render/detail/TextFont.h"
 #include "render/detail/SymbolPlace.h"
 #include "render/detail/Unzoomed.h"

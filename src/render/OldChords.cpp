@@ -14,7 +14,7 @@
 #include "model/QNMsg.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "render/detail/PassAllocation.h"
+#include "model/PassAllocation.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
-#include "render/detail/PassAllocation.h"
+#include "model/PassAllocation.h"
 #include "render/detail/ViewInternals.h"
 
 CScoreView::CScoreView() {

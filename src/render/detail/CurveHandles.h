@@ -5,7 +5,7 @@
 
 #include "model/QNCtrlPoint.h"
 #include "model/QNMsg.h"
-#include "render/detail/PassAllocation.h"
+#include "model/PassAllocation.h"
 
 // Makes the symbol hold at least nCount handles (new ones get kind 0); false when
 // memory runs out.
