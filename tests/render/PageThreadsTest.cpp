@@ -194,12 +194,15 @@ TEST_F(PageThreadsTest, AScoreJustReadDrawsOnThreadsAsOneAtATime) {
     ASSERT_GE(pages, kThreads);
     const std::vector<Pixels> alone = DrawEachAlone(*doc);
 
-    // The laid-out score as a host saves it, read back into a second document.
-    auto fresh = ReadBack(*doc);
-    ASSERT_NE(fresh, nullptr);
-    ASSERT_EQ(fresh->GetPageNum(), pages);
-
-    ExpectSamePages(DrawOnThreads(*fresh, 0, 0), alone);
+    // The laid-out score as a host saves it, read back into a second document; each
+    // round reads it again, so that every round starts with no handle made (two threads
+    // making them at once seldom meet in one round).
+    for (int round = 0; round < kRounds; ++round) {
+        auto fresh = ReadBack(*doc);
+        ASSERT_NE(fresh, nullptr);
+        ASSERT_EQ(fresh->GetPageNum(), pages);
+        ExpectSamePages(DrawOnThreads(*fresh, round, 0), alone, "round " + std::to_string(round) + ", ");
+    }
 }
 
 TEST_F(PageThreadsTest, PagesPrintedOnSeveralThreadsAtOnceAreTheSameAsOneAtATime) {
