@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "model/CtrlTool.h"
+#include "model/PassAllocation.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNStaff.h"
 #include "render/ScoreView.h"
-#include "model/PassAllocation.h"
 #include "render/detail/Unzoomed.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "model/ByteOrder.h"
 #include "model/CtrlTool.h"
+#include "model/PassAllocation.h"
 #include "model/QNDoc.h"
 #include "model/QNPage.h"
 #include "model/QNSystem.h"
@@ -16,9 +17,8 @@
 #include "render/DrawAdapters.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "model/PassAllocation.h"
-#include "render/detail/TextFont.h"
 #include "render/detail/SymbolPlace.h"
+#include "render/detail/TextFont.h"
 #include "render/detail/Unzoomed.h"
 
 namespace {

@@ -8,13 +8,13 @@
 
 #include "Afxgdi.h"
 #include "model/CtrlTool.h"
+#include "model/PassAllocation.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "model/PassAllocation.h"
 
 namespace {
 

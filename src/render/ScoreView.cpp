@@ -6,12 +6,12 @@
 
 #include "Font.h"
 #include "model/ErrorHandling.h"
+#include "model/PassAllocation.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
-#include "model/PassAllocation.h"
 #include "render/detail/ViewInternals.h"
 
 CScoreView::CScoreView() {

@@ -3,9 +3,9 @@
 
 #include <new>
 
+#include "model/PassAllocation.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNMsg.h"
-#include "model/PassAllocation.h"
 
 // Makes the symbol hold at least nCount handles (new ones get kind 0); false when
 // memory runs out.
