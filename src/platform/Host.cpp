@@ -1,13 +1,13 @@
 #include "Host.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 namespace platform {
 namespace {
@@ -149,20 +149,35 @@ uint64_t RecordingHost::AvailableMemory() {
 }
 
 uint64_t SystemAvailableMemory() {
-    std::ifstream in("/proc/meminfo");
+    // Asked before every command that backs up the score: one read into a buffer on the
+    // stack, no streams and no heap, so that the question costs the kernel's answer and
+    // no more (a stream's buffer is a large block, and taking one makes the heap sort
+    // out every small block freed since, in the middle of the command).
+    char text[8192];
+    size_t n = 0;
+    if (const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        for (ssize_t got; n < sizeof text - 1 && (got = read(fd, text + n, sizeof text - 1 - n)) != 0;) {
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            n += static_cast<size_t>(got);
+        }
+        close(fd);
+    }
+    text[n] = '\0';
     uint64_t availKb = 0, swapKb = 0;
     bool haveAvail = false;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string key;
-        uint64_t kb = 0;
-        fields >> key >> kb;
-        if (key == "MemAvailable:") {
-            availKb = kb;
+    for (const char* line = text; *line;) {
+        const char* end = std::strchr(line, '\n');
+        if (std::strncmp(line, "MemAvailable:", 13) == 0) {
+            availKb = std::strtoull(line + 13, nullptr, 10);
             haveAvail = true;
-        } else if (key == "SwapFree:") {
-            swapKb = kb;
+        } else if (std::strncmp(line, "SwapFree:", 9) == 0) {
+            swapKb = std::strtoull(line + 9, nullptr, 10);
         }
+        if (!end) break;
+        line = end + 1;
     }
     if (!haveAvail) {
         const long pages = sysconf(_SC_AVPHYS_PAGES);
