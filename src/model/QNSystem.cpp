@@ -237,7 +237,7 @@ DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
         if (it != m_mapFarKeys.end()) return it->second;
         if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
         const DWORD key = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
-        if (m_bKeepStreamKeys) m_setFreshKeys.insert(key);
+        NoteFreshKey(key);
         m_mapFarKeys.emplace(dwStreamKey, key);
         return key;
     }
@@ -252,7 +252,8 @@ DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
         // Only up to the bound every stream has, so that the score saved again keeps
         // them too, whatever its length.
         const bool bFree = stream >= m_arrMsgMap.GetSize() ||
-                           (!m_arrMsgMap.GetAt(stream) && m_setFreshKeys.count(dwStreamKey) == 0);
+                           (!m_arrMsgMap.GetAt(stream) &&
+                            !(dwStreamKey < m_bFreshKeys.size() && m_bFreshKeys[dwStreamKey]));
         if (bFree) {
             if (stream >= m_arrMsgMap.GetSize()) m_arrMsgMap.SetSize(stream + 1);
             m_arrKeyTable.SetAt(stream, dwStreamKey);
@@ -261,9 +262,15 @@ DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
     }
     if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
     const DWORD key = static_cast<DWORD>(m_arrMsgMap.Add(nullptr));
-    if (m_bKeepStreamKeys) m_setFreshKeys.insert(key);
+    NoteFreshKey(key);
     m_arrKeyTable.SetAt(stream, key);
     return key;
+}
+
+void CQNSystem::NoteFreshKey(DWORD dwKey) {
+    if (!m_bKeepStreamKeys || dwKey > kMaxStreamKey) return;
+    if (m_bFreshKeys.empty()) m_bFreshKeys.resize(size_t{kMaxStreamKey} + 1);
+    m_bFreshKeys[dwKey] = true;
 }
 
 void CQNSystem::ReleaseKey() {
@@ -272,7 +279,8 @@ void CQNSystem::ReleaseKey() {
     m_dwKeyBound = kMaxStreamKey;
     m_lNearTop = -1;
     m_bKeepStreamKeys = false;
-    m_setFreshKeys.clear();
+    m_bFreshKeys.clear();
+    m_bFreshKeys.shrink_to_fit();
 }
 
 void CQNSystem::BoundKeyTableByStream(DWORD nBytes) {

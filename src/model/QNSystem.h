@@ -4,7 +4,7 @@
 
 #include <atomic>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "QNObject.h"
 
@@ -191,9 +191,11 @@ private:
     // only (-1 before the first GetKey): link keys are translated by it (LinkKey).
     LONG m_lNearTop = -1;
     // Set by KeepStreamKeys; the slots handed out fresh meanwhile, which a stream key
-    // of the same number must not take.
+    // of the same number must not take: a bit for each slot up to kMaxStreamKey (no
+    // stream key above it keeps its number), set as a read hands one out.
     bool m_bKeepStreamKeys = false;
-    std::unordered_set<DWORD> m_setFreshKeys;
+    std::vector<bool> m_bFreshKeys;
+    void NoteFreshKey(DWORD dwKey);
     bool m_bClosing = false;
     // A symbol from outside its document's arena was placed in the map (see BlockArena.h).
     bool m_bHeldOutsideArena = false;
