@@ -39,6 +39,20 @@ bool LeavesHandlesUnmade(const CQNObject& copy, const CQNObject& source) {
            copy.m_pSystem->m_pDoc;
 }
 
+// A beam's or chord's handles are its members' accidental and dot handles, made again
+// from the members' fields when it is registered. In a copy under fresh keys whose every
+// member is one of its own copies, each member made them when it was registered a moment
+// before, and nothing has touched them since: walking the members again (every note of a
+// long staff's beams, in its undo copy) would make the same handles once more. A member
+// only named (not owned) may be a symbol outside the copy, and a copy that keeps keys may
+// have let a member go from the map: both still walk.
+bool MembersMadeTheirHandles(const CQNMsg& copy) {
+    if (bKeepCopyId || (copy.m_byKind != QNMSG_BEAM && copy.m_byKind != QNMSG_CHORD)) return false;
+    for (int i = 0; i < copy.m_arrMsgEntry.GetSize(); ++i)
+        if (copy.m_arrMsgEntry.GetAt(i)->byOwned != 1) return false;
+    return true;
+}
+
 }  // namespace
 
 int CQNObject::CreateFrom(CQNObject* pSource) {
@@ -151,7 +165,7 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
     if (bKeepCopyId && m_dwKey != 0) dwKey = m_pSystem->AddMsgToMap(m_dwKey, this, bLater ? 0 : 1);
     if (dwKey == 0) {
         m_dwKey = 0;
-        dwKey = m_pSystem->AddMsgToMap(this, !bLater);
+        dwKey = m_pSystem->AddMsgToMap(this, !bLater && !MembersMadeTheirHandles(*this));
     }
     m_dwKey = dwKey;
     if (bLater && dwKey != 0) m_arrCtrlPoint.SetPending(this);

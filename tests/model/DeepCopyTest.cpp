@@ -1,7 +1,10 @@
 // Deep copies of measures, staves and lines with their links re-pointed, and the
 // extraction of chosen staves into another document.
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "EditHooks.h"
 #include "UndoFixture.h"
@@ -88,6 +91,51 @@ TEST_F(DeepCopyTest, AMeasureCopyUnderFreshKeysLinksItsOwnNotes) {
     EXPECT_EQ(Child(a, QNMSG_TIE)->m_lNoteHeight, static_cast<LONG>(b->m_dwKey));
     copy.reset();
     EXPECT_EQ(ExpectSaved(*doc), before);
+}
+
+// A copy makes the accidental and dot handles of every note in a beam or chord from the
+// notes' fields, also where the source's handles were made before those fields changed.
+TEST_F(DeepCopyTest, ACopyMakesTheHandlesOfBeamedAndChordNotesAfresh) {
+    ExampleLine();
+    CQNMeas* m = Meas(0, 0);
+    CQNMsg* beam = AddShownSymbol(m, QNMSG_BEAM, 10);
+    CQNMsg* chord = AddShownSymbol(beam, QNMSG_CHORD, 40);
+    for (CQNMsg* n : {AddShownSymbol(beam, QNMSG_NOTE, 10), AddShownSymbol(chord, QNMSG_NOTE, 40),
+                      AddShownSymbol(chord, QNMSG_NOTE, 40, 8), AddShownSymbol(m, QNMSG_NOTE, 300)}) {
+        // Changed after the handles were made.
+        n->m_byAccidental = 1;
+        n->m_nAcciGap = 3;
+        n->m_byDots = 1;
+        n->m_nDotGap = 5;
+    }
+    // The notes of a measure, its beams and chords, depth first.
+    auto notesOf = [](CQNObject* o) {
+        std::vector<CQNMsg*> notes;
+        std::function<void(CQNObject*)> walk = [&](CQNObject* p) {
+            ForEachMsg(p, [&](CQNMsg* q) {
+                if (q->m_byKind == QNMSG_NOTE) notes.push_back(q);
+                walk(q);
+            });
+        };
+        walk(o);
+        return notes;
+    };
+    auto copy = FreshCopy(m);
+    const std::vector<CQNMsg*> sources = notesOf(m), copies = notesOf(copy.get());
+    ASSERT_EQ(sources.size(), 4u);
+    ASSERT_EQ(copies.size(), sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        SCOPED_TRACE(i);
+        sources[i]->MakeMsgCtrlPoint();  // the handles the fields give
+        ASSERT_EQ(copies[i]->m_arrCtrlPoint.GetSize(), 3);
+        ASSERT_EQ(sources[i]->m_arrCtrlPoint.GetSize(), 3);
+        for (int h = 1; h < 3; ++h) {
+            const RECT& want = sources[i]->m_arrCtrlPoint.GetAt(h)->m_rect;
+            const RECT& got = copies[i]->m_arrCtrlPoint.GetAt(h)->m_rect;
+            EXPECT_EQ(copies[i]->m_arrCtrlPoint.GetAt(h)->m_nKind, 10);
+            EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom), std::tie(want.left, want.top, want.right, want.bottom));
+        }
+    }
 }
 
 // A read keeps the reserved bytes of a child entry as the stream has them (a damaged
