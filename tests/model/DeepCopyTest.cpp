@@ -133,7 +133,8 @@ TEST_F(DeepCopyTest, ACopyMakesTheHandlesOfBeamedAndChordNotesAfresh) {
             const RECT& want = sources[i]->m_arrCtrlPoint.GetAt(h)->m_rect;
             const RECT& got = copies[i]->m_arrCtrlPoint.GetAt(h)->m_rect;
             EXPECT_EQ(copies[i]->m_arrCtrlPoint.GetAt(h)->m_nKind, 10);
-            EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom), std::tie(want.left, want.top, want.right, want.bottom));
+            EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
+                      std::tie(want.left, want.top, want.right, want.bottom));
         }
     }
 }
