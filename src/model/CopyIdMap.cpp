@@ -1,9 +1,9 @@
 #include "model/CopyIdMap.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "model/DwordMap.h"
 #include "model/QNMsg.h"
 
 StaffCopyIds mapStaffCopyId;
@@ -16,8 +16,8 @@ namespace {
 // looked up rather than searched for among all the copy's links (a staff copy asks for
 // every tie end it copies). Kept by the routines below, the map's only writers.
 struct CopyIds {
-    CMap<DWORD, DWORD, DWORD, DWORD> map;
-    std::unordered_map<DWORD, int> newKeyUses;
+    DwordMap<DWORD> map;
+    DwordMap<int> newKeyUses;
 };
 
 // The map in use last; the ones before it are set aside. Never destroyed: a document
@@ -34,46 +34,52 @@ CopyIds& Current() { return *Maps().back(); }
 
 void ForgetNewKey(DWORD dwNewKey) {
     auto& uses = Current().newKeyUses;
-    const auto it = uses.find(dwNewKey);
-    if (it != uses.end() && --it->second == 0) uses.erase(it);
+    int* pUses = uses.Find(dwNewKey);
+    if (pUses && --*pUses == 0) uses.Erase(dwNewKey);
 }
 
 }  // namespace
 
-const CMap<DWORD, DWORD, DWORD, DWORD>& CopyIdMap() { return Current().map; }
+int LookupCopyIdMap(DWORD dwOldKey, DWORD& dwNewKey) {
+    const DWORD* pNew = Current().map.Find(dwOldKey);
+    if (!pNew) return 0;
+    dwNewKey = *pNew;
+    return 1;
+}
 
 CopyIdMapAside::CopyIdMapAside() { Maps().push_back(std::make_unique<CopyIds>()); }
 CopyIdMapAside::~CopyIdMapAside() { Maps().pop_back(); }
 
 void AddCopyIdMap(DWORD dwOldKey, DWORD dwNewKey) {
     CopyIds& ids = Current();
-    DWORD dwWas = 0;
-    if (ids.map.Lookup(dwOldKey, dwWas)) ForgetNewKey(dwWas);
-    ids.map.SetAt(dwOldKey, dwNewKey);
+    if (DWORD* pWas = ids.map.Find(dwOldKey)) {
+        ForgetNewKey(*pWas);
+        *pWas = dwNewKey;
+    } else {
+        ids.map[dwOldKey] = dwNewKey;
+    }
     ++ids.newKeyUses[dwNewKey];
 }
 
 int GetIdFromCopyMap(DWORD dwOldKey, tagMSGENTRY* pEntry) {
     DWORD dwNew = 0;
-    if (!Current().map.Lookup(dwOldKey, dwNew)) return 0;
+    if (!LookupCopyIdMap(dwOldKey, dwNew)) return 0;
     if (pEntry) pEntry->dwKey = dwNew;
     return 1;
 }
 
-int IsNewIdInCopyMap(DWORD dwKey) { return Current().newKeyUses.count(dwKey) ? 1 : 0; }
+int IsNewIdInCopyMap(DWORD dwKey) { return Current().newKeyUses.Find(dwKey) ? 1 : 0; }
 
 void RemoveCopyIdMap(DWORD dwOldKey) {
     DWORD dwWas = 0;
-    if (Current().map.Lookup(dwOldKey, dwWas)) ForgetNewKey(dwWas);
-    Current().map.RemoveKey(dwOldKey);
+    if (LookupCopyIdMap(dwOldKey, dwWas)) ForgetNewKey(dwWas);
+    Current().map.Erase(dwOldKey);
 }
 
 void RemoveAllCopyIdMap() {
-    // Emptying clears every bucket of the table however few entries it has; an empty map
-    // (every close of a document) is left as it is.
     CopyIds& ids = Current();
-    if (!ids.map.IsEmpty()) ids.map.RemoveAll();
-    if (!ids.newKeyUses.empty()) ids.newKeyUses.clear();
+    ids.map.Clear();
+    ids.newKeyUses.Clear();
 }
 
 void AddPendingLink(tagMSGENTRY* pEntry, CQNObject* pOwner, DWORD dwOldKey) {
@@ -109,7 +115,7 @@ void DropUnresolvedPendingLinks() {
     for (int i = 0; i < arrPendingLink.GetSize(); ++i) {
         const tagPENDINGLINK& link = arrPendingLink[i];
         DWORD dwNew = 0;
-        if (!StillListed(link) || Current().map.Lookup(link.dwOldKey, dwNew)) continue;
+        if (!StillListed(link) || LookupCopyIdMap(link.dwOldKey, dwNew)) continue;
         auto& entries = link.pOwner->m_arrMsgEntry;
         for (int j = 0; j < entries.GetSize(); ++j) {
             if (entries.GetAt(j) != link.pEntry) continue;

@@ -20,7 +20,8 @@ struct tagMSGENTRY;
 // Tie, slur or tuplet key before a copy or read -> its new key: the copy-ID map. It is
 // written only through AddCopyIdMap, RemoveCopyIdMap and RemoveAllCopyIdMap, which keep
 // the index of its new keys that IsNewIdInCopyMap answers from.
-const CMap<DWORD, DWORD, DWORD, DWORD>& CopyIdMap();
+// 1 and the new key when the map knows the old key; else 0 and dwNewKey untouched.
+int LookupCopyIdMap(DWORD dwOldKey, DWORD& dwNewKey);
 // Sets the copy-ID map aside while it lives, an empty one in its place, and puts it
 // back as it was when it ends: a backup that copies in the middle of a paste leaves the
 // paste's links alone, however many the paste holds by then.

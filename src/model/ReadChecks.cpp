@@ -66,7 +66,7 @@ bool SystemReadChecks::StaffWalkCanBeSkipped() {
         // A pending reference has the key it was read with, or the one the copy-ID map
         // gave it when the staff's pending links were resolved: both must stay.
         DWORD dwResolved = 0;
-        if (r.bPending && CopyIdMap().Lookup(r.dwStreamKey, dwResolved) && !Stays(dwResolved, true)) bSkip = false;
+        if (r.bPending && LookupCopyIdMap(r.dwStreamKey, dwResolved) && !Stays(dwResolved, true)) bSkip = false;
         m_references.push_back(r);
     }
     m_staffReferences.clear();
