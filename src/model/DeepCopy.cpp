@@ -29,14 +29,18 @@
 
 namespace {
 
-// A note's or rest's handles that were never asked for (a loaded score's, see
-// CCtrlPointArray) are left unmade in its copy as well, when the copy has a document to
-// make them in: made now, they would be what the copy's first use makes, and a long
-// staff's undo copy would make three handles for every note twice over (in the source
-// and in the copy).
+// A note's or rest's handles are left unmade in its copy, as a read leaves them, when
+// the copy has a document to make them in (see CCtrlPointArray). Registering the copy
+// would make them from its fields and the document's glyph sizes, whatever the source's
+// handles held, and so does the copy's first use: copied and made now, a long staff's
+// undo copy would make three handles for every note that nothing asks for, and free them
+// with the step.
 bool LeavesHandlesUnmade(const CQNObject& copy, const CQNObject& source) {
-    return source.m_arrCtrlPoint.IsPending() && copy.m_pSystem && CQNSystem::IsLive(copy.m_pSystem) &&
-           copy.m_pSystem->m_pDoc;
+    if (!copy.m_pSystem || !CQNSystem::IsLive(copy.m_pSystem) || !copy.m_pSystem->m_pDoc) return false;
+    if (source.m_arrCtrlPoint.IsPending()) return true;
+    if (source.m_byObjectType != QNOBJ_MSG) return false;
+    const BYTE kind = static_cast<const CQNMsg&>(source).m_byKind;
+    return kind == QNMSG_NOTE || kind == QNMSG_REST;
 }
 
 // A beam's or chord's handles are its members' accidental and dot handles, made again

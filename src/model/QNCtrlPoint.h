@@ -43,8 +43,8 @@ public:
 // the engine's pointer arrays. It takes one pointer in the symbol (a score holds
 // symbols by the hundred thousand).
 //
-// A note or rest that is read from a stream (or copied from one whose handles are still
-// unmade, CQNMsg::CreateFrom) leaves its handles unmade until something asks for them:
+// A note or rest that is read from a stream (or copied into a system with a document,
+// CQNMsg::CreateFrom) leaves its handles unmade until something asks for them:
 // most are never hit, dragged or drawn in a session, and three handles cost more than
 // the rest of a note. The list then remembers its owner, and the first call of any
 // member (const ones too) makes them, as the owner's MakeMsgCtrlPoint would have made

@@ -93,8 +93,9 @@ TEST_F(DeepCopyTest, AMeasureCopyUnderFreshKeysLinksItsOwnNotes) {
     EXPECT_EQ(ExpectSaved(*doc), before);
 }
 
-// A copy makes the accidental and dot handles of every note in a beam or chord from the
-// notes' fields, also where the source's handles were made before those fields changed.
+// A copy leaves the handles of every note, in a beam or chord too, unmade until they are
+// asked for, and then makes them from the notes' fields, also where the source's handles
+// were made before those fields changed.
 TEST_F(DeepCopyTest, ACopyMakesTheHandlesOfBeamedAndChordNotesAfresh) {
     ExampleLine();
     CQNMeas* m = Meas(0, 0);
@@ -126,13 +127,14 @@ TEST_F(DeepCopyTest, ACopyMakesTheHandlesOfBeamedAndChordNotesAfresh) {
     ASSERT_EQ(copies.size(), sources.size());
     for (size_t i = 0; i < sources.size(); ++i) {
         SCOPED_TRACE(i);
+        EXPECT_TRUE(copies[i]->m_arrCtrlPoint.IsPending());
         sources[i]->MakeMsgCtrlPoint();  // the handles the fields give
         ASSERT_EQ(copies[i]->m_arrCtrlPoint.GetSize(), 3);
         ASSERT_EQ(sources[i]->m_arrCtrlPoint.GetSize(), 3);
-        for (int h = 1; h < 3; ++h) {
+        for (int h = 0; h < 3; ++h) {
             const RECT& want = sources[i]->m_arrCtrlPoint.GetAt(h)->m_rect;
             const RECT& got = copies[i]->m_arrCtrlPoint.GetAt(h)->m_rect;
-            EXPECT_EQ(copies[i]->m_arrCtrlPoint.GetAt(h)->m_nKind, 10);
+            EXPECT_EQ(copies[i]->m_arrCtrlPoint.GetAt(h)->m_nKind, h == 0 ? 6 : 10);
             EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
                       std::tie(want.left, want.top, want.right, want.bottom));
         }
