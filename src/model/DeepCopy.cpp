@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <typeinfo>
 #include <vector>
 
 #include "chords/ChordSymbol.h"
@@ -38,16 +39,19 @@ namespace {
 bool LeavesHandlesUnmade(const CQNObject& copy, const CQNObject& source) {
     if (!copy.m_pSystem || !CQNSystem::IsLive(copy.m_pSystem) || !copy.m_pSystem->m_pDoc) return false;
     if (source.m_arrCtrlPoint.IsPending()) return true;
-    if (source.m_byObjectType != QNOBJ_MSG) return false;
+    // Only a symbol has a kind; the type byte cannot tell, as every object starts out
+    // typed a symbol.
+    if (typeid(source) != typeid(CQNMsg)) return false;
     const BYTE kind = static_cast<const CQNMsg&>(source).m_byKind;
     return kind == QNMSG_NOTE || kind == QNMSG_REST;
 }
 
 // A beam's or chord's handles are its members' accidental and dot handles, made again
 // from the members' fields when it is registered. In a copy under fresh keys whose every
-// member is one of its own copies, each member made them when it was registered a moment
-// before, and nothing has touched them since: walking the members again (every note of a
-// long staff's beams, in its undo copy) would make the same handles once more. A member
+// member is one of its own copies, each member made them (or left them to be made) when
+// it was registered a moment before, and nothing has touched them since: walking the
+// members again (every note of a long staff's beams, in its undo copy) would do the same
+// once more. A member
 // only named (not owned) may be a symbol outside the copy, and a copy that keeps keys may
 // have let a member go from the map: both still walk.
 bool MembersMadeTheirHandles(const CQNMsg& copy) {
@@ -172,7 +176,10 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
         dwKey = m_pSystem->AddMsgToMap(this, !bLater && !MembersMadeTheirHandles(*this));
     }
     m_dwKey = dwKey;
-    if (bLater && dwKey != 0) m_arrCtrlPoint.SetPending(this);
+    if (bLater && dwKey != 0) {
+        m_byCtrlPointNum = 3;  // as many as will be made, as a read counts them
+        m_arrCtrlPoint.SetPending(this);
+    }
 
     // The ties, slurs and tuplets of this symbol name it by key. A link listed here
     // without being owned names its last symbol; only that one takes the link's end

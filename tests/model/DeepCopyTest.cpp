@@ -93,14 +93,16 @@ TEST_F(DeepCopyTest, AMeasureCopyUnderFreshKeysLinksItsOwnNotes) {
     EXPECT_EQ(ExpectSaved(*doc), before);
 }
 
-// A copy leaves the handles of every note, in a beam or chord too, unmade until they are
-// asked for, and then makes them from the notes' fields, also where the source's handles
+// A copy leaves the handles of every note and rest, in a beam or chord too, unmade until
+// they are asked for, and then makes them from the fields, also where the source's handles
 // were made before those fields changed.
 TEST_F(DeepCopyTest, ACopyMakesTheHandlesOfBeamedAndChordNotesAfresh) {
     ExampleLine();
     CQNMeas* m = Meas(0, 0);
     CQNMsg* beam = AddShownSymbol(m, QNMSG_BEAM, 10);
     CQNMsg* chord = AddShownSymbol(beam, QNMSG_CHORD, 40);
+    AddShownSymbol(m, QNMSG_NOTE, 200);  // no accidental, no dots
+    AddShownSymbol(m, QNMSG_REST, 250);
     for (CQNMsg* n : {AddShownSymbol(beam, QNMSG_NOTE, 10), AddShownSymbol(chord, QNMSG_NOTE, 40),
                       AddShownSymbol(chord, QNMSG_NOTE, 40, 8), AddShownSymbol(m, QNMSG_NOTE, 300)}) {
         // Changed after the handles were made.
@@ -109,12 +111,12 @@ TEST_F(DeepCopyTest, ACopyMakesTheHandlesOfBeamedAndChordNotesAfresh) {
         n->m_byDots = 1;
         n->m_nDotGap = 5;
     }
-    // The notes of a measure, its beams and chords, depth first.
+    // The notes and rests of a measure, its beams and chords, depth first.
     auto notesOf = [](CQNObject* o) {
         std::vector<CQNMsg*> notes;
         std::function<void(CQNObject*)> walk = [&](CQNObject* p) {
             ForEachMsg(p, [&](CQNMsg* q) {
-                if (q->m_byKind == QNMSG_NOTE) notes.push_back(q);
+                if (q->m_byKind == QNMSG_NOTE || q->m_byKind == QNMSG_REST) notes.push_back(q);
                 walk(q);
             });
         };
@@ -123,18 +125,19 @@ TEST_F(DeepCopyTest, ACopyMakesTheHandlesOfBeamedAndChordNotesAfresh) {
     };
     auto copy = FreshCopy(m);
     const std::vector<CQNMsg*> sources = notesOf(m), copies = notesOf(copy.get());
-    ASSERT_EQ(sources.size(), 4u);
+    ASSERT_EQ(sources.size(), 6u);
     ASSERT_EQ(copies.size(), sources.size());
     for (size_t i = 0; i < sources.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(copies[i]->m_arrCtrlPoint.IsPending());
+        EXPECT_EQ(copies[i]->m_byCtrlPointNum, 3);
         sources[i]->MakeMsgCtrlPoint();  // the handles the fields give
         ASSERT_EQ(copies[i]->m_arrCtrlPoint.GetSize(), 3);
         ASSERT_EQ(sources[i]->m_arrCtrlPoint.GetSize(), 3);
         for (int h = 0; h < 3; ++h) {
             const RECT& want = sources[i]->m_arrCtrlPoint.GetAt(h)->m_rect;
             const RECT& got = copies[i]->m_arrCtrlPoint.GetAt(h)->m_rect;
-            EXPECT_EQ(copies[i]->m_arrCtrlPoint.GetAt(h)->m_nKind, h == 0 ? 6 : 10);
+            EXPECT_EQ(copies[i]->m_arrCtrlPoint.GetAt(h)->m_nKind, sources[i]->m_arrCtrlPoint.GetAt(h)->m_nKind);
             EXPECT_EQ(std::tie(got.left, got.top, got.right, got.bottom),
                       std::tie(want.left, want.top, want.right, want.bottom));
         }
