@@ -51,9 +51,8 @@ bool LeavesHandlesUnmade(const CQNObject& copy, const CQNObject& source) {
 // member is one of its own copies, each member made them (or left them to be made) when
 // it was registered a moment before, and nothing has touched them since: walking the
 // members again (every note of a long staff's beams, in its undo copy) would do the same
-// once more. A member
-// only named (not owned) may be a symbol outside the copy, and a copy that keeps keys may
-// have let a member go from the map: both still walk.
+// once more. A member only named (not owned) may be a symbol outside the copy, and a copy
+// that keeps keys may have let a member go from the map: both still walk.
 bool MembersMadeTheirHandles(const CQNMsg& copy) {
     if (bKeepCopyId || (copy.m_byKind != QNMSG_BEAM && copy.m_byKind != QNMSG_CHORD)) return false;
     for (int i = 0; i < copy.m_arrMsgEntry.GetSize(); ++i)
