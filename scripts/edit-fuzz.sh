@@ -10,7 +10,9 @@
 # Every finding is printed with its seed, step and command and shrunk to a row for the
 # test's table of mended findings. The last line sums up the run:
 #   edit-fuzz: <sequences> sequences, <commands> commands, <gestures> gestures, <undos> undos, <findings> findings, <kinds> of <all> command kinds changed the score (table: ...); <seconds> s
-# KESTRUNE_EDIT_CHECKS=<letters> narrows the run to those checks (a .. g); the summary
+# KESTRUNE_EDIT_FUZZ_STEPS=<n> gives every sequence n commands (default 50 to 300 by the
+# seed), e.g. one sequence of thousands of commands on a large saved score.
+# KESTRUNE_EDIT_CHECKS=<letters> narrows the run to those checks (a .. h); the summary
 # then names the narrowing and counts the sequences where a left-out check fired, and
 # such a run is not clean. Exits non-zero on a finding or a left-out check that fired. Logs: build/edit-fuzz/<process>.log.
 set -uo pipefail

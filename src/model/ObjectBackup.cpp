@@ -58,12 +58,15 @@ int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
     }
     bKeepCopyId = 0;
     int ok = 0;
+    const unsigned nRefusals = CQNSystem::KeyRefusalCount();
     {
         // The copy's lists take their blocks from the pools (PointerListBlock.h).
         const ptrlist::PooledBlocks pooled;
+        const CQNSystem::CopyScope keys(obj.m_pSystem);
         ok = pCopy->CreateFrom(&obj);
     }
     bKeepCopyId = 1;
+    const bool bKeysShort = CQNSystem::KeyRefusalCount() != nRefusals;
     if constexpr (bMeasure) {
         if (ok) {
             ResolvePendingLinks();
@@ -80,13 +83,17 @@ int MakeShadow(T& obj, short nType, bool bEmptyCopyMap) {
             pCopy->m_arrMeas.GetAt(i)->m_nEndingOffset = obj.m_arrMeas.GetAt(i)->m_nEndingOffset;
     }
     pCopy->m_pShadow = nullptr;
-    if (!ok) {
+    if (!ok || bKeysShort) {
         // A partial copy put back by an undo would lose what it lacks: no shadow, and
-        // the undo leaves the object as it is.
+        // the undo leaves the object as it is. Short of keys, the command is refused
+        // before it changes anything, and the step before it stays.
         delete pCopy;
+        if (bKeysShort)
+            if (CQNDoc* pDoc = DocOf(obj)) pDoc->RefuseForWantOfKeys();
         return 0;
     }
     obj.m_pShadow = pCopy;
+    if (CQNDoc* pDoc = DocOf(obj)) pDoc->FreeRetiredStep();
     return ok;
 }
 

@@ -91,6 +91,7 @@ CQNDoc::~CQNDoc() {
     FreeEntries(m_arrSelRectSnap);
     // The shadows go before the objects their records name.
     ResetBackup();
+    FreeRetiredStep();
     CloseArena();
     DeleteSystemsAndPages();
     FreeDragBlob();
@@ -254,6 +255,7 @@ void CQNDoc::CloseBackupFile() {
 
 void CQNDoc::Initialize() {
     ResetBackup();
+    FreeRetiredStep();
     DeleteSystemsAndPages();
     FreeDragBlob();
     FreeSelection();

@@ -161,8 +161,17 @@ public:
     // already), -1 when memory ran out and the object has no way back.
     int RegisterBackup(short nType, void* pObject);
     // Frees every record with the shadow it names, the saved selection, and rewinds
-    // the work file.
+    // the work file; a step set aside by ResetBackup goes too.
     void DeleteBackupData();
+    // After an undo copy was refused for want of symbol keys: the command's own records
+    // go, the step ResetBackup set aside is pending again, and the host is told (the
+    // out-of-memory message). The command then changes nothing.
+    void RefuseForWantOfKeys();
+    // Frees the step ResetBackup set aside (once the new step's copy is made).
+    void FreeRetiredStep();
+    // Frees the pending step's records with their shadows, the saved selection and the
+    // redo score, and rewinds the work file.
+    void DeletePendingStep();
     // Frees the records, with their shadows, of the measures, staves, lines and pages
     // of the systems from index nSystems and the pages from index nPages on, before
     // those are deleted: a record must not outlive what it names.
@@ -1424,6 +1433,12 @@ public:
     // with its pages, metrics, document symbols and caret (model/Undo.cpp). Goes with
     // the step.
     std::unique_ptr<CQNDoc> m_pWholeOther;
+    // A step ResetBackup set aside instead of freeing, when the score's symbol map is so
+    // full that the next command's copies might find no keys: it comes back if they do
+    // not, and goes once a copy has been made, at the next ResetBackup or with the
+    // backup data (model/Undo.cpp).
+    struct RetiredStep;
+    RetiredStep* m_pRetiredStep = nullptr;
 
 private:
     // import/EncTitles.cpp: the header or footer block from records first and first + 1.

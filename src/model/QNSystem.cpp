@@ -27,6 +27,7 @@ constexpr int kInitialKeyTableSize = 65000;
 
 std::atomic<const CQNSystem*> CQNSystem::s_pLastLive{nullptr};
 unsigned CQNSystem::s_nForgotten = 0;
+unsigned CQNSystem::s_nKeyRefusals = 0;
 
 bool CQNSystem::FindLive(const CQNSystem* pSystem) {
     const auto& systems = LiveSystems();
@@ -105,9 +106,21 @@ DWORD CQNSystem::AddMsgToMap(CQNMsg* pMsg, bool bMakeHandles) {
     KeepSlotZero();
     const DWORD key = pMsg->m_dwKey;
     if (!(key != 0 && key < static_cast<DWORD>(m_arrMsgMap.GetSize()) && m_arrMsgMap.GetAt(static_cast<int>(key)) == pMsg)) {
-        // A fresh key past the bound could be saved but never read back: refused.
-        if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > kMaxMapKey) return 0;
-        pMsg->m_dwKey = static_cast<DWORD>(m_arrMsgMap.Add(pMsg));
+        if (m_nCopyDepth > 0 && KeyRoom() < kCopyKeyReserve) {
+            ++s_nKeyRefusals;
+            return 0;
+        }
+        if (const DWORD dwFree = TakeFreeKey()) {
+            m_arrMsgMap.SetAt(static_cast<int>(dwFree), pMsg);
+            pMsg->m_dwKey = dwFree;
+        } else {
+            // A fresh key past the bound could be saved but never read back: refused.
+            if (static_cast<DWORD>(m_arrMsgMap.GetSize()) > std::min(m_dwKeyLimit, kMaxMapKey)) {
+                ++s_nKeyRefusals;
+                return 0;
+            }
+            pMsg->m_dwKey = static_cast<DWORD>(m_arrMsgMap.Add(pMsg));
+        }
     }
     pMsg->m_pSystem = this;
     NoteSlot(pMsg, pMsg->m_dwKey);
@@ -202,10 +215,105 @@ void CQNSystem::RemoveMsgFromMap(DWORD dwKey) {
 }
 
 void CQNSystem::GiveBackEmptyTail() {
-    if (m_arrKeyTable.GetSize() != 0 || !m_mapFarKeys.empty() || m_bKeepStreamKeys) return;
+    if (!NoReadUnderWay()) return;
     int n = m_arrMsgMap.GetSize();
     while (n > 1 && m_arrMsgMap.GetAt(n - 1) == nullptr) --n;
     if (n < m_arrMsgMap.GetSize()) m_arrMsgMap.SetSize(n);
+}
+
+DWORD CQNSystem::TakeFreeKey() {
+    // A read places symbols under keys it has reserved as empty slots: none of them may
+    // go to another symbol meanwhile.
+    if (!NoReadUnderWay()) return 0;
+    const auto size = static_cast<DWORD>(m_arrMsgMap.GetSize());
+    while (!m_arrFreeKeys.empty()) {
+        const DWORD key = m_arrFreeKeys.back();
+        m_arrFreeKeys.pop_back();
+        if (key < size && !m_arrMsgMap.GetAt(static_cast<int>(key))) return key;
+    }
+    return 0;
+}
+
+DWORD CQNSystem::KeyRoom() const {
+    const auto size = static_cast<DWORD>(m_arrMsgMap.GetSize());
+    const DWORD limit = std::min(m_dwKeyLimit, kMaxMapKey);
+    const DWORD fresh = size > limit ? 0 : limit + 1 - size;
+    return fresh + static_cast<DWORD>(m_arrFreeKeys.size());
+}
+
+namespace {
+
+// How far the map may grow past twice what it held at the last look before the next look:
+// a look walks the whole score, so it comes about once in this many fresh keys at least.
+constexpr DWORD kReclaimSlack = 0x00001000;
+
+// Sets the bit of every key in range that the object's list names, owned or not.
+void MarkListed(const CQNObject& o, std::vector<bool>& named) {
+    for (int i = 0; i < o.m_arrMsgEntry.GetSize(); ++i)
+        if (const tagMSGENTRY* e = o.m_arrMsgEntry.GetAt(i); e && e->dwKey < named.size()) named[e->dwKey] = true;
+}
+
+void MarkKeys(const CDWordArray& keys, std::vector<bool>& named) {
+    for (int i = 0; i < keys.GetSize(); ++i)
+        if (keys.GetAt(i) < named.size()) named[keys.GetAt(i)] = true;
+}
+
+void MarkMeasure(const CQNMeas& meas, std::vector<bool>& named) {
+    MarkListed(meas, named);
+    for (const CDWordArray* pKeys : {&meas.UpMsgArray, &meas.DownMsgArray, &meas.NextMsgArray}) MarkKeys(*pKeys, named);
+}
+
+void MarkStaff(const CQNStaff& staff, std::vector<bool>& named) {
+    MarkListed(staff, named);
+    for (int m = 0; m < staff.m_arrMeas.GetSize(); ++m)
+        if (const CQNMeas* pMeas = staff.m_arrMeas.GetAt(m)) MarkMeasure(*pMeas, named);
+}
+
+}  // namespace
+
+void CQNSystem::ReclaimKeys(const CDWordArray& namedKeys, const std::vector<const CQNObject*>& held) {
+    if (!NoReadUnderWay()) return;
+    GiveBackEmptyTail();
+    if (!ReclaimDue()) return;
+    const auto size = static_cast<DWORD>(m_arrMsgMap.GetSize());
+    // A key may be handed out again only when nothing that lives on names it: a stale
+    // name would come to mean another symbol.
+    std::vector<bool> named(size);
+    DWORD live = 0;
+    for (DWORD k = 1; k < size; ++k) {
+        const CQNMsg* pMsg = GetMsgFromMap(k);
+        if (!pMsg) continue;
+        ++live;
+        MarkListed(*pMsg, named);
+        if (IsLinkKind(pMsg->m_byKind))
+            for (const LONG link : {pMsg->m_lValue, pMsg->m_lNoteHeight})
+                if (link > 0 && static_cast<DWORD>(link) < size) named[static_cast<DWORD>(link)] = true;
+    }
+    MarkListed(*this, named);
+    for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff})
+        for (int s = 0; s < pList->GetSize(); ++s)
+            if (const CQNStaff* pStaff = pList->GetAt(s)) MarkStaff(*pStaff, named);
+    for (const CQNObject* pObject : held) {
+        if (!pObject) continue;
+        if (pObject->m_byObjectType == QNOBJ_MEAS)
+            MarkMeasure(static_cast<const CQNMeas&>(*pObject), named);
+        else
+            MarkStaff(static_cast<const CQNStaff&>(*pObject), named);
+    }
+    MarkKeys(namedKeys, named);
+    m_arrFreeKeys.clear();
+    for (DWORD k = size; k-- > 1;)
+        if (!named[k] && !m_arrMsgMap.GetAt(static_cast<int>(k))) m_arrFreeKeys.push_back(k);
+    if (m_arrFreeKeys.capacity() > 2 * m_arrFreeKeys.size() + 1024) m_arrFreeKeys.shrink_to_fit();
+    m_dwReclaimAt = 2 * live + kReclaimSlack;
+}
+
+CQNSystem::CopyScope::CopyScope(CQNSystem* pSystem) : m_pSystem(pSystem) {
+    if (m_pSystem) ++m_pSystem->m_nCopyDepth;
+}
+
+CQNSystem::CopyScope::~CopyScope() {
+    if (m_pSystem) --m_pSystem->m_nCopyDepth;
 }
 
 void CQNSystem::RemoveMsgAll() {
@@ -215,6 +323,7 @@ void CQNSystem::RemoveMsgAll() {
     slots.Copy(m_arrMsgMap);
     m_arrMsgMap.RemoveAll();
     m_arrMsgMap.Add(nullptr);  // slot 0 stays: key 0 means no key
+    m_arrFreeKeys.clear();
     for (int i = 0; i < slots.GetSize(); ++i) {
         CQNMsg* pMsg = slots.GetAt(i);
         if (pMsg && CQNMsg::IsValidMsg(pMsg, this)) delete pMsg;
@@ -229,6 +338,10 @@ void CQNSystem::KeepSlotZero() {
 
 DWORD CQNSystem::GetKey(DWORD dwStreamKey) {
     KeepSlotZero();
+    // A read may reserve a slot a key taken back names, and leave it empty when nothing
+    // of the stream fills it while its links still name it: the keys are looked for
+    // afresh after it.
+    m_arrFreeKeys.clear();
     if (m_lNearTop < 0) m_lNearTop = kInitialKeyTableSize - 1;
     if (dwStreamKey <= kMaxStreamKey && static_cast<LONG>(dwStreamKey) > m_lNearTop)
         m_lNearTop = static_cast<LONG>(dwStreamKey) + 10;

@@ -18,6 +18,8 @@ class CQNMeas;
 constexpr DWORD kMaxStreamKey = 0x0001FFFF;
 // Keys of this map are capped the same way when a symbol is placed under a given key.
 constexpr DWORD kMaxMapKey = 0x003FFFFF;
+// The keys an undo copy leaves for the symbols of the command that takes it.
+constexpr DWORD kCopyKeyReserve = 0x00010000;
 
 class CQNSystem : public CQNObject {
 public:
@@ -36,7 +38,7 @@ public:
 
     // Registers a symbol: keeps its key when the map already holds it there, else
     // appends it under a fresh key. Sets the document's modified flag. 0 (nothing
-    // changed) when a fresh key would pass kMaxMapKey. Without bMakeHandles the symbol's
+    // changed) when a fresh key would pass m_dwKeyLimit. Without bMakeHandles the symbol's
     // handles are left as they are (a copy leaves them unmade, see CQNMsg::CreateFrom).
     [[nodiscard]] DWORD AddMsgToMap(CQNMsg* pMsg, bool bMakeHandles = true);
     // Places a symbol under a given key, deleting what was there; 0 (and nothing placed)
@@ -53,6 +55,35 @@ public:
     // Gives back the empty slots at the end of the map, so that the next fresh keys are
     // theirs; not while a read holds slots by number (an unfilled slot is empty).
     void GiveBackEmptyTail();
+    // Takes back the keys of symbols that are gone once the map has grown well past what
+    // it holds: every empty slot that nothing of the score names (a list entry, a tie's,
+    // slur's or tuplet's note, a measure's cross-staff or time-order list, a key in
+    // `named`, anything the measures or staves of `held` list) is handed out again by
+    // AddMsgToMap before the map grows. Only between commands, with no undo step
+    // pending (a step's copies hold keys its restore puts back) and no read under way.
+    void ReclaimKeys(const CDWordArray& named, const std::vector<const CQNObject*>& held);
+    // Whether ReclaimKeys would look: the keys taken back are used up and the map has grown
+    // well past what it held at the last look.
+    bool ReclaimDue() const {
+        return NoReadUnderWay() && m_arrFreeKeys.empty() && static_cast<DWORD>(m_arrMsgMap.GetSize()) > m_dwReclaimAt;
+    }
+    // Keys a fresh symbol may still get: the map's room up to m_dwKeyLimit and the keys
+    // taken back (some of which may have been filled since).
+    DWORD KeyRoom() const;
+    // While an undo copy is made: its symbols take keys only while kCopyKeyReserve keys
+    // stay for the command's own symbols, so that a score short of keys refuses the
+    // command at its backup, before anything changes. Counts the refusals.
+    class CopyScope {
+    public:
+        explicit CopyScope(CQNSystem* pSystem);
+        ~CopyScope();
+        CopyScope(const CopyScope&) = delete;
+        CopyScope& operator=(const CopyScope&) = delete;
+
+    private:
+        CQNSystem* m_pSystem;
+    };
+    static unsigned KeyRefusalCount() { return s_nKeyRefusals; }
     // While the system itself is being destroyed: its staves, measures and symbols go
     // with it, so their lists are torn down without keeping them consistent for anyone.
     bool IsClosing() const { return m_bClosing; }
@@ -68,7 +99,10 @@ public:
     // stream key up to kMaxStreamKey becomes the same key of the map while that slot
     // is free, so that a score read back holds the keys it was saved with and saves to
     // the same bytes. Other stream keys take fresh slots, as ever.
-    void KeepStreamKeys() { m_bKeepStreamKeys = true; }
+    void KeepStreamKeys() {
+        m_bKeepStreamKeys = true;
+        m_arrFreeKeys.clear();
+    }
     // While a stream of n bytes is read: its keys may fill the key table's array up to
     // the number of entries such a stream can name, so that the keys of a large score
     // are looked up by index, not in the sparse table (never beyond kMaxMapKey).
@@ -197,6 +231,17 @@ private:
     std::vector<bool> m_bFreshKeys;
     void NoteFreshKey(DWORD dwKey);
     bool m_bClosing = false;
+    // Keys taken back by ReclaimKeys, highest first (the lowest is handed out next); an
+    // entry filled since, or past a tail given back, is passed over.
+    std::vector<DWORD> m_arrFreeKeys;
+    // The slot count past which the next ReclaimKeys looks for keys to take back.
+    DWORD m_dwReclaimAt = 0;
+    int m_nCopyDepth = 0;
+    static unsigned s_nKeyRefusals;
+    // Whether no read holds slots by number: only then are empty slots handed out again.
+    bool NoReadUnderWay() const { return m_arrKeyTable.GetSize() == 0 && m_mapFarKeys.empty() && !m_bKeepStreamKeys; }
+    // A key taken back and still empty, or 0.
+    DWORD TakeFreeKey();
     // A symbol from outside its document's arena was placed in the map (see BlockArena.h).
     bool m_bHeldOutsideArena = false;
 
@@ -206,6 +251,9 @@ public:
     CTypedPtrArray<CPtrArray, CQNStaff*> m_arrOssiaStaff;
     CTypedPtrArray<CPtrArray, CQNMsg*> m_arrMsgMap;
     CDWordArray m_arrKeyTable;
+    // The highest key AddMsgToMap hands a symbol (kMaxMapKey; lower for a host, or a
+    // test, that wants the map's end nearer).
+    DWORD m_dwKeyLimit = kMaxMapKey;
     // Keys read that the key table does not hold: stream keys beyond its bound, and
     // every saved key while an old record loads.
     std::unordered_map<DWORD, DWORD> m_mapFarKeys;

@@ -6,6 +6,7 @@
 //   12-byte caret record | footer, header and title symbols | page records
 // Bytes after L are leftovers of earlier, longer backups. The first undo reads it; the
 // score it replaces is then held in memory for redo, and redo and undo exchange the two.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -255,25 +256,177 @@ void TakeDocSymbol(CQNMsg& to, CQNMsg& from) {
 
 // ---- the undo list --------------------------------------------------------------------------
 
+// A step set aside: its records, each with the shadow taken out of its object (so that
+// nothing the next command does to the object reaches it), and what else the step held.
+struct CQNDoc::RetiredStep {
+    struct Item {
+        UndoRecord* pRecord = nullptr;
+        void* pShadow = nullptr;  // a measure's, staff's or line's shadow
+        RECT rcPage{0, 0, 0, 0};  // a page's shadows
+        CTypedPtrArray<CPtrArray, CQNBlock*> lines, ossiaLines;
+        CTypedPtrArray<CPtrArray, CQNMsg*> symbols;
+    };
+    std::vector<std::unique_ptr<Item>> items;
+    CTypedPtrArray<CPtrArray, tagSelRectSaved*> selection;
+    std::unique_ptr<CQNDoc> whole;
+    LONG bBackupTaken = 0;
+};
+
+namespace {
+
+template <class T>
+void SwapShadow(T*& pShadow, void*& pHeld) {
+    T* pOwn = pShadow;
+    pShadow = static_cast<T*>(pHeld);
+    pHeld = pOwn;
+}
+
+// Moves the shadows of a record between its object and a set-aside item.
+void SwapShadows(UndoRecord& record, CQNDoc::RetiredStep::Item& item) {
+    auto swapList = [](auto& a, auto& b) {
+        std::remove_reference_t<decltype(a)> t;
+        t.Append(a);
+        a.RemoveAll();
+        a.Append(b);
+        b.RemoveAll();
+        b.Append(t);
+    };
+    switch (record.nType) {
+        case 2: SwapShadow(static_cast<CQNMeas*>(record.pObject)->m_pShadow, item.pShadow); break;
+        case 3: SwapShadow(static_cast<CQNStaff*>(record.pObject)->m_pShadow, item.pShadow); break;
+        case 6: SwapShadow(static_cast<CQNBlock*>(record.pObject)->m_pShadow, item.pShadow); break;
+        case 7: {
+            auto* pPage = static_cast<CQNPage*>(record.pObject);
+            std::swap(pPage->m_rcPageShadow, item.rcPage);
+            swapList(pPage->m_arrBlockShadow, item.lines);
+            swapList(pPage->m_arrOssiaBlockShadow, item.ossiaLines);
+            swapList(pPage->m_arrMsgShadow, item.symbols);
+            break;
+        }
+        default: break;
+    }
+}
+
+// Frees a set-aside item's shadows without reaching its object, which the commands since
+// may have deleted.
+void FreeRetiredItem(CQNDoc& doc, CQNDoc::RetiredStep::Item& item) {
+    switch (item.pRecord->nType) {
+        case 2: delete static_cast<CQNMeas*>(item.pShadow); break;
+        case 3: delete static_cast<CQNStaff*>(item.pShadow); break;
+        case 6: DeleteLineCopy(&doc, static_cast<CQNBlock*>(item.pShadow)); break;
+        case 7:
+            for (auto* pCopies : {&item.lines, &item.ossiaLines}) {
+                for (int i = 0; i < pCopies->GetSize(); ++i) DeleteLineCopy(&doc, pCopies->GetAt(i));
+                pCopies->RemoveAll();
+            }
+            for (int i = 0; i < item.symbols.GetSize(); ++i) delete item.symbols.GetAt(i);
+            item.symbols.RemoveAll();
+            break;
+        default: break;
+    }
+    item.pShadow = nullptr;
+    delete item.pRecord;
+    item.pRecord = nullptr;
+}
+
+// Whether the next command's copies might not find keys in the score's map once the
+// pending step has gone: they may take as many as the map holds, besides the keys kept
+// for the command's own symbols. Only then is the pending step set aside, not freed.
+bool KeysMayRunShort(const CQNDoc& doc) {
+    const CQNSystem* pScore = ScoreOf(doc);
+    if (!pScore) return false;
+    return static_cast<uint64_t>(pScore->KeyRoom()) <
+           static_cast<uint64_t>(pScore->m_arrMsgMap.GetSize()) + 2 * uint64_t{kCopyKeyReserve};
+}
+
+}  // namespace
+
+void CQNDoc::FreeRetiredStep() {
+    RetiredStep* pStep = m_pRetiredStep;
+    if (!pStep) return;
+    m_pRetiredStep = nullptr;
+    for (auto& pItem : pStep->items) FreeRetiredItem(*this, *pItem);
+    DeleteAll(pStep->selection);
+    delete pStep;
+}
+
 void CQNDoc::ResetBackup() {
     m_bHostFlag1 = 0;
+    const LONG bBackupTaken = m_bBackupTaken;
     m_bBackupTaken = 0;
     RemoveAllCopyIdMap();
-    DeleteBackupData();
-    // Keys are handed out at the end of the map and never reused: the undo copy of a long
-    // staff, made for each edit and let go at the next, would use up the map after a few
-    // dozen edits, and every backup after it would fail. The copy's keys, last handed out,
-    // are given back with it.
+    FreeRetiredStep();
+    if (m_arrBackup.GetSize() > 0 && KeysMayRunShort(*this)) {
+        auto* pStep = new (std::nothrow) RetiredStep;
+        if (pStep) {
+            for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
+                auto pItem = std::make_unique<RetiredStep::Item>();
+                pItem->pRecord = m_arrBackup.GetAt(i);
+                SwapShadows(*pItem->pRecord, *pItem);
+                pStep->items.push_back(std::move(pItem));
+            }
+            m_arrBackup.RemoveAll();
+            pStep->selection.Append(m_arrSelRectBackup);
+            m_arrSelRectBackup.RemoveAll();
+            pStep->whole = std::move(m_pWholeOther);
+            pStep->bBackupTaken = bBackupTaken;
+            m_pRetiredStep = pStep;
+        }
+    }
+    DeletePendingStep();
+    // The keys of the symbols that went with the step, and of any deleted since, are
+    // handed out again once nothing names them: the undo copy of a long staff, made for
+    // each edit and let go at the next, would otherwise use up the map within an hour of
+    // editing. A step set aside still holds its copies' keys and names others.
+    bool bDue = false;
     for (int i = 0; i < m_arrSystem.GetSize(); ++i)
-        if (CQNSystem* pSystem = m_arrSystem.GetAt(i)) pSystem->GiveBackEmptyTail();
+        if (CQNSystem* pSystem = m_arrSystem.GetAt(i)) {
+            pSystem->GiveBackEmptyTail();
+            bDue = bDue || pSystem->ReclaimDue();
+        }
+    CDWordArray named;
+    std::vector<const CQNObject*> held;
+    if (bDue) named.Copy(m_arrSelKey);
+    if (bDue && m_pRetiredStep) {
+        for (const auto& pItem : m_pRetiredStep->items) {
+            const UndoRecord& record = *pItem->pRecord;
+            if (record.nType == 2 && pItem->pShadow) held.push_back(static_cast<CQNMeas*>(pItem->pShadow));
+            if (record.nType == 3 && pItem->pShadow) held.push_back(static_cast<CQNStaff*>(pItem->pShadow));
+            for (const auto& [from, to] : record.named) {
+                named.Add(from);
+                named.Add(to);
+            }
+        }
+    }
+    for (int i = 0; bDue && i < m_arrSystem.GetSize(); ++i)
+        if (CQNSystem* pSystem = m_arrSystem.GetAt(i)) pSystem->ReclaimKeys(named, held);
     m_bHostFlag2 = 1;
     m_CursorInfo.pMeas = nullptr;
     m_CursorInfo.pStaff = nullptr;
 }
 
+void CQNDoc::RefuseForWantOfKeys() {
+    // A step set aside means that no copy of this command has been made yet, so nothing
+    // of the score has changed: the command's records give way to it.
+    if (RetiredStep* pStep = m_pRetiredStep) {
+        DeletePendingStep();
+        m_pRetiredStep = nullptr;
+        for (auto& pItem : pStep->items) {
+            SwapShadows(*pItem->pRecord, *pItem);
+            m_arrBackup.Add(pItem->pRecord);
+            pItem->pRecord = nullptr;
+        }
+        m_arrSelRectBackup.Append(pStep->selection);
+        pStep->selection.RemoveAll();
+        m_pWholeOther = std::move(pStep->whole);
+        m_bBackupTaken = pStep->bBackupTaken;
+        delete pStep;
+    }
+    ShowErrorMessage(1);
+}
+
 namespace {
 
-// Frees the shadow a record names.
 void FreeShadow(const UndoRecord& record) {
     switch (record.nType) {
         case 2: {
@@ -310,6 +463,11 @@ void FreeShadow(const UndoRecord& record) {
 }  // namespace
 
 void CQNDoc::DeleteBackupData() {
+    FreeRetiredStep();
+    DeletePendingStep();
+}
+
+void CQNDoc::DeletePendingStep() {
     for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
         UndoRecord* pRecord = m_arrBackup.GetAt(i);
         if (!pRecord) continue;
@@ -326,6 +484,7 @@ void CQNDoc::DeleteBackupData() {
 }
 
 void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
+    FreeRetiredStep();
     auto laterSystem = [&](const CQNSystem* pSystem) {
         for (int k = nSystems; k < m_arrSystem.GetSize(); ++k)
             if (m_arrSystem.GetAt(k) == pSystem) return true;
@@ -410,6 +569,8 @@ int CQNDoc::AddBackup(short nType, void* pObject) {
         return 0;
     }
     m_arrBackup.Add(pRecord);
+    // The whole document needs no keys: the step set aside cannot be wanted back.
+    if (nType == 5) FreeRetiredStep();
     m_bBackupTaken = 1;
     return 1;
 }

@@ -6,6 +6,7 @@
 // here; scripts/edit-fuzz.sh runs as long as it is told (the disabled LongRun test).
 // A finding prints its seed, step and command and a shrunk row for the table of
 // ShrunkFindingsStayMended.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -308,8 +309,14 @@ protected:
     bool RunSeed(const std::vector<Score>& scores, uint64_t seed, long& commands, editfuzz::KindTable* kinds,
                  const char* only = nullptr, std::string* dropped = nullptr) {
         const Score& score = Pick(scores, seed);
-        const std::vector<Step> steps = editfuzz::Sequence(seed);
-        const Outcome o = editfuzz::RunIsolated(score, steps, kTimeoutSeconds, false, only);
+        // KESTRUNE_EDIT_FUZZ_STEPS gives every sequence that many commands, so that what
+        // grows with the number of commands shows on one long sequence.
+        const long nSteps = EnvNumber("KESTRUNE_EDIT_FUZZ_STEPS", 0);
+        const std::vector<Step> steps = nSteps > 0 ? editfuzz::Sequence(seed, static_cast<int>(nSteps), static_cast<int>(nSteps))
+                                                   : editfuzz::Sequence(seed);
+        // A long sequence has a second for each command besides.
+        const int timeout = kTimeoutSeconds + static_cast<int>(std::min(nSteps, 100000L));
+        const Outcome o = editfuzz::RunIsolated(score, steps, timeout, false, only);
         commands += o.steps;
         if (kinds)
             for (const auto& [name, n] : o.kinds) {
@@ -333,8 +340,8 @@ protected:
         std::printf("found: seed %llu on the %s score: %s; shrinking\n", static_cast<unsigned long long>(seed),
                     score.name.c_str(), o.Describe().c_str());
         std::fflush(stdout);
-        const std::vector<Step> shrunk = editfuzz::Shrink(score, steps, o, kTimeoutSeconds, 300, only);
-        const Outcome again = editfuzz::RunIsolated(score, shrunk, kTimeoutSeconds, true, only);
+        const std::vector<Step> shrunk = editfuzz::Shrink(score, steps, o, timeout, 300, only);
+        const Outcome again = editfuzz::RunIsolated(score, shrunk, timeout, true, only);
         ADD_FAILURE() << "seed " << seed << " on the " << score.name << " score: " << o.Describe() << "\n  shrunk to "
                       << shrunk.size() << " steps: " << again.Describe() << "\n  " << editfuzz::Row(score.name, shrunk);
         return false;
@@ -605,7 +612,7 @@ TEST_F(RandomEditTest, TheSecondOfTwoDrawingsAfterACommandChangesNothing) {
 // line sums it up. Run by scripts/edit-fuzz.sh.
 TEST_F(RandomEditTest, DISABLED_LongRun) {
     const auto scores = Scores();
-    // KESTRUNE_EDIT_CHECKS narrows this run to the checks it names (letters a .. g), to
+    // KESTRUNE_EDIT_CHECKS narrows this run to the checks it names (letters a .. h), to
     // look past findings of one kind.
     const char* only = std::getenv("KESTRUNE_EDIT_CHECKS");
     if (only && !*only) only = nullptr;

@@ -821,7 +821,7 @@ inline std::vector<Step> Sequence(uint64_t seed, int nMin = 50, int nMax = 300) 
 
 struct Finding {
     bool found = false;
-    char check = 0;  // a .. g, as the header lists them
+    char check = 0;  // a .. h, as the header lists them
     int step = -1;
     // The checks a narrowed run left out that would have fired (their letters, each
     // once): such a run is not clean.
@@ -925,6 +925,22 @@ inline bool Replay(const Score& score, const std::vector<Step>& steps, const std
     return true;
 }
 
+// The score's symbol map: its slots and the symbols in them.
+struct MapUse {
+    size_t slots = 0, symbols = 0;
+};
+inline MapUse MapUseOf(CQNDoc& doc) {
+    MapUse use;
+    const CQNSystem* pScore = doc.MainSystem();
+    if (!pScore) return use;
+    use.slots = static_cast<size_t>(pScore->m_arrMsgMap.GetSize());
+    for (int k = 1; k < pScore->m_arrMsgMap.GetSize(); ++k) use.symbols += pScore->m_arrMsgMap.GetAt(k) != nullptr;
+    return use;
+}
+// The bound check h holds the map to once it grows.
+constexpr size_t kMapSlotsPerSymbol = 4;
+constexpr size_t kMapSlack = 8192;
+
 // Runs the steps on a fresh copy of the score and stops at the first finding. Only a
 // long run may narrow the checks (only: the letters of those it keeps), to look past
 // findings of one kind.
@@ -1007,6 +1023,7 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 fail('c', step, cmd.name, "the host's whole-document backup was refused");
                 if (f.found) break;
             }
+            const MapUse mapBefore = MapUseOf(*doc);
             const Result result = cmd.run(ctx);
             const Undo undo = ctx.undo.value_or(cmd.undo);
             clip = ctx.clip;
@@ -1016,6 +1033,16 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
                 if (f.found) break;
             }
 
+            // h. The symbol map grows only while it is within a small multiple of what it
+            // holds (the score and the pending step's copies): keys of symbols that are gone
+            // are handed out again before it grows further, however many commands ran.
+            if (const MapUse mapAfter = MapUseOf(*doc);
+                mapAfter.slots > mapBefore.slots && mapAfter.slots > kMapSlotsPerSymbol * mapAfter.symbols + kMapSlack) {
+                fail('h', step, cmd.name,
+                     "the symbol map grew from " + std::to_string(mapBefore.slots) + " to " +
+                         std::to_string(mapAfter.slots) + " slots for " + std::to_string(mapAfter.symbols) + " symbols");
+                if (f.found) break;
+            }
             // a. A page for the music, and the ordinary lines show every measure once,
             // in order, page after page.
             if (doc->MainSystem() && doc->GetMeasCount(0, 0) > 0 && doc->GetPageNum() < 1) {
