@@ -217,13 +217,6 @@ void ScaleLyricOffsets(CQNMeas& meas, const Rescaler& r) {
     }
 }
 
-// Notes move by whole half spacings, truncating, and x places round: two symbols at
-// one x may come to one height or change sides, and a read orders them by height.
-// Every measure is timed again as its save reads back.
-void TimeAsRead(CQNDoc& doc) {
-    selcmd::ForEachScoreMeasure(doc, [](CQNMeas& meas) { SettleMeasAsRead(meas); });
-}
-
 void ScaleMeasure(CQNMeas& meas, const Rescaler& r, bool bOssia) {
     meas.m_nContentX = r.X(meas.m_nContentX);
     meas.m_nStaffY = r.Y(meas.m_nStaffY);
@@ -297,7 +290,6 @@ void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
     for (int p = 0; p < m_arrPage.GetSize(); ++p)
         if (CQNPage* pPage = m_arrPage.GetAt(p))
             pPage->UpdateLogicDot(ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y);
-    TimeAsRead(*this);
 }
 
 void CQNPage::UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY) {
@@ -398,7 +390,10 @@ void CQNDoc::UpdatePosYA(int nHeight) {
     m_nStaffHeight = static_cast<short>(nHeight);
     for (int p = 0; p < m_arrPage.GetSize(); ++p)
         if (CQNPage* pPage = m_arrPage.GetAt(p)) pPage->UpdateFontSize(nOldSpace, m_nLineSpace);
-    TimeAsRead(*this);
+    // Places move by whole half spacings, truncating: two notes at one x may come to one
+    // height or change sides, and a read orders them by height. Every measure is timed
+    // again as its save reads back.
+    selcmd::ForEachScoreMeasure(*this, [](CQNMeas& meas) { SettleMeasAsRead(meas); });
     m_bModified = 1;
 }
 

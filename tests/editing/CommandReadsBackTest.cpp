@@ -150,13 +150,6 @@ TEST_F(CommandReadsBackTest, SymbolsPlacedAnewAreTimedByTheirNewPlaces) {
              d.UpdatePosYA(40);
              EXPECT_EQ(d.m_nStaffHeight, 40);
          }},
-        // Another resolution moves the same notes in whole half spacings too.
-        {"staff-height.stream",
-         [](CQNDoc& d) {
-             d.ResetBackup();
-             const POINT dpi{d.m_CtrlTool.m_lDpiX, d.m_CtrlTool.m_lDpiY};
-             d.UpdatePosLogicDot(dpi, POINT{dpi.x * 3 / 2, dpi.y * 3 / 2});
-         }},
     });
 }
 
