@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "chords/ChordSymbol.h"
+#include "editing/SelectionCommand.h"
 #include "model/ByteOrder.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
@@ -13,6 +14,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 
 short g_nPrevLineSpacing = 0;
 
@@ -388,6 +390,10 @@ void CQNDoc::UpdatePosYA(int nHeight) {
     m_nStaffHeight = static_cast<short>(nHeight);
     for (int p = 0; p < m_arrPage.GetSize(); ++p)
         if (CQNPage* pPage = m_arrPage.GetAt(p)) pPage->UpdateFontSize(nOldSpace, m_nLineSpace);
+    // Places move by whole half spacings, truncating: two notes at one x may come to one
+    // height or change sides, and a read orders them by height. Every measure is timed
+    // again as its save reads back.
+    selcmd::ForEachScoreMeasure(*this, [](CQNMeas& meas) { SettleMeasAsRead(meas); });
     m_bModified = 1;
 }
 

@@ -585,8 +585,9 @@ public:
     // With Alt held: the current page's first line when a name handle there holds the
     // point (its staff position into *pIndex, -1 otherwise); else null.
     CQNBlock* GetCtrlStaffName(POINT pt, short* pIndex);
-    // Refreshes the name points of every page's first line, a layout part of the
-    // commands: it joins the pending undo step.
+    // Refreshes the name points of every page's first line, a layout part of other
+    // commands. No undo step of its own: once it gives or takes a point, a pending step
+    // of single objects goes (a whole-document step stays).
     void MakeAllPageStaffName();
 
     // ---- drum notes (notation/DrumKit.cpp) ----------------------------------------------

@@ -636,7 +636,10 @@ void CQNMeas::MakeChord(unsigned char byVoice, short x1, short x2) {
     pChord->ChordKeyOrder();
     pChord->ChordDotOrder();
     pChord->ChangeNoteDirection(3, 0);
-    UpdateStartTime(byVoice, 1, 0, 0);
+    // Listing the chord sorts the measure's whole list, and the list orders symbols at
+    // one x: the time order may change for other voices too, so every voice is timed
+    // again, as a read of the measure times it.
+    SettleMeasAsRead(*this);
 }
 
 void CQNMeas::AutoBindByChord(unsigned char byVoice) {

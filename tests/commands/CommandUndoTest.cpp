@@ -4,6 +4,7 @@
 // back the score of before and a second the command's result, with a selection on both
 // pages and with every page selected.
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -1080,6 +1081,8 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
              d.ChangePageInfo(POINT{2100, 2970}, RECT{200, 150, 200, 150}, 120, 60, dpi);
          }},
         {"staff height", [](CQNDoc& d) { d.UpdatePosYA(d.m_nStaffHeight + 8); }},
+        {"staff-name points", [](CQNDoc& d) { d.MakeAllPageStaffName(); }, false,
+         [](CQNDoc& d) { std::strcpy(d.MainSystem()->GetStaff(1)->m_szName, "Bass"); }},
         {"measures appended", [](CQNDoc& d) { EXPECT_EQ(d.AddMeas(2, 0), 1); }},
         {"staff appended", [](CQNDoc& d) { EXPECT_EQ(d.AddStaff(1, 0), 1); }},
         {"measures inserted without a backup", [](CQNDoc& d) { EXPECT_EQ(d.InsertMeasures(4, 2, 1, 2, both, 0), 1); }},
@@ -1155,6 +1158,7 @@ TEST_F(CommandUndoTest, AChangeWithoutUndoLeavesNoEarlierStepBehind) {
         {"no measures a line", [](CQNDoc& d) { EXPECT_EQ(d.SetAllBlockMeasCount(0), 0); }, true},
         {"no lines a page", [](CQNDoc& d) { EXPECT_EQ(d.SetAllPageBlockCount(0), 0); }, true},
         {"the staff height it has", [](CQNDoc& d) { d.UpdatePosYA(d.m_nStaffHeight); }, true},
+        {"staff-name points as they are", [](CQNDoc& d) { d.MakeAllPageStaffName(); }, true},
         {"no measures appended", [](CQNDoc& d) { EXPECT_EQ(d.AddMeas(0, 0), 0); }, true},
         {"no measures inserted", [](CQNDoc& d) { EXPECT_EQ(d.InsertMeasures(4, 0, 1, 2, both, 0), 0); }, true},
         {"staff retyped that is not there", [](CQNDoc& d) { d.ChangeStaffType(2, 1003, 0, 0, 0); }, true},

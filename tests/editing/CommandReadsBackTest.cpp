@@ -133,6 +133,23 @@ TEST_F(CommandReadsBackTest, SymbolsPlacedAnewAreTimedByTheirNewPlaces) {
              ASSERT_GE(k, 0);
              EXPECT_EQ(editfuzz::Commands()[static_cast<size_t>(k)].run(c), editfuzz::Result::Done);
          }},
+        // A chord made in voice 2 of a staff selected whole: listing it sorts the
+        // measure's list, which swaps a voice-1 rest and note at one x.
+        {"makechord-staff.stream",
+         [](CQNDoc& d) {
+             d.RemoveAllSelRect(1, 0);
+             d.AddSelRect(SELRECT_STAFF, nullptr, nullptr, d.GetStaff(0, 0), nullptr);
+             d.ResetBackup();
+             d.MakeChord(2);
+         }},
+        // A new staff height: two beamed notes at one x, moved in whole half spacings,
+        // come to one height, where a read orders them by their list.
+        {"staff-height.stream",
+         [](CQNDoc& d) {
+             d.ResetBackup();
+             d.UpdatePosYA(40);
+             EXPECT_EQ(d.m_nStaffHeight, 40);
+         }},
     });
 }
 

@@ -320,10 +320,10 @@ inline void AddHostCommands(std::vector<Command>& v) {
 
     // The layout commands a host calls beside the ones above: the first line's top and
     // indent of the page setup (nothing in the score moves), a page's lines aligned on a
-    // page other than the current one, the staff-name points of every page (a layout
-    // part of other commands that backs up nothing: the host takes the step), measures and staves inserted without a backup (no step: a
-    // pending one of single objects goes), and a line dragged over several moves, the
-    // first backing the lines up and the later ones joining it.
+    // page other than the current one, the staff-name points of every page and measures
+    // and staves inserted without a backup (no step: a pending one of single objects
+    // goes), and a line dragged over several moves, the first backing the lines up and
+    // the later ones joining it.
     add("UpdateIndent", Undo::None, [](Ctx& c) {
         c.doc.UpdateIndent(static_cast<short>(c.rng.Int(0, 300)), static_cast<short>(c.rng.Int(0, 80)));
         return Result::Void;
@@ -337,7 +337,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
         if (c.rng.Chance(5)) page = pages;
         return Of(c.doc.ScoreOrderPage(static_cast<short>(c.rng.Int(0, 3)), page));
     });
-    add("MakeAllPageStaffName", Undo::Host, [](Ctx& c) {
+    add("MakeAllPageStaffName", Undo::None, [](Ctx& c) {
         c.doc.MakeAllPageStaffName();
         return Result::Void;
     });

@@ -739,11 +739,8 @@ inline const std::vector<Command>& Commands() {
         // leave the step to their caller; its undo gives back the score of before.
         add("host step of several routines", Undo::Host, [](Ctx& c) {
             std::vector<const Command*> routines;
-            // (The staff-name refresh is a layout pass of every page, not a routine on
-            // symbols: it stays out, which keeps the shrunk rows' host steps as they were.)
             for (const Command& k : Commands())
-                if (k.undo == Undo::Host && k.run && std::strcmp(k.name, "host step of several routines") != 0 &&
-                    std::strcmp(k.name, "MakeAllPageStaffName") != 0)
+                if (k.undo == Undo::Host && k.run && std::strcmp(k.name, "host step of several routines") != 0)
                     routines.push_back(&k);
             for (int n = c.rng.Int(2, 4); n > 0 && !routines.empty(); --n) c.rng.Pick(routines)->run(c);
             return Result::Void;
