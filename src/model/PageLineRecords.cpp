@@ -11,6 +11,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SharedHelpers.h"
 #include "model/StreamRecords.h"
 
 namespace {
@@ -88,7 +89,9 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
     m_nMeasCount = static_cast<short>(m);
     m_nFirstMeas = static_cast<short>(GetLE16(header + LineHeaderLayout::kFirstMeas));
     m_rcBlock = GetRectRecord(header + LineHeaderLayout::kRect);
-    if (m < 0) return 0;
+    // Every staff, bar and symbol of the line is placed from its top left corner, in the
+    // 16-bit places the line's commands keep it in: a corner beyond them is damage.
+    if (m < 0 || !FitsInShorts(POINT{m_rcBlock.left, m_rcBlock.top})) return 0;
 
     if (!pDoc || pDoc->m_arrSystem.GetSize() == 0) return 0;
     m_pSystem = pDoc->m_arrSystem.GetAt(0);  // lines are read only into the score
@@ -171,7 +174,10 @@ int CQNPage::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) {
     const int nSymbols = static_cast<short>(GetLE16(header + PageHeaderLayout::kSymbols));
     *pPos += kPageHeaderSize;
     m_rcPage = GetRectRecord(header + PageHeaderLayout::kRect);
-    if (nLines < 0 || nOssia < 0 || nSymbols < 0) return 0;
+    // Every line of the page is placed from its top left corner, which the page takes
+    // from the 16-bit margins: a corner beyond them is damage, and would put the page's
+    // staves where no view, hit test or print reaches them.
+    if (nLines < 0 || nOssia < 0 || nSymbols < 0 || !FitsInShorts(POINT{m_rcPage.left, m_rcPage.top})) return 0;
     const DWORD left = StreamBytesLeft(pPos, pEnd);
     if (static_cast<DWORD>(nLines + nOssia) > left / kLineHeaderSize ||
         static_cast<DWORD>(nSymbols) > left / (kMsgHeaderSize + kObjectHeaderSize))

@@ -8,12 +8,15 @@
 // ShrunkFindingsStayMended.
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AncoreFile.h"
 #include "DocFixture.h"
@@ -25,8 +28,14 @@
 #include "import/EncDoc.h"
 #include "import/EncImport.h"
 #include "import/VarnokPage.h"
+#include "model/QNBlock.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
 #include "model/ReadChecks.h"
 #include "model/Switches.h"
+#include "render/ScoreView.h"
 
 namespace {
 
@@ -548,8 +557,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"piano", {{"CopyPageLayoutFrom", 0x4c43b8bef21d1294ull}, {"BindNoteBySlur", 0x7c1c1816358de29bull, true}}, 0xc5a12a8acfe98e87ull},
         {"rich", {{"CopyPageLayoutFrom", 0xf67d17474364424aull}, {"CopyPageLayoutFrom", 0xc3e470d30f8bb8ecull}, {"AddMsg into a staff", 0x94905e59bdb9c1ffull, true}}, 0x18ef96bd9585d7faull},
         // A head drawn absurdly far from its staff drew every ledger line between them,
-        // millions, and the pass took minutes.
-        {"ancore-be", {{"UpdatePage", 0x5cedc7175d061c8aull}, {"ImportQNC", 0x2788961b13ba0669ull, true}, {"gesture: bracket", 0xb079c93feeb42789ull, true}}, 0xac2b87b8a4e49ca3ull},
+        // millions, and the pass took minutes: the damaged import placed its page 2^24
+        // pixels down, and is refused now.
+        {"ancore-be", {{"UpdatePage", 0x5cedc7175d061c8aull}, {"ImportQNC", 0x2788961b13ba0669ull, true}, {"gesture: bracket", 0xb079c93feeb42789ull, true}}, 0xcb83ff0138813cd5ull},
         // A line drag's undo copy outlived the page a re-flow deleted: letting it go asked
         // that page for the document.
         {"join-after-draw.stream", {{"AddMeas", 0x6f9510b815b08540ull}, {"CompressRestMeas", 0xbb664d1806b05ab4ull}, {"CopyPageLayoutFrom", 0x88f4a1e273fec397ull}, {"AddMsg page text", 0x25a7562e28632503ull}, {"StaffVisible", 0xff924c44fab951cfull}, {"line drag of several moves", 0xf0b9814e81ad7cb1ull}, {"SetAllPageBlockCount", 0x6b85adc948eef951ull, true}}, 0x10fe40c55878582cull},
@@ -607,6 +617,87 @@ TEST_F(RandomEditTest, TheSecondOfTwoDrawingsAfterACommandChangesNothing) {
     }
 }
 
+// The first page, line, staff or note head that lies beyond the 16-bit places a view
+// draws, hit-tests and prints in (the reach of a page), as its page's coordinates put
+// it; empty when all lie within.
+std::string OutOfReach(CQNDoc& doc) {
+    constexpr LONG kReach = 0x7FFF;
+    const auto beyond = [](LONG v) { return v < -kReach || v > kReach; };
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        const CQNPage* page = doc.GetPage(p);
+        const std::string where = "page " + std::to_string(p);
+        if (beyond(page->m_rcPage.left) || beyond(page->m_rcPage.top))
+            return where + " at (" + std::to_string(page->m_rcPage.left) + ", " + std::to_string(page->m_rcPage.top) + ")";
+        for (const auto* lines : {&page->m_arrBlock, &page->m_arrOssiaBlock})
+            for (int b = 0; b < lines->GetSize(); ++b) {
+                CQNBlock* line = lines->GetAt(b);
+                const RECT rc{page->m_rcPage.left + line->m_rcBlock.left, page->m_rcPage.top + line->m_rcBlock.top,
+                              page->m_rcPage.left + line->m_rcBlock.right, page->m_rcPage.top + line->m_rcBlock.bottom};
+                const std::string at = where + " line " + std::to_string(b);
+                if (beyond(rc.left) || beyond(rc.top) || beyond(rc.right) || beyond(rc.bottom))
+                    return at + " spans (" + std::to_string(rc.left) + ", " + std::to_string(rc.top) + ") to (" +
+                           std::to_string(rc.right) + ", " + std::to_string(rc.bottom) + ")";
+                for (short k = 0; k < line->GetStaffNum() && k < line->m_arrStaffY.GetSize(); ++k) {
+                    // As the view places a staff: its offset in the line taken unsigned.
+                    const LONG y = rc.top + static_cast<WORD>(line->StaffY(k));
+                    if (beyond(y)) return at + " staff " + std::to_string(k) + " at y " + std::to_string(y);
+                    CQNStaff* staff = line->GetStaff(k);
+                    for (LONG m = line->m_nFirstMeas; lines == &page->m_arrBlock && staff &&
+                                                      m < line->m_nFirstMeas + line->m_nMeasCount;
+                         ++m) {
+                        std::string head;
+                        const std::function<void(CQNMsg*)> visit = [&](CQNMsg* msg) {
+                            if (msg->m_byKind == QNMSG_NOTE && head.empty() && beyond(y + msg->m_nY))
+                                head = at + " staff " + std::to_string(k) + " measure " + std::to_string(m) +
+                                       ": a head at y " + std::to_string(y + msg->m_nY);
+                            ForEachMsg(msg, visit);
+                        };
+                        if (CQNMeas* meas = staff->GetMeas(m)) ForEachMsg(meas, visit);
+                        if (!head.empty()) return head;
+                    }
+                }
+            }
+    }
+    return "";
+}
+
+// A damaged score file imported after a page was laid out again once placed the page it
+// brought 2^24 pixels down: a cross-staff head, placed from a 16-bit staff, then lay so
+// far from its own staff that drawing it drew millions of ledger lines, and a host that
+// scrolled to the page, hit-tested or printed it met the same place. After the import,
+// and after the bracket gesture on the selection it kept, every page, line, staff and
+// head lies within a page's reach, and each page draws as a fresh load of its save does.
+TEST_F(RandomEditTest, AnImportLeavesEveryPlaceWithinAPagesReach) {
+    const std::vector<Step> row = {{"UpdatePage", 0x5cedc7175d061c8aull},
+                                   {"ImportQNC", 0x2788961b13ba0669ull, true},
+                                   {"gesture: bracket", 0xb079c93feeb42789ull, true}};
+    const auto scores = Scores();
+    const Score* score = nullptr;
+    for (const Score& s : scores)
+        if (s.name == "ancore-be") score = &s;
+    ASSERT_NE(score, nullptr);
+    for (size_t steps : {size_t{2}, row.size()}) {
+        const std::vector<Step> done(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(steps));
+        SCOPED_TRACE(editfuzz::Row(score->name, done));
+        EXPECT_TRUE(editfuzz::Replay(*score, done, [](CQNDoc& doc) {
+            EXPECT_EQ(OutOfReach(doc), "");
+            auto again = Loaded(ExpectSaved(doc));
+            ASSERT_TRUE(again);
+            again->m_FileInfo = doc.m_FileInfo;
+            host::DrawOnce(*again);
+            host::DrawOnce(doc);
+            ASSERT_EQ(again->GetPageNum(), doc.GetPageNum());
+            for (short p = 0; p < doc.GetPageNum(); ++p) {
+                CScoreView view, viewAgain;
+                const editfuzz::drawing::Pixels drawn = editfuzz::drawing::DrawPage(view, doc, p);
+                ASSERT_FALSE(drawn.empty()) << "page " << p;
+                EXPECT_EQ(editfuzz::drawing::Differing(drawn, editfuzz::drawing::DrawPage(viewAgain, *again, p)), 0u)
+                    << "page " << p << " drawn unlike the same page of a fresh load of its save";
+            }
+        }));
+    }
+}
+
 // As long as KESTRUNE_EDIT_FUZZ_SECONDS says, seeds from KESTRUNE_EDIT_FUZZ_FIRST_SEED
 // by KESTRUNE_EDIT_FUZZ_STRIDE (so that several processes share the seeds); the last
 // line sums it up. Run by scripts/edit-fuzz.sh.
@@ -654,3 +745,4 @@ TEST_F(RandomEditTest, DISABLED_LongRun) {
 }
 
 }  // namespace
+

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -205,6 +207,36 @@ TEST_F(DocStreamTest, APageThatCannotBeReadFailsTheLoad) {
     pages[1].lines[0].staves[1].index = 2;  // the score has two staves
     auto doc = std::make_unique<CQNDoc>();
     EXPECT_EQ(LoadBytes(*doc, Stream(SystemRecord(GoldenStaves(), GoldenOssia()), pages)), -1);
+}
+
+// A page or line whose top left corner lies beyond 16-bit places (a flipped high bit) is
+// damage: it fails the load, where it once put every staff of the page millions of
+// pixels away. The far corners only size the page and stay as stored.
+TEST_F(DocStreamTest, APageOrLinePlacedBeyondSixteenBitsFailsTheLoad) {
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<Page>&)> change;
+        short loaded;
+    };
+    const Case cases[] = {
+        {"page top", [](std::vector<Page>& p) { p[1].rect[1] += 1 << 24; }, -1},
+        {"page left", [](std::vector<Page>& p) { p[0].rect[0] = INT32_MIN + 50; }, -1},
+        {"line top", [](std::vector<Page>& p) { p[1].lines[0].rect[1] = SHRT_MAX + 1; }, -1},
+        {"ossia line left", [](std::vector<Page>& p) { p[0].ossiaLines[0].rect[0] = SHRT_MIN - 1; }, -1},
+        {"16-bit extremes",
+         [](std::vector<Page>& p) {
+             p[1].rect[1] = SHRT_MIN;
+             p[1].lines[0].rect[0] = SHRT_MAX;
+         },
+         1},
+        {"page bottom", [](std::vector<Page>& p) { p[1].rect[3] += 1 << 24; }, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<Page> pages = GoldenPages();
+        c.change(pages);
+        auto doc = std::make_unique<CQNDoc>();
+        EXPECT_EQ(LoadBytes(*doc, Stream(SystemRecord(GoldenStaves(), GoldenOssia()), pages)), c.loaded) << c.what;
+    }
 }
 
 TEST_F(DocStreamTest, AFileThatRefusesBytesFailsTheSave) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Gdi.h"
+#include "model/FileInfo.h"
 #include "RandomEditContext.h"
 #include "render/ScoreView.h"
 
@@ -40,14 +41,15 @@ struct Window {
     }
 };
 
-// One page in a pass of a view on a raster of its own: its pixels (none when the pass
-// could not open). The view's zoom goes back to 100 % before the pass closes, as a
-// host's next pass at its own zoom would set it anyway. A view that does not keep the
-// origin it was given puts its fault into problem.
-inline Pixels Draw(CScoreView& view, CQNDoc& doc, const Window& w, std::string* problem = nullptr) {
+// One page in a pass of a view on a raster of its own (kWidth x kHeight unless told):
+// its pixels (none when the pass could not open). The view's zoom goes back to 100 %
+// before the pass closes, as a host's next pass at its own zoom would set it anyway. A
+// view that does not keep the origin it was given puts its fault into problem.
+inline Pixels Draw(CScoreView& view, CQNDoc& doc, const Window& w, std::string* problem = nullptr, int width = kWidth,
+                   int height = kHeight) {
     Pixels pixels;
     CQNPage* page = doc.GetPage(w.page);
-    HDC hdc = page ? platform::CreateRasterDC(kWidth, kHeight, kDpi) : nullptr;
+    HDC hdc = page ? platform::CreateRasterDC(width, height, kDpi) : nullptr;
     if (!hdc) return pixels;
     CDC dc;
     dc.Attach(hdc);
@@ -69,12 +71,22 @@ inline Pixels Draw(CScoreView& view, CQNDoc& doc, const Window& w, std::string* 
         view.QNSetExpandTimes(100, 100);
         view.QNSetOrgXY(0, 0);
         view.QNClose();
-        int width = 0, height = 0;
-        platform::ReadPixels(hdc, width, height, pixels);
+        int readWidth = 0, readHeight = 0;
+        platform::ReadPixels(hdc, readWidth, readHeight, pixels);
     }
     dc.Detach();
     ::DeleteDC(hdc);
     return pixels;
+}
+
+// A whole page at 100 %, on a raster of the paper's size: its pixels (none when the
+// paper is empty or too large for a raster).
+inline Pixels DrawPage(CScoreView& view, CQNDoc& doc, short page) {
+    const CQNFileInfo& info = doc.m_FileInfo;
+    const LONG width = info.m_nLeftMargin + info.m_lPrintWidth + info.m_nRightMargin;
+    const LONG height = info.m_nTopMargin + info.m_lPrintHeight + info.m_nBottomMargin;
+    if (width < 1 || height < 1 || width > 8192 || height > 8192) return {};
+    return Draw(view, doc, Window{page, 100, 100, 100, 0, 0}, nullptr, width, height);
 }
 
 inline size_t Differing(const Pixels& a, const Pixels& b) {
