@@ -1,12 +1,47 @@
 // Drawing of the rhythm symbol: the pattern name, bold, at its offsets from the chord
 // symbol's drawing point.
+#include <mutex>
+
 #include "Afxgdi.h"
+#include "Host.h"
 #include "chords/Rhythm.h"
 #include "model/SharedHelpers.h"
 
 namespace {
 
 constexpr short kBoldStyle = 8;
+
+// The face of rhythm names as the host's string table names it, asked once per host:
+// every pass draws every rhythm (pages on several threads at once), and a host without
+// the string logged it missing at each draw. The layer's reset forgets it.
+struct NameFace {
+    std::mutex mutex;
+    const platform::IHost* pAsked = nullptr;  // the host that gave `face`
+    CString face;
+};
+
+NameFace& AskedNameFace() {
+    static NameFace asked;
+    return asked;
+}
+
+const platform::ResetRegistration kResetNameFace([] {
+    NameFace& asked = AskedNameFace();
+    const std::lock_guard lock(asked.mutex);
+    asked.pAsked = nullptr;
+    asked.face.Empty();
+});
+
+CString RhythmNameFace() {
+    NameFace& asked = AskedNameFace();
+    const std::lock_guard lock(asked.mutex);
+    const platform::IHost* pHost = &platform::Host();
+    if (asked.pAsked != pHost) {
+        asked.face.LoadString(IDS_RTM_NAME_FACE);
+        asked.pAsked = pHost;
+    }
+    return asked.face;
+}
 
 }  // namespace
 
@@ -22,8 +57,7 @@ CRect CRhythm::Draw(CDC* pDC, short nZoom, DWORD x, DWORD y) {
 
 CRect CRhythm::DrawFrame(CDC* pDC, short nZoom, DWORD x, DWORD y) {
     if (!pDC) return CRect(0, 0, 0, 0);
-    CString face;
-    face.LoadString(IDS_RTM_NAME_FACE);
+    const CString face = RhythmNameFace();
     LOGFONTA lf{};
     GetDefaultLogFont(lf, nZoom, face, kBoldStyle, pDC);
     CFont font;

@@ -12,7 +12,6 @@
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
 #include "model/StreamRecords.h"
-#include "notation/ChordLayout.h"
 
 short g_nDotDistance = 0;
 
@@ -81,7 +80,7 @@ void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
 void CQNDoc::UpdateNoteMarkPos(int nAccidental, int nDot) {
     const int q = m_nLineSpace >> 2;
     g_nDotDistance = static_cast<short>(nDot * q);
-    g_nAccidentalWidth = static_cast<short>(nAccidental * q);
+    m_nAccidentalWidth = static_cast<short>(nAccidental * q);
     CQNSystem* pSystem = MainSystem();
     if (pSystem) {
         auto noteOrRest = [](const CQNMsg& m) { return m.m_byKind == QNMSG_NOTE || m.m_byKind == QNMSG_REST; };

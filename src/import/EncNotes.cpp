@@ -15,7 +15,6 @@
 #include "../model/QNSystem.h"
 #include "../model/StreamRecords.h"
 #include "../model/Switches.h"
-#include "../notation/ChordLayout.h"
 
 namespace {
 
@@ -96,7 +95,7 @@ int CQNDoc::EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol,
 
     m_pPointedBeam = nullptr;
     m_pPointedChord = nullptr;
-    g_nAccidentalWidth = static_cast<short>((m_nLineSpace / 4) * m_CtrlTool.m_wAcciColumn);
+    m_nAccidentalWidth = static_cast<short>((m_nLineSpace / 4) * m_CtrlTool.m_wAcciColumn);
     CQNMsg* pNote = pTarget->InsertNoteMsg(note, 0, 0);
     if (!pNote) return 1;
     CQNMsg* pChord = g_pImportJoinedChord;

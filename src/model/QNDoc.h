@@ -1006,9 +1006,9 @@ public:
     // memory is short.
     void NoteSpaceOrder(unsigned char byVoice);
     // New accidental and dot distances (quarter line spacings) for every note and rest,
-    // and the process-wide dot distance and accidental column width; chords re-place
-    // their dots and accidentals. Neither this nor the next takes an undo step: a
-    // pending one of single objects goes.
+    // the process-wide dot distance and the document's accidental column width; chords
+    // re-place their dots and accidentals. Neither this nor the next takes an undo step:
+    // a pending one of single objects goes.
     void UpdateNoteMarkPos(int nAccidental, int nDot);
     // The stem mode pModes[voice - 1] (low 4 bits; voices 1 to 8) for every note, beam
     // and chord of the voice on every staff and ossia staff; their tuplets are laid out
@@ -1426,6 +1426,11 @@ public:
     // which no saved field keeps: a shape too small for the screen is drawn, and
     // recorded, by the print pass only, and the screen pass after it skips it again.
     std::unordered_map<const CQNObject*, std::pair<short, short>> m_mapPrintSavedDrawn;
+    // The width of one accidental column of this document's chords in device units, as
+    // its last accidental command gave it (SetSymbol, UpdateNoteMarkPos, an Ancore
+    // import); 0 until then, when the columns stand one line spacing apart. Kept with the
+    // document, and not saved: a width one document sets never lays out another's chords.
+    short m_nAccidentalWidth = 0;
     // Where a loaded score's symbols live; given back in one go when the document goes
     // (see BlockArena.h).
     DocArena m_Arena;
@@ -1528,7 +1533,7 @@ extern short g_nPrevLineSpacing;
 extern short g_nNoteMarkRightPos;
 
 // The distance of a note's dots right of its head in device units for the whole
-// process, set with the accidental column width by CQNDoc::UpdateNoteMarkPos.
+// process, set with a document's accidental column width by CQNDoc::UpdateNoteMarkPos.
 extern short g_nDotDistance;
 short SetNoteMarkRightPos(int nValue);
 

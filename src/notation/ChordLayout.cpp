@@ -48,8 +48,6 @@ void CQNMsg::ChordYOrder() {
 
 // ---- heads, dots and accidentals of a chord ------------------------------------------
 
-short g_nAccidentalWidth = 0;
-
 int CompareAccidentalNoteY(const CQNMsg* a, const CQNMsg* b) {
     if (!a || !b || a->m_byKind != QNMSG_NOTE || b->m_byKind != QNMSG_NOTE || a->m_nY == b->m_nY) return 0;
     return a->m_nY > b->m_nY ? -1 : 1;
@@ -149,7 +147,9 @@ void CQNMsg::ChordKeyOrder() {
     if (!WalkHeads(*this, walk)) return;
     const bool bStemDown = m_lNoteHeight > 0;
     const int s = LineSpace(*this);
-    const int W = g_nAccidentalWidth;
+    // The width the chord's own document was given: a chord of no document has none.
+    const CQNDoc* pDoc = DocOf(*this);
+    const int W = pDoc ? pDoc->m_nAccidentalWidth : 0;
     int p = W;
     auto nextColumn = [&p, W, s]() { p += W + s; };
     auto put = [](CQNMsg* n, int x) { n->m_nAcciGap = static_cast<short>(x); };

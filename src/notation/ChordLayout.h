@@ -1,14 +1,10 @@
-// Chord note layout: the width of one accidental column and the sort orders of beam
-// members and of a chord's accidentals.
+// Chord note layout: the sort orders of beam members and of a chord's accidentals (the
+// width of one accidental column is the document's, CQNDoc::m_nAccidentalWidth).
 #pragma once
 
 #include "../model/QNObject.h"
 
 class CQNMsg;
-
-// Width of one accidental column in device units; 0 until a caller sets it, when the
-// columns stand one line spacing apart.
-extern short g_nAccidentalWidth;
 
 // Members of a beam by x (notes and chords); anything else, an unresolved key or equal
 // x compares equal. Resolves through g_pCurSystem.

@@ -14,7 +14,6 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/Switches.h"
-#include "notation/ChordLayout.h"
 #include "notation/PitchContext.h"
 #include "notation/TieSlur.h"
 
@@ -564,7 +563,7 @@ void CQNMsg::GetMsgBindedByTie(CPtrArray& list) {
 }
 
 int CQNDoc::SetSymbol(short nVoice, tagPOINT pt, unsigned char byAccidental, int nFlags, int nGap) {
-    g_nAccidentalWidth = static_cast<short>(nGap);
+    m_nAccidentalWidth = static_cast<short>(nGap);
     CQNMsg* pNote = nullptr;
     if (nVoice != 0)
         pNote = GetPointedNoteMsg(pt, static_cast<unsigned char>(nVoice));

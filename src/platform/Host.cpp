@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -23,6 +25,9 @@ struct State {
     IHost* host = nullptr;
     LayerSettings settings = DefaultSettings();
     std::vector<HostEvent> log;
+    uint64_t dropped = 0;  // events gone from the front of the log since it was cleared
+    // Pages drawn on several threads at once may log at once.
+    std::mutex logMutex;
 };
 
 // Never destroyed: what a host holds until the process ends still asks for the
@@ -197,8 +202,31 @@ RecordingHost& DefaultHost() { return GetState().defaultHost; }
 LayerSettings& Settings() { return GetState().settings; }
 
 const std::vector<HostEvent>& EventLog() { return GetState().log; }
-void ClearEventLog() { GetState().log.clear(); }
-void LogEvent(const HostEvent& event) { GetState().log.push_back(event); }
+
+uint64_t DroppedEventCount() {
+    State& s = GetState();
+    const std::lock_guard lock(s.logMutex);
+    return s.dropped;
+}
+
+void ClearEventLog() {
+    State& s = GetState();
+    const std::lock_guard lock(s.logMutex);
+    s.log.clear();
+    s.dropped = 0;
+}
+
+void LogEvent(const HostEvent& event) {
+    State& s = GetState();
+    const std::lock_guard lock(s.logMutex);
+    // A quarter at a time, not one by one: each drop moves the whole log.
+    if (s.log.size() >= kEventLogLimit) {
+        const size_t n = s.log.size() - kEventLogLimit + kEventLogLimit / 4;
+        s.log.erase(s.log.begin(), s.log.begin() + static_cast<std::ptrdiff_t>(n));
+        s.dropped += n;
+    }
+    s.log.push_back(event);
+}
 
 ResetRegistration::ResetRegistration(void (*reset)()) {
     if (reset) ResetFunctions().push_back(reset);
@@ -209,7 +237,7 @@ void ResetPlatformState() {
     s.defaultHost = RecordingHost();
     s.host = nullptr;
     s.settings = DefaultSettings();
-    s.log.clear();
+    ClearEventLog();
     for (auto* reset : ResetFunctions()) reset();
 }
 

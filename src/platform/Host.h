@@ -2,11 +2,12 @@
 //
 // Message boxes, beeps, the string table, key state, the font dialog, the clock, the
 // program's path, the memory figure and the main window all go through one interface.
-// The default host records every event and answers message boxes from a queue a test
-// (or a host program) fills; with nothing queued it answers OK, or No to a Yes/No
+// The default host records its events in a bounded log (the oldest go, counted) and
+// answers message boxes from a queue a test (or a host program) fills; with nothing queued it answers OK, or No to a Yes/No
 // question, so that the library never ends its host unless the host opts in.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -93,7 +94,14 @@ IHost& Host();
 RecordingHost& DefaultHost();
 LayerSettings& Settings();
 
+// The events logged since the log was last cleared, oldest first: at most the newest
+// kEventLogLimit of them. When it is full, the oldest quarter goes at once, so that a
+// long-running host that never clears it does not grow without bound.
+constexpr size_t kEventLogLimit = 4096;
 const std::vector<HostEvent>& EventLog();
+// How many events went from the front of the log since it was last cleared (or the
+// layer reset): EventLog().size() plus this many events were logged since.
+uint64_t DroppedEventCount();
 void ClearEventLog();
 void LogEvent(const HostEvent& event);
 

@@ -4,7 +4,6 @@
 
 #include "EditFixture.h"
 #include "model/SelRect.h"
-#include "notation/ChordLayout.h"
 #include "notation/PitchContext.h"
 
 namespace {
@@ -116,7 +115,7 @@ TEST_F(LayoutPassesTest, NoteMarkDistancesReachEveryNoteAndRest) {
         EXPECT_EQ(p->m_nAcciGap, 6);
         EXPECT_EQ(p->m_nDotGap, 10);
     }
-    EXPECT_EQ(g_nAccidentalWidth, 6);
+    EXPECT_EQ(doc->m_nAccidentalWidth, 6);
     EXPECT_EQ(g_nDotDistance, 10);
     // The dot handle follows the dot: from the dot distance, moved right by a line space.
     ASSERT_GE(note->m_arrCtrlPoint.GetSize(), 3);

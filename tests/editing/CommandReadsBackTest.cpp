@@ -1,12 +1,11 @@
 // Commands on saved scores, as random editing from outside drove them, that left the
 // score in memory otherwise than a read of its save gives it. Each starts from its
 // stream, opened and drawn as a host opens it.
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "HostEntry.h"
+#include "DataScore.h"
 #include "PlatformFixture.h"
 #include "RandomEdits.h"
 #include "StreamFixture.h"
@@ -21,19 +20,7 @@ using Bytes = streambytes::Bytes;
 
 class CommandReadsBackTest : public PlatformTest {
 protected:
-    static std::unique_ptr<CQNDoc> Opened(const char* name) {
-        Bytes bytes;
-        const std::string path = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + name;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<BYTE>(ch));
-            std::fclose(f);
-        }
-        EXPECT_FALSE(bytes.empty()) << "cannot read " << path;
-        auto doc = Loaded(bytes);
-        EXPECT_TRUE(doc) << name;
-        if (doc) host::DrawOnce(*doc);
-        return doc;
-    }
+    static std::unique_ptr<CQNDoc> Opened(const char* name) { return OpenedDataScore(name); }
 
     static void SelectEveryPage(CQNDoc& doc) {
         doc.RemoveAllSelRect(1, 0);

@@ -427,7 +427,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A note that a chord of its pitch drops takes its ties, slurs and tuplet bracket off
         // the notes at their other ends.
         {"rich", {{"MakeChord", 0x14ad078fe6753264ull}}, 0x3d53c9065d797a25ull},
-        {"piano", {{"SelRectMouseDrag and drop", 0x804fb54510cb6862ull}, {"InsertRestToMeas", 0x575802e87e92f715ull}, {"MakeChord", 0x5d8436f575f494d3ull}}, 0xf45b98c245abd904ull},
+        {"piano", {{"SelRectMouseDrag and drop", 0x804fb54510cb6862ull}, {"InsertRestToMeas", 0x575802e87e92f715ull}, {"MakeChord", 0x5d8436f575f494d3ull}}, 0xe84deccb3de4d8f6ull},
         // An ossia's copy of a note ending a link that starts before the range names no link.
         {"rich", {{"DeleteStaves", 0xdf1049c1dc097e3bull}, {"InsertPage", 0x758c025d0f5c3e5dull}, {"InsertMeasures", 0xec9c31f421bbcb76ull}, {"SplitStaff", 0xc3ce67e915d1ea6bull}, {"DeleteMeasure", 0x7513efa6291d9974ull}, {"InsertPage", 0xcde79bf236d111c8ull}, {"DeleteMeasOnStaff", 0x43099311abfb9373ull}, {"InsertOssia", 0xa37e653ec0a89ca7ull}, {"CopyDataToMem cut", 0x7ab1702f6ecd86a9ull}}, 0x8f390ae750bdc1d9ull},
         // A rest given a pitch in place keeps its tuplet and is timed as a read times it.

@@ -1,9 +1,7 @@
 // Undo after short sequences a host ran on saved scores: the step gives back the score
 // of before, also where a command changes a staff other than the one it works on, and
 // where a drawing pass came between the commands of one step.
-#include <cstdio>
-#include <string>
-
+#include "DataScore.h"
 #include "HostEntry.h"
 #include "RandomEdits.h"
 #include "StreamFixture.h"
@@ -15,18 +13,7 @@ namespace {
 class SavedScoreUndoTest : public PlatformTest {
 protected:
     // A saved score of the test data, loaded and shown once at 96 dpi.
-    static std::unique_ptr<CQNDoc> Shown(const char* name) {
-        streambytes::Bytes bytes;
-        const std::string path = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + name;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<BYTE>(ch));
-            std::fclose(f);
-        }
-        auto doc = Loaded(bytes);
-        EXPECT_TRUE(doc) << path;
-        if (doc) host::DrawOnce(*doc);
-        return doc;
-    }
+    static std::unique_ptr<CQNDoc> Shown(const char* name) { return OpenedDataScore(name); }
     static CQNMeas* Meas(CQNDoc& doc, short nStaff, LONG nMeas) { return doc.MainSystem()->GetStaff(nStaff)->GetMeas(nMeas); }
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GestureHost.h"
+#include "HostEntry.h"
 #include "RecordingDC.h"
 #include "StreamFixture.h"
 #include "UndoFixture.h"
@@ -399,6 +400,35 @@ TEST_F(ChordTempTest, UndoTakesBackWhatTheGestureChanged) {
             EXPECT_EQ(chords[0]->m_nRoot, row.rootOnNote);
         }
         ExpectUndoAndRedo(*doc, before);
+    }
+}
+
+// A chord with a rhythm dropped on a note by a gesture: the screen passes after the first
+// ask the host for no string. The rhythm's name asked the host for its face at every
+// draw, and a host without the string logged it missing each time, pass after pass.
+TEST_F(ChordTempTest, ScreenPassesAfterAGestureAskForNoStringsAgain) {
+    doc->m_CtrlTool.m_bShowRhythmDoc = 1;
+    Put(Meas(0, 0), QNMSG_NOTE, 64, -10);
+    Put(Meas(0, 2), QNMSG_NOTE, 64, -20);
+    for (const POINT onHead : {OnHead(0, 0, 64, -10), OnHead(0, 2, 64, -20)}) {
+        CTempChordSymbol t;
+        t.m_nRoot = 4;
+        t.m_pRhythm = new CRhythm;
+        t.m_pRhythm->m_RtmInfo.strName = "Bossa";
+        ASSERT_EQ(PlayGesture(t, *doc, nullptr, {View(onHead)}), 1);
+    }
+    auto missing = [] {
+        size_t n = 0;
+        for (const platform::HostEvent& e : platform::EventLog()) n += e.kind == platform::HostEvent::StringMissing;
+        return n;
+    };
+    platform::ClearEventLog();
+    host::DrawOnce(*doc);
+    EXPECT_LE(missing(), 1u) << "the first pass asks for the rhythm's face once at most";
+    for (int pass = 0; pass < 3; ++pass) {
+        platform::ClearEventLog();
+        host::DrawOnce(*doc);
+        EXPECT_EQ(missing(), 0u) << "pass " << pass;
     }
 }
 

@@ -6,7 +6,6 @@
 #include "StreamFixture.h"
 #include "model/SelRect.h"
 #include "model/StreamRecords.h"
-#include "notation/ChordLayout.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ TEST_F(TieSlurEditingTest, AnAccidentalOnATiedNoteReachesTheWholeChain) {
     const POINT onA{left + Meas(0, 0)->MeasXToAbsX(20) + 3, top - 10};
     doc->m_bModified = 0;
     ASSERT_EQ(doc->SetSymbol(0, onA, 1, 0, 2), 1);  // a sharp
-    EXPECT_EQ(g_nAccidentalWidth, 2);
+    EXPECT_EQ(doc->m_nAccidentalWidth, 2);
     EXPECT_TRUE(doc->m_bModified);
     for (CQNMsg* n : {a, b, c}) EXPECT_EQ(n->GetMidiKey(), 68);
     EXPECT_EQ(other->GetMidiKey(), 67);  // not tied

@@ -8,10 +8,6 @@ namespace {
 
 class ChordLayoutTest : public ScoreTest {
 protected:
-    void TearDown() override {
-        g_nAccidentalWidth = 0;
-        ScoreTest::TearDown();
-    }
     // A chord at x 20 with notes at the given heights (lowest first in the chord).
     CQNMsg* Chord(std::vector<short> ys, LONG stem, std::vector<BYTE> accidentals = {}) {
         CQNMsg* chord = AddSymbol(Meas(0, 0), QNMSG_CHORD, 20);
@@ -88,7 +84,7 @@ TEST_F(ChordLayoutTest, AccidentalColumns) {
     };
     for (const auto& c : cases) {
         notes.clear();
-        g_nAccidentalWidth = c.width;
+        doc.m_nAccidentalWidth = c.width;
         CQNMsg* chord = Chord(c.ys, c.stem, c.acc);
         for (CQNMsg* n : notes) n->m_nAcciGap = -1;
         chord->ChordKeyOrder();
