@@ -248,6 +248,18 @@ public:
     // values back (printing; the pending undo step stays).
     void BackupPoisition();
     void FeedBackPosition();
+    // Brings the score to a resolution (UpdatePosLogicDot and the settings' dpi);
+    // nothing for the present one or a resolution that is not above 0.
+    void SetResolution(POINT ptDpi);
+    // After a print pass: the positions it set aside put back, at the resolution they
+    // were taken at; nothing otherwise.
+    void PutBackScreenPositions();
+    // Brings the score to where the pending undo step's copies were taken: the
+    // screen's positions a print pass set aside, at the resolution the step began at.
+    // Every copy a step takes and every undo and redo starts here, so that copies and
+    // score meet at one resolution whichever drawing passes came between; a change of
+    // resolution, not an edit.
+    void MeetUndoStep();
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
     // The blob of what the first selection entry covers (voice 0: all voices), cut from
@@ -1408,6 +1420,10 @@ public:
     // saved the positions the next screen pass puts back.
     short m_nOpenedStaffHeight = -1;
     bool m_bPrintPositionsSaved = false;
+    // The resolution the print pass found the score at, which its positions were saved at.
+    POINT m_ptPrintSavedDpi{0, 0};
+    // The resolution the pending undo step's copies were taken at (its first record's).
+    POINT m_ptUndoStepDpi{0, 0};
     // The head blocks a print pass's rescale changes in a way the rescale back does not
     // undo, as the pass found them: the custom symbols' pictures and the measures' lyric
     // lines (see model/PositionBackup.cpp).

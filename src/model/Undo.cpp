@@ -391,8 +391,12 @@ bool HeldByOffer(const UndoRecord& record, short nType, const void* pObject) {
 
 int CQNDoc::AddBackup(short nType, void* pObject) {
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
+    MeetUndoStep();
     m_bBackupTaken = 1;
-    if (m_arrBackup.GetSize() == 0) SaveSelection(*this);
+    if (m_arrBackup.GetSize() == 0) {
+        SaveSelection(*this);
+        m_ptUndoStepDpi = POINT{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
+    }
     for (int i = 0; i < m_arrBackup.GetSize();) {
         UndoRecord* pRecord = m_arrBackup.GetAt(i);
         if (Holds(*pRecord, nType, pObject)) return 0;
@@ -439,6 +443,8 @@ int CQNDoc::Backup(int bFlag) {
     if (g_bMidiFileRead || !m_hBackupFile) return 0;
     CQNSystem* pScore = ScoreOf(*this);
     if (!pScore || m_arrPage.GetSize() > 32767) return 0;
+    // The score as the screen shows it: the step's record, taken below, begins a new step.
+    PutBackScreenPositions();
     HANDLE h = m_hBackupFile;
     FlushFileBuffers(h);
     if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
@@ -617,6 +623,8 @@ int CQNDoc::MyFeedBack() {
 
 int CQNPage::Backup() {
     if (g_bMidiFileRead) return 1;
+    // The copies are taken where the step's others are.
+    if (m_pDoc) m_pDoc->MeetUndoStep();
     // The copies are made aside: a page short of memory keeps the shadows it had (so
     // that a record the step holds already still restores it) and registers nothing.
     CTypedPtrArray<CPtrArray, CQNBlock*> lines[2];
@@ -730,6 +738,9 @@ void CQNPage::Feedback() {
 // ---- undo and redo -----------------------------------------------------------------------------
 
 int CQNDoc::Feedback() {
+    // The copies come back into the score they were taken from, whatever passes came
+    // between; the redo step the exchange makes is taken there too.
+    if (m_arrBackup.GetSize() > 0) MeetUndoStep();
     CTypedPtrArray<CPtrArray, UndoRecord*> records;
     records.Append(m_arrBackup);
     m_arrBackup.RemoveAll();
