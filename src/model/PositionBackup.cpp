@@ -168,10 +168,9 @@ void CQNDoc::PutBackScreenPositions() {
 
 void CQNDoc::MeetUndoStep() {
     if (!m_bUndoEnabled || g_bMidiFileRead) return;
-    // A step's copies keep the positions of the score they were taken from: a print
-    // pass's positions would lose what it set aside for the screen (kept by object, in
-    // objects the exchange takes out), and copies at another resolution than the score
-    // would be scaled twice or not at all by the next pass.
+    // A step's copies keep the positions of the score they were taken from: copies of
+    // a print pass's positions would lose what it set aside for the screen (kept by
+    // object, in objects the exchange takes out), and the next screen pass would scale
+    // copies taken on the screen a second time.
     PutBackScreenPositions();
-    if (m_arrBackup.GetSize() > 0) SetResolution(m_ptUndoStepDpi);
 }

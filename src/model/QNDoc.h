@@ -254,11 +254,10 @@ public:
     // After a print pass: the positions it set aside put back, at the resolution they
     // were taken at; nothing otherwise.
     void PutBackScreenPositions();
-    // Brings the score to where the pending undo step's copies were taken: the
-    // screen's positions a print pass set aside, at the resolution the step began at.
-    // Every copy a step takes and every undo and redo starts here, so that copies and
-    // score meet at one resolution whichever drawing passes came between; a change of
-    // resolution, not an edit.
+    // Brings the score to the screen's positions a print pass set aside, where the
+    // undo step's copies are taken: every copy a step takes and every undo and redo
+    // starts here, so that copies and score meet whichever print passes came between;
+    // a change of resolution, not an edit. Nothing with undo off.
     void MeetUndoStep();
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
@@ -1422,8 +1421,6 @@ public:
     bool m_bPrintPositionsSaved = false;
     // The resolution the print pass found the score at, which its positions were saved at.
     POINT m_ptPrintSavedDpi{0, 0};
-    // The resolution the pending undo step's copies were taken at (its first record's).
-    POINT m_ptUndoStepDpi{0, 0};
     // The head blocks a print pass's rescale changes in a way the rescale back does not
     // undo, as the pass found them: the custom symbols' pictures and the measures' lyric
     // lines (see model/PositionBackup.cpp).

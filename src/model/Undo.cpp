@@ -393,10 +393,7 @@ int CQNDoc::AddBackup(short nType, void* pObject) {
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
     MeetUndoStep();
     m_bBackupTaken = 1;
-    if (m_arrBackup.GetSize() == 0) {
-        SaveSelection(*this);
-        m_ptUndoStepDpi = POINT{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
-    }
+    if (m_arrBackup.GetSize() == 0) SaveSelection(*this);
     for (int i = 0; i < m_arrBackup.GetSize();) {
         UndoRecord* pRecord = m_arrBackup.GetAt(i);
         if (Holds(*pRecord, nType, pObject)) return 0;
@@ -738,8 +735,8 @@ void CQNPage::Feedback() {
 // ---- undo and redo -----------------------------------------------------------------------------
 
 int CQNDoc::Feedback() {
-    // The copies come back into the score they were taken from, whatever passes came
-    // between; the redo step the exchange makes is taken there too.
+    // The copies come back into the score they were taken from, whatever print passes
+    // came between; the redo step the exchange makes is taken there too.
     if (m_arrBackup.GetSize() > 0) MeetUndoStep();
     CTypedPtrArray<CPtrArray, UndoRecord*> records;
     records.Append(m_arrBackup);

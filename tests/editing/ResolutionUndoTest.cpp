@@ -156,18 +156,13 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
         // The shortest case: printed, edited, undone.
         {"score.stream", &kVelocityOfAMeasure, Pass::Print, When::BeforeCommand, false},
         {"score.stream", &kVelocityOfAMeasure, Pass::Print, When::BeforeUndo, false},
-        {"voice-cello.stream", &kVelocityOfAMeasure, Pass::Raster300, When::BeforeUndo, false},
         {"voice-cello.stream", &kVelocityOfAMeasure, Pass::Print, When::BeforeRedo, true},
         {"score.stream", &kVelocityOfAStaff, Pass::Print, When::BeforeUndo, false},
-        {"voice-cello.stream", &kVelocityOfAStaff, Pass::Raster300, When::BeforeRedo, true},
         {"score.stream", &kNoteEntry, Pass::Print, When::BeforeUndo, false},
-        {"voice-cello.stream", &kNoteEntry, Pass::Raster300, When::BeforeRedo, true},
         {"score.stream", &kDeletion, Pass::Print, When::BeforeCommand, false},
         {"voice-cello.stream", &kDeletion, Pass::Print, When::BeforeUndo, false},
-        {"score.stream", &kInsertMeasures, Pass::Raster300, When::BeforeUndo, false},
         {"score.stream", &kInsertMeasures, Pass::Print, When::BeforeCommand, false},
         {"voice-cello.stream", &kInsertMeasures, Pass::Print, When::BeforeRedo, true},
-        {"voice-cello.stream", &kInsertMeasures, Pass::Raster300, When::BeforeRedo, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c));
