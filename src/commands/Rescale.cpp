@@ -292,6 +292,15 @@ void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
             pPage->UpdateLogicDot(ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y);
 }
 
+void CQNDoc::SetResolution(POINT ptDpi) {
+    CQNCtrlTool& settings = m_CtrlTool;
+    if (ptDpi.x <= 0 || ptDpi.y <= 0 || (settings.m_lDpiX == ptDpi.x && settings.m_lDpiY == ptDpi.y)) return;
+    const POINT ptOld{settings.m_lDpiX, settings.m_lDpiY};
+    settings.m_lDpiX = ptDpi.x;
+    settings.m_lDpiY = ptDpi.y;
+    UpdatePosLogicDot(ptOld, ptDpi);
+}
+
 void CQNPage::UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY) {
     if (nOldX <= 0 || nOldY <= 0) return;
     m_rcPage.top = MulDiv(m_rcPage.top, nNewY, nOldY);

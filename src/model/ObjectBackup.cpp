@@ -495,6 +495,8 @@ void RenameOssiaNames(CQNSystem& system, const std::vector<std::pair<DWORD, DWOR
 
 int CQNBlock::ObjectBackup() {
     if (g_bMidiFileRead) return 1;
+    // The copy is taken where the step's others are.
+    if (CQNDoc* pDoc = GetDoc()) pDoc->MeetUndoStep();
     if (!IsEnoughMemory(GetBlockMemSize())) return 0;
     // The copy is made aside: a line short of memory keeps the shadow it had.
     std::unique_ptr<CQNBlock> pCopy(new (std::nothrow) CQNBlock);

@@ -12,6 +12,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/Switches.h"
 
 namespace {
 
@@ -150,5 +151,26 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
 
 void CQNMsg::BackupPosition() { TransferMsg(*this, false); }
 void CQNMsg::FeedBackPosition() { TransferMsg(*this, true); }
-void CQNDoc::BackupPoisition() { TransferDoc(*this, false); }
+void CQNDoc::BackupPoisition() {
+    m_ptPrintSavedDpi = POINT{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
+    TransferDoc(*this, false);
+}
 void CQNDoc::FeedBackPosition() { TransferDoc(*this, true); }
+
+void CQNDoc::PutBackScreenPositions() {
+    if (!m_bPrintPositionsSaved) return;
+    // The saved values are the score at the resolution the print pass found it at: the
+    // score goes back there first, so that what they do not cover fits them.
+    SetResolution(m_ptPrintSavedDpi);
+    FeedBackPosition();
+    m_bPrintPositionsSaved = false;
+}
+
+void CQNDoc::MeetUndoStep() {
+    if (!m_bUndoEnabled || g_bMidiFileRead) return;
+    // A step's copies keep the positions of the score they were taken from: copies of
+    // a print pass's positions would lose what it set aside for the screen (kept by
+    // object, in objects the exchange takes out), and the next screen pass would scale
+    // copies taken on the screen a second time.
+    PutBackScreenPositions();
+}

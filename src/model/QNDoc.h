@@ -257,6 +257,17 @@ public:
     // values back (printing; the pending undo step stays).
     void BackupPoisition();
     void FeedBackPosition();
+    // Brings the score to a resolution (UpdatePosLogicDot and the settings' dpi);
+    // nothing for the present one or a resolution that is not above 0.
+    void SetResolution(POINT ptDpi);
+    // After a print pass: the positions it set aside put back, at the resolution they
+    // were taken at; nothing otherwise.
+    void PutBackScreenPositions();
+    // Brings the score to the screen's positions a print pass set aside, where the
+    // undo step's copies are taken: every copy a step takes and every undo and redo
+    // starts here, so that copies and score meet whichever print passes came between;
+    // a change of resolution, not an edit. Nothing with undo off.
+    void MeetUndoStep();
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
     // The blob of what the first selection entry covers (voice 0: all voices), cut from
@@ -1418,6 +1429,8 @@ public:
     // saved the positions the next screen pass puts back.
     short m_nOpenedStaffHeight = -1;
     bool m_bPrintPositionsSaved = false;
+    // The resolution the print pass found the score at, which its positions were saved at.
+    POINT m_ptPrintSavedDpi{0, 0};
     // The head blocks a print pass's rescale changes in a way the rescale back does not
     // undo, as the pass found them: the custom symbols' pictures and the measures' lyric
     // lines (see model/PositionBackup.cpp).

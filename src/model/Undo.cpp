@@ -550,6 +550,7 @@ bool HeldByOffer(const UndoRecord& record, short nType, const void* pObject) {
 
 int CQNDoc::AddBackup(short nType, void* pObject) {
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
+    MeetUndoStep();
     m_bBackupTaken = 1;
     if (m_arrBackup.GetSize() == 0) SaveSelection(*this);
     for (int i = 0; i < m_arrBackup.GetSize();) {
@@ -600,6 +601,8 @@ int CQNDoc::Backup(int bFlag) {
     if (g_bMidiFileRead || !m_hBackupFile) return 0;
     CQNSystem* pScore = ScoreOf(*this);
     if (!pScore || m_arrPage.GetSize() > 32767) return 0;
+    // The score as the screen shows it: the step's record, taken below, begins a new step.
+    PutBackScreenPositions();
     HANDLE h = m_hBackupFile;
     FlushFileBuffers(h);
     if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
@@ -778,6 +781,8 @@ int CQNDoc::MyFeedBack() {
 
 int CQNPage::Backup() {
     if (g_bMidiFileRead) return 1;
+    // The copies are taken where the step's others are.
+    if (m_pDoc) m_pDoc->MeetUndoStep();
     // The copies are made aside: a page short of memory keeps the shadows it had (so
     // that a record the step holds already still restores it) and registers nothing.
     CTypedPtrArray<CPtrArray, CQNBlock*> lines[2];
@@ -891,6 +896,9 @@ void CQNPage::Feedback() {
 // ---- undo and redo -----------------------------------------------------------------------------
 
 int CQNDoc::Feedback() {
+    // The copies come back into the score they were taken from, whatever print passes
+    // came between; the redo step the exchange makes is taken there too.
+    if (m_arrBackup.GetSize() > 0) MeetUndoStep();
     CTypedPtrArray<CPtrArray, UndoRecord*> records;
     records.Append(m_arrBackup);
     m_arrBackup.RemoveAll();

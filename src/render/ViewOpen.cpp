@@ -64,15 +64,11 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         pDoc->BackupPoisition();
         pDoc->m_bPrintPositionsSaved = true;
     }
-    CQNCtrlTool& settings = pDoc->m_CtrlTool;
-    if (!bMeasuring && m_nLogPixelsX > 0 && m_nLogPixelsY > 0 &&
-        (settings.m_lDpiX != m_nLogPixelsX || settings.m_lDpiY != m_nLogPixelsY)) {
-        const POINT ptOld{settings.m_lDpiX, settings.m_lDpiY};
-        const POINT ptNew{m_nLogPixelsX, m_nLogPixelsY};
-        settings.m_lDpiX = m_nLogPixelsX;
-        settings.m_lDpiY = m_nLogPixelsY;
-        pDoc->UpdatePosLogicDot(ptOld, ptNew);
-    }
+    // A pass that does not print puts back the positions printing changed, at the
+    // resolution they were taken at, before it brings the score to its own resolution
+    // and before the handles are made again from them.
+    if (!bMeasuring && !bPrint) pDoc->PutBackScreenPositions();
+    if (!bMeasuring) pDoc->SetResolution(POINT{m_nLogPixelsX, m_nLogPixelsY});
 
     // The document's metrics follow its staff size at the device's resolution before
     // anything is measured: fonts made at a height the opening then leaves would lay the
@@ -132,12 +128,6 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     }
     UpdatePosY(pDoc->m_nFontSize);
 
-    // A screen pass after printing puts back the positions printing changed, before the
-    // handles are made again from them.
-    if (!bPrint && pDoc->m_bPrintPositionsSaved) {
-        pDoc->FeedBackPosition();
-        pDoc->m_bPrintPositionsSaved = false;
-    }
     // The glyph sizes and handles are measured again when the staff height changed
     // since the document's last pass, whichever view drew it (views on several threads
     // draw one document). A print pass leaves them to the next screen pass.
