@@ -522,7 +522,18 @@ int CQNBlock::ObjectBackup() {
         return 0;
     if (pCopy->m_arrStaffNamePt.GetSize() > 0) pCopy->MakeStaffNameRect();
     pCopy->m_pShadow = nullptr;
-    if (m_pSystem && CQNSystem::IsLive(m_pSystem) && Register(m_pSystem, 6, this) < 0) return 0;
+    if (m_pSystem && CQNSystem::IsLive(m_pSystem)) {
+        // A line the step holds through its page's record (or the whole document) takes
+        // no shadow of its own: no record would free it with the step, and it would
+        // outlive the page it names.
+        const int nRecord = Register(m_pSystem, 6, this);
+        if (nRecord < 0) return 0;
+        CQNDoc* pDoc = m_pSystem->m_pDoc;
+        bool bOwnRecord = nRecord > 0;
+        for (int i = 0; pDoc && !bOwnRecord && i < pDoc->m_arrBackup.GetSize(); ++i)
+            bOwnRecord = pDoc->m_arrBackup.GetAt(i)->nType == 6 && pDoc->m_arrBackup.GetAt(i)->pObject == this;
+        if (!bOwnRecord) return 1;
+    }
     delete m_pShadow;
     m_pShadow = pCopy.release();
     if (CQNDoc* pDoc = GetDoc()) pDoc->m_bModified = 1;

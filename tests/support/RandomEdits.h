@@ -1032,12 +1032,12 @@ inline Finding Run(const Score& score, const std::vector<Step>& steps, const Pro
 
             // h. The symbol map grows only while it is within a small multiple of what it
             // holds (the score and the pending step's copies), or by the symbols the command
-            // added: keys of symbols that are gone are handed out again before it grows
+            // added (and a few it deleted, whose keys wait for the next look): keys of symbols that are gone are handed out again before it grows
             // further, however many commands ran. A score imported into another brings its
             // own map, gaps and all (the keys of its symbols move up as one).
             if (const MapUse mapAfter = MapUseOf(*doc);
                 mapAfter.slots > mapBefore.slots && mapAfter.slots > kMapSlotsPerSymbol * mapAfter.symbols + kMapSlack &&
-                mapAfter.slots - mapBefore.slots + mapBefore.symbols > mapAfter.symbols &&
+                mapAfter.slots - mapBefore.slots + mapBefore.symbols > mapAfter.symbols + kMapSlack / 8 &&
                 std::string_view(cmd.name) != "ImportQNC") {
                 fail('h', step, cmd.name,
                      "the symbol map grew from " + std::to_string(mapBefore.slots) + " to " +
