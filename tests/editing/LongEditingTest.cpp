@@ -22,17 +22,8 @@ using editfuzz::Ctx;
 using editfuzz::Rng;
 using editfuzz::Shown;
 
-struct MapUse {
-    int slots = 0, symbols = 0;
-};
-
-MapUse MapUseOf(CQNDoc& doc) {
-    MapUse use;
-    const CQNSystem* score = doc.MainSystem();
-    use.slots = score->m_arrMsgMap.GetSize();
-    for (int k = 1; k < use.slots; ++k) use.symbols += score->m_arrMsgMap.GetAt(k) != nullptr;
-    return use;
-}
+using editfuzz::MapUse;
+using editfuzz::MapUseOf;
 
 // The large score entered, laid out, saved and opened again, as a user's file is.
 std::unique_ptr<CQNDoc> OpenedLargeScore(short staves, LONG measures) {
@@ -162,7 +153,7 @@ int RunLongEditing(short staves, LONG measures, int n, bool clicksOnly, uint64_t
     // However many commands ran, the map is no larger than a few copies of the score.
     const MapUse end = MapUseOf(*doc);
     EXPECT_LE(end.slots, 4 * std::max(start.symbols, end.symbols) + 8192);
-    return end.slots;
+    return static_cast<int>(end.slots);
 }
 
 }  // namespace

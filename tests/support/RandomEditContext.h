@@ -24,6 +24,7 @@
 #include "editing/TempMarks.h"
 #include "editing/TempMovers.h"
 #include "editing/TempTexts.h"
+#include "model/QNSystem.h"
 #include "model/SelRect.h"
 
 namespace editfuzz {
@@ -86,6 +87,19 @@ struct Score {
 
 // A measure as a page shows it, with the page point of its staff's bottom line at its
 // content's left edge.
+// The score's symbol map: its slots and the symbols in them.
+struct MapUse {
+    size_t slots = 0, symbols = 0;
+};
+inline MapUse MapUseOf(CQNDoc& doc) {
+    MapUse use;
+    const CQNSystem* pScore = doc.MainSystem();
+    if (!pScore) return use;
+    use.slots = static_cast<size_t>(pScore->m_arrMsgMap.GetSize());
+    for (int k = 1; k < pScore->m_arrMsgMap.GetSize(); ++k) use.symbols += pScore->m_arrMsgMap.GetAt(k) != nullptr;
+    return use;
+}
+
 struct Shown {
     short page;
     CQNBlock* line;

@@ -922,18 +922,6 @@ inline bool Replay(const Score& score, const std::vector<Step>& steps, const std
     return true;
 }
 
-// The score's symbol map: its slots and the symbols in them.
-struct MapUse {
-    size_t slots = 0, symbols = 0;
-};
-inline MapUse MapUseOf(CQNDoc& doc) {
-    MapUse use;
-    const CQNSystem* pScore = doc.MainSystem();
-    if (!pScore) return use;
-    use.slots = static_cast<size_t>(pScore->m_arrMsgMap.GetSize());
-    for (int k = 1; k < pScore->m_arrMsgMap.GetSize(); ++k) use.symbols += pScore->m_arrMsgMap.GetAt(k) != nullptr;
-    return use;
-}
 // The bound check h holds the map to once it grows.
 constexpr size_t kMapSlotsPerSymbol = 4;
 constexpr size_t kMapSlack = 8192;
