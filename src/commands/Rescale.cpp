@@ -205,6 +205,12 @@ void ScalePageSymbol(CQNMsg& m, const Rescaler& r) {
     if (m.m_byKind == 19 || m.m_byKind == 46) ScaleObjectValues(m, r);
 }
 
+// A line's lyric offset beyond any page: the lowest of no offsets (0x7FFF), as an import
+// leaves it for a verse none of the line's measures sings, or such a value wrapped round
+// by an earlier rescale. It is no place, and no resolution moves it: scaled up, it would
+// wrap round to some place near the staff, and the rescale back would not undo that.
+bool IsNoLyricPlace(short v) { return v >= 16384 || v <= -16384; }
+
 // The lyric line offsets of a measure's head block; unset entries stay unset.
 void ScaleLyricOffsets(CQNMeas& meas, const Rescaler& r) {
     if (!meas.m_pHead) return;
@@ -212,7 +218,7 @@ void ScaleLyricOffsets(CQNMeas& meas, const Rescaler& r) {
     for (int i = 0; i < n; ++i) {
         BYTE* p = meas.m_pHead + 2 * i;
         const short v = static_cast<short>(GetLE16(p));
-        if (v == kLyricYUnset) continue;
+        if (v == kLyricYUnset || IsNoLyricPlace(v)) continue;
         PutLE16(p, static_cast<WORD>(r.Y(v)));
     }
 }
@@ -227,6 +233,13 @@ void ScaleMeasure(CQNMeas& meas, const Rescaler& r, bool bOssia) {
         meas.m_lValue = r.Y32(meas.m_lValue);
     }
     ScaleLyricOffsets(meas, r);
+}
+
+void ScalePageFrame(RECT& rc, int nNewX, int nNewY, int nOldX, int nOldY) {
+    rc.top = MulDiv(rc.top, nNewY, nOldY);
+    rc.bottom = MulDiv(rc.bottom, nNewY, nOldY);
+    rc.left = MulDiv(rc.left, nNewX, nOldX);
+    rc.right = MulDiv(rc.right, nNewX, nOldX);
 }
 
 }  // namespace
@@ -290,6 +303,20 @@ void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
     for (int p = 0; p < m_arrPage.GetSize(); ++p)
         if (CQNPage* pPage = m_arrPage.GetAt(p))
             pPage->UpdateLogicDot(ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y);
+
+    // What the undo step holds of the score follows it, so that an undo or redo after
+    // passes at other resolutions puts back copies that fit the score they come back
+    // into (the symbols of measure copies are the map's, rescaled above).
+    StepCopyWalk walk;
+    walk.meas = [&r](CQNMeas& meas, bool bOssia) { ScaleMeasure(meas, r, bOssia); };
+    walk.line = [&](CQNBlock& line) { line.UpdateLogicDot(ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y); };
+    walk.pageFrame = [&](RECT& rc) { ScalePageFrame(rc, ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y); };
+    walk.pageSymbol = [&](CQNMsg& msg) {
+        if (!(pSystem && msg.m_dwKey && pSystem->GetMsgFromMap(msg.m_dwKey) == &msg)) ScalePageSymbol(msg, r);
+    };
+    walk.whole = [ptNewDpi](CQNDoc& doc) { doc.SetResolution(ptNewDpi); };
+    WalkStepCopies(walk);
+    m_FileInfoBackup.UpdateLogicDoc(ptOldDpi, ptNewDpi);
 }
 
 void CQNDoc::SetResolution(POINT ptDpi) {
@@ -303,10 +330,7 @@ void CQNDoc::SetResolution(POINT ptDpi) {
 
 void CQNPage::UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY) {
     if (nOldX <= 0 || nOldY <= 0) return;
-    m_rcPage.top = MulDiv(m_rcPage.top, nNewY, nOldY);
-    m_rcPage.bottom = MulDiv(m_rcPage.bottom, nNewY, nOldY);
-    m_rcPage.left = MulDiv(m_rcPage.left, nNewX, nOldX);
-    m_rcPage.right = MulDiv(m_rcPage.right, nNewX, nOldX);
+    ScalePageFrame(m_rcPage, nNewX, nNewY, nOldX, nOldY);
     for (int i = 0; i < m_arrBlock.GetSize(); ++i)
         if (CQNBlock* pBlock = m_arrBlock.GetAt(i)) pBlock->UpdateLogicDot(nNewX, nNewY, nOldX, nOldY);
     for (int i = 0; i < m_arrOssiaBlock.GetSize(); ++i)

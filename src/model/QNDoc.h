@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -169,6 +170,19 @@ public:
     void RefuseForWantOfKeys();
     // Frees the step ResetBackup set aside (once the new step's copy is made).
     void FreeRetiredStep();
+    // What an undo step holds of the score as it was: its measures (bOssia for those
+    // of an ossia staff), lines, page frames, page symbols and whole documents.
+    struct StepCopyWalk {
+        std::function<void(CQNMeas&, bool bOssia)> meas;
+        std::function<void(CQNBlock&)> line;
+        std::function<void(RECT&)> pageFrame;
+        std::function<void(CQNMsg&)> pageSymbol;
+        std::function<void(CQNDoc&)> whole;
+    };
+    // Walks the copies of the pending step and of a step ResetBackup set aside (a
+    // staff's copy measure by measure, a page's line by line). The symbols of measure
+    // copies are left out: the score system's map holds them.
+    void WalkStepCopies(const StepCopyWalk& walk);
     // Frees the pending step's records with their shadows, the saved selection and the
     // redo score, and rewinds the work file.
     void DeletePendingStep();
@@ -1452,6 +1466,9 @@ public:
     // with its pages, metrics, document symbols and caret (model/Undo.cpp). Goes with
     // the step.
     std::unique_ptr<CQNDoc> m_pWholeOther;
+    // The resolution the work file's score was written at, which its first undo reads
+    // it at before bringing it to the document's.
+    POINT m_ptWorkFileDpi{0, 0};
     // A step ResetBackup set aside instead of freeing, when the score's symbol map is so
     // full that the next command's copies might find no keys: it comes back if they do
     // not, and goes once a copy has been made, at the next ResetBackup or with the

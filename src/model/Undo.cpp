@@ -350,6 +350,67 @@ void CQNDoc::FreeRetiredStep() {
     delete pStep;
 }
 
+void CQNDoc::WalkStepCopies(const StepCopyWalk& walk) {
+    auto ossia = [](const CQNObject* p) { return p && p->m_byObjectType == QNOBJ_OSSIA; };
+    auto lines = [&walk](CTypedPtrArray<CPtrArray, CQNBlock*>& list) {
+        for (int i = 0; i < list.GetSize(); ++i)
+            if (CQNBlock* pLine = list.GetAt(i)) walk.line(*pLine);
+    };
+    // A record's copies, whether its object holds them or a step set aside does.
+    auto copies = [&](const UndoRecord& record, void* pShadow, RECT& rcPage, CTypedPtrArray<CPtrArray, CQNBlock*>& pageLines,
+                      CTypedPtrArray<CPtrArray, CQNBlock*>& pageOssiaLines, CTypedPtrArray<CPtrArray, CQNMsg*>& symbols) {
+        switch (record.nType) {
+            case 2:
+                if (pShadow) walk.meas(*static_cast<CQNMeas*>(pShadow), ossia(static_cast<CQNMeas*>(record.pObject)->m_pParent));
+                break;
+            case 3:
+                if (auto* pCopy = static_cast<CQNStaff*>(pShadow)) {
+                    const bool bOssia = ossia(static_cast<CQNStaff*>(record.pObject));
+                    for (int i = 0; i < pCopy->m_arrMeas.GetSize(); ++i)
+                        if (CQNMeas* pMeas = pCopy->m_arrMeas.GetAt(i)) walk.meas(*pMeas, bOssia);
+                }
+                break;
+            case 6:
+                if (pShadow) walk.line(*static_cast<CQNBlock*>(pShadow));
+                break;
+            case 7:
+                walk.pageFrame(rcPage);
+                lines(pageLines);
+                lines(pageOssiaLines);
+                for (int i = 0; i < symbols.GetSize(); ++i)
+                    if (CQNMsg* pMsg = symbols.GetAt(i)) walk.pageSymbol(*pMsg);
+                break;
+            default: break;
+        }
+    };
+    for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
+        const UndoRecord& record = *m_arrBackup.GetAt(i);
+        void* pShadow = nullptr;
+        switch (record.nType) {
+            case 2: pShadow = static_cast<CQNMeas*>(record.pObject)->m_pShadow; break;
+            case 3: pShadow = static_cast<CQNStaff*>(record.pObject)->m_pShadow; break;
+            case 6: pShadow = static_cast<CQNBlock*>(record.pObject)->m_pShadow; break;
+            case 7: {
+                auto* pPage = static_cast<CQNPage*>(record.pObject);
+                copies(record, nullptr, pPage->m_rcPageShadow, pPage->m_arrBlockShadow, pPage->m_arrOssiaBlockShadow,
+                       pPage->m_arrMsgShadow);
+                continue;
+            }
+            default: continue;
+        }
+        RECT unused{};
+        CTypedPtrArray<CPtrArray, CQNBlock*> none;
+        CTypedPtrArray<CPtrArray, CQNMsg*> noSymbols;
+        copies(record, pShadow, unused, none, none, noSymbols);
+    }
+    if (m_pWholeOther) walk.whole(*m_pWholeOther);
+    if (RetiredStep* pStep = m_pRetiredStep) {
+        for (const auto& pItem : pStep->items)
+            copies(*pItem->pRecord, pItem->pShadow, pItem->rcPage, pItem->lines, pItem->ossiaLines, pItem->symbols);
+        if (pStep->whole) walk.whole(*pStep->whole);
+    }
+}
+
 void CQNDoc::ResetBackup() {
     m_bHostFlag1 = 0;
     const LONG bBackupTaken = m_bBackupTaken;
@@ -603,6 +664,7 @@ int CQNDoc::Backup(int bFlag) {
     if (!pScore || m_arrPage.GetSize() > 32767) return 0;
     // The score as the screen shows it: the step's record, taken below, begins a new step.
     PutBackScreenPositions();
+    m_ptWorkFileDpi = POINT{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
     HANDLE h = m_hBackupFile;
     FlushFileBuffers(h);
     if (SetFilePointer(h, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER) return 0;
@@ -681,8 +743,13 @@ int CQNDoc::MyFeedBack() {
         other->m_FileInfo = m_FileInfo;
         other->m_CtrlTool = m_CtrlTool;
         other->m_nLineSpace = m_nLineSpace;
+        // Read at the resolution it was written at, then brought to this document's:
+        // drawing passes at other resolutions may have come between.
+        other->m_CtrlTool.m_lDpiX = m_ptWorkFileDpi.x;
+        other->m_CtrlTool.m_lDpiY = m_ptWorkFileDpi.y;
         const BlockArena::Scope arena(other->m_Arena.Make(sizeof(CQNMsg)), true);
         if (!ReadWorkRecords(*other, data.get(), n, caret)) return 0;
+        other->SetResolution(POINT{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY});
     }
 
     // The current document is kept for redo, in memory rather than written to the work
@@ -770,9 +837,13 @@ int CQNDoc::MyFeedBack() {
     m_FileInfo = m_FileInfoBackup;
     m_FileInfoBackup = info;
     if (m_pHostCtrlTool && m_pHostCtrlToolTemp) {
+        // The resolution is the device's, which the exchanged score has been brought to.
+        const POINT ptDpi{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
         *m_pHostCtrlToolTemp = m_CtrlTool;
         m_CtrlTool = *m_pHostCtrlTool;
         *m_pHostCtrlTool = *m_pHostCtrlToolTemp;
+        m_CtrlTool.m_lDpiX = ptDpi.x;
+        m_CtrlTool.m_lDpiY = ptDpi.y;
     }
     return 1;
 }

@@ -108,8 +108,10 @@ TEST_F(RescaleTest, SymbolsScaleByKind) {
     note->m_nDotGap = 4;
     line->m_nCx = 96;
     line->m_nCy = -10;
-    const BYTE lyricOffsets[4] = {20, 0, 0x00, 0x80};  // 20, then an unset entry
-    EXPECT_GT(meas->SetHead(4, lyricOffsets), 0);
+    // 20, an unset entry, a verse the line does not sing (no place: the lowest of none),
+    // and such a value an earlier rescale wrapped round (-21847).
+    const BYTE lyricOffsets[8] = {20, 0, 0x00, 0x80, 0xFF, 0x7F, 0xA9, 0xAA};
+    EXPECT_GT(meas->SetHead(8, lyricOffsets), 0);
     meas->m_nContentX = 32;
     CQNMsg* pageText = new CQNMsg;
     pageText->m_byKind = 6;
@@ -138,6 +140,9 @@ TEST_F(RescaleTest, SymbolsScaleByKind) {
     EXPECT_EQ(meas->m_nContentX, 100);
     EXPECT_EQ(static_cast<short>(GetLE16(meas->m_pHead)), MulDiv(20, 300, 96));
     EXPECT_EQ(GetLE16(meas->m_pHead + 2), 0x8000);
+    // Scaled up, these would wrap round to places near the staff (32767 to -28675).
+    EXPECT_EQ(GetLE16(meas->m_pHead + 4), 0x7FFF);
+    EXPECT_EQ(static_cast<short>(GetLE16(meas->m_pHead + 6)), -21847);
     EXPECT_EQ(doc->GetPage(0)->m_rcPage.right, MulDiv(page.right, 300, 96));
     EXPECT_EQ(static_cast<short>(block->m_arrStaffY[1]), MulDiv(staffY1, 300, 96));
     EXPECT_EQ(doc->m_FileInfo.m_nFirstBlockTop, MulDiv(100, 300, 96));

@@ -477,7 +477,7 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"drums", {{"SetAllPageBlockCount", 0xea8ec4f9920df8adull}, {"InsertOssia", 0x53a22659ff6e19ffull}, {"PastMemoryTo from another document", 0x7c826fa037e128d4ull}, {"ChangeVoice", 0x4b44f98362b032d9ull}, {"PastMemoryTo", 0x4a40372a922e270cull}, {"SetTuplet", 0x7436b23b7d131bdaull}}, 0xae92123a7be98aa0ull},
         // A pass at another resolution scaled the x of a program change under a note, which
         // is its time in the measure: a read timed it by the scaled x.
-        {"ancore", {{"AddMsg program change", 0x4cbd81c1ee80a31eull}, {"draw at 300 dpi", 0x3621ae3dc724e801ull}}, 0x9427a84edde4dde6ull},
+        {"ancore", {{"AddMsg program change", 0x4cbd81c1ee80a31eull}, {"draw at 300 dpi", 0x3621ae3dc724e801ull}}, 0x77f9616aa142a5c6ull},
         {"piano", {{"AddMsg program change", 0xa11dec84f7f0091aull}, {"draw at 300 dpi", 0xb9d9854f52449a18ull}}, 0x99ac1ce9f2a9dc7aull},
         // A print pass fitted a custom symbol's picture to its box at 300 dpi, and the way
         // back fitted it again: the screen pass after it showed another picture.

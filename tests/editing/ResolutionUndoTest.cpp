@@ -1,5 +1,5 @@
 // Undo and redo with drawing at another resolution in between: a print pass or a
-// 300 dpi picture before a command, between a command and its undo, or between the undo
+// picture at 150, 300 or 600 dpi before a command, between a command and its undo, or between the undo
 // and the redo. Whatever came between, the score shown on the screen afterwards is the
 // one undo or redo names, and it is the score a fresh load of its saved bytes shows.
 #include <cstdio>
@@ -122,7 +122,7 @@ const Command kInsertMeasures{"two measures inserted", [](CQNDoc& doc) {
                                   EXPECT_EQ(doc.InsertMeasures(1, 1, 0, 2, staves, 1), 1);
                               }};
 
-enum class Pass { Print, Raster300 };
+enum class Pass { Print, Raster300, Raster150, Raster600 };
 // Where the pass comes: before the command, between the command and its undo, between
 // the undo and the redo.
 enum class When { BeforeCommand, BeforeUndo, BeforeRedo };
@@ -131,6 +131,8 @@ void RunPass(CQNDoc& doc, Pass pass) {
     switch (pass) {
         case Pass::Print: ASSERT_TRUE(editfuzz::hostcmd::Print(doc, 300)); break;
         case Pass::Raster300: host::DrawOnce(doc, 300); break;
+        case Pass::Raster150: host::DrawOnce(doc, 150); break;
+        case Pass::Raster600: host::DrawOnce(doc, 600); break;
     }
 }
 
@@ -143,7 +145,7 @@ struct Case {
 };
 
 std::string Describe(const Case& c) {
-    static const char* const kPass[] = {"a print pass", "a 300 dpi pass"};
+    static const char* const kPass[] = {"a print pass", "a 300 dpi pass", "a 150 dpi pass", "a 600 dpi pass"};
     static const char* const kWhen[] = {"before the command", "before its undo", "between undo and redo"};
     return std::string(c.stream) + ", " + c.command->name + ", " + kPass[static_cast<int>(c.pass)] + " " +
            kWhen[static_cast<int>(c.when)] + (c.redo ? ", ending on the redo" : ", ending on the undo");
@@ -163,16 +165,33 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
         {"voice-cello.stream", &kDeletion, Pass::Print, When::BeforeUndo, false},
         {"score.stream", &kInsertMeasures, Pass::Print, When::BeforeCommand, false},
         {"voice-cello.stream", &kInsertMeasures, Pass::Print, When::BeforeRedo, true},
+        // A picture at 300 dpi that no screen pass follows.
+        {"score.stream", &kVelocityOfAMeasure, Pass::Raster300, When::BeforeUndo, false},
+        {"score.stream", &kVelocityOfAMeasure, Pass::Raster300, When::BeforeUndo, true},
+        {"voice-cello.stream", &kVelocityOfAMeasure, Pass::Raster300, When::BeforeUndo, false},
+        {"score.stream", &kVelocityOfAStaff, Pass::Raster300, When::BeforeRedo, true},
+        {"score.stream", &kNoteEntry, Pass::Raster300, When::BeforeUndo, true},
+        {"voice-cello.stream", &kDeletion, Pass::Raster300, When::BeforeUndo, false},
+        {"score.stream", &kDeletion, Pass::Raster300, When::BeforeRedo, true},
+        {"score.stream", &kInsertMeasures, Pass::Raster300, When::BeforeUndo, false},
+        {"voice-cello.stream", &kInsertMeasures, Pass::Raster300, When::BeforeUndo, true},
+        {"score.stream", &kInsertMeasures, Pass::Raster300, When::BeforeRedo, true},
+        {"voice-cello.stream", &kNoteEntry, Pass::Raster300, When::BeforeCommand, true},
+        {"voice-cello.stream", &kVelocityOfAStaff, Pass::Raster150, When::BeforeUndo, true},
+        {"score.stream", &kInsertMeasures, Pass::Raster600, When::BeforeRedo, true},
+        {"voice-cello.stream", &kDeletion, Pass::Raster600, When::BeforeUndo, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c));
-        // What the same steps give with only the screen's passes.
+        // What the same steps give without the undo and the redo: a command run at
+        // another resolution may lay out otherwise (a print pass leaves none behind).
         auto plain = Load(c.stream);
         ASSERT_TRUE(plain);
         host::DrawOnce(*plain);
         plain->ResetBackup();
         const Bytes before = CanonicalBytes(*plain);
         const Pixels shownBefore = FirstPage(*plain);
+        if (c.when == When::BeforeCommand && c.pass != Pass::Print) RunPass(*plain, c.pass);
         c.command->run(*plain);
         host::DrawOnce(*plain);
         const Bytes after = CanonicalBytes(*plain);
