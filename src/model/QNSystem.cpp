@@ -305,7 +305,11 @@ void CQNSystem::ReclaimKeys(const CDWordArray& namedKeys, const std::vector<cons
     for (DWORD k = size; k-- > 1;)
         if (!named[k] && !m_arrMsgMap.GetAt(static_cast<int>(k))) m_arrFreeKeys.push_back(k);
     if (m_arrFreeKeys.capacity() > 2 * m_arrFreeKeys.size() + 1024) m_arrFreeKeys.shrink_to_fit();
+    m_nFreeLow = live / 2 + kReclaimSlack;
     m_dwReclaimAt = 2 * live + kReclaimSlack;
+    // Few keys found (the empty slots are named still): the map must grow by as many again
+    // before the next look, or every command would walk the score.
+    if (m_arrFreeKeys.size() < m_nFreeLow) m_dwReclaimAt = std::max(m_dwReclaimAt, size + static_cast<DWORD>(m_nFreeLow));
 }
 
 CQNSystem::CopyScope::CopyScope(CQNSystem* pSystem) : m_pSystem(pSystem) {

@@ -62,10 +62,13 @@ public:
     // AddMsgToMap before the map grows. Only between commands, with no undo step
     // pending (a step's copies hold keys its restore puts back) and no read under way.
     void ReclaimKeys(const CDWordArray& named, const std::vector<const CQNObject*>& held);
-    // Whether ReclaimKeys would look: the keys taken back are used up and the map has grown
-    // well past what it held at the last look.
+    // Whether ReclaimKeys would look: the keys taken back are running low and the map has
+    // grown well past what it held at the last look. (Waiting until they were used up let
+    // the copy that used them up run past the map's end, and the symbols the command then
+    // added kept that end: the map crept up by about a copy each time.)
     bool ReclaimDue() const {
-        return NoReadUnderWay() && m_arrFreeKeys.empty() && static_cast<DWORD>(m_arrMsgMap.GetSize()) > m_dwReclaimAt;
+        return NoReadUnderWay() && m_arrFreeKeys.size() < m_nFreeLow &&
+               static_cast<DWORD>(m_arrMsgMap.GetSize()) > m_dwReclaimAt;
     }
     // Keys a fresh symbol may still get: the map's room up to m_dwKeyLimit and the keys
     // taken back (some of which may have been filled since).
@@ -234,8 +237,11 @@ private:
     // Keys taken back by ReclaimKeys, highest first (the lowest is handed out next); an
     // entry filled since, or past a tail given back, is passed over.
     std::vector<DWORD> m_arrFreeKeys;
-    // The slot count past which the next ReclaimKeys looks for keys to take back.
+    // The slot count past which the next ReclaimKeys looks for keys to take back, and the
+    // number of keys taken back below which it looks (half the symbols of the last look,
+    // so that a look comes before a staff's copy has used them up).
     DWORD m_dwReclaimAt = 0;
+    size_t m_nFreeLow = 1;
     int m_nCopyDepth = 0;
     static unsigned s_nKeyRefusals;
     // Whether no read holds slots by number: only then are empty slots handed out again.

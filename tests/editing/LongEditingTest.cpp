@@ -107,14 +107,21 @@ bool Apply(CQNDoc& doc, const Planned& p, bool& clickKept) {
 
 bool RunCommand(CQNDoc& doc, Rng& rng, int kind, bool& clickKept) { return Apply(doc, Plan(doc, rng, kind), clickKept); }
 
+struct LongRun {
+    int slots = -1;  // the map's at the end
+    int changed = 0, clicks = 0;
+};
+
 // Runs n commands on the opened large score, each followed by an undo and a redo that
 // must give the scores before and after it exactly: clicks only, or clicks and the
 // one-measure commands in turn. The map stays within a small multiple of what it holds
-// after every command, and every click is kept. The map's slots at the end.
-int RunLongEditing(short staves, LONG measures, int n, bool clicksOnly, uint64_t seed) {
+// after every command, and every click a fresh load of the score takes is kept (once
+// the measures fill up, clicks are refused as on a fresh load).
+LongRun RunLongEditing(short staves, LONG measures, int n, bool clicksOnly, uint64_t seed) {
+    LongRun run;
     auto doc = OpenedLargeScore(staves, measures);
     EXPECT_NE(doc, nullptr);
-    if (!doc) return -1;
+    if (!doc) return run;
     Rng rng(seed);
     const MapUse start = MapUseOf(*doc);
     int changed = 0, clicks = 0;
@@ -128,12 +135,12 @@ int RunLongEditing(short staves, LONG measures, int n, bool clicksOnly, uint64_t
             // Refused: so must a fresh load of the same score refuse it.
             auto fresh = Loaded(before);
             EXPECT_NE(fresh, nullptr);
-            if (!fresh) return -1;
+            if (!fresh) return run;
             fresh->m_FileInfo = doc->m_FileInfo;
             host::DrawOnce(*fresh);
             bool freshKept = false;
             EXPECT_FALSE(Apply(*fresh, plan, freshKept)) << "refused a command a fresh load of the score accepts";
-            if (::testing::Test::HasFailure()) return -1;
+            if (::testing::Test::HasFailure()) return run;
             continue;
         }
         ++changed;
@@ -146,14 +153,15 @@ int RunLongEditing(short staves, LONG measures, int n, bool clicksOnly, uint64_t
         before = after;
         const MapUse use = MapUseOf(*doc);
         EXPECT_LE(use.slots, 4 * use.symbols + 8192) << use.symbols << " symbols";
-        if (::testing::Test::HasFailure()) return -1;
+        if (::testing::Test::HasFailure()) return run;
     }
-    EXPECT_GT(changed, n / 2);
-    EXPECT_GT(clicks, clicksOnly ? n / 2 : n / 4);
     // However many commands ran, the map is no larger than a few copies of the score.
     const MapUse end = MapUseOf(*doc);
     EXPECT_LE(end.slots, 4 * std::max(start.symbols, end.symbols) + 8192);
-    return static_cast<int>(end.slots);
+    run.slots = static_cast<int>(end.slots);
+    run.changed = changed;
+    run.clicks = clicks;
+    return run;
 }
 
 }  // namespace
@@ -161,7 +169,10 @@ int RunLongEditing(short staves, LONG measures, int n, bool clicksOnly, uint64_t
 // Each command copies a whole staff for its step and adds symbols after the copy; the
 // next command lets the copy go. The keys of the copies must come back into use.
 TEST(LongEditingTest, ManyStaffCopyingCommandsKeepTheMapBoundedAndEveryUndoExact) {
-    EXPECT_GT(RunLongEditing(2, 12, 80, false, 97), 0);
+    const LongRun run = RunLongEditing(2, 12, 80, false, 97);
+    EXPECT_GT(run.slots, 0);
+    EXPECT_GT(run.changed, 40);
+    EXPECT_GT(run.clicks, 20);
 }
 
 // The same at the length a user reaches (KESTRUNE_LONG_EDIT="staves measures commands
@@ -171,9 +182,10 @@ TEST(LongEditingTest, DISABLED_AsLongAsTold) {
     int staves = 4, measures = 60, n = 1000;
     char mode[16] = "clicks";
     if (how) std::sscanf(how, "%d %d %d %15s", &staves, &measures, &n, mode);
-    const int slots = RunLongEditing(static_cast<short>(staves), measures, n, std::string(mode) != "mix", 1);
-    std::printf("long editing: %d staves x %d measures, %d commands (%s): %d map slots at the end\n", staves, measures,
-                n, mode, slots);
+    const LongRun run = RunLongEditing(static_cast<short>(staves), measures, n, std::string(mode) != "mix", 1);
+    std::printf("long editing: %d staves x %d measures, %d commands (%s): %d changed the score, %d clicks kept a note, "
+                "%d map slots at the end\n",
+                staves, measures, n, mode, run.changed, run.clicks, run.slots);
 }
 
 // A map so full that a command's staff copy finds no keys: the command is refused before
