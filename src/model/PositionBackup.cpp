@@ -141,6 +141,29 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
                 Transfer(pBlock->m_arrMeasX, pBlock->m_arrSaveMeasX, bRestore);
             }
         });
+    // What the undo step holds of the score goes to the other resolution and back with
+    // it, and its positions come back as the score's do: a rescale there and back would
+    // move a note between a line and a space onto one in the copy, and the undo would put
+    // that back. (No copy is made while the positions are saved: every copy is taken
+    // where the screen's positions are.)
+    CQNDoc::StepCopyWalk copies;
+    copies.meas = [bRestore](CQNMeas& meas, bool) {
+        ForEachMsg(&meas, [bRestore](CQNMsg* p) { TransferMsg(*p, bRestore); });
+        Transfer(meas.m_nMeasX, meas.m_nSaveMeasX, bRestore);
+        Transfer(meas.m_nStaffY, meas.m_nSaveStaffY, bRestore);
+        Transfer(meas.m_rcMeas, meas.m_rcSaveMeas, bRestore);
+        Transfer(meas.m_nContentX, meas.m_nSaveContentX, bRestore);
+        Transfer(meas.m_nWidth, meas.m_nSaveWidth, bRestore);
+    };
+    copies.line = [bRestore](CQNBlock& line) {
+        Transfer(line.m_rcBlock, line.m_rcSaveBlock, bRestore);
+        Transfer(line.m_nIndent, line.m_nSaveIndent, bRestore);
+        Transfer(line.m_arrMeasX, line.m_arrSaveMeasX, bRestore);
+    };
+    copies.pageFrame = [](RECT&) {};  // scaled there and back exactly
+    copies.pageSymbol = [bRestore](CQNMsg& msg) { TransferMsg(msg, bRestore); };
+    copies.whole = [bRestore](CQNDoc& other) { TransferDoc(other, bRestore); };
+    doc.WalkStepCopies(copies);
     if (bRestore) {
         Heads().swap(heads);
         Drawn().swap(drawn);

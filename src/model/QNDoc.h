@@ -267,8 +267,9 @@ public:
     void UpdateScoreSpace(short nStaffGap, short nLineGap);
     // Saves the drawn positions of the whole score (symbols of the staves, measure and
     // page geometry, page symbols, line rectangles, indents and bar x positions, the
-    // pictures of custom symbols and the measures' lyric lines), and puts the saved
-    // values back (printing; the pending undo step stays).
+    // pictures of custom symbols and the measures' lyric lines) and of what the pending
+    // undo step holds of it, and puts the saved values back (printing; the pending undo
+    // step stays).
     void BackupPoisition();
     void FeedBackPosition();
     // Brings the score to a resolution (UpdatePosLogicDot and the settings' dpi);

@@ -74,6 +74,13 @@ Planned Plan(CQNDoc& doc, Rng& rng, int kind) {
     const size_t n = Ordinary(doc, rng).size();
     p.shown = n ? static_cast<size_t>(rng.Int(0, static_cast<int>(n) - 1)) : 0;
     p.x = static_cast<short>(rng.Int(0, 255));
+    // Half the clicks fall on a note's time, where a note of another pitch joins it as a
+    // chord: a measure full of notes still takes those.
+    if (kind == 0 && n > 0 && rng.Chance(50)) {
+        const std::vector<Shown> shown = Ordinary(doc, rng);
+        const std::vector<CQNMsg*> notes = Ctx::Events(shown[p.shown].meas, true);
+        if (!notes.empty()) p.x = notes[static_cast<size_t>(rng.Int(0, static_cast<int>(notes.size()) - 1))]->m_nX;
+    }
     p.y = static_cast<short>(-rng.Int(0, 8) * doc.m_nLineSpace / 2);
     p.value = kind == 0 || kind == 2 ? rng.Int(3, 5) : kind == 1 ? rng.Int(20, 120) : rng.Int(1, 6);
     return p;

@@ -227,3 +227,32 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
 }
 
 }  // namespace
+
+// A note between a line and a space (an imported score has such notes) in a measure the
+// pending step holds: a print pass takes the step's copy to the printer's resolution and
+// back with the score, and the undo puts the note back where it was, not on a line.
+TEST_F(ResolutionUndoTest, APrintPassLeavesTheStepsCopiesWhereTheyWere) {
+    auto doc = Load("score.stream");
+    ASSERT_TRUE(doc);
+    host::DrawOnce(*doc);
+    CQNMeas* pMeas = doc->GetMeasure(1, 0, 0);
+    ASSERT_TRUE(pMeas);
+    CQNMsg* pNote = nullptr;
+    for (short i = 0; i < pMeas->GetMsgNum() && !pNote; ++i)
+        if (pMeas->GetMsg(i) && pMeas->GetMsg(i)->m_byKind == QNMSG_NOTE) pNote = pMeas->GetMsg(i);
+    ASSERT_TRUE(pNote);
+    const short half = static_cast<short>(doc->m_nLineSpace / 2);
+    ASSERT_GT(half, 1);
+    pNote->m_nY = static_cast<short>(-3 * half - 1);
+    host::DrawOnce(*doc);
+    doc->ResetBackup();
+    const Bytes before = CanonicalBytes(*doc);
+    ASSERT_EQ(pNote->m_nY, -3 * half - 1);
+
+    kVelocityOfAMeasure.run(*doc);
+    ASSERT_NE(CanonicalBytes(*doc), before);
+    ASSERT_TRUE(editfuzz::hostcmd::Print(*doc, 300));
+    EXPECT_EQ(doc->Feedback(), 1);
+    host::DrawOnce(*doc);
+    EXPECT_EQ(CanonicalBytes(*doc), before);
+}
