@@ -8,6 +8,7 @@
 // score it replaces is then held in memory for redo, and redo and undo exchange the two.
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <utility>
@@ -262,6 +263,7 @@ struct CQNDoc::RetiredStep {
     struct Item {
         UndoRecord* pRecord = nullptr;
         void* pShadow = nullptr;  // a measure's, staff's or line's shadow
+        bool bOssia = false;      // the measure's or staff's of an ossia staff
         RECT rcPage{0, 0, 0, 0};  // a page's shadows
         CTypedPtrArray<CPtrArray, CQNBlock*> lines, ossiaLines;
         CTypedPtrArray<CPtrArray, CQNMsg*> symbols;
@@ -350,63 +352,65 @@ void CQNDoc::FreeRetiredStep() {
     delete pStep;
 }
 
+namespace {
+
+// Whether a measure's or staff's record names an object of an ossia staff (the object is
+// reached: only while it lives).
+bool OfOssia(const UndoRecord& record) {
+    const CQNObject* pStaff = record.nType == 2   ? static_cast<const CQNMeas*>(record.pObject)->m_pParent
+                              : record.nType == 3 ? static_cast<const CQNStaff*>(record.pObject)
+                                                  : nullptr;
+    return pStaff && pStaff->m_byObjectType == QNOBJ_OSSIA;
+}
+
+}  // namespace
+
 void CQNDoc::WalkStepCopies(const StepCopyWalk& walk) {
-    auto ossia = [](const CQNObject* p) { return p && p->m_byObjectType == QNOBJ_OSSIA; };
-    auto lines = [&walk](CTypedPtrArray<CPtrArray, CQNBlock*>& list) {
-        for (int i = 0; i < list.GetSize(); ++i)
-            if (CQNBlock* pLine = list.GetAt(i)) walk.line(*pLine);
-    };
-    // A record's copies, whether its object holds them or a step set aside does.
-    auto copies = [&](const UndoRecord& record, void* pShadow, RECT& rcPage, CTypedPtrArray<CPtrArray, CQNBlock*>& pageLines,
-                      CTypedPtrArray<CPtrArray, CQNBlock*>& pageOssiaLines, CTypedPtrArray<CPtrArray, CQNMsg*>& symbols) {
-        switch (record.nType) {
-            case 2:
-                if (pShadow) walk.meas(*static_cast<CQNMeas*>(pShadow), ossia(static_cast<CQNMeas*>(record.pObject)->m_pParent));
-                break;
-            case 3:
-                if (auto* pCopy = static_cast<CQNStaff*>(pShadow)) {
-                    const bool bOssia = ossia(static_cast<CQNStaff*>(record.pObject));
-                    for (int i = 0; i < pCopy->m_arrMeas.GetSize(); ++i)
-                        if (CQNMeas* pMeas = pCopy->m_arrMeas.GetAt(i)) walk.meas(*pMeas, bOssia);
-                }
-                break;
-            case 6:
-                if (pShadow) walk.line(*static_cast<CQNBlock*>(pShadow));
-                break;
-            case 7:
-                walk.pageFrame(rcPage);
-                lines(pageLines);
-                lines(pageOssiaLines);
-                for (int i = 0; i < symbols.GetSize(); ++i)
-                    if (CQNMsg* pMsg = symbols.GetAt(i)) walk.pageSymbol(*pMsg);
-                break;
-            default: break;
+    // A measure's, staff's or line's shadow.
+    auto shadow = [&walk](short nType, void* pShadow, bool bOssia) {
+        if (!pShadow) return;
+        if (nType == 2) walk.meas(*static_cast<CQNMeas*>(pShadow), bOssia);
+        if (nType == 6) walk.line(*static_cast<CQNBlock*>(pShadow));
+        if (nType == 3) {
+            auto* pCopy = static_cast<CQNStaff*>(pShadow);
+            for (int i = 0; i < pCopy->m_arrMeas.GetSize(); ++i)
+                if (CQNMeas* pMeas = pCopy->m_arrMeas.GetAt(i)) walk.meas(*pMeas, bOssia);
         }
+    };
+    // A page's shadows.
+    auto page = [&walk](RECT& rcPage, std::initializer_list<CTypedPtrArray<CPtrArray, CQNBlock*>*> lines,
+                        CTypedPtrArray<CPtrArray, CQNMsg*>& symbols) {
+        walk.pageFrame(rcPage);
+        for (auto* pList : lines)
+            for (int i = 0; i < pList->GetSize(); ++i)
+                if (CQNBlock* pLine = pList->GetAt(i)) walk.line(*pLine);
+        for (int i = 0; i < symbols.GetSize(); ++i)
+            if (CQNMsg* pMsg = symbols.GetAt(i)) walk.pageSymbol(*pMsg);
     };
     for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
         const UndoRecord& record = *m_arrBackup.GetAt(i);
-        void* pShadow = nullptr;
         switch (record.nType) {
-            case 2: pShadow = static_cast<CQNMeas*>(record.pObject)->m_pShadow; break;
-            case 3: pShadow = static_cast<CQNStaff*>(record.pObject)->m_pShadow; break;
-            case 6: pShadow = static_cast<CQNBlock*>(record.pObject)->m_pShadow; break;
+            case 2: shadow(2, static_cast<CQNMeas*>(record.pObject)->m_pShadow, OfOssia(record)); break;
+            case 3: shadow(3, static_cast<CQNStaff*>(record.pObject)->m_pShadow, OfOssia(record)); break;
+            case 6: shadow(6, static_cast<CQNBlock*>(record.pObject)->m_pShadow, false); break;
             case 7: {
                 auto* pPage = static_cast<CQNPage*>(record.pObject);
-                copies(record, nullptr, pPage->m_rcPageShadow, pPage->m_arrBlockShadow, pPage->m_arrOssiaBlockShadow,
-                       pPage->m_arrMsgShadow);
-                continue;
+                page(pPage->m_rcPageShadow, {&pPage->m_arrBlockShadow, &pPage->m_arrOssiaBlockShadow}, pPage->m_arrMsgShadow);
+                break;
             }
-            default: continue;
+            default: break;
         }
-        RECT unused{};
-        CTypedPtrArray<CPtrArray, CQNBlock*> none;
-        CTypedPtrArray<CPtrArray, CQNMsg*> noSymbols;
-        copies(record, pShadow, unused, none, none, noSymbols);
     }
     if (m_pWholeOther) walk.whole(*m_pWholeOther);
+    // A step set aside holds its shadows itself; the objects of its records may have gone
+    // with a command since, and are not reached.
     if (RetiredStep* pStep = m_pRetiredStep) {
-        for (const auto& pItem : pStep->items)
-            copies(*pItem->pRecord, pItem->pShadow, pItem->rcPage, pItem->lines, pItem->ossiaLines, pItem->symbols);
+        for (const auto& pItem : pStep->items) {
+            if (pItem->pRecord->nType == 7)
+                page(pItem->rcPage, {&pItem->lines, &pItem->ossiaLines}, pItem->symbols);
+            else
+                shadow(pItem->pRecord->nType, pItem->pShadow, pItem->bOssia);
+        }
         if (pStep->whole) walk.whole(*pStep->whole);
     }
 }
@@ -423,6 +427,7 @@ void CQNDoc::ResetBackup() {
             for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
                 auto pItem = std::make_unique<RetiredStep::Item>();
                 pItem->pRecord = m_arrBackup.GetAt(i);
+                pItem->bOssia = OfOssia(*pItem->pRecord);
                 SwapShadows(*pItem->pRecord, *pItem);
                 pStep->items.push_back(std::move(pItem));
             }
