@@ -242,6 +242,30 @@ void ScalePageFrame(RECT& rc, int nNewX, int nNewY, int nOldX, int nOldY) {
     rc.right = MulDiv(rc.right, nNewX, nOldX);
 }
 
+// A line's own places at another resolution; its measures are laid out from them by
+// the caller.
+void ScaleLine(CQNBlock& line, int nNewX, int nNewY, int nOldX, int nOldY) {
+    const auto sx = [&](LONG v) { return MulDiv(v, nNewX, nOldX); };
+    const auto sy = [&](LONG v) { return MulDiv(v, nNewY, nOldY); };
+    line.m_nIndent = Cut16(sx(line.m_nIndent));
+    line.m_rcBlock.top = sy(line.m_rcBlock.top);
+    line.m_rcBlock.bottom = sy(line.m_rcBlock.bottom);
+    line.m_rcBlock.left = sx(line.m_rcBlock.left);
+    line.m_rcBlock.right = sx(line.m_rcBlock.right);
+    for (int i = 0; i < line.m_arrStaffY.GetSize(); ++i)
+        line.m_arrStaffY[i] = static_cast<WORD>(sy(static_cast<short>(line.m_arrStaffY[i])));
+    for (int i = 0; i < line.m_arrMeasX.GetSize(); ++i)
+        line.m_arrMeasX[i] = static_cast<WORD>(sx(static_cast<short>(line.m_arrMeasX[i])));
+    for (int i = 0; i < line.m_arrChordPos.GetSize(); ++i)
+        if (tagCHORDPOS* pPos = line.m_arrChordPos.GetAt(i)) pPos->nChordPos = Cut16(sy(pPos->nChordPos));
+    for (int i = 0; i < line.m_arrStaffNamePt.GetSize(); ++i) {
+        if (POINT* pt = line.m_arrStaffNamePt.GetAt(i)) {
+            pt->x = sx(pt->x);
+            pt->y = sy(pt->y);
+        }
+    }
+}
+
 }  // namespace
 
 void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
@@ -308,8 +332,18 @@ void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
     // passes at other resolutions puts back copies that fit the score they come back
     // into (the symbols of measure copies are the map's, rescaled above).
     StepCopyWalk walk;
-    walk.meas = [&r](CQNMeas& meas, bool bOssia) { ScaleMeasure(meas, r, bOssia); };
-    walk.line = [&](CQNBlock& line) { line.UpdateLogicDot(ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y); };
+    walk.meas = [&r](CQNMeas& meas, bool bOssia) {
+        ScaleMeasure(meas, r, bOssia);
+        // The score's own measures have their place and box laid out again from their
+        // lines, above; a copy comes back into a line that may not be, and a copy taken
+        // at another resolution would keep that resolution's box.
+        meas.m_nMeasX = r.X(meas.m_nMeasX);
+        meas.m_rcMeas = RECT{r.X32(meas.m_rcMeas.left), r.Y32(meas.m_rcMeas.top), r.X32(meas.m_rcMeas.right),
+                             r.Y32(meas.m_rcMeas.bottom)};
+    };
+    // A line copy shares its staves with the line in the score: laying their measures out
+    // from the copy's places would give the score's measures the places of another state.
+    walk.line = [&](CQNBlock& line) { ScaleLine(line, ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y); };
     walk.pageFrame = [&](RECT& rc) { ScalePageFrame(rc, ptNewDpi.x, ptNewDpi.y, ptOldDpi.x, ptOldDpi.y); };
     walk.pageSymbol = [&](CQNMsg& msg) {
         if (!(pSystem && msg.m_dwKey && pSystem->GetMsgFromMap(msg.m_dwKey) == &msg)) ScalePageSymbol(msg, r);
@@ -339,25 +373,7 @@ void CQNPage::UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY) {
 
 void CQNBlock::UpdateLogicDot(int nNewX, int nNewY, int nOldX, int nOldY) {
     if (nOldX <= 0 || nOldY <= 0) return;
-    const auto sx = [&](LONG v) { return MulDiv(v, nNewX, nOldX); };
-    const auto sy = [&](LONG v) { return MulDiv(v, nNewY, nOldY); };
-    m_nIndent = Cut16(sx(m_nIndent));
-    m_rcBlock.top = sy(m_rcBlock.top);
-    m_rcBlock.bottom = sy(m_rcBlock.bottom);
-    m_rcBlock.left = sx(m_rcBlock.left);
-    m_rcBlock.right = sx(m_rcBlock.right);
-    for (int i = 0; i < m_arrStaffY.GetSize(); ++i)
-        m_arrStaffY[i] = static_cast<WORD>(sy(static_cast<short>(m_arrStaffY[i])));
-    for (int i = 0; i < m_arrMeasX.GetSize(); ++i)
-        m_arrMeasX[i] = static_cast<WORD>(sx(static_cast<short>(m_arrMeasX[i])));
-    for (int i = 0; i < m_arrChordPos.GetSize(); ++i)
-        if (tagCHORDPOS* pPos = m_arrChordPos.GetAt(i)) pPos->nChordPos = Cut16(sy(pPos->nChordPos));
-    for (int i = 0; i < m_arrStaffNamePt.GetSize(); ++i) {
-        if (POINT* pt = m_arrStaffNamePt.GetAt(i)) {
-            pt->x = sx(pt->x);
-            pt->y = sy(pt->y);
-        }
-    }
+    ScaleLine(*this, nNewX, nNewY, nOldX, nOldY);
     UpdateMeasXY(0, 0, 0);
 }
 

@@ -178,6 +178,12 @@ void CQNMeas::MsgPosCorrect(short nNewLeft, short nNewWidth) {
         if (KeepsDevicePlace(pMsg->m_byKind)) {
             pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
             pMsg->MakeMsgCtrlPoint();
+        } else if (pMsg->m_byKind == QNMSG_FREESLUR && m_nWidth <= 1) {
+            // A measure squeezed to a pixel (a line without room for it) gives the end no
+            // fraction to be carried by: it would come out the distance times the new
+            // width, wrapped round 16 bits. The end keeps its distance from the start.
+            pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
+            pMsg->MakeMsgCtrlPoint();
         } else if (pMsg->m_byKind == QNMSG_FREESLUR) {
             // The end is a device distance from the start: carry it over in 1/256 too.
             const short nOldWidth = pMsg->m_nCx;

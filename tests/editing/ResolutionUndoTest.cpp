@@ -122,10 +122,18 @@ const Command kInsertMeasures{"two measures inserted", [](CQNDoc& doc) {
                                   EXPECT_EQ(doc.InsertMeasures(1, 1, 0, 2, staves, 1), 1);
                               }};
 
+// The bar lines of the first line dragged: a step of the line.
+const Command kLineDrag{"bar lines of the first line dragged", [](CQNDoc& doc) {
+                            CQNPage* pPage = doc.GetPage(0);
+                            ASSERT_TRUE(pPage && pPage->GetBlockNum() > 0);
+                            EXPECT_EQ(doc.SetMeasPosByDelta(POINT{24, 0}, pPage->GetBlock(0), 1), 1);
+                        }};
+
 enum class Pass { Print, Raster300, Raster150, Raster600 };
 // Where the pass comes: before the command, between the command and its undo, between
-// the undo and the redo.
-enum class When { BeforeCommand, BeforeUndo, BeforeRedo };
+// the undo and the redo; or before the command, with the screen shown after it (the
+// command's step then holds copies taken at the pass's resolution).
+enum class When { BeforeCommand, BeforeUndo, BeforeRedo, BeforeCommandShownAfter };
 
 void RunPass(CQNDoc& doc, Pass pass) {
     switch (pass) {
@@ -146,7 +154,8 @@ struct Case {
 
 std::string Describe(const Case& c) {
     static const char* const kPass[] = {"a print pass", "a 300 dpi pass", "a 150 dpi pass", "a 600 dpi pass"};
-    static const char* const kWhen[] = {"before the command", "before its undo", "between undo and redo"};
+    static const char* const kWhen[] = {"before the command", "before its undo", "between undo and redo",
+                                        "before the command, shown after it"};
     return std::string(c.stream) + ", " + c.command->name + ", " + kPass[static_cast<int>(c.pass)] + " " +
            kWhen[static_cast<int>(c.when)] + (c.redo ? ", ending on the redo" : ", ending on the undo");
 }
@@ -180,6 +189,13 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
         {"voice-cello.stream", &kVelocityOfAStaff, Pass::Raster150, When::BeforeUndo, true},
         {"score.stream", &kInsertMeasures, Pass::Raster600, When::BeforeRedo, true},
         {"voice-cello.stream", &kDeletion, Pass::Raster600, When::BeforeUndo, true},
+        // A line's step: its copy shares the staves with the line in the score.
+        {"score.stream", &kLineDrag, Pass::Raster600, When::BeforeUndo, false},
+        {"voice-cello.stream", &kLineDrag, Pass::Raster300, When::BeforeRedo, true},
+        {"score.stream", &kLineDrag, Pass::Print, When::BeforeUndo, true},
+        // Copies taken at a picture's resolution, the screen shown before the undo.
+        {"score.stream", &kVelocityOfAMeasure, Pass::Raster300, When::BeforeCommandShownAfter, false},
+        {"voice-cello.stream", &kDeletion, Pass::Raster300, When::BeforeCommandShownAfter, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c));
@@ -191,7 +207,8 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
         plain->ResetBackup();
         const Bytes before = CanonicalBytes(*plain);
         const Pixels shownBefore = FirstPage(*plain);
-        if (c.when == When::BeforeCommand && c.pass != Pass::Print) RunPass(*plain, c.pass);
+        const bool bBeforeCommand = c.when == When::BeforeCommand || c.when == When::BeforeCommandShownAfter;
+        if (bBeforeCommand && c.pass != Pass::Print) RunPass(*plain, c.pass);
         c.command->run(*plain);
         host::DrawOnce(*plain);
         const Bytes after = CanonicalBytes(*plain);
@@ -202,8 +219,9 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
         ASSERT_TRUE(doc);
         host::DrawOnce(*doc);
         doc->ResetBackup();
-        if (c.when == When::BeforeCommand) RunPass(*doc, c.pass);
+        if (bBeforeCommand) RunPass(*doc, c.pass);
         c.command->run(*doc);
+        if (c.when == When::BeforeCommandShownAfter) host::DrawOnce(*doc);
         if (c.when == When::BeforeUndo) RunPass(*doc, c.pass);
         EXPECT_EQ(doc->Feedback(), 1);
         if (c.redo) {

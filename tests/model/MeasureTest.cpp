@@ -76,6 +76,14 @@ TEST_F(MeasureTest, FreeSlurKeepsItsEndAndAZeroWidthSlurKeepsItsPeak) {
     EXPECT_EQ(slur->m_nCx, 200);  // the end stays at 1/256 of the content
     EXPECT_EQ(slur->m_nValue, 100);
     EXPECT_EQ(flat->m_nValue, 7);
+
+    // A measure squeezed to a pixel: its end, carried over, would be 216 times as far and
+    // wrap round 16 bits. It stays as it is.
+    m->m_nContentX = 92;
+    m->m_nWidth = 1;
+    slur->m_nCx = 516;
+    m->MsgPosCorrect(92, 216);
+    EXPECT_EQ(slur->m_nCx, 516);
 }
 
 TEST_F(MeasureTest, AddingChildren) {

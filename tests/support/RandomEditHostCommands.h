@@ -3,12 +3,14 @@
 // measure and staff values, symbols added to a staff or a symbol), the score-wide
 // settings (page setup, drum kits, programs, the conversions of an older score), measures
 // and staves appended, a line's measure count, a page layout taken from another
-// document, and drawing at another resolution and to a printer.
+// document, drawing at another resolution and to a printer, and undo and redo with such
+// drawing between.
 #pragma once
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +100,30 @@ inline bool Print(CQNDoc& doc, int dpi) {
     ::DeleteDC(printer);
     std::filesystem::remove(path);
     return ok;
+}
+
+// The places of a score's pages, lines and measures, as a screen pass lays them out.
+inline std::vector<long> Layout(CQNDoc& doc) {
+    std::vector<long> v;
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        const CQNPage* page = doc.GetPage(p);
+        v.insert(v.end(), {page->m_rcPage.left, page->m_rcPage.top, page->m_rcPage.right, page->m_rcPage.bottom});
+        for (const auto* lines : {&page->m_arrBlock, &page->m_arrOssiaBlock})
+            for (int b = 0; b < lines->GetSize(); ++b) {
+                const CQNBlock* line = lines->GetAt(b);
+                v.insert(v.end(), {line->m_rcBlock.left, line->m_rcBlock.top, line->m_rcBlock.right, line->m_rcBlock.bottom,
+                                   line->m_nFirstMeas, line->m_nMeasCount});
+                for (int i = 0; i < line->m_arrMeasX.GetSize(); ++i) v.push_back(line->MeasX(i));
+                for (int i = 0; i < line->m_arrStaffY.GetSize(); ++i) v.push_back(line->StaffY(i));
+            }
+    }
+    const CQNSystem* score = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
+    for (int s = 0; score && s < score->GetStaffNum(); ++s)
+        for (LONG m = 0; m < score->GetStaff(static_cast<short>(s))->GetMeasNum(); ++m) {
+            const CQNMeas* meas = score->GetStaff(static_cast<short>(s))->GetMeas(m);
+            v.insert(v.end(), {meas->m_nMeasX, meas->m_nWidth, meas->m_nContentX, meas->m_nStaffY});
+        }
+    return v;
 }
 
 }  // namespace hostcmd
@@ -391,6 +417,72 @@ inline void AddHostCommands(std::vector<Command>& v) {
         const streambytes::Bytes after = Canonical(c.doc);
         if (after != shown)
             c.problem = "the screen pass after a print pass does not give back the score: " + hostcmd::PartingAt(shown, after);
+        return Result::Void;
+    });
+    // Undo, then redo, each after a pass at another resolution that no screen pass
+    // follows (a print, or a picture at 150, 300 or 600 dpi). Each gives, shown on the
+    // screen, what a fresh load of the score it gives shows after what the step held it
+    // through. A print leaves what a step holds where it was. A picture takes it to its
+    // resolution and the screen back without laying it out there, while it lays out the
+    // rest of the score it draws, and that may leave a mark (a slur's end carried through
+    // measures of other widths, a note between a line and a space moved onto one): so the
+    // score given either, the pass taken to its resolution only or drawn there, is right.
+    // The step holds part of the score and the picture draws the rest, and a symbol of
+    // the rest may keep its mark where the step's part lays it out otherwise: after a
+    // picture, pages, lines and measures as either lays them out are right too. The
+    // redo's score is the one the undo's pass drew. Every score is shown on the screen
+    // before, as an editor shows each: what a first drawing fixes (an ending's geometry)
+    // is fixed at the screen's resolution.
+    add("undo and redo after drawing at another resolution", Undo::Special, [](Ctx& c) {
+        if (Records(c.doc).empty()) return Result::Void;
+        auto loadedAndShown = [&c](const streambytes::Bytes& bytes) {
+            auto doc = Loaded(bytes);
+            if (doc) {
+                doc->m_FileInfo = c.doc.m_FileInfo;
+                host::DrawOnce(*doc);
+            }
+            return doc;
+        };
+        host::DrawOnce(c.doc);
+        c.doc.Feedback();
+        host::DrawOnce(c.doc);
+        auto undone = loadedAndShown(Canonical(c.doc));
+        c.doc.Feedback();
+        host::DrawOnce(c.doc);
+        auto redone = loadedAndShown(Canonical(c.doc));
+        for (const char* name : {"undo", "redo"}) {
+            const bool undo = name[0] == 'u';
+            std::unique_ptr<CQNDoc>& held = undo ? undone : redone;
+            auto drawnThere = held ? loadedAndShown(Canonical(*held)) : nullptr;
+            if (!drawnThere) {
+                c.problem = std::string("the score ") + name + " gives does not load";
+                return Result::Void;
+            }
+            const int dpi = c.rng.Pick(std::vector<int>{150, 300, 600});
+            const bool print = c.rng.Chance(50);
+            std::vector<CQNDoc*> drawn = {&c.doc, drawnThere.get()};
+            if (undo) drawn.push_back(redone.get());
+            for (CQNDoc* doc : drawn) {
+                if (!print) {
+                    host::DrawOnce(*doc, dpi);
+                } else if (!hostcmd::Print(*doc, dpi)) {
+                    c.problem = "the print pass could not draw";
+                    return Result::Void;
+                }
+            }
+            if (!print) held->SetResolution(POINT{dpi, dpi});
+            c.doc.Feedback();
+            for (CQNDoc* doc : {&c.doc, undone.get(), redone.get(), drawnThere.get()}) host::DrawOnce(*doc);
+            const streambytes::Bytes shown = Canonical(c.doc), expected = Canonical(*held);
+            const auto layout = hostcmd::Layout(c.doc);
+            if (shown != expected && shown != Canonical(*drawnThere) &&
+                (print || (layout != hostcmd::Layout(*held) && layout != hostcmd::Layout(*drawnThere)))) {
+                c.problem = std::string(name) + " after " + (print ? "a print pass" : "a picture") + " at " +
+                            std::to_string(dpi) + " dpi, shown, is not its score loaded afresh, given the same passes: " +
+                            hostcmd::PartingAt(expected, shown);
+                return Result::Void;
+            }
+        }
         return Result::Void;
     });
 }
