@@ -569,18 +569,15 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A damaged import left a slur whose start names no note; a staff's undo copy gave
         // it its owner's key, and undo gave back another score.
         {"rich", {{"ImportQNC", 0x5e0109599fdd6d87ull, true}, {"AddMeas", 0xe14fffd943348fd7ull}, {"ChangeXByTime", 0xd38a5b83e458ae28ull}}, 0x2c573268dab31a6bull},
-        // Undo and redo after drawing at another resolution. A step taken at a picture's
-        // resolution, the screen shown since: its measure copies kept that resolution's
-        // boxes, and the measures came back collapsed or spread.
+        // Undo and redo after drawing at another resolution: measure copies kept the box of
+        // the resolution they were taken at, and line copies, rescaled, laid the score's
+        // measures out from their own places. Measures came back collapsed or spread.
         {"ancore", {{"draw at 300 dpi", 0x3db12d5d9d2b6f7eull}, {"MakeSubBeam", 0x514be26ef9fe8502ull}, {"undo and redo after drawing at another resolution", 0x5d112f2c45ffcf90ull, true}}, 0x84996b64030288b4ull},
         {"entry.stream", {{"InsertMeasures without a backup", 0x5844f9fbd884b5fbull}, {"BindNoteBySlur", 0xbcbed07d71fa3853ull, true}, {"draw at 300 dpi", 0x32ce92286bb8f4f9ull}, {"BindByTieInTool", 0x463ecb72a4585d9aull}, {"undo and redo after drawing at another resolution", 0xf93ccb015bde56baull, true}}, 0x49957a7e56e45e32ull},
-        // A line copy, rescaled, laid the score's measures out from its own places.
         {"drums", {{"AddMeas", 0xd755e71e8aeae376ull, true}, {"gesture: hairpin", 0x2f3cbd17731708f4ull}, {"SetMeasWidth", 0x72d568f21a005ddcull}, {"undo and redo after drawing at another resolution", 0x25be817253f779b5ull}}, 0x3f809b3e335b817cull},
         {"piano", {{"SetMeasPosByDelta", 0xf9a2621a3fd2b9ddull}, {"undo and redo after drawing at another resolution", 0x78c6c8d03b8d6960ull, true}}, 0xa4f16e3b4af6e8b8ull},
         {"paste-cross-staff.stream", {{"DeleteMeasure", 0xc4b9c663153bc5b4ull}, {"gesture: rounded rectangle", 0x9dc0e86d8424114dull, true}, {"SetMeasWidth", 0xbbc406c20e6d5106ull, true}, {"undo and redo after drawing at another resolution", 0x325057ad9c8fc3fdull}}, 0x461d1bee70ff8677ull},
-        // A free slur's end carried over from a measure squeezed to a pixel wrapped round.
         {"ancore-be", {{"CopyPageLayoutFrom", 0xb37359700bfa214full, true}, {"SetMeasWidth", 0x25f5bd0ff9e707b1ull}, {"undo and redo after drawing at another resolution", 0x9b39bf11e0eca51bull, true}}, 0x8f985e0189fb0ad0ull},
-        // A picture drew the slur of a measure the step did not hold, at its resolution.
         {"ancore", {{"InsertMeasures", 0x785386c63940e73aull, true}, {"CompressRest", 0xae25a5c22a1d028full, true}, {"InsertMeasures without a backup", 0xa4b77fe52091c726ull, true}, {"gesture: ellipse", 0xae122bd89cec17e8ull}, {"undo", 0x163c5083288d4bbfull}, {"undo", 0x435ddf586e21088eull}, {"SetVelocitySelNote", 0x2021f8fba0f5f473ull}, {"undo and redo after drawing at another resolution", 0x3e5e90b16d3fc6a5ull}}, 0x3f57973971bed2a8ull},
     };
     const auto scores = Scores();
