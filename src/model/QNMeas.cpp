@@ -175,13 +175,10 @@ void CQNMsg::MinusPosCorrect(short nNewLeft, short nNewWidth) {
 void CQNMeas::MsgPosCorrect(short nNewLeft, short nNewWidth) {
     if ((nNewWidth == m_nWidth && nNewLeft == m_nContentX) || m_nWidth == 0) return;
     ForEachMsg(this, [&](CQNMsg* pMsg) {
-        if (KeepsDevicePlace(pMsg->m_byKind)) {
-            pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
-            pMsg->MakeMsgCtrlPoint();
-        } else if (pMsg->m_byKind == QNMSG_FREESLUR && m_nWidth <= 1) {
-            // A measure squeezed to a pixel (a line without room for it) gives the end no
-            // fraction to be carried by: it would come out the distance times the new
-            // width, wrapped round 16 bits. The end keeps its distance from the start.
+        // A measure squeezed to a pixel (a line without room for it) gives a free slur's
+        // end no fraction to be carried by: it would come out the distance times the new
+        // width, wrapped round 16 bits. The end keeps its distance from the start.
+        if (KeepsDevicePlace(pMsg->m_byKind) || (pMsg->m_byKind == QNMSG_FREESLUR && m_nWidth <= 1)) {
             pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
             pMsg->MakeMsgCtrlPoint();
         } else if (pMsg->m_byKind == QNMSG_FREESLUR) {

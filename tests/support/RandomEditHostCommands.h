@@ -450,10 +450,14 @@ inline void AddHostCommands(std::vector<Command>& v) {
         c.doc.Feedback();
         host::DrawOnce(c.doc);
         auto redone = loadedAndShown(Canonical(c.doc));
+        if (!undone || !redone) {
+            c.problem = "the score before or after the step does not load";
+            return Result::Void;
+        }
         for (const char* name : {"undo", "redo"}) {
             const bool undo = name[0] == 'u';
             std::unique_ptr<CQNDoc>& held = undo ? undone : redone;
-            auto drawnThere = held ? loadedAndShown(Canonical(*held)) : nullptr;
+            auto drawnThere = loadedAndShown(Canonical(*held));
             if (!drawnThere) {
                 c.problem = std::string("the score ") + name + " gives does not load";
                 return Result::Void;
