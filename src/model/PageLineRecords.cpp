@@ -134,6 +134,9 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
     const WORD x0 = m_arrMeasX[0];
     if (x0 != 0) {
         m_rcBlock.left += x0;
+        // The corner moved to the first bar line must still fit the line's places, or
+        // the line would be saved with a corner no read takes back.
+        if (!FitsInShorts(POINT{m_rcBlock.left, m_rcBlock.top})) return 0;
         for (int i = 0; i < m_arrMeasX.GetSize(); ++i) m_arrMeasX[i] = static_cast<WORD>(m_arrMeasX[i] - x0);
     }
     m_nIndent = 0;
