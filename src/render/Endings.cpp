@@ -73,7 +73,13 @@ short CScoreView::DrawEndings(short) {
             const UnzoomedScale unzoomed(m_pDC);
             m_pDC->GetTextMetrics(&tm);
         }
-        if (meas.m_arrCtrlPoint.GetSize() == 0) {
+        // Handles made for another position (the measure was an ending's end, or a
+        // start before it became a single measure) are made again for this one, and the
+        // geometry with them if it was never set: else the bracket would keep no height
+        // until the score is read back, and a read sets it.
+        const int nHandles = pos == kEndingSingle ? 4 : 3;
+        if (meas.m_arrCtrlPoint.GetSize() != nHandles) {
+            meas.DeleteAllCtrlPoints();
             if (!(meas.m_nValue & kEndingGeometrySet)) {
                 // The geometry is fixed at the first drawing and kept through later font
                 // changes until the flag is cleared.
@@ -84,7 +90,7 @@ short CScoreView::DrawEndings(short) {
                 meas.m_nEndingTextY = static_cast<short>(docLS / 2 + tm.tmAscent);
             }
             const short kinds[4] = {kHandleLeft, kHandleLeft, kHandleHook, kHandleRight};
-            for (int i = 0; i < (pos == kEndingSingle ? 4 : 3) && bHandlesOk; ++i) {
+            for (int i = 0; i < nHandles && bHandlesOk; ++i) {
                 CQNCtrlPoint* p = MakeHandle(kinds[i]);
                 if (!p) {
                     bHandlesOk = false;
@@ -109,7 +115,8 @@ short CScoreView::DrawEndings(short) {
                 if (pNext->m_byEndingPos == kEndingEnd) break;
             }
         }
-    } else if (pos == kEndingEnd && meas.m_arrCtrlPoint.GetSize() == 0) {
+    } else if (pos == kEndingEnd && meas.m_arrCtrlPoint.GetSize() != 1) {
+        meas.DeleteAllCtrlPoints();
         if (CQNCtrlPoint* p = MakeHandle(kHandleRight)) {
             meas.m_arrCtrlPoint.Add(p);
             meas.m_byCtrlPointNum = 1;

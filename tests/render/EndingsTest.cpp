@@ -167,4 +167,39 @@ TEST_F(EndingsTest, GeometryIsFixedOnceAndSurvivesAFontChange) {
     EXPECT_GT(Meas(0, 1)->m_byEndingHeight, height);
 }
 
+// A measure keeps its handles through a change of its ending's position (a command
+// makes an end or a start a single-measure ending): the next drawing makes those of the
+// new position, and sets the geometry an end never set, as it does for a score read back.
+TEST_F(EndingsTest, AMeasureWhoseEndingMovedTakesTheHandlesOfItsNewPlace) {
+    struct Case {
+        int first, last;  // the ending first drawn
+        int measure;      // the measure whose position then changes
+        BYTE pos;         // its new position
+        int handles;      // the handles its next drawing leaves
+    };
+    const Case cases[] = {
+        {2, 3, 3, 4, 4},  // an end made a single-measure ending
+        {2, 3, 2, 4, 4},  // a start made a single-measure ending
+        {2, 2, 2, 1, 3},  // a single-measure ending made a start
+        {2, 2, 2, 2, 1},  // a single-measure ending made an end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.measure * 10 + c.pos);
+        for (int i = 0; i < 6; ++i) {
+            Meas(0, i)->DeleteEnding();
+            Meas(0, i)->m_byEndingHeight = 0;
+        }
+        Ending(c.first, c.last);
+        for (int i = c.first; i <= c.last; ++i) Draw(i, Meas(0, i - 1));
+        CQNMeas& m = *Meas(0, c.measure);
+        m.m_byEndingPos = c.pos;
+        Draw(c.measure, Meas(0, c.measure - 1));
+        EXPECT_EQ(m.m_arrCtrlPoint.GetSize(), c.handles);
+        if (c.pos == 4 || c.pos == 1) {
+            EXPECT_TRUE(m.m_nValue & 2);
+            EXPECT_GT(m.m_byEndingHeight, 0);
+        }
+    }
+}
+
 }  // namespace
