@@ -240,23 +240,51 @@ UndoRecord* RecordOf(CQNDoc& doc, short nType, const void* pObject) {
     return nullptr;
 }
 
-// Once a measure (type 2) or staff (3) has its shadow: the keys the ossia staves name
-// among its symbols, each with its copy's key, go into its record. A staff's measures
-// whose shadows were taken earlier in the step (bEarlier) bring their own pairs.
-void NoteNamesFromOssia(CQNObject& obj, const CQNObject& shadow, short nType, const std::vector<bool>& bEarlier = {}) {
+// The held symbols that a link of another staff names, and the held links whose ends
+// lie outside (their ends list them): a score read may join notes of two staves. The
+// end of a link lists it without owning it.
+void AddNamedAcross(CQNSystem& system, const CQNObject& o, const std::unordered_set<DWORD>& held,
+                    std::unordered_set<DWORD>& named, int nDepth) {
+    if (nDepth > kMaxDepth) return;
+    for (int i = 0; i < o.m_arrMsgEntry.GetSize(); ++i) {
+        const tagMSGENTRY* e = o.m_arrMsgEntry.GetAt(i);
+        if (!e) continue;
+        if (!e->byOwned) {
+            if (o.m_byObjectType == QNOBJ_MSG && !held.count(e->dwKey)) named.insert(static_cast<const CQNMsg&>(o).m_dwKey);
+            continue;
+        }
+        const CQNMsg* p = system.GetMsgFromMap(e->dwKey);
+        if (!p) continue;
+        if (IsLinkKind(p->m_byKind))
+            for (const LONG end : {p->m_lValue, p->m_lNoteHeight})
+                if (end > 0 && !held.count(static_cast<DWORD>(end)) && system.GetMsgFromMap(static_cast<DWORD>(end)))
+                    named.insert(p->m_dwKey);
+        AddNamedAcross(system, *p, held, named, nDepth + 1);
+    }
+}
+
+// Once a measure (type 2) or staff (3) has its shadow: the keys that the ossia staves or
+// the links of other staves name among its symbols, each with its copy's key, go into
+// its record. A staff's measures whose shadows were taken earlier in the step
+// (bEarlier) bring their own pairs.
+void NoteNamesFromOutside(CQNObject& obj, const CQNObject& shadow, short nType, const std::vector<bool>& bEarlier = {}) {
     CQNSystem* pSystem = obj.m_pSystem;
     CQNDoc* pDoc = pSystem ? pSystem->m_pDoc : nullptr;
-    if (!pDoc || pSystem->m_arrOssiaStaff.GetSize() == 0) return;
+    if (!pDoc) return;
     std::unordered_set<DWORD> held;
     AddHeldKeys(*pSystem, obj, held, 0);
     const auto* pStaff = nType == 3 ? static_cast<const CQNStaff*>(&obj) : nullptr;
     for (int m = 0; pStaff && m < pStaff->m_arrMeas.GetSize(); ++m)
         if (const CQNMeas* pMeas = pStaff->m_arrMeas.GetAt(m)) AddHeldKeys(*pSystem, *pMeas, held, 0);
     std::unordered_set<DWORD> named;
-    RenameOssiaNamesBut(*pSystem, &obj, [&](DWORD k) {
-        if (held.count(k)) named.insert(k);
-        return k;
-    });
+    if (pSystem->m_arrOssiaStaff.GetSize() > 0)
+        RenameOssiaNamesBut(*pSystem, &obj, [&](DWORD k) {
+            if (held.count(k)) named.insert(k);
+            return k;
+        });
+    AddNamedAcross(*pSystem, obj, held, named, 0);
+    for (int m = 0; pStaff && m < pStaff->m_arrMeas.GetSize(); ++m)
+        if (const CQNMeas* pMeas = pStaff->m_arrMeas.GetAt(m)) AddNamedAcross(*pSystem, *pMeas, held, named, 0);
     if (named.empty()) return;
     UndoRecord* pRecord = RecordOf(*pDoc, nType, &obj);
     if (!pRecord) return;
@@ -285,7 +313,7 @@ int Register(CQNSystem* pSystem, short nType, void* pObject) {
 // or 0 when the copy could not be made.
 int MeasShadow(CQNMeas& meas) {
     if (!MakeShadow(meas, QNOBJ_MEAS, true)) return 0;
-    NoteNamesFromOssia(meas, *meas.m_pShadow, 2);
+    NoteNamesFromOutside(meas, *meas.m_pShadow, 2);
     return 1;
 }
 
@@ -408,7 +436,7 @@ int CQNStaff::ObjectBackup() {
         delete pCopy;
         bEarlier[static_cast<size_t>(nIndex)] = true;
     }
-    NoteNamesFromOssia(*this, *m_pShadow, 3, bEarlier);
+    NoteNamesFromOutside(*this, *m_pShadow, 3, bEarlier);
     if (!earlierNames.empty())
         if (UndoRecord* pRecord = RecordOf(*pDoc, 3, this))
             pRecord->named.insert(pRecord->named.end(), earlierNames.begin(), earlierNames.end());
@@ -482,13 +510,22 @@ void CQNStaff::ObjectFeedback() {
         pDoc->m_CursorInfo.pMeas = pShadow->GetMeas(GetMeasIndex(pDoc->m_CursorInfo.pMeas));
 }
 
-void RenameOssiaNames(CQNSystem& system, const std::vector<std::pair<DWORD, DWORD>>& names) {
+void RenameOutsideNames(CQNSystem& system, const std::vector<std::pair<DWORD, DWORD>>& names) {
     if (names.empty()) return;
     const std::unordered_map<DWORD, DWORD> to(names.begin(), names.end());
-    RenameOssiaNamesBut(system, nullptr, [&to](DWORD k) {
+    const auto rename = [&to](DWORD k) {
         const auto it = to.find(k);
         return it == to.end() ? k : it->second;
-    });
+    };
+    RenameOssiaNamesBut(system, nullptr, rename);
+    // The links of the other staves; what was restored names none of the old keys.
+    for (int s = 0; s < system.m_arrStaff.GetSize(); ++s) {
+        CQNStaff* pStaff = system.m_arrStaff.GetAt(s);
+        if (!pStaff) continue;
+        RenameNamesUnder(system, *pStaff, rename, 0);
+        for (int m = 0; m < pStaff->m_arrMeas.GetSize(); ++m)
+            if (CQNMeas* pMeas = pStaff->m_arrMeas.GetAt(m)) RenameNamesUnder(system, *pMeas, rename, 0);
+    }
 }
 
 // ---- lines -----------------------------------------------------------------------------------------

@@ -46,17 +46,18 @@ struct UndoRecord {
     short nType;     // 2 measure, 3 staff, 5 whole document, 6 line, 7 page
     void* pObject;   // what was backed up
     LONG bModified;  // the modified flag when the record was registered
-    // A measure's or staff's symbols that ossia staves name by key (a tie or slur of
-    // an ossia passage reaching the staff it was copied from), each with the key of
-    // its copy in the shadow: the restore gives the copies new keys, and the names
-    // follow them.
+    // A measure's or staff's symbols named by key from outside it (a tie or slur of an
+    // ossia passage reaching the staff it was copied from, a link of a read score
+    // joining two staves), each with the key of its copy in the shadow: the restore
+    // gives the copies new keys, and the names follow them.
     std::vector<std::pair<DWORD, DWORD>> named;
     // Counts the records alive (LiveTally<UndoRecord>::Alive()).
     [[no_unique_address]] LiveTally<UndoRecord> live;
 };
 
-// The names the ossia staves give by the first key of a pair become the second key.
-void RenameOssiaNames(CQNSystem& system, const std::vector<std::pair<DWORD, DWORD>>& names);
+// The names the ossia staves and the links of the staves give by the first key of a
+// pair become the second key.
+void RenameOutsideNames(CQNSystem& system, const std::vector<std::pair<DWORD, DWORD>>& names);
 
 // Where the mouse stands, kept apart from the caret.
 struct tagCURSORINFO {

@@ -12,6 +12,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/ReadChecks.h"
+#include "model/SharedHelpers.h"
 #include "model/StreamRecords.h"
 
 namespace {
@@ -138,6 +139,24 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
     auto finish = [&](CQNMsg& msg) {
         if (IsLinkKind(msg.m_byKind)) {
             for (LONG* pLink : {&msg.m_lValue, &msg.m_lNoteHeight}) *pLink = static_cast<LONG>(LinkKey(*pLink));
+            // An end on another staff lists the link of an ordinary staff, as every
+            // writer puts it; one that does not comes from damage and names no note, as
+            // an end naming nothing does: nothing would tell an undo there, which gives
+            // the note a new key, that the link names it. (An ossia's links name notes
+            // of the staff it was copied from, which do not list them.)
+            const CQNStaff* pStaff = GetParentStaffOfMsg(&msg);
+            for (LONG* pLink : {&msg.m_lValue, &msg.m_lNoteHeight}) {
+                if (!pStaff || pStaff->m_byObjectType != QNOBJ_STAFF) break;
+                bool bStale = false;
+                const CQNMsg* pEnd = *pLink > 0 ? PeekMsgInMap(static_cast<DWORD>(*pLink), bStale) : nullptr;
+                if (!pEnd || GetParentStaffOfMsg(const_cast<CQNMsg*>(pEnd)) == pStaff) continue;
+                bool bListed = false;
+                for (int i = 0; i < pEnd->m_arrMsgEntry.GetSize() && !bListed; ++i) {
+                    const tagMSGENTRY* e = pEnd->m_arrMsgEntry.GetAt(i);
+                    bListed = e && e->dwKey == msg.m_dwKey;
+                }
+                if (!bListed) *pLink = 0;
+            }
         }
         if (msg.m_byKind == QNMSG_MEASREPEAT && msg.m_wLengthCode == 3 && msg.m_pParent &&
             msg.m_pParent->m_byObjectType == QNOBJ_MEAS)

@@ -1030,7 +1030,7 @@ int CQNDoc::Feedback() {
         delete pRecord;
     }
     records.RemoveAll();
-    if (CQNSystem* pScore = ScoreOf(*this)) RenameOssiaNames(*pScore, renamed);
+    if (CQNSystem* pScore = ScoreOf(*this)) RenameOutsideNames(*pScore, renamed);
 
     // The caret follows what was restored; indices that no longer name a line or a
     // staff leave the caret without one.

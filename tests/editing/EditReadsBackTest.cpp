@@ -202,6 +202,54 @@ TEST_F(EditReadsBackTest, StavesThatGoTakeTheirSlursFromTheStavesThatStay) {
     ExpectReadsBack(*doc);
 }
 
+// A slur joining two staves outlives the undo and redo of an edit on either staff: the
+// notes put back have new keys, and the slur's ends and its listing by the end note
+// follow them. A read score's end that does not list its slur (only damage makes one)
+// names no note.
+TEST_F(EditReadsBackTest, ASlurAcrossStavesFollowsTheUndoOfEitherStaff) {
+    for (short edited : {0, 1}) {
+        SCOPED_TRACE(edited);
+        auto doc = Fresh();
+        ASSERT_TRUE(doc);
+        const std::vector<CQNMsg*> above = Events(*doc, 0, 0);
+        CQNMsg* below = Events(*doc, 1, 0).back();
+        ASSERT_TRUE(host::Slur(*doc, above.front(), above.back()));
+        CQNMsg* slur = above.back()->GetMsg(0);
+        above.back()->RemoveMsgAt(0);
+        slur->m_lNoteHeight = static_cast<LONG>(below->m_dwKey);
+        ASSERT_GE(below->AddMsg(slur, 0, 1), 0);
+        // As a host opens it: the score read back.
+        auto read = Loaded(ExpectSaved(*doc));
+        ASSERT_TRUE(read);
+        read->m_FileInfo = setup;
+        host::DrawOnce(*read);
+        read->ResetBackup();
+        const Bytes before = editfuzz::Canonical(*read);
+        SelectMeasure(*read, edited, 0);
+        read->SetVelocitySelNote(0, 33, 0, 1);
+        read->RemoveAllSelRect(1, 0);
+        const Bytes after = editfuzz::Canonical(*read);
+        read->Feedback();
+        EXPECT_EQ(streammap::DifferingRecord(*read, editfuzz::Canonical(*read), before), "");
+        read->Feedback();
+        EXPECT_EQ(streammap::DifferingRecord(*read, editfuzz::Canonical(*read), after), "");
+    }
+    // The same slur, its end not listing it.
+    auto doc = Fresh();
+    ASSERT_TRUE(doc);
+    const std::vector<CQNMsg*> above = Events(*doc, 0, 0);
+    ASSERT_TRUE(host::Slur(*doc, above.front(), above.back()));
+    above.back()->RemoveMsgAt(0);
+    above.front()->GetMsg(above.front()->GetMsgNum() - 1)->m_lNoteHeight = static_cast<LONG>(Events(*doc, 1, 0).back()->m_dwKey);
+    auto read = Loaded(ExpectSaved(*doc));
+    ASSERT_TRUE(read);
+    CQNMsg* first = Events(*read, 0, 0).front();
+    CQNMsg* link = first->GetMsg(first->GetMsgNum() - 1);
+    ASSERT_EQ(link->m_byKind, QNMSG_SLUR);
+    EXPECT_EQ(link->m_lValue, static_cast<LONG>(first->m_dwKey));
+    EXPECT_EQ(link->m_lNoteHeight, 0);
+}
+
 // A drawing pass opens the document at the line spacing of its staff size; after a
 // staff height of another spacing the ossia lines reach as far below their staff as a
 // read lays them out.
