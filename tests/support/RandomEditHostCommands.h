@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -481,6 +483,14 @@ inline void AddHostCommands(std::vector<Command>& v) {
             const auto layout = hostcmd::Layout(c.doc);
             if (shown != expected && shown != Canonical(*drawnThere) &&
                 (print || (layout != hostcmd::Layout(*held) && layout != hostcmd::Layout(*drawnThere)))) {
+                // KESTRUNE_EDIT_DUMP names a folder for the score shown and the one expected.
+                if (const char* dir = std::getenv("KESTRUNE_EDIT_DUMP")) {
+                    for (const auto& [fname, bytes] : {std::pair{"/shown.stream", &shown}, std::pair{"/expected.stream", &expected}})
+                        if (FILE* out = std::fopen((std::string(dir) + fname).c_str(), "wb")) {
+                            std::fwrite(bytes->data(), 1, bytes->size(), out);
+                            std::fclose(out);
+                        }
+                }
                 c.problem = std::string(name) + " after " + (print ? "a print pass" : "a picture") + " at " +
                             std::to_string(dpi) + " dpi, shown, is not its score loaded afresh, given the same passes: " +
                             hostcmd::PartingAt(expected, shown);
