@@ -173,12 +173,14 @@ void CQNMsg::MinusPosCorrect(short nNewLeft, short nNewWidth) {
 }
 
 void CQNMeas::MsgPosCorrect(short nNewLeft, short nNewWidth) {
-    if ((nNewWidth == m_nWidth && nNewLeft == m_nContentX) || m_nWidth == 0) return;
+    // A measure of a pixel or none (never laid out, or squeezed by a line without room
+    // for it) has no places to carry its symbols by, nor to give them: they keep their
+    // own both ways. Carried through it, a free slur's end came out its distance times
+    // the new width, wrapped round 16 bits, and a symbol before the content lost its
+    // place, so that an undo past such a squeeze did not give back the score.
+    if ((nNewWidth == m_nWidth && nNewLeft == m_nContentX) || m_nWidth <= 1 || nNewWidth <= 1) return;
     ForEachMsg(this, [&](CQNMsg* pMsg) {
-        // A measure squeezed to a pixel (a line without room for it) gives a free slur's
-        // end no fraction to be carried by: it would come out the distance times the new
-        // width, wrapped round 16 bits. The end keeps its distance from the start.
-        if (KeepsDevicePlace(pMsg->m_byKind) || (pMsg->m_byKind == QNMSG_FREESLUR && m_nWidth <= 1)) {
+        if (KeepsDevicePlace(pMsg->m_byKind)) {
             pMsg->MinusPosCorrect(nNewLeft, nNewWidth);
             pMsg->MakeMsgCtrlPoint();
         } else if (pMsg->m_byKind == QNMSG_FREESLUR) {

@@ -579,6 +579,10 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"paste-cross-staff.stream", {{"DeleteMeasure", 0xc4b9c663153bc5b4ull}, {"gesture: rounded rectangle", 0x9dc0e86d8424114dull, true}, {"SetMeasWidth", 0xbbc406c20e6d5106ull, true}, {"undo and redo after drawing at another resolution", 0x325057ad9c8fc3fdull}}, 0x461d1bee70ff8677ull},
         {"ancore-be", {{"CopyPageLayoutFrom", 0xb37359700bfa214full, true}, {"SetMeasWidth", 0x25f5bd0ff9e707b1ull}, {"undo and redo after drawing at another resolution", 0x9b39bf11e0eca51bull, true}}, 0x8f985e0189fb0ad0ull},
         {"ancore", {{"InsertMeasures", 0x785386c63940e73aull, true}, {"CompressRest", 0xae25a5c22a1d028full, true}, {"InsertMeasures without a backup", 0xa4b77fe52091c726ull, true}, {"gesture: ellipse", 0xae122bd89cec17e8ull}, {"undo", 0x163c5083288d4bbfull}, {"undo", 0x435ddf586e21088eull}, {"SetVelocitySelNote", 0x2021f8fba0f5f473ull}, {"undo and redo after drawing at another resolution", 0x3e5e90b16d3fc6a5ull}}, 0x3f57973971bed2a8ull},
+        // A measure never laid out kept its symbols' places when it came to be laid out;
+        // one squeezed to a pixel gave them other places: an undo past the squeeze did not
+        // give them back.
+        {"ancore-be", {{"SetMeasPosByDelta", 0x8f2ebbab9672d3e4ull}, {"CopyPageLayoutFrom", 0xb37359700bfa214full, true}, {"SetMeasWidth", 0x25f5bd0ff9e707b1ull}, {"undo and redo after drawing at another resolution", 0x9b39bf11e0eca51bull, true}}, 0xa9cff277e636a91eull},
         // A damaged file's tie ends on a note of another staff: the note's undo gave it a
         // new key, and the tie went on naming the old one.
         {"piano", {{"ImportQNC", 0x382ab157795afc01ull}, {"undo and redo after drawing at another resolution", 0x80bda4e2c4339335ull}, {"DeleteMsgOnSelRect", 0x2a37c5b75ac5fcb2ull, true}}, 0x96053eed4881bdcaull},

@@ -84,6 +84,19 @@ TEST_F(MeasureTest, FreeSlurKeepsItsEndAndAZeroWidthSlurKeepsItsPeak) {
     slur->m_nCx = 516;
     m->MsgPosCorrect(92, 216);
     EXPECT_EQ(slur->m_nCx, 516);
+
+    // Out of such a measure and back into it every symbol keeps its place, one before the
+    // content too: an undo past the squeeze gives them back as they were.
+    CQNMsg* tempo = AddSymbol(m, QNMSG_METRONOME, -188);
+    slur->m_nX = -222;
+    m->m_nWidth = 46;
+    m->m_nContentX = 14;
+    m->MsgPosCorrect(14, 1);
+    m->m_nWidth = 1;
+    m->MsgPosCorrect(14, 46);
+    EXPECT_EQ(slur->m_nX, -222);
+    EXPECT_EQ(slur->m_nCx, 516);
+    EXPECT_EQ(tempo->m_nX, -188);
 }
 
 TEST_F(MeasureTest, AddingChildren) {
