@@ -996,6 +996,9 @@ int CQNDoc::Feedback() {
     }
     // The names ossia staves give to restored symbols, old key to new.
     std::vector<std::pair<DWORD, DWORD>> renamed;
+    // Lines put back, laid out again once every measure of the step is back: a measure
+    // restored after its line keeps the places of the line it was copied under.
+    std::vector<CQNBlock*> restoredLines;
     for (int i = 0; i < records.GetSize(); ++i) {
         UndoRecord* pRecord = records.GetAt(i);
         bool bRestored = true;
@@ -1009,7 +1012,10 @@ int CQNDoc::Feedback() {
                 pRestored = static_cast<CQNStaff*>(pRecord->pObject)->m_pShadow;
                 static_cast<CQNStaff*>(pRecord->pObject)->ObjectFeedback();
                 break;
-            case 6: static_cast<CQNBlock*>(pRecord->pObject)->ObjectFeedback(); break;
+            case 6:
+                if (CQNBlock* pLine = static_cast<CQNBlock*>(pRecord->pObject)->m_pShadow) restoredLines.push_back(pLine);
+                static_cast<CQNBlock*>(pRecord->pObject)->ObjectFeedback();
+                break;
             // A work file that cannot be read leaves the document as it is, and so its
             // modified flag: a changed score must not pass for a saved one.
             case 5: bRestored = MyFeedBack() == 1; break;
@@ -1030,6 +1036,11 @@ int CQNDoc::Feedback() {
         delete pRecord;
     }
     records.RemoveAll();
+    for (CQNBlock* pLine : restoredLines) {
+        const CQNPage* pPage = pLine->m_pPage;
+        if (pPage && (IndexIn(pPage->m_arrBlock, pLine) >= 0 || IndexIn(pPage->m_arrOssiaBlock, pLine) >= 0))
+            pLine->UpdateMeasXY(1, 0, 0);
+    }
     if (CQNSystem* pScore = ScoreOf(*this)) RenameOutsideNames(*pScore, renamed);
 
     // The caret follows what was restored; indices that no longer name a line or a

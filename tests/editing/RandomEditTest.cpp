@@ -583,6 +583,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // one squeezed to a pixel gave them other places: an undo past the squeeze did not
         // give them back.
         {"ancore-be", {{"SetMeasPosByDelta", 0x8f2ebbab9672d3e4ull}, {"CopyPageLayoutFrom", 0xb37359700bfa214full, true}, {"SetMeasWidth", 0x25f5bd0ff9e707b1ull}, {"undo and redo after drawing at another resolution", 0x9b39bf11e0eca51bull, true}}, 0xa9cff277e636a91eull},
+        // A line put back before the measures of its step laid out measures that the
+        // step then replaced by copies placed under the other line.
+        {"ancore", {{"DeleteMeasure", 0x67f88bf49ba263c6ull}, {"InsertStaves without a backup", 0x7b3d73837414ddceull}, {"SetPakToMeas", 0x5279a87f21e96f24ull}, {"AddStaff", 0x4aafec136493933cull}, {"ScoreOrder", 0x6813dcbfa4338be6ull}, {"NoteSpaceOrder", 0x8dd419eca719bb89ull}, {"undo and redo after drawing at another resolution", 0xbe54910a7a92e5bcull, true}}, 0xa80e1d7553c0e436ull},
         // A damaged file's tie ends on a note of another staff: the note's undo gave it a
         // new key, and the tie went on naming the old one.
         {"piano", {{"ImportQNC", 0x382ab157795afc01ull}, {"undo and redo after drawing at another resolution", 0x80bda4e2c4339335ull}, {"DeleteMsgOnSelRect", 0x2a37c5b75ac5fcb2ull, true}}, 0x96053eed4881bdcaull},
