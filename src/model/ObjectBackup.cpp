@@ -589,7 +589,7 @@ void CQNBlock::ObjectFeedback() {
     CQNBlock* pShadow = m_pShadow;
     pList->SetAt(nIndex, pShadow);
     pShadow->m_pShadow = this;
-    pShadow->UpdateMeasXY(1, 0, 0);
+    // Its measures are laid out by the undo once every record of the step is back.
     m_pShadow = nullptr;
     if (m_pSystem && CQNSystem::IsLive(m_pSystem)) m_pSystem->Backup(6, pShadow);
     if (CQNDoc* pDoc = GetDoc()) {

@@ -145,8 +145,9 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
             // the note a new key, that the link names it. (An ossia's links name notes
             // of the staff it was copied from, which do not list them.)
             const CQNStaff* pStaff = GetParentStaffOfMsg(&msg);
+            const bool bOrdinary = pStaff && pStaff->m_byObjectType == QNOBJ_STAFF;
             for (LONG* pLink : {&msg.m_lValue, &msg.m_lNoteHeight}) {
-                if (!pStaff || pStaff->m_byObjectType != QNOBJ_STAFF) break;
+                if (!bOrdinary) continue;
                 bool bStale = false;
                 const CQNMsg* pEnd = *pLink > 0 ? PeekMsgInMap(static_cast<DWORD>(*pLink), bStale) : nullptr;
                 if (!pEnd || GetParentStaffOfMsg(const_cast<CQNMsg*>(pEnd)) == pStaff) continue;
