@@ -340,5 +340,8 @@ int CQNDoc::SetMeasure(int nMeas, const CQNMeas& value, int nStaff, int nSystem)
     CQNMeas* pMeas = GetMeasure(nMeas, nStaff, nSystem);
     if (!pMeas) return 0;
     *pMeas = value;
+    // The value may carry another signature: the measure is timed by it as a read of
+    // the saved score times it.
+    SettleMeasAsRead(*pMeas);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "DocFixture.h"
 #include "SymbolBuilders.h"
 #include "model/SelRect.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
@@ -274,6 +275,23 @@ TEST_F(MeasureCommandsTest, MeasureQueriesAndAddresses) {
     }
     EXPECT_EQ(doc->SetMeasure(5, value, 1, 0), 1);
     EXPECT_EQ(doc->GetMeasure(5, 1, 0)->m_nTempo, 99);
+}
+
+// A measure given the value of one in another signature is timed by it, as a read of the
+// saved score times it: a grace note at a quarter of the width starts a quarter of 5/4 in.
+TEST_F(MeasureCommandsTest, AMeasureSetToAnotherSignatureIsTimedByIt) {
+    ASSERT_EQ(doc->CreateDocument(1, 2, 1, 4, 4), 1);
+    CQNMeas* meas = doc->GetMeasure(0, 0, 0);
+    CQNMsg* grace = AddSymbol(meas, QNMSG_NOTE, 64, 0, 3);
+    grace->m_wFlags |= QNFLAG_GRACE;
+    SettleMeasAsRead(*meas);
+    ASSERT_EQ(grace->m_nStartTime, 240);
+    CQNMeas value;
+    value = *doc->GetMeasure(1, 0, 0);
+    value.m_nNumerator = 5;
+    value.CalcWholeCount();
+    ASSERT_EQ(doc->SetMeasure(0, value, 0, 0), 1);
+    EXPECT_EQ(grace->m_nStartTime, 300);
 }
 
 }  // namespace

@@ -589,6 +589,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A damaged file's tie ends on a note of another staff: the note's undo gave it a
         // new key, and the tie went on naming the old one.
         {"piano", {{"ImportQNC", 0x382ab157795afc01ull}, {"undo and redo after drawing at another resolution", 0x80bda4e2c4339335ull}, {"DeleteMsgOnSelRect", 0x2a37c5b75ac5fcb2ull, true}}, 0x96053eed4881bdcaull},
+        // A measure given the value of another in another signature kept its times; a read
+        // times it by the signature.
+        {"varnok", {{"ImportQNC", 0x21dc65157b3a96a3ull}, {"ChangeToGrace", 0xfdf9553f4d85c306ull}, {"AddMeas", 0xaa08942d42144da1ull}, {"CompressRestMeas", 0x6dafdd215771ae3dull}, {"AddMeas", 0xe12f5b18e3f4e795ull}, {"DeleteMeasure", 0x6a4f7dfd50467468ull}, {"SetAllPageBlockCount", 0x1583ac1bff0915a9ull}, {"SetPakToMeas", 0xca1255355bdc95ccull}, {"ImportQNC", 0x2c2f16e208155d2bull}, {"AddMeas", 0xe641bdbbaa6c4785ull, true}, {"SetMeasure", 0x8d82f5bc958575a8ull}}, 0xbc68fa8b4b4f7eb9ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
