@@ -266,10 +266,15 @@ int CQNDoc::MoveStaff(int a, int b, unsigned long) {
                     std::swap(pBlock->m_arrStaffNameCtrl[i], pBlock->m_arrStaffNameCtrl[j]);
             }
             std::swap(pBlock->m_arrStaff[i], pBlock->m_arrStaff[j]);
+            // Each measure of the line keeps the rectangle of the position it now takes.
+            // A line that shows one of the two keeps it where it was, and so do its
+            // measures: given the other staff's rectangles there, they were squeezed to
+            // the width of measures that line never laid out.
+            const LONG nEnd = std::min<LONG>({pBlock->m_nFirstMeas + pBlock->m_nMeasCount, pA->GetMeasNum(), pB->GetMeasNum()});
+            for (LONG m = std::max<LONG>(pBlock->m_nFirstMeas, 0); m < nEnd; ++m)
+                std::swap(pA->GetMeas(m)->m_rcMeas, pB->GetMeas(m)->m_rcMeas);
         }
     }
-    const LONG nMeas = std::min(pA->GetMeasNum(), pB->GetMeasNum());
-    for (LONG m = 0; m < nMeas; ++m) std::swap(pA->GetMeas(m)->m_rcMeas, pB->GetMeas(m)->m_rcMeas);
     m_bModified = 1;
     return 1;
 }

@@ -118,6 +118,43 @@ TEST_F(StaffCommandsTest, SwappingStavesMovesTheirNamesAndPositions) {
     EXPECT_EQ(R(a->GetMeas(1)->m_rcMeas), R(lowRect));
 }
 
+// A line that shows one of the two staves keeps it where it was, and its measures keep
+// their rectangles: only the lines that show both swap positions, and the measures there
+// take the rectangles of their new positions.
+TEST_F(StaffCommandsTest, SwappingStavesMovesRectanglesOnlyWhereBothAreShown) {
+    ASSERT_EQ(doc->CreateDocument(2, 6, 1, 4, 4), 1);  // two lines of 3
+    ASSERT_EQ(doc->SetAllPageBlockCount(1), 1);         // a line a page
+    ASSERT_EQ(doc->GetPageNum(), 2);
+    CQNStaff* high = Staff(0);
+    CQNStaff* low = Staff(1);
+    doc->JumpToPage(0);
+    Select(SELRECT_STAFF, nullptr, nullptr, low);
+    doc->StaffHide(0, 0, nullptr);  // the low staff hidden on page 0
+    ASSERT_EQ(Shown(Line(0, 0)), (std::vector<CQNStaff*>{high}));
+    ASSERT_EQ(Shown(Line(1, 0)), (std::vector<CQNStaff*>{high, low}));
+    auto rects = [](CQNStaff* s) {
+        std::vector<std::vector<LONG>> v;
+        for (LONG m = 0; m < s->GetMeasNum(); ++m) {
+            const RECT r = s->GetMeas(m)->m_rcMeas;
+            v.push_back({r.left, r.top, r.right, r.bottom});
+        }
+        return v;
+    };
+    const auto highBefore = rects(high), lowBefore = rects(low);
+    ASSERT_NE(highBefore[4], lowBefore[4]);
+
+    ASSERT_EQ(doc->MoveStaff(0, 1, 0), 1);
+    EXPECT_EQ(Shown(Line(0, 0)), (std::vector<CQNStaff*>{high}));
+    EXPECT_EQ(Shown(Line(1, 0)), (std::vector<CQNStaff*>{low, high}));
+    const auto highAfter = rects(high), lowAfter = rects(low);
+    for (size_t m = 0; m < 6; ++m) {
+        SCOPED_TRACE(m);
+        const bool swapped = m >= 3;
+        EXPECT_EQ(highAfter[m], swapped ? lowBefore[m] : highBefore[m]);
+        EXPECT_EQ(lowAfter[m], swapped ? highBefore[m] : lowBefore[m]);
+    }
+}
+
 TEST_F(StaffCommandsTest, StaffQueries) {
     ASSERT_EQ(doc->CreateDocument(2, 6, 1, 4, 4), 1);
     std::strcpy(Staff(1)->m_szName, "Cello");
