@@ -445,7 +445,12 @@ inline void AddHostCommands(std::vector<Command>& v) {
             }
             return doc;
         };
+        // The first screen pass lays out what earlier commands left for one, outside
+        // the step too; the step's undo then gives a score no command made, as after a
+        // drawing kind, and the run is told so.
+        const streambytes::Bytes unshown = Canonical(c.doc);
         host::DrawOnce(c.doc);
+        if (Canonical(c.doc) != unshown) c.undo = Undo::View;
         c.doc.Feedback();
         host::DrawOnce(c.doc);
         auto undone = loadedAndShown(Canonical(c.doc));
