@@ -339,7 +339,15 @@ int CQNDoc::GetSelMeasNumRangeInOssia(int& nFirst, int& nLast) { return SelMeasN
 int CQNDoc::SetMeasure(int nMeas, const CQNMeas& value, int nStaff, int nSystem) {
     CQNMeas* pMeas = GetMeasure(nMeas, nStaff, nSystem);
     if (!pMeas) return 0;
+    // The place, box and width are the line's layout of this measure, not settings: a
+    // value taken from another measure gave it that measure's, and it was drawn there.
+    const short nMeasX = pMeas->m_nMeasX, nStaffY = pMeas->m_nStaffY, nWidth = pMeas->m_nWidth;
+    const RECT rcMeas = pMeas->m_rcMeas;
     *pMeas = value;
+    pMeas->m_nMeasX = nMeasX;
+    pMeas->m_nStaffY = nStaffY;
+    pMeas->m_nWidth = nWidth;
+    pMeas->m_rcMeas = rcMeas;
     // The value may carry another signature: the measure is timed by it as a read of
     // the saved score times it.
     SettleMeasAsRead(*pMeas);

@@ -277,8 +277,9 @@ TEST_F(MeasureCommandsTest, MeasureQueriesAndAddresses) {
     EXPECT_EQ(doc->GetMeasure(5, 1, 0)->m_nTempo, 99);
 }
 
-// A measure given the value of one in another signature is timed by it, as a read of the
-// saved score times it: a grace note at a quarter of the width starts a quarter of 5/4 in.
+// A measure given the value of another in another signature is timed by it, as a read of
+// the saved score times it (a grace note at a quarter of the width starts a quarter of
+// 5/4 in), and keeps its own place in the line.
 TEST_F(MeasureCommandsTest, AMeasureSetToAnotherSignatureIsTimedByIt) {
     ASSERT_EQ(doc->CreateDocument(1, 2, 1, 4, 4), 1);
     CQNMeas* meas = doc->GetMeasure(0, 0, 0);
@@ -286,12 +287,21 @@ TEST_F(MeasureCommandsTest, AMeasureSetToAnotherSignatureIsTimedByIt) {
     grace->m_wFlags |= QNFLAG_GRACE;
     SettleMeasAsRead(*meas);
     ASSERT_EQ(grace->m_nStartTime, 240);
+    CQNMeas place;
+    place = *meas;
     CQNMeas value;
     value = *doc->GetMeasure(1, 0, 0);
+    ASSERT_NE(value.m_nMeasX, meas->m_nMeasX);
     value.m_nNumerator = 5;
     value.CalcWholeCount();
     ASSERT_EQ(doc->SetMeasure(0, value, 0, 0), 1);
     EXPECT_EQ(grace->m_nStartTime, 300);
+    EXPECT_EQ(meas->m_nNumerator, 5);
+    // It keeps its own place in the line: the value's measure lies elsewhere.
+    EXPECT_EQ(meas->m_nMeasX, place.m_nMeasX);
+    EXPECT_EQ(meas->m_nStaffY, place.m_nStaffY);
+    EXPECT_EQ(meas->m_nWidth, place.m_nWidth);
+    EXPECT_EQ(R(meas->m_rcMeas), R(place.m_rcMeas));
 }
 
 }  // namespace
