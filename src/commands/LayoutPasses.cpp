@@ -115,9 +115,13 @@ void CQNDoc::UpdateNoteDirection(int nVoice, unsigned char* pModes) {
                (p->m_byKind == QNMSG_NOTE || p->m_byKind == QNMSG_BEAM || p->m_byKind == QNMSG_CHORD);
     };
     // No undo step of its own: an earlier pending one would undo part of this. It goes
-    // before the walk, never inside it.
+    // before the walk, never inside it, whenever the walk may change a symbol: one it
+    // turns, or one of the voice whose tuplet bracket it places again.
+    auto touched = [nVoice, &turned](const CQNMsg* p) {
+        return turned(p) || (p->m_byVoice == nVoice && IsRhythmicKind(p->m_byKind));
+    };
     bool bAny = false;
-    selcmd::ForEachScoreMeasure(*this, [&](CQNMeas& meas) { bAny = bAny || FindMsg(&meas, turned); });
+    selcmd::ForEachScoreMeasure(*this, [&](CQNMeas& meas) { bAny = bAny || FindMsg(&meas, touched); });
     if (bAny) DropObjectBackups();
     selcmd::ForEachScoreMeasure(*this, [&](CQNMeas& meas) {
         ForEachMsg(&meas, [&](CQNMsg* p) {

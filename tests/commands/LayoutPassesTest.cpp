@@ -143,6 +143,27 @@ TEST_F(LayoutPassesTest, StemModesByVoiceReachStavesAndOssiaStaves) {
     EXPECT_EQ(doc->m_bModified, 0);
 }
 
+// A voice of rests alone has no stem to turn, but the pass places the rests' tuplet
+// brackets again: the change takes no undo step, so a pending one goes.
+TEST_F(LayoutPassesTest, StemModesOfAVoiceOfRestsDropThePendingStep) {
+    doc->m_bUndoEnabled = 1;
+    CQNMsg* rest = Put(Meas(0, 0), QNMSG_REST, 40, 0, 3, 2);
+    CQNMsg* bracket = Put(rest, QNMSG_TUPLET, 40, 0, 3, 2);
+    bracket->m_byParen = 0;
+    auto* e = new tagSelRect;
+    e->m_nKind = SELRECT_MEAS;
+    e->m_pMeas = Meas(1, 2);
+    e->m_pStaff = Score()->GetStaff(1);
+    doc->m_arrSelRect.Add(e);
+    doc->ResetBackup();
+    doc->NoteSpaceOrder(0);
+    ASSERT_EQ(Types(), std::vector<short>{2});
+    unsigned char modes[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    doc->UpdateNoteDirection(2, modes);
+    EXPECT_EQ(bracket->m_byParen, 1);
+    EXPECT_EQ(Types(), std::vector<short>{});
+}
+
 TEST_F(LayoutPassesTest, TheChordSymbolRowStandsAboveTheStaffByItsOffset) {
     CQNBlock* line = Line(0, 0);
     ASSERT_GT(line->m_arrChordPos.GetSize(), 0);
