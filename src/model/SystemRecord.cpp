@@ -146,17 +146,18 @@ int CQNSystem::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, LONG) {
             // of the staff it was copied from, which do not list them.)
             const CQNStaff* pStaff = GetParentStaffOfMsg(&msg);
             const bool bOrdinary = pStaff && pStaff->m_byObjectType == QNOBJ_STAFF;
-            for (LONG* pLink : {&msg.m_lValue, &msg.m_lNoteHeight}) {
-                if (!bOrdinary) continue;
-                bool bStale = false;
-                const CQNMsg* pEnd = *pLink > 0 ? PeekMsgInMap(static_cast<DWORD>(*pLink), bStale) : nullptr;
-                if (!pEnd || GetParentStaffOfMsg(const_cast<CQNMsg*>(pEnd)) == pStaff) continue;
-                bool bListed = false;
-                for (int i = 0; i < pEnd->m_arrMsgEntry.GetSize() && !bListed; ++i) {
-                    const tagMSGENTRY* e = pEnd->m_arrMsgEntry.GetAt(i);
-                    bListed = e && e->dwKey == msg.m_dwKey;
+            if (bOrdinary) {
+                for (LONG* pLink : {&msg.m_lValue, &msg.m_lNoteHeight}) {
+                    bool bStale = false;
+                    const CQNMsg* pEnd = *pLink > 0 ? PeekMsgInMap(static_cast<DWORD>(*pLink), bStale) : nullptr;
+                    if (!pEnd || GetParentStaffOfMsg(const_cast<CQNMsg*>(pEnd)) == pStaff) continue;
+                    bool bListed = false;
+                    for (int i = 0; i < pEnd->m_arrMsgEntry.GetSize() && !bListed; ++i) {
+                        const tagMSGENTRY* e = pEnd->m_arrMsgEntry.GetAt(i);
+                        bListed = e && e->dwKey == msg.m_dwKey;
+                    }
+                    if (!bListed) *pLink = 0;
                 }
-                if (!bListed) *pLink = 0;
             }
         }
         if (msg.m_byKind == QNMSG_MEASREPEAT && msg.m_wLengthCode == 3 && msg.m_pParent &&
