@@ -9,6 +9,7 @@
 #include "model/SelRect.h"
 
 void CQNDoc::RepairCaret() {
+    SeeScreenPositions();
     if (GetPageNum() == 0) {
         m_pCurPage = nullptr;
         m_pCurBlock = nullptr;
@@ -49,6 +50,7 @@ void CQNDoc::RepairCaret() {
 }
 
 void CQNDoc::PruneSelection() {
+    SeeScreenPositions();
     auto hasPage = [this](const CQNPage* pPage) {
         for (short p = 0; p < GetPageNum(); ++p)
             if (GetPage(p) == pPage) return true;

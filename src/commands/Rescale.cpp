@@ -415,6 +415,7 @@ void ScaleMapSymbolToHeight(CQNMsg& m, const Rescaler& r) {
 }  // namespace
 
 void CQNDoc::UpdatePosYA(int nHeight) {
+    SeeScreenPositions();
     if (nHeight == m_nStaffHeight) return;
     // Heights are whole multiples of 8, so that half a line spacing is never 0.
     if (nHeight < 8 || nHeight % 8 != 0 || nHeight > 0x7FF8) return;

@@ -18,6 +18,7 @@ constexpr int kViewElements = 4;
 }  // namespace
 
 CQNStaff* CQNDoc::GetViewAttrStaff(short nStaff) {
+    SeeScreenPositions();
     if (nStaff < 0) {
         // Bit 15 names the first staff of the selected ossia line.
         CQNPage* pPage = GetPage(m_nCurPage);
@@ -30,6 +31,7 @@ CQNStaff* CQNDoc::GetViewAttrStaff(short nStaff) {
 }
 
 void CQNDoc::SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned char byFlags) {
+    SeeScreenPositions();
     if (!IsEnoughMemory(1000000)) return;
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff || nFirst < 0) return;
@@ -58,6 +60,7 @@ void CQNDoc::SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned c
 }
 
 unsigned char CQNDoc::GetMeasViewAttr(short nStaff, short nMeas) {
+    SeeScreenPositions();
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     // A measure past the staff's end has no byte: 0, as for a staff that is not there.
     CQNMeas* pMeas = pStaff && nMeas >= 0 ? pStaff->GetMeas(nMeas) : nullptr;
@@ -65,6 +68,7 @@ unsigned char CQNDoc::GetMeasViewAttr(short nStaff, short nMeas) {
 }
 
 void CQNDoc::SetStaffViewAttr(short nStaff, unsigned char byFlags, unsigned long, int nSizePercent) {
+    SeeScreenPositions();
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff) return;
     BYTE by = pStaff->m_byVisible;
@@ -81,6 +85,7 @@ void CQNDoc::SetStaffViewAttr(short nStaff, unsigned char byFlags, unsigned long
 }
 
 unsigned char CQNDoc::GetStaffViewAttr(short nStaff, int& nSizePercent) {
+    SeeScreenPositions();
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff) return 0;
     if (nStaff < 0) nSizePercent = pStaff->m_nValue;

@@ -96,6 +96,7 @@ int ApplyClef(CQNDoc& doc, CQNMeas* pMeas, short nClef, int nX, LONG nLast) {
 }
 
 int CQNDoc::UpdateDelClefType(CQNMsg* pClef) {
+    SeeScreenPositions();
     ResetBackup();
     if (!TakeWholeBackup()) return 0;
     m_bModified = 1;
@@ -135,6 +136,7 @@ int CQNDoc::UpdateDelClefType(CQNMsg* pClef) {
 }
 
 void CQNDoc::UpdateClefType(CQNMeas* pMeas) {
+    SeeScreenPositions();
     if (!pMeas) return;
     CQNStaff* pStaff = pMeas->GetParentStaff();
     const short nIndex = pStaff ? pStaff->GetMeasIndex(pMeas) : static_cast<short>(-1);
@@ -157,6 +159,7 @@ void CQNDoc::UpdateClefType(CQNMeas* pMeas) {
 }
 
 int CQNDoc::InsertNewClefMsg(CQNMeas* pMeas, short nClef, int nX) {
+    SeeScreenPositions();
     if (!pMeas) return 0;
     CQNStaff* pStaff = pMeas->GetParentStaff();
     if (!pStaff) return 0;

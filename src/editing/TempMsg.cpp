@@ -121,6 +121,8 @@ void CTempMsg::BlitSprite(CDC* pDC) {
 // ---- the gesture ---------------------------------------------------------------------------------
 
 void CTempMsg::RememberDoc(CQNDoc* pDoc) {
+    // A gesture's points are the screen's.
+    pDoc->SeeScreenPositions();
     m_pDoc = pDoc;
     m_pCtrlTool = &pDoc->m_CtrlTool;
     m_pFontDatas = &pDoc->m_FontDatas;

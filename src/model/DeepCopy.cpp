@@ -416,6 +416,7 @@ int CQNPage::CopyBlockLayoutFrom(CQNPage* pSource) {
 }
 
 int CQNDoc::CopyPageLayoutFrom(CQNDoc* pSource) {
+    SeeScreenPositions();
     if (!pSource || m_arrSystem.GetSize() == 0) return 0;
     // No undo step of its own: an earlier pending one may name the pages that go.
     DropObjectBackups();
@@ -448,6 +449,7 @@ bool StaffChosen(int i, DWORD m0, DWORD m1, DWORD m2, DWORD m3) {
 
 int CQNDoc::ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask1, DWORD dwMask2, DWORD dwMask3,
                         DWORD dwFlags) {
+    SeeScreenPositions();
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pTarget || pTarget == this || nCount < 1 || !pScore || pScore->GetStaffNum() == 0) return 0;
     // The part is built as the target's only score: beside a score or pages the target

@@ -92,6 +92,7 @@ int GetDocHeader(const BYTE in[kDocHeaderSize], CQNDoc& doc) {
 }
 
 short CQNDoc::Save(CFile* pFile) {
+    SeeScreenPositions();
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pFile || !pScore || m_arrPage.GetSize() > 32767) return -1;
     DWORD length = 0;
@@ -128,12 +129,14 @@ short CQNDoc::Save(CFile* pFile) {
 }
 
 void CQNDoc::SetLoadPosInfo(int nValue) {
+    SeeScreenPositions();
     if (!m_hProgressWnd) return;
     nValue = nValue < 0 ? 0 : (nValue > 100 ? 100 : nValue);
     SendMessageA(m_hProgressWnd, WM_QN_LOADPROGRESS, static_cast<WPARAM>(nValue), 0);
 }
 
 short CQNDoc::Load(CFile* pFile, int) {
+    SeeScreenPositions();
     SetLoadPosInfo(kProgressStart);
     // The stream goes into a fresh document only.
     if (!pFile || m_arrSystem.GetSize() > 0 || m_arrPage.GetSize() > 0) return -1;
@@ -234,6 +237,7 @@ short CQNDoc::Load(CFile* pFile, int) {
 }
 
 short CQNDoc::ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPairs) {
+    SeeScreenPositions();
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pFile || !pScore) return -1;
     auto pOther = std::make_unique<CQNDoc>();

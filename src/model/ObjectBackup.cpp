@@ -618,6 +618,7 @@ bool SelectionCovers(const tagSelRect& sel, const tagSHOWNMEAS& s) {
 }
 
 int CQNDoc::SelMeasBackup(int bFlag) {
+    SeeScreenPositions();
     if (bFlag) SetRectEmpty(&m_rcInvalid);
     if (!IsEnoughMemory(1000000)) return 0;
     bool bMade = true;
@@ -661,6 +662,7 @@ int CQNDoc::SelMeasBackup(int bFlag) {
 }
 
 void CQNDoc::SelMeasTuplet(BYTE byVoice) {
+    SeeScreenPositions();
     for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
         const tagSelRect sel = *m_arrSelRect.GetAt(e);
         for (int p = 0; p < m_arrPage.GetSize(); ++p) {
@@ -680,6 +682,7 @@ void CQNDoc::SelMeasTuplet(BYTE byVoice) {
 }
 
 RECT& CQNDoc::SetInvalidRect(CQNBlock* pBlock, CQNMeas* pMeas) {
+    SeeScreenPositions();
     if (!pBlock || !pMeas) return m_rcInvalid;
     RECT rc = pMeas->GetRealMeasRect(0);
     OffsetRect(&rc, pBlock->m_rcBlock.left, pBlock->m_rcBlock.top);

@@ -1,17 +1,22 @@
 // The saved drawing positions of a document: taken before a pass at another resolution
-// changes them, put back when the positions of the screen are wanted again.
+// changes them, put back exactly when the positions of the screen are wanted again.
 #include <cstring>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "chords/ChordSymbol.h"
+#include "chords/Rhythm.h"
+
 #include "model/QNBlock.h"
+#include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/ScreenAside.h"
 #include "model/Switches.h"
 
 namespace {
@@ -52,11 +57,6 @@ void Transfer(CWordArray& live, CWordArray& saved, bool bRestore) {
         saved.Copy(live);
 }
 
-// A head block the rescale changes for good, kept in the document's list: a custom
-// symbol's picture, which a rescale fits to the symbol's box and the rescale back fits
-// again (another picture wherever the two did not fit exactly), and a measure's lyric
-// lines, whose far entries overflow 16 bits at a higher resolution. Only objects the
-// walk meets are looked up, so one deleted meanwhile is never touched.
 using Heads = std::unordered_map<const CQNObject*, std::vector<BYTE>>;
 void TransferHead(CQNObject& object, bool bRestore, Heads& heads) {
     BYTE* pHead = nullptr;
@@ -65,6 +65,7 @@ void TransferHead(CQNObject& object, bool bRestore, Heads& heads) {
         if (pHead && len > 0) heads[&object].assign(pHead, pHead + len);
         return;
     }
+    // Only objects the walk meets are looked up, so one deleted meanwhile is never touched.
     const auto saved = heads.find(&object);
     if (saved == heads.end()) return;
     const std::vector<BYTE>& bytes = saved->second;
@@ -72,7 +73,6 @@ void TransferHead(CQNObject& object, bool bRestore, Heads& heads) {
         static_cast<void>(object.SetHead(static_cast<short>(bytes.size()), bytes.data()));
 }
 
-// A symbol's drawn top and bottom, kept in the document's list as the head blocks are.
 using Drawn = std::unordered_map<const CQNObject*, std::pair<short, short>>;
 void TransferDrawn(CQNMsg& m, bool bRestore, Drawn& drawn) {
     if (!bRestore) {
@@ -85,14 +85,99 @@ void TransferDrawn(CQNMsg& m, bool bRestore, Drawn& drawn) {
     m.m_nMarkGap = saved->second.second;
 }
 
+// The values of one object kept in the aside's list, taken and given back in the order
+// of the calls: an object the list does not know (made after the values were taken) is
+// left as it is, and so is one whose list has another length (an array that grew).
+class Values {
+public:
+    Values(std::unordered_map<const void*, std::vector<LONG>>& values, const void* pObject, bool bRestore)
+        : m_bRestore(bRestore) {
+        if (!bRestore) {
+            m_pList = &values[pObject];
+            m_pList->clear();
+            return;
+        }
+        const auto found = values.find(pObject);
+        if (found != values.end()) m_pList = &found->second;
+    }
+    template <class T>
+    void operator()(T& field) {
+        if (!m_pList) return;
+        if (!m_bRestore) {
+            m_pList->push_back(static_cast<LONG>(field));
+        } else if (m_nNext < m_pList->size()) {
+            field = static_cast<T>((*m_pList)[m_nNext++]);
+        }
+    }
+    // Whether the list knows the object (values were taken of it).
+    bool Kept() const { return m_pList != nullptr; }
+    // An array's length first, so that its entries come back only into an array as long.
+    bool Length(int n) {
+        if (!m_pList) return false;
+        if (!m_bRestore) {
+            m_pList->push_back(n);
+            return true;
+        }
+        if (m_nNext >= m_pList->size()) return false;
+        const bool bSame = (*m_pList)[m_nNext++] == n;
+        if (!bSame) m_pList = nullptr;
+        return bSame;
+    }
+
+private:
+    bool m_bRestore;
+    std::vector<LONG>* m_pList = nullptr;
+    size_t m_nNext = 0;
+};
+
+// A symbol's handles as the screen had them: a pass at another resolution makes them
+// there (measuring its glyphs at its own size, rescaling a custom symbol's box, making
+// those a note had left unmade). Unmade ones come back made from the symbol's screen
+// fields, as the first use would make them.
+void TransferHandles(CQNMsg& m, bool bRestore, std::unordered_map<const void*, std::vector<LONG>>& values) {
+    CCtrlPointArray& handles = m.m_arrCtrlPoint;
+    if (!bRestore && handles.IsPending()) {
+        values.erase(&handles);  // no list: made afresh if the pass makes them
+        return;
+    }
+    Values v(values, &handles, bRestore);
+    if (!bRestore) {
+        v.Length(handles.GetSize());
+        for (int i = 0; i < handles.GetSize(); ++i)
+            if (CQNCtrlPoint* p = handles.GetAt(i)) {
+                v(p->m_rect.left);
+                v(p->m_rect.top);
+                v(p->m_rect.right);
+                v(p->m_rect.bottom);
+                v(p->m_nKind);
+            }
+        return;
+    }
+    if (!v.Kept()) {
+        if (!handles.IsPending()) m.MakeMsgCtrlPoint();
+        return;
+    }
+    if (v.Length(handles.GetSize())) {
+        for (int i = 0; i < handles.GetSize(); ++i)
+            if (CQNCtrlPoint* p = handles.GetAt(i)) {
+                v(p->m_rect.left);
+                v(p->m_rect.top);
+                v(p->m_rect.right);
+                v(p->m_rect.bottom);
+                v(p->m_nKind);
+            }
+    }
+}
+
 // The lists a document's pass keeps beside the symbols' saved fields.
 struct Kept {
     Heads& heads;
     Drawn& drawn;
+    std::unordered_map<const void*, std::vector<LONG>>& values;
 };
 
-void TransferMsg(CQNMsg& m, bool bRestore, Kept* pKept = nullptr) {
-    ForEachMsg(&m, [bRestore, pKept](CQNMsg* p) { TransferMsg(*p, bRestore, pKept); });
+void TransferMsg(CQNMsg& m, bool bRestore, Kept* pKept = nullptr, bool bChildren = true) {
+    if (bChildren) ForEachMsg(&m, [bRestore, pKept](CQNMsg* p) { TransferMsg(*p, bRestore, pKept); });
     if (pKept && m.m_byKind == QNMSG_CUSTOM) TransferHead(m, bRestore, pKept->heads);
     if (pKept) TransferDrawn(m, bRestore, pKept->drawn);
     Transfer(m.m_nX, m.m_nSaveX, bRestore);
@@ -102,98 +187,182 @@ void TransferMsg(CQNMsg& m, bool bRestore, Kept* pKept = nullptr) {
     Transfer(m.m_lNoteHeight, m.m_lSaveNoteHeight, bRestore);
     Transfer(m.m_nAcciGap, m.m_nSaveAcciGap, bRestore);
     Transfer(m.m_nDotGap, m.m_nSaveDotGap, bRestore);
-    // A free slur's apex and a hairpin's opening are sizes a rescale scales too (in
-    // other symbols these values are keys and links, which no pass changes).
-    if (m.m_byKind == QNMSG_FREESLUR || m.m_byKind == QNMSG_HAIRPIN) {
-        Transfer(m.m_nValue, m.m_nSaveValue, bRestore);
-        Transfer(m.m_lValue, m.m_lSaveValue, bRestore);
+    // A free slur's apex, a hairpin's opening and a page ornament's height are sizes a
+    // rescale scales too; in other symbols these values are keys and links, which come
+    // back as they were all the same.
+    Transfer(m.m_nValue, m.m_nSaveValue, bRestore);
+    Transfer(m.m_lValue, m.m_lSaveValue, bRestore);
+    if (pKept && m.m_byKind == QNMSG_CHORDSYMBOL) {
+        if (auto* pChord = dynamic_cast<CChordSymbol*>(&m)) {
+            Values v(pKept->values, &m, bRestore);
+            v(pChord->m_FretBoard.m_nX);
+            v(pChord->m_FretBoard.m_nY);
+            if (pChord->m_pRhythm) {
+                v(pChord->m_pRhythm->m_nX);
+                v(pChord->m_pRhythm->m_nY);
+            }
+        }
+    }
+    if (pKept) {
+        TransferHandles(m, bRestore, pKept->values);
+    } else if (bRestore && m.m_byKind == QNMSG_CUSTOM) {
+        // A custom symbol's handles are made from its box, which a rescale changes.
+        m.MakeMsgCtrlPoint();
     }
 }
 
+void TransferMeasure(CQNMeas& meas, bool bRestore, Kept* pKept) {
+    Transfer(meas.m_nMeasX, meas.m_nSaveMeasX, bRestore);
+    Transfer(meas.m_nStaffY, meas.m_nSaveStaffY, bRestore);
+    Transfer(meas.m_rcMeas, meas.m_rcSaveMeas, bRestore);
+    Transfer(meas.m_nContentX, meas.m_nSaveContentX, bRestore);
+    Transfer(meas.m_nWidth, meas.m_nSaveWidth, bRestore);
+    if (!pKept) return;
+    TransferHead(meas, bRestore, pKept->heads);
+    Values v(pKept->values, &meas, bRestore);
+    v(meas.m_nEndingTextX);
+    v(meas.m_nEndingTextY);
+    v(meas.m_lValue);
+}
+
+// A line's places, of the page's lines and of its ossia lines alike.
+void TransferLine(CQNBlock& line, bool bRestore, Kept* pKept) {
+    Transfer(line.m_rcBlock, line.m_rcSaveBlock, bRestore);
+    Transfer(line.m_nIndent, line.m_nSaveIndent, bRestore);
+    Transfer(line.m_arrMeasX, line.m_arrSaveMeasX, bRestore);
+    if (!pKept) return;
+    Values v(pKept->values, &line, bRestore);
+    if (v.Length(line.m_arrStaffY.GetSize()))
+        for (int i = 0; i < line.m_arrStaffY.GetSize(); ++i) v(line.m_arrStaffY[i]);
+    if (v.Length(line.m_arrChordPos.GetSize()))
+        for (int i = 0; i < line.m_arrChordPos.GetSize(); ++i)
+            if (tagCHORDPOS* pPos = line.m_arrChordPos.GetAt(i)) v(pPos->nChordPos);
+    if (v.Length(line.m_arrStaffNamePt.GetSize()))
+        for (int i = 0; i < line.m_arrStaffNamePt.GetSize(); ++i)
+            if (POINT* pt = line.m_arrStaffNamePt.GetAt(i)) {
+                v(pt->x);
+                v(pt->y);
+            }
+}
+
+// The document's own state a pass changes with its positions.
+void TransferDocState(CQNDoc& doc, ScreenAside& aside, bool bRestore) {
+    Transfer(doc.m_CtrlTool, aside.ctrlTool, bRestore);
+    Transfer(doc.m_FileInfo, aside.fileInfo, bRestore);
+    Transfer(doc.m_FileInfoBackup, aside.fileInfoBackup, bRestore);
+    Transfer(doc.m_nStaffHeight, aside.nStaffHeight, bRestore);
+    Transfer(doc.m_nLineSpace, aside.nLineSpace, bRestore);
+    Transfer(doc.m_nFontSize, aside.nFontSize, bRestore);
+    Transfer(doc.m_nOpenedStaffHeight, aside.nOpenedStaffHeight, bRestore);
+    Transfer(doc.m_bSpaceDone, aside.bSpaceDone, bRestore);
+    Transfer(g_nLineSpacing, aside.nGlobalLineSpacing, bRestore);
+    Transfer(g_nPrevLineSpacing, aside.nGlobalPrevLineSpacing, bRestore);
+    if (bRestore)
+        std::memcpy(doc.m_sizeGlyph, aside.sizeGlyph, sizeof aside.sizeGlyph);
+    else
+        std::memcpy(aside.sizeGlyph, doc.m_sizeGlyph, sizeof aside.sizeGlyph);
+}
+
 void TransferDoc(CQNDoc& doc, bool bRestore) {
-    Heads& heads = doc.m_mapPrintSavedHeads;
-    Drawn& drawn = doc.m_mapPrintSavedDrawn;
-    if (!bRestore) {
-        heads.clear();
-        drawn.clear();
+    if (!doc.m_pScreenAside) {
+        if (bRestore) return;
+        doc.m_pScreenAside = std::make_unique<ScreenAside>();
     }
-    Kept kept{heads, drawn};
+    ScreenAside& aside = *doc.m_pScreenAside;
+    if (!bRestore) {
+        aside.heads.clear();
+        aside.drawn.clear();
+        aside.values.clear();
+        aside.ptDpi = POINT{doc.m_CtrlTool.m_lDpiX, doc.m_CtrlTool.m_lDpiY};
+    }
+    // The document's state first: the handles made again below are made from its glyph
+    // sizes and metrics.
+    TransferDocState(doc, aside, bRestore);
+    Kept kept{aside.heads, aside.drawn, aside.values};
+    TransferMsg(doc.m_TitleMsg, bRestore, &kept);
     WalkPositions(
         doc,
-        [bRestore, &heads, &kept](CQNMeas& meas) {
+        [bRestore, &kept](CQNMeas& meas) {
             ForEachMsg(&meas, [bRestore, &kept](CQNMsg* p) { TransferMsg(*p, bRestore, &kept); });
-            Transfer(meas.m_nMeasX, meas.m_nSaveMeasX, bRestore);
-            Transfer(meas.m_nStaffY, meas.m_nSaveStaffY, bRestore);
-            Transfer(meas.m_rcMeas, meas.m_rcSaveMeas, bRestore);
-            Transfer(meas.m_nContentX, meas.m_nSaveContentX, bRestore);
-            Transfer(meas.m_nWidth, meas.m_nSaveWidth, bRestore);
-            TransferHead(meas, bRestore, heads);
+            TransferMeasure(meas, bRestore, &kept);
         },
         [bRestore, &kept](CQNPage& page) {
             Transfer(page.m_rcPage, page.m_rcSavePage, bRestore);
             for (short i = 0; i < page.GetMsgNum(); ++i)
                 if (CQNMsg* p = page.GetMsg(i)) TransferMsg(*p, bRestore, &kept);
-            for (short i = 0; i < page.GetBlockNum(); ++i) {
-                CQNBlock* pBlock = page.GetBlock(i);
-                if (!pBlock) continue;
-                Transfer(pBlock->m_rcBlock, pBlock->m_rcSaveBlock, bRestore);
-                Transfer(pBlock->m_nIndent, pBlock->m_nSaveIndent, bRestore);
-                Transfer(pBlock->m_arrMeasX, pBlock->m_arrSaveMeasX, bRestore);
-            }
+            for (short i = 0; i < page.GetBlockNum(); ++i)
+                if (CQNBlock* pBlock = page.GetBlock(i)) TransferLine(*pBlock, bRestore, &kept);
+            for (int i = 0; i < page.m_arrOssiaBlock.GetSize(); ++i)
+                if (CQNBlock* pBlock = page.m_arrOssiaBlock.GetAt(i)) TransferLine(*pBlock, bRestore, &kept);
         });
+    // Every symbol of the score's map too, as the rescale meets them: those of no measure
+    // (a staff's own symbols) among them. A symbol met twice takes and gives back the same.
+    if (CQNSystem* pSystem = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr) {
+        for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k)
+            if (CQNMsg* pMsg = pSystem->GetMsgFromMap(static_cast<DWORD>(k))) TransferMsg(*pMsg, bRestore, &kept, false);
+    }
     // What the undo step holds of the score goes to the other resolution and back with
     // it, and its positions come back as the score's do: a rescale there and back would
     // move a note between a line and a space onto one in the copy, and the undo would put
-    // that back. (No copy is made while the positions are saved: every copy is taken
+    // that back. (No copy is made while the positions are aside: every copy is taken
     // where the screen's positions are.)
     CQNDoc::StepCopyWalk copies;
-    copies.meas = [bRestore](CQNMeas& meas, bool) {
+    copies.meas = [bRestore, &kept](CQNMeas& meas, bool) {
         ForEachMsg(&meas, [bRestore](CQNMsg* p) { TransferMsg(*p, bRestore); });
-        Transfer(meas.m_nMeasX, meas.m_nSaveMeasX, bRestore);
-        Transfer(meas.m_nStaffY, meas.m_nSaveStaffY, bRestore);
-        Transfer(meas.m_rcMeas, meas.m_rcSaveMeas, bRestore);
-        Transfer(meas.m_nContentX, meas.m_nSaveContentX, bRestore);
-        Transfer(meas.m_nWidth, meas.m_nSaveWidth, bRestore);
+        TransferMeasure(meas, bRestore, &kept);
     };
-    copies.line = [bRestore](CQNBlock& line) {
-        Transfer(line.m_rcBlock, line.m_rcSaveBlock, bRestore);
-        Transfer(line.m_nIndent, line.m_nSaveIndent, bRestore);
-        Transfer(line.m_arrMeasX, line.m_arrSaveMeasX, bRestore);
-    };
+    copies.line = [bRestore, &kept](CQNBlock& line) { TransferLine(line, bRestore, &kept); };
     copies.pageFrame = [](RECT&) {};  // scaled there and back exactly
     copies.pageSymbol = [bRestore](CQNMsg& msg) { TransferMsg(msg, bRestore); };
     copies.whole = [bRestore](CQNDoc& other) { TransferDoc(other, bRestore); };
     doc.WalkStepCopies(copies);
-    if (bRestore) {
-        Heads().swap(heads);
-        Drawn().swap(drawn);
-    }
+    if (bRestore) doc.m_pScreenAside.reset();
 }
 
 }  // namespace
 
 void CQNMsg::BackupPosition() { TransferMsg(*this, false); }
 void CQNMsg::FeedBackPosition() { TransferMsg(*this, true); }
-void CQNDoc::BackupPoisition() {
-    m_ptPrintSavedDpi = POINT{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
-    TransferDoc(*this, false);
-}
+void CQNDoc::BackupPoisition() { TransferDoc(*this, false); }
 void CQNDoc::FeedBackPosition() { TransferDoc(*this, true); }
 
 void CQNDoc::PutBackScreenPositions() {
-    if (!m_bPrintPositionsSaved) return;
-    // The saved values are the score at the resolution the print pass found it at: the
-    // score goes back there first, so that what they do not cover fits them.
-    SetResolution(m_ptPrintSavedDpi);
+    // The flag goes first: what the put-back calls finds nothing aside.
+    if (!m_bPositionsAside.exchange(false)) return;
     FeedBackPosition();
-    m_bPrintPositionsSaved = false;
+}
+
+void CQNDoc::MeetPassResolution(POINT ptDpi, int bPrint) {
+    // The first pass without the print flag is the screen's; a print pass before any
+    // leaves the screen where the score is.
+    if (m_ptScreenDpi.x <= 0 || m_ptScreenDpi.y <= 0) {
+        const POINT ptScore{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
+        m_ptScreenDpi = bPrint && ptScore.x > 0 && ptScore.y > 0 ? ptScore : ptDpi;
+    }
+    const bool bScreen = ptDpi.x == m_ptScreenDpi.x && ptDpi.y == m_ptScreenDpi.y;
+    if (bScreen) {
+        PutBackScreenPositions();
+    } else if (!m_bPositionsAside.load()) {
+        // Set aside once, however many passes at other resolutions follow.
+        BackupPoisition();
+        m_bPositionsAside.store(true);
+    }
+    SetResolution(ptDpi);
+}
+
+int CQNDoc::SetScreenResolution(POINT ptDpi) {
+    if (ptDpi.x <= 0 || ptDpi.y <= 0) return 0;
+    PutBackScreenPositions();
+    m_ptScreenDpi = ptDpi;
+    SetResolution(ptDpi);
+    return 1;
 }
 
 void CQNDoc::MeetUndoStep() {
     if (!m_bUndoEnabled || g_bMidiFileRead) return;
     // A step's copies keep the positions of the score they were taken from: copies of
-    // a print pass's positions would lose what it set aside for the screen (kept by
-    // object, in objects the exchange takes out), and the next screen pass would scale
-    // copies taken on the screen a second time.
+    // a pass's positions would lose what it set aside for the screen (kept by object, in
+    // objects the exchange takes out), and the next screen pass would scale copies taken
+    // on the screen a second time.
     PutBackScreenPositions();
 }

@@ -4,6 +4,7 @@
 // the undo list and the backup work file, and the editing state.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +41,7 @@ class CDialog;
 struct tagSelRect;
 struct tagSelRectSaved;
 struct tagLYRICSUNIT;
+struct ScreenAside;
 
 // One record of the undo list.
 struct UndoRecord {
@@ -267,23 +269,55 @@ public:
     // Both gaps at once, then the modified flag.
     void UpdateScoreSpace(short nStaffGap, short nLineGap);
     // Saves the drawn positions of the whole score (symbols of the staves, measure and
-    // page geometry, page symbols, line rectangles, indents and bar x positions, the
-    // pictures of custom symbols and the measures' lyric lines) and of what the pending
-    // undo step holds of it, and puts the saved values back (printing; the pending undo
-    // step stays).
+    // page geometry, page symbols, line and ossia-line geometry, the pictures of custom
+    // symbols and the measures' lyric lines, the metrics, settings and page setup a pass
+    // changes) and of what the pending undo step holds of it, and puts the saved values
+    // back (a pass at another resolution; the pending undo step stays).
     void BackupPoisition();
     void FeedBackPosition();
     // Brings the score to a resolution (UpdatePosLogicDot and the settings' dpi);
     // nothing for the present one or a resolution that is not above 0.
     void SetResolution(POINT ptDpi);
-    // After a print pass: the positions it set aside put back, at the resolution they
-    // were taken at; nothing otherwise.
+
+    // ---- the screen's positions and passes at other resolutions (model/PositionBackup.cpp;
+    // the passes count themselves in render/ViewOpen.cpp) ------------------------------------
+    // A pass at another resolution than the screen's (a print, a picture) sets the screen's
+    // positions aside and brings the score to its own resolution; passes at that resolution
+    // after it draw from there. Every other call sees the screen's positions again: they
+    // are put back, exactly as they were set aside, by the first call that is not a drawing
+    // pass (see SeeScreenPositions), by a screen pass, and by undo, redo and every step a
+    // command takes.
+    //
+    // The screen's resolution: fixed by the document's first drawing pass without the
+    // print flag (at that pass's resolution) or by a print pass before it (at the
+    // resolution the score is at then); {0, 0} before any pass.
+    POINT ScreenResolution() const { return m_ptScreenDpi; }
+    // The window the document is shown in moved to a display of another resolution: the
+    // screen's positions come back, the score is brought to the new resolution (a rescale,
+    // as a first pass there would), and passes at it are screen passes from now on. 0 for
+    // a resolution that is not above 0.
+    int SetScreenResolution(POINT ptDpi);
+    // Puts the screen's positions back when a pass at another resolution set them aside and
+    // no drawing pass of the document is open; nothing otherwise. Every routine a host
+    // calls between passes starts here (a flag test while nothing is aside). A reading
+    // routine too: the score a host reads is the screen's, whatever a pass left.
+    void SeeScreenPositions() const {
+        if (m_bPositionsAside.load(std::memory_order_relaxed) && m_nPassesOpen.load(std::memory_order_relaxed) == 0)
+            const_cast<CQNDoc*>(this)->PutBackScreenPositions();
+    }
+    // The positions a pass at another resolution set aside put back, with the resolution,
+    // metrics, settings and page setup they were taken at; nothing when none are aside.
     void PutBackScreenPositions();
-    // Brings the score to the screen's positions a print pass set aside, where the
-    // undo step's copies are taken: every copy a step takes and every undo and redo
-    // starts here, so that copies and score meet whichever print passes came between;
-    // a change of resolution, not an edit. Nothing with undo off.
+    // Brings the score to the screen's positions a pass at another resolution set aside,
+    // where the undo step's copies are taken: every copy a step takes and every undo and
+    // redo starts here, so that copies and score meet whichever passes came between; a
+    // change of resolution, not an edit. Nothing with undo off.
     void MeetUndoStep();
+    // Kept by the views' passes (render/ViewOpen.cpp): a pass of this document opens,
+    // closes, and at what resolution it draws (fixing the screen's at the first one).
+    void PassOpened() { m_nPassesOpen.fetch_add(1, std::memory_order_relaxed); }
+    void PassClosed() { m_nPassesOpen.fetch_sub(1, std::memory_order_relaxed); }
+    void MeetPassResolution(POINT ptDpi, int bPrint);
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
     // The blob of what the first selection entry covers (voice 0: all voices), cut from
@@ -1441,20 +1475,16 @@ public:
     LONG m_bSelSnapshotTaken = 0;  // IsSelChanged has taken a snapshot
     DWORD m_dwDragBlobSize = 0;    // bytes held at m_pDragBlob
     // Kept by the drawing passes of every view (render/ViewOpen.cpp): the staff height
-    // the last pass opened the document at (-1 before any), and whether a print pass
-    // saved the positions the next screen pass puts back.
+    // the last pass opened the document at (-1 before any).
     short m_nOpenedStaffHeight = -1;
-    bool m_bPrintPositionsSaved = false;
-    // The resolution the print pass found the score at, which its positions were saved at.
-    POINT m_ptPrintSavedDpi{0, 0};
-    // The head blocks a print pass's rescale changes in a way the rescale back does not
-    // undo, as the pass found them: the custom symbols' pictures and the measures' lyric
-    // lines (see model/PositionBackup.cpp).
-    std::unordered_map<const CQNObject*, std::vector<BYTE>> m_mapPrintSavedHeads;
-    // Where the pass before it drew each symbol's top and bottom (m_nStemDraw, m_nMarkGap),
-    // which no saved field keeps: a shape too small for the screen is drawn, and
-    // recorded, by the print pass only, and the screen pass after it skips it again.
-    std::unordered_map<const CQNObject*, std::pair<short, short>> m_mapPrintSavedDrawn;
+    // The screen's resolution (ScreenResolution), the drawing passes open on the document
+    // (on any view and thread), whether a pass at another resolution set the screen's
+    // positions aside, and what it set aside beyond the symbols' own saved fields (see
+    // model/PositionBackup.cpp).
+    POINT m_ptScreenDpi{0, 0};
+    std::atomic<int> m_nPassesOpen{0};
+    std::atomic<bool> m_bPositionsAside{false};
+    std::unique_ptr<ScreenAside> m_pScreenAside;
     // The width of one accidental column of this document's chords in device units, as
     // its last accidental command gave it (SetSymbol, UpdateNoteMarkPos, an Ancore
     // import); 0 until then, when the columns stand one line spacing apart. Kept with the

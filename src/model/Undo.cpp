@@ -344,6 +344,7 @@ bool KeysMayRunShort(const CQNDoc& doc) {
 }  // namespace
 
 void CQNDoc::FreeRetiredStep() {
+    SeeScreenPositions();
     RetiredStep* pStep = m_pRetiredStep;
     if (!pStep) return;
     m_pRetiredStep = nullptr;
@@ -416,6 +417,7 @@ void CQNDoc::WalkStepCopies(const StepCopyWalk& walk) {
 }
 
 void CQNDoc::ResetBackup() {
+    SeeScreenPositions();
     m_bHostFlag1 = 0;
     const LONG bBackupTaken = m_bBackupTaken;
     m_bBackupTaken = 0;
@@ -472,6 +474,7 @@ void CQNDoc::ResetBackup() {
 }
 
 void CQNDoc::RefuseForWantOfKeys() {
+    SeeScreenPositions();
     // A step set aside means that no copy of this command has been made yet, so nothing
     // of the score has changed: the command's records give way to it.
     if (RetiredStep* pStep = m_pRetiredStep) {
@@ -529,11 +532,13 @@ void FreeShadow(const UndoRecord& record) {
 }  // namespace
 
 void CQNDoc::DeleteBackupData() {
+    SeeScreenPositions();
     FreeRetiredStep();
     DeletePendingStep();
 }
 
 void CQNDoc::DeletePendingStep() {
+    SeeScreenPositions();
     for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
         UndoRecord* pRecord = m_arrBackup.GetAt(i);
         if (!pRecord) continue;
@@ -550,6 +555,7 @@ void CQNDoc::DeletePendingStep() {
 }
 
 void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
+    SeeScreenPositions();
     FreeRetiredStep();
     auto laterSystem = [&](const CQNSystem* pSystem) {
         for (int k = nSystems; k < m_arrSystem.GetSize(); ++k)
@@ -584,6 +590,7 @@ void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
 }
 
 void CQNDoc::DropObjectBackups() {
+    SeeScreenPositions();
     if (m_arrBackup.GetSize() == 0) return;
     for (int i = 0; i < m_arrBackup.GetSize(); ++i)
         if (m_arrBackup.GetAt(i) && m_arrBackup.GetAt(i)->nType == 5) return;
@@ -615,6 +622,7 @@ bool HeldByOffer(const UndoRecord& record, short nType, const void* pObject) {
 }  // namespace
 
 int CQNDoc::AddBackup(short nType, void* pObject) {
+    SeeScreenPositions();
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
     MeetUndoStep();
     m_bBackupTaken = 1;
@@ -643,11 +651,13 @@ int CQNDoc::AddBackup(short nType, void* pObject) {
 }
 
 int CQNDoc::TakeWholeBackup() {
+    SeeScreenPositions();
     if (g_bMidiFileRead || !m_hBackupFile) return 1;
     return Backup(1);
 }
 
 int CQNDoc::RegisterBackup(short nType, void* pObject) {
+    SeeScreenPositions();
     if (AddBackup(nType, pObject)) return 1;
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
     for (int i = 0; i < m_arrBackup.GetSize(); ++i)
@@ -664,6 +674,7 @@ int CQNSystem::Backup(short nType, void* pObject) {
 // ---- the whole document -----------------------------------------------------------------
 
 int CQNDoc::Backup(int bFlag) {
+    SeeScreenPositions();
     if (g_bMidiFileRead || !m_hBackupFile) return 0;
     CQNSystem* pScore = ScoreOf(*this);
     if (!pScore || m_arrPage.GetSize() > 32767) return 0;
@@ -715,6 +726,7 @@ int CQNDoc::Backup(int bFlag) {
 }
 
 int CQNDoc::MyFeedBack() {
+    SeeScreenPositions();
     if (!m_hBackupFile) return 0;
     // The other side of the step, when this document holds it: the score an undo
     // replaced (kept for redo), or the one a redo replaced, and so back and forth. Only
@@ -972,6 +984,7 @@ void CQNPage::Feedback() {
 // ---- undo and redo -----------------------------------------------------------------------------
 
 int CQNDoc::Feedback() {
+    SeeScreenPositions();
     // The copies come back into the score they were taken from, whatever print passes
     // came between; the redo step the exchange makes is taken there too.
     if (m_arrBackup.GetSize() > 0) MeetUndoStep();

@@ -131,6 +131,7 @@ void CQNStaff::SetClefType(unsigned char byClef) {
 }
 
 void CQNDoc::SetDrumNoteConnect(unsigned short wValue) {
+    SeeScreenPositions();
     CQNSystem* pSystem = m_pCurSystem;
     if (pSystem && CQNSystem::IsLive(pSystem)) {
         auto connected = [wValue](const CQNMsg& m) {

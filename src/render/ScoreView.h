@@ -82,6 +82,8 @@ public:
     // Restores the context's font, raster operation, background mode, map mode and text
     // alignment and deletes the font cache. 1 (also outside a pass).
     short QNClose();
+    // The document of the open pass counts it no longer (QNClose, a failed opening).
+    void EndPassCount();
     // Zoom through the anisotropic mapping: window extent (wx, wy), viewport extent (vx,
     // vy); the zoom percent becomes vy * 100 / wy. 1; 0 and nothing changed for a zero
     // window extent or outside a pass.
@@ -435,6 +437,8 @@ public:
     short m_nMeasuredHead = -1;
     CDC* m_pDC = nullptr;
     CQNDoc* m_pDoc = nullptr;
+    // The document that counts this view's pass open, from QNOpen to QNClose.
+    CQNDoc* m_pPassDoc = nullptr;
     CQNCtrlTool* m_pCtrlTool = nullptr;
     int m_bPrint = 0;
     int m_nLogPixelsX = 0;

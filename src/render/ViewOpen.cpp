@@ -43,13 +43,19 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     // (resolution, metrics, spacing, glyph sizes) is left to the next real pass.
     const bool bMeasuring = m_nMeasuring != kDrawing;
     if (bMeasuring) bPrint = 0;
-    const bool bPrintBegins = m_bPrint != 1 && bPrint == 1;
     m_bPrint = bPrint;
     m_pDoc = pDoc;
     m_pCtrlTool = &pDoc->m_CtrlTool;
+    // The pass counts itself open before it changes anything: what the opening calls
+    // of the document must not put back the positions it is about to draw from.
+    pDoc->PassOpened();
+    m_pPassDoc = pDoc;
 
     auto* pCache = new (std::nothrow) tagFONTCACHE[kFontCacheSize];
-    if (!pCache) return -1;
+    if (!pCache) {
+        EndPassCount();
+        return -1;
+    }
     FreeFontCache();
     m_pFontCache = pCache;
     m_nFontCacheCount = 0;
@@ -57,18 +63,10 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     m_nLogPixelsX = pDC->GetDeviceCaps(LOGPIXELSX);
     m_nLogPixelsY = pDC->GetDeviceCaps(LOGPIXELSY);
 
-    // Printing converts the document; the screen pass after it must get the very
-    // positions back, so they are saved before anything is converted (once, however
-    // many views print it).
-    if (bPrintBegins && !pDoc->m_bPrintPositionsSaved) {
-        pDoc->BackupPoisition();
-        pDoc->m_bPrintPositionsSaved = true;
-    }
-    // A pass that does not print puts back the positions printing changed, at the
-    // resolution they were taken at, before it brings the score to its own resolution
-    // and before the handles are made again from them.
-    if (!bMeasuring && !bPrint) pDoc->PutBackScreenPositions();
-    if (!bMeasuring) pDoc->SetResolution(POINT{m_nLogPixelsX, m_nLogPixelsY});
+    // A pass at the screen's resolution draws the screen's positions (put back if a pass
+    // at another one set them aside); a pass at another resolution sets them aside, once
+    // for all the passes there, and draws the score brought to its own.
+    if (!bMeasuring) pDoc->MeetPassResolution(POINT{m_nLogPixelsX, m_nLogPixelsY}, bPrint);
 
     // The document's metrics follow its staff size at the device's resolution before
     // anything is measured: fonts made at a height the opening then leaves would lay the
@@ -99,6 +97,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         HFONT hFont = CreateFontIndirectA(&lf);
         if (!hFont) {
             FreeFontCache();
+            EndPassCount();
             return -1;
         }
         m_pFontCache[m_nFontCacheCount].nPercent = nPercent;
@@ -186,7 +185,13 @@ short CScoreView::QNClose() {
     m_hSaveFont = nullptr;
     // Nothing draws on the context once the pass is over.
     m_pDC = nullptr;
+    EndPassCount();
     return 1;
+}
+
+void CScoreView::EndPassCount() {
+    if (m_pPassDoc) m_pPassDoc->PassClosed();
+    m_pPassDoc = nullptr;
 }
 
 void CScoreView::FreeFontCache() {

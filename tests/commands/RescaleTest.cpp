@@ -188,7 +188,7 @@ TEST_F(RescaleTest, TheFirstPassAppliesTheSettingsSpacingOnceWithoutBackups) {
     EXPECT_EQ(doc->m_FileInfo.m_nStaffGap, 3);
 }
 
-TEST_F(RescaleTest, APrintPassIsUndoneByTheNextScreenPass) {
+TEST_F(RescaleTest, APrintPassDrawsAtItsResolutionAndLeavesTheScreensScore) {
     CQNMeas* meas = system->GetMeas(1, 2);
     ASSERT_TRUE(AddTo(meas, QNMSG_NOTE, 40, -6));
     ASSERT_TRUE(AddTo(meas, QNMSG_NOTE, 160, -13));  // off the half-step grid
@@ -197,17 +197,21 @@ TEST_F(RescaleTest, APrintPassIsUndoneByTheNextScreenPass) {
     const std::vector<BYTE> before = Saved();
     const RECT block = doc->GetPage(0)->GetBlock(1)->m_rcBlock;
 
+    // While the pass is open it draws from the score at its resolution.
     CDC printer;
     printer.Attach(platform::CreateRecordingDC(300));
     ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
-    EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
-    EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.right, MulDiv(block.right, 300, 96));
+    EXPECT_EQ(doc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
+    EXPECT_EQ(doc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.right, MulDiv(block.right, 300, 96));
     doc->m_View.QNClose();
     // Printing page by page opens the printer again: nothing is converted twice.
-    Pass(300, 1);
-    EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
-    EXPECT_NE(Saved(), before);
-
+    ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
+    EXPECT_EQ(doc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
+    doc->m_View.QNClose();
+    // Once the pass is over, what the host reads and saves is the screen's score, put back
+    // as it was (an off-grid note included), before any screen pass.
+    EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, block.top);
+    EXPECT_EQ(Saved(), before);
     Pass(96, 0);
     EXPECT_EQ(Saved(), before);
 }

@@ -477,8 +477,8 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"drums", {{"SetAllPageBlockCount", 0xea8ec4f9920df8adull}, {"InsertOssia", 0x53a22659ff6e19ffull}, {"PastMemoryTo from another document", 0x7c826fa037e128d4ull}, {"ChangeVoice", 0x4b44f98362b032d9ull}, {"PastMemoryTo", 0x4a40372a922e270cull}, {"SetTuplet", 0x7436b23b7d131bdaull}}, 0xae92123a7be98aa0ull},
         // A pass at another resolution scaled the x of a program change under a note, which
         // is its time in the measure: a read timed it by the scaled x.
-        {"ancore", {{"AddMsg program change", 0x4cbd81c1ee80a31eull}, {"draw at 300 dpi", 0x3621ae3dc724e801ull}}, 0x77f9616aa142a5c6ull},
-        {"piano", {{"AddMsg program change", 0xa11dec84f7f0091aull}, {"draw at 300 dpi", 0xb9d9854f52449a18ull}}, 0x99ac1ce9f2a9dc7aull},
+        {"ancore", {{"AddMsg program change", 0x4cbd81c1ee80a31eull}, {"draw at 300 dpi", 0x3621ae3dc724e801ull}}, 0x1163f16a2d9d1031ull},
+        {"piano", {{"AddMsg program change", 0xa11dec84f7f0091aull}, {"draw at 300 dpi", 0xb9d9854f52449a18ull}}, 0xc641a467be9b3402ull},
         // A print pass fitted a custom symbol's picture to its box at 300 dpi, and the way
         // back fitted it again: the screen pass after it showed another picture.
         {"voice-cello.stream", {{"gesture: custom symbol", 0x4eab81e51deb7262ull}, {"print pass", 0xabde373ad90cac03ull}}, 0xaad486ea540e928full},
@@ -572,17 +572,17 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Undo and redo after drawing at another resolution: measure copies kept the box of
         // the resolution they were taken at, and line copies, rescaled, laid the score's
         // measures out from their own places. Measures came back collapsed or spread.
-        {"ancore", {{"draw at 300 dpi", 0x3db12d5d9d2b6f7eull}, {"MakeSubBeam", 0x514be26ef9fe8502ull}, {"undo and redo after drawing at another resolution", 0x5d112f2c45ffcf90ull, true}}, 0x84996b64030288b4ull},
+        {"ancore", {{"draw at 300 dpi", 0x3db12d5d9d2b6f7eull}, {"MakeSubBeam", 0x514be26ef9fe8502ull}, {"undo and redo after drawing at another resolution", 0x5d112f2c45ffcf90ull, true}}, 0xe6c32c558940bd69ull},
         {"entry.stream", {{"InsertMeasures without a backup", 0x5844f9fbd884b5fbull}, {"BindNoteBySlur", 0xbcbed07d71fa3853ull, true}, {"draw at 300 dpi", 0x32ce92286bb8f4f9ull}, {"BindByTieInTool", 0x463ecb72a4585d9aull}, {"undo and redo after drawing at another resolution", 0xf93ccb015bde56baull, true}}, 0x49957a7e56e45e32ull},
-        {"drums", {{"AddMeas", 0xd755e71e8aeae376ull, true}, {"gesture: hairpin", 0x2f3cbd17731708f4ull}, {"SetMeasWidth", 0x72d568f21a005ddcull}, {"undo and redo after drawing at another resolution", 0x25be817253f779b5ull}}, 0x3f809b3e335b817cull},
+        {"drums", {{"AddMeas", 0xd755e71e8aeae376ull, true}, {"gesture: hairpin", 0x2f3cbd17731708f4ull}, {"SetMeasWidth", 0x72d568f21a005ddcull}, {"undo and redo after drawing at another resolution", 0x25be817253f779b5ull}}, 0x272d6a82c1b5c7c0ull},
         {"piano", {{"SetMeasPosByDelta", 0xf9a2621a3fd2b9ddull}, {"undo and redo after drawing at another resolution", 0x78c6c8d03b8d6960ull, true}}, 0xa4f16e3b4af6e8b8ull},
-        {"paste-cross-staff.stream", {{"DeleteMeasure", 0xc4b9c663153bc5b4ull}, {"gesture: rounded rectangle", 0x9dc0e86d8424114dull, true}, {"SetMeasWidth", 0xbbc406c20e6d5106ull, true}, {"undo and redo after drawing at another resolution", 0x325057ad9c8fc3fdull}}, 0x461d1bee70ff8677ull},
-        {"ancore-be", {{"CopyPageLayoutFrom", 0xb37359700bfa214full, true}, {"SetMeasWidth", 0x25f5bd0ff9e707b1ull}, {"undo and redo after drawing at another resolution", 0x9b39bf11e0eca51bull, true}}, 0x8f985e0189fb0ad0ull},
-        {"ancore", {{"InsertMeasures", 0x785386c63940e73aull, true}, {"CompressRest", 0xae25a5c22a1d028full, true}, {"InsertMeasures without a backup", 0xa4b77fe52091c726ull, true}, {"gesture: ellipse", 0xae122bd89cec17e8ull}, {"undo", 0x163c5083288d4bbfull}, {"undo", 0x435ddf586e21088eull}, {"SetVelocitySelNote", 0x2021f8fba0f5f473ull}, {"undo and redo after drawing at another resolution", 0x3e5e90b16d3fc6a5ull}}, 0x3f57973971bed2a8ull},
+        {"paste-cross-staff.stream", {{"DeleteMeasure", 0xc4b9c663153bc5b4ull}, {"gesture: rounded rectangle", 0x9dc0e86d8424114dull, true}, {"SetMeasWidth", 0xbbc406c20e6d5106ull, true}, {"undo and redo after drawing at another resolution", 0x325057ad9c8fc3fdull}}, 0x481992849da2c692ull},
+        {"ancore-be", {{"CopyPageLayoutFrom", 0xb37359700bfa214full, true}, {"SetMeasWidth", 0x25f5bd0ff9e707b1ull}, {"undo and redo after drawing at another resolution", 0x9b39bf11e0eca51bull, true}}, 0x35ab34f27273b02eull},
+        {"ancore", {{"InsertMeasures", 0x785386c63940e73aull, true}, {"CompressRest", 0xae25a5c22a1d028full, true}, {"InsertMeasures without a backup", 0xa4b77fe52091c726ull, true}, {"gesture: ellipse", 0xae122bd89cec17e8ull}, {"undo", 0x163c5083288d4bbfull}, {"undo", 0x435ddf586e21088eull}, {"SetVelocitySelNote", 0x2021f8fba0f5f473ull}, {"undo and redo after drawing at another resolution", 0x3e5e90b16d3fc6a5ull}}, 0xfb9b1336ff2ff93eull},
         // A measure never laid out kept its symbols' places when it came to be laid out;
         // one squeezed to a pixel gave them other places: an undo past the squeeze did not
         // give them back.
-        {"ancore-be", {{"SetMeasPosByDelta", 0x8f2ebbab9672d3e4ull}, {"CopyPageLayoutFrom", 0xb37359700bfa214full, true}, {"SetMeasWidth", 0x25f5bd0ff9e707b1ull}, {"undo and redo after drawing at another resolution", 0x9b39bf11e0eca51bull, true}}, 0xa9cff277e636a91eull},
+        {"ancore-be", {{"SetMeasPosByDelta", 0x8f2ebbab9672d3e4ull}, {"CopyPageLayoutFrom", 0xb37359700bfa214full, true}, {"SetMeasWidth", 0x25f5bd0ff9e707b1ull}, {"undo and redo after drawing at another resolution", 0x9b39bf11e0eca51bull, true}}, 0xb05c58d769f1841cull},
         // A line put back before the measures of its step laid out measures that the
         // step then replaced by copies placed under the other line.
         {"ancore", {{"DeleteMeasure", 0x67f88bf49ba263c6ull}, {"InsertStaves without a backup", 0x7b3d73837414ddceull}, {"SetPakToMeas", 0x5279a87f21e96f24ull}, {"AddStaff", 0x4aafec136493933cull}, {"ScoreOrder", 0x6813dcbfa4338be6ull}, {"NoteSpaceOrder", 0x8dd419eca719bb89ull}, {"undo and redo after drawing at another resolution", 0xbe54910a7a92e5bcull, true}}, 0xa80e1d7553c0e436ull},

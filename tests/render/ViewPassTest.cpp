@@ -313,8 +313,16 @@ TEST_F(ViewPassTest, TheGlyphSizeTableIsRefilledOnlyWhenTheStaffHeightChangesOnS
     open(300, 1);  // a print pass at another height: kept
     EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
     EXPECT_EQ(doc->m_nStaffHeight, 104);
-    open(96, 0);  // back on the screen: the height changed, refilled
+    open(96, 0);  // back on the screen: the screen's table, as it was before the print
     EXPECT_EQ(doc->m_nStaffHeight, 32);
+    EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
+    open(300, 0);  // a picture measures at its height, and the host's next call gets
+    doc->SeeScreenPositions();  // the screen's table back
+    EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
+    // The screen itself moves to another height: refilled.
+    ASSERT_EQ(doc->SetScreenResolution(POINT{300, 300}), 1);
+    open(300, 0);
+    EXPECT_EQ(doc->m_nStaffHeight, 104);
     EXPECT_EQ(doc->m_sizeGlyph[0].cx, Width(0x5D));
 }
 

@@ -399,8 +399,8 @@ inline void AddHostCommands(std::vector<Command>& v) {
     });
 
     // ---- drawing a host does besides the screen's ----------------------------------
-    // A pass at another resolution (an image written at 300 dpi), which the next screen
-    // pass turns back.
+    // A pass at another resolution (an image written at 300 dpi), which changes nothing
+    // the host sees next.
     add("draw at 300 dpi", Undo::View, [](Ctx& c) {
         host::DrawOnce(c.doc, 300);
         return Result::Void;
@@ -423,16 +423,8 @@ inline void AddHostCommands(std::vector<Command>& v) {
     });
     // Undo, then redo, each after a pass at another resolution that no screen pass
     // follows (a print, or a picture at 150, 300 or 600 dpi). Each gives, shown on the
-    // screen, what a fresh load of the score it gives shows after what the step held it
-    // through. A print leaves what a step holds where it was. A picture takes it to its
-    // resolution and the screen back without laying it out there, while it lays out the
-    // rest of the score it draws, and that may leave a mark (a slur's end carried through
-    // measures of other widths, a note between a line and a space moved onto one): so the
-    // score given either, the pass taken to its resolution only or drawn there, is right.
-    // The step holds part of the score and the picture draws the rest, and a symbol of
-    // the rest may keep its mark where the step's part lays it out otherwise: after a
-    // picture, pages, lines and measures as either lays them out are right too. The
-    // redo's score is the one the undo's pass drew. Every score is shown on the screen
+    // screen, what a fresh load of the score it gives shows: the pass changes nothing the
+    // undo or redo sees. Every score is shown on the screen
     // before, as an editor shows each: what a first drawing fixes (an ending's geometry)
     // is fixed at the screen's resolution.
     add("undo and redo after drawing at another resolution", Undo::Special, [](Ctx& c) {
@@ -464,30 +456,18 @@ inline void AddHostCommands(std::vector<Command>& v) {
         for (const char* name : {"undo", "redo"}) {
             const bool undo = name[0] == 'u';
             std::unique_ptr<CQNDoc>& held = undo ? undone : redone;
-            auto drawnThere = loadedAndShown(Canonical(*held));
-            if (!drawnThere) {
-                c.problem = std::string("the score ") + name + " gives does not load";
-                return Result::Void;
-            }
             const int dpi = c.rng.Pick(std::vector<int>{150, 300, 600});
             const bool print = c.rng.Chance(50);
-            std::vector<CQNDoc*> drawn = {&c.doc, drawnThere.get()};
-            if (undo) drawn.push_back(redone.get());
-            for (CQNDoc* doc : drawn) {
-                if (!print) {
-                    host::DrawOnce(*doc, dpi);
-                } else if (!hostcmd::Print(*doc, dpi)) {
-                    c.problem = "the print pass could not draw";
-                    return Result::Void;
-                }
+            if (!print) {
+                host::DrawOnce(c.doc, dpi);
+            } else if (!hostcmd::Print(c.doc, dpi)) {
+                c.problem = "the print pass could not draw";
+                return Result::Void;
             }
-            if (!print) held->SetResolution(POINT{dpi, dpi});
             c.doc.Feedback();
-            for (CQNDoc* doc : {&c.doc, undone.get(), redone.get(), drawnThere.get()}) host::DrawOnce(*doc);
+            for (CQNDoc* doc : {&c.doc, held.get()}) host::DrawOnce(*doc);
             const streambytes::Bytes shown = Canonical(c.doc), expected = Canonical(*held);
-            const auto layout = hostcmd::Layout(c.doc);
-            if (shown != expected && shown != Canonical(*drawnThere) &&
-                (print || (layout != hostcmd::Layout(*held) && layout != hostcmd::Layout(*drawnThere)))) {
+            if (shown != expected) {
                 // KESTRUNE_EDIT_DUMP names a folder for the score shown and the one expected.
                 if (const char* dir = std::getenv("KESTRUNE_EDIT_DUMP")) {
                     for (const auto& [fname, bytes] : {std::pair{"/shown.stream", &shown}, std::pair{"/expected.stream", &expected}})
@@ -497,7 +477,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
                         }
                 }
                 c.problem = std::string(name) + " after " + (print ? "a print pass" : "a picture") + " at " +
-                            std::to_string(dpi) + " dpi, shown, is not its score loaded afresh, given the same passes: " +
+                            std::to_string(dpi) + " dpi, shown, is not its score loaded afresh: " +
                             hostcmd::PartingAt(expected, shown);
                 return Result::Void;
             }

@@ -50,6 +50,8 @@ inline const CQNMsg* SelectBeamMember(Ctx& c) {
     return nullptr;
 }
 
+inline constexpr const char* kTwinKind = "a call after a pass at another resolution, against a twin without it";
+
 inline const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = [] {
         std::vector<Command> v;
@@ -743,6 +745,73 @@ inline const std::vector<Command>& Commands() {
                 if (k.undo == Undo::Host && k.run && std::strcmp(k.name, "host step of several routines") != 0)
                     routines.push_back(&k);
             for (int n = c.rng.Int(2, 4); n > 0 && !routines.empty(); --n) c.rng.Pick(routines)->run(c);
+            return Result::Void;
+        });
+        // A pass at another resolution (a print, or a picture at 150, 300 or 600 dpi)
+        // changes nothing the host sees next. Two twins of the score as shown, each with
+        // the same selection made on the screen; one has the pass. Then on both: a command
+        // of any kind (a click at a screen point, a copy pasted elsewhere and the commands
+        // on the selection among them), that command and its undo, or a save opened
+        // again. The two must show and save the same score.
+        add(kTwinKind, Undo::View, [](Ctx& c) {
+            const streambytes::Bytes bytes = SaveBytes(c.doc);
+            std::vector<const Command*> kinds;
+            for (const Command& k : Commands())
+                if (k.run && k.undo != Undo::Special && k.undo != Undo::View && std::strcmp(k.name, kTwinKind) != 0)
+                    kinds.push_back(&k);
+            const Command& command = *c.rng.Pick(kinds);
+            const int entry = c.rng.Int(0, 8);
+            const uint64_t seed = c.rng.Next();
+            const int dpi = c.rng.Pick(std::vector<int>{150, 300, 600});
+            const bool print = c.rng.Chance(50);
+            const int then = c.rng.Int(0, 2);  // 0 the command, 1 and its undo, 2 a save opened again
+            std::unique_ptr<CQNDoc> twins[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                auto& doc = twins[pass];
+                doc = Loaded(bytes);
+                if (!doc) {
+                    c.problem = "the score does not load";
+                    return Result::Void;
+                }
+                doc->m_FileInfo = c.doc.m_FileInfo;
+                host::DrawOnce(*doc);
+                Rng rng(seed);
+                Ctx twin{*doc, rng, nullptr, 0, std::nullopt, {}, {}, seed};
+                // The host's clipboard, as the run holds it.
+                if (c.clip && c.clipSize > 0) {
+                    twin.clip = new BYTE[c.clipSize];
+                    std::memcpy(twin.clip, c.clip, c.clipSize);
+                    twin.clipSize = c.clipSize;
+                }
+                twin.AddEntry(entry);
+                if (pass == 1) {
+                    if (!print) {
+                        host::DrawOnce(*doc, dpi);
+                    } else if (!hostcmd::Print(*doc, dpi)) {
+                        c.problem = "the print pass could not draw";
+                        return Result::Void;
+                    }
+                }
+                if (then == 2) {
+                    auto again = Loaded(SaveBytes(*doc));
+                    if (!again) {
+                        c.problem = "the saved score does not load";
+                        return Result::Void;
+                    }
+                    again->m_FileInfo = doc->m_FileInfo;
+                    doc = std::move(again);
+                } else {
+                    command.run(twin);
+                    if (then == 1) doc->Feedback();
+                }
+                delete[] twin.clip;
+                host::DrawOnce(*doc);
+            }
+            const streambytes::Bytes shown = Canonical(*twins[1]), expected = Canonical(*twins[0]);
+            if (shown != expected || hostcmd::Layout(*twins[1]) != hostcmd::Layout(*twins[0]))
+                c.problem = std::string(then == 2 ? "a save opened again" : command.name) + (then == 1 ? " and its undo" : "") +
+                            " after " + (print ? "a print pass" : "a picture") + " at " + std::to_string(dpi) +
+                            " dpi is not what it is without the pass: " + hostcmd::PartingAt(expected, shown);
             return Result::Void;
         });
         // Undo once, or twice or three times in a row (redo between).

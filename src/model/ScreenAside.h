@@ -1,0 +1,46 @@
+// What a pass at another resolution sets aside of a document beyond the fields each
+// symbol, measure, line and page keeps for it (m_nSaveX and the like), so that the
+// screen's score comes back exactly as it was, never by a rescale back.
+#pragma once
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "CtrlTool.h"
+#include "FileInfo.h"
+#include "QNDoc.h"
+#include "QNObject.h"
+#include "../platform/wintypes.h"
+
+struct ScreenAside {
+    // The resolution the score was at when the pass found it, and the document state a
+    // pass and its rescale change with it: the settings (their dpi, the music-font size),
+    // the page setup and its undo copy, the staff metrics, the glyph sizes the handles are
+    // made from and the height they were measured at, whether the lines were spaced, the
+    // program-wide line spacings.
+    POINT ptDpi{0, 0};
+    CQNCtrlTool ctrlTool;
+    CQNFileInfo fileInfo;
+    CQNFileInfo fileInfoBackup;
+    short nStaffHeight = 0;
+    short nLineSpace = 0;
+    short nFontSize = 0;
+    short nOpenedStaffHeight = -1;
+    LONG bSpaceDone = 0;
+    SIZE sizeGlyph[kGlyphEntries]{};
+    short nGlobalLineSpacing = 0;
+    short nGlobalPrevLineSpacing = 0;
+    // Head blocks a pass changes in a way no rescale back undoes: the custom symbols'
+    // pictures, which a rescale fits to the symbol's box, and the measures' lyric lines,
+    // whose far entries overflow 16 bits at a higher resolution.
+    std::unordered_map<const CQNObject*, std::vector<BYTE>> heads;
+    // Where the pass before it drew each symbol's top and bottom (m_nStemDraw,
+    // m_nMarkGap): a shape too small for the screen is drawn, and recorded, by a pass at
+    // a higher resolution only.
+    std::unordered_map<const CQNObject*, std::pair<short, short>> drawn;
+    // The other values of an object a pass changes and it keeps no saved field for (an
+    // ending's text place, a line's staff places, a chord symbol's diagram), in the order
+    // the walk meets them.
+    std::unordered_map<const void*, std::vector<LONG>> values;
+};

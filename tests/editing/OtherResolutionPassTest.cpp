@@ -1,0 +1,276 @@
+// A print or a picture at another resolution than the screen's changes nothing the host
+// sees next: a command on the selection made on the screen, a click at a screen point,
+// a save, a copy, an undo, and the next screen pass each give what they give without the
+// pass. Every case runs twice, on a document that had the pass and on a twin that did not,
+// and the two must agree.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "Gdi.h"
+#include "HostEntry.h"
+#include "RandomEditHostCommands.h"
+#include "StreamFixture.h"
+#include "MemFileBytes.h"
+#include "model/SelRect.h"
+
+namespace {
+
+using Bytes = streambytes::Bytes;
+using Pixels = std::vector<COLORREF>;
+
+std::unique_ptr<CQNDoc> Load(const char* name) {
+    Bytes bytes;
+    const std::string path = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + name;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<BYTE>(ch));
+        std::fclose(f);
+    }
+    return Loaded(bytes);
+}
+
+// Every page as a screen pass at the given resolution draws it, side by side.
+Pixels Shown(CQNDoc& doc, int dpi = 96) {
+    Pixels all;
+    for (short p = 0; p < doc.GetPageNum(); ++p) {
+        HDC hdc = platform::CreateRasterDC(850 * dpi / 96, 1150 * dpi / 96, dpi);
+        if (!hdc) return all;
+        CDC dc;
+        dc.Attach(hdc);
+        if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
+            doc.m_View.QNSetOrgXY(0, 0);
+            doc.m_View.QNDrawPage(*doc.GetPage(p), CRect(0, 0, 32767, 32767), p);
+            doc.m_View.QNClose();
+            Pixels pixels;
+            int width = 0, height = 0;
+            platform::ReadPixels(hdc, width, height, pixels);
+            all.insert(all.end(), pixels.begin(), pixels.end());
+        }
+        dc.Detach();
+        ::DeleteDC(hdc);
+    }
+    return all;
+}
+
+// The settings and page setup as a host stores them beside the score stream, after it.
+Bytes HostRecords(CQNDoc& doc) {
+    CMemFile file;
+    EXPECT_TRUE(doc.m_CtrlTool.Write(&file));
+    EXPECT_TRUE(doc.m_FileInfo.Write(&file));
+    return MemFileBytes(file);
+}
+
+size_t Differing(const Pixels& a, const Pixels& b) {
+    if (a.size() != b.size()) return std::max(a.size(), b.size());
+    size_t n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+enum class Pass { None, Print300, Picture150, Picture300, Picture600, Print150Picture600 };
+
+void RunPass(CQNDoc& doc, Pass pass) {
+    switch (pass) {
+        case Pass::None: break;
+        case Pass::Print300: ASSERT_TRUE(editfuzz::hostcmd::Print(doc, 300)); break;
+        case Pass::Picture150: host::DrawOnce(doc, 150); break;
+        case Pass::Picture300: host::DrawOnce(doc, 300); break;
+        case Pass::Picture600: host::DrawOnce(doc, 600); break;
+        case Pass::Print150Picture600:
+            ASSERT_TRUE(editfuzz::hostcmd::Print(doc, 150));
+            host::DrawOnce(doc, 600);
+            break;
+    }
+}
+
+const char* PassName(Pass pass) {
+    static const char* const kNames[] = {"no pass", "a print at 300 dpi", "a picture at 150 dpi",
+                                         "a picture at 300 dpi", "a picture at 600 dpi",
+                                         "a print at 150 dpi and a picture at 600 dpi"};
+    return kNames[static_cast<int>(pass)];
+}
+
+// The screen point of the first note of a measure of the first staff, and the line it is on.
+struct NotePoint {
+    POINT pt{0, 0};
+    CQNBlock* line = nullptr;
+    CQNMeas* meas = nullptr;
+    CQNMsg* note = nullptr;
+    short up = 0;     // the note's y two steps up, as the screen shows it
+    short space = 0;  // the screen's line spacing
+};
+
+NotePoint FirstNoteOf(CQNDoc& doc, LONG nFrom) {
+    // The first measure from nFrom on, of the first staff that has one, with a note.
+    NotePoint n;
+    const int nStaves = doc.GetStavesCount(0);
+    for (int nStaff = 0; nStaff < nStaves && !n.note; ++nStaff)
+        for (LONG nMeas = nFrom; nMeas < doc.GetMeasCount(0, 0) && !n.note; ++nMeas) {
+            n.meas = doc.GetMeasure(nMeas, nStaff, 0);
+            for (short i = 0; n.meas && i < n.meas->GetMsgNum() && !n.note; ++i)
+                if (n.meas->GetMsg(i) && n.meas->GetMsg(i)->m_byKind == QNMSG_NOTE) n.note = n.meas->GetMsg(i);
+        }
+    n.line = n.note ? doc.GetBlockByMeas(n.meas) : nullptr;
+    if (!n.line) {
+        n.note = nullptr;
+        return n;
+    }
+    const LONG nMeas = n.meas->GetParentStaff()->GetMeasIndex(n.meas);
+    n.space = doc.m_nLineSpace;
+    n.up = static_cast<short>(n.note->m_nY - n.space);
+    short staffInLine = 0;
+    for (short s = 0; s < n.line->GetStaffNum(); ++s)
+        if (n.line->GetStaff(s) == n.meas->GetParentStaff()) staffInLine = s;
+    n.pt = POINT{n.line->m_rcBlock.left + n.line->MeasX(nMeas - n.line->m_nFirstMeas) + n.meas->MeasXToAbsX(n.note->m_nX),
+                 n.line->m_rcBlock.top + n.line->StaffY(staffInLine) + n.note->m_nY};
+    return n;
+}
+
+// What the host does around the pass: something on the screen before it, something
+// after it; the screen pass that follows is the judge's.
+struct Call {
+    const char* name;
+    // Run on the screen before the pass (a selection, a point taken); may be empty.
+    std::function<void(CQNDoc&, NotePoint&)> before;
+    std::function<void(CQNDoc&, NotePoint&)> after;
+};
+
+void SelectFirstNoteByArea(CQNDoc& doc, NotePoint& n) {
+    n = FirstNoteOf(doc, 1);
+    ASSERT_TRUE(n.note);
+    doc.RemoveAllSelRect(1, 0);
+    doc.JumpToPage(0);
+    RECT r{n.pt.x - 3, n.pt.y - 3, n.pt.x + 4, n.pt.y + 4};
+    doc.AddSelRect(SELRECT_AREA, &r, nullptr, nullptr, nullptr);
+}
+
+const Call kCalls[] = {
+    {"a selected note moved up two steps", SelectFirstNoteByArea,
+     [](CQNDoc& doc, NotePoint& n) { doc.ChangeSelNoteOfY(0, n.up, 0); }},
+    {"a selected note transposed", SelectFirstNoteByArea,
+     [](CQNDoc& doc, NotePoint&) { doc.ChangePitchSelNote(0, 1, 0, 2, 0); }},
+    {"a selected note's velocity", SelectFirstNoteByArea,
+     [](CQNDoc& doc, NotePoint&) { doc.SetVelocitySelNote(0, 33, 0, 1); }},
+    {"a selected note deleted", SelectFirstNoteByArea, [](CQNDoc& doc, NotePoint&) { doc.DeleteMsgOnSelRect(0); }},
+    {"a selected note moved up, then undone", SelectFirstNoteByArea,
+     [](CQNDoc& doc, NotePoint& n) {
+         doc.ChangeSelNoteOfY(0, n.up, 0);
+         doc.Feedback();
+     }},
+    {"a click above a note", [](CQNDoc& doc, NotePoint& n) { n = FirstNoteOf(doc, 1); },
+     [](CQNDoc& doc, NotePoint& n) {
+         ASSERT_TRUE(n.note);
+         doc.JumpToPage(0);
+         const POINT p{n.pt.x, n.pt.y - 3 * n.space};
+         doc.GetPointedNearMeas(p, nullptr, 1, nullptr);
+         doc.InsertNewNoteMsg(p, QNMSG_NOTE, 0, n.note->m_wLengthCode, n.note->m_byVoice, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+     }},
+    {"nothing but the screen pass", nullptr, nullptr},
+};
+
+class OtherResolutionPassTest : public PlatformTest {};
+
+TEST_F(OtherResolutionPassTest, TheNextCallSeesTheScoreAsWithoutThePass) {
+    const char* const scores[] = {"entry.stream", "score.stream", "staff-height.stream", "join-after-draw.stream",
+                                  "paste-cross-staff.stream", "clef-drum-staves.stream"};
+    const Pass passes[] = {Pass::Print300, Pass::Picture150, Pass::Picture300, Pass::Picture600,
+                           Pass::Print150Picture600};
+    for (const char* score : scores) {
+        for (const Call& call : kCalls) {
+            // The twin: the same calls without the pass.
+            auto twin = Load(score);
+            ASSERT_TRUE(twin);
+            host::DrawOnce(*twin);
+            NotePoint n;
+            if (call.before) call.before(*twin, n);
+            if (call.after) call.after(*twin, n);
+            const Bytes expectedBytes = CanonicalBytes(*twin);
+            const Bytes expectedRecords = HostRecords(*twin);
+            const Pixels expectedShown = Shown(*twin);
+            for (Pass pass : passes) {
+                SCOPED_TRACE(std::string(score) + ", " + call.name + " after " + PassName(pass));
+                auto doc = Load(score);
+                ASSERT_TRUE(doc);
+                host::DrawOnce(*doc);
+                NotePoint m;
+                if (call.before) call.before(*doc, m);
+                RunPass(*doc, pass);
+                if (call.after) call.after(*doc, m);
+                // Saved before any screen pass: the stream holds the screen's positions.
+                EXPECT_EQ(CanonicalBytes(*doc), expectedBytes);
+                EXPECT_EQ(HostRecords(*doc), expectedRecords);
+                EXPECT_EQ(Differing(Shown(*doc), expectedShown), 0u);
+            }
+        }
+    }
+}
+
+// A copy taken after the pass holds the very bytes the same copy without it holds, so
+// that it pastes the same anywhere (a copy at a print's positions pasted on the screen
+// drew stems three times too long).
+TEST_F(OtherResolutionPassTest, ACopyAfterThePassIsTheScreensCopy) {
+    for (const char* score : {"entry.stream", "score.stream", "staff-height.stream"}) {
+        auto copy = [score](Pass pass, Bytes& blob) {
+            auto doc = Load(score);
+            ASSERT_TRUE(doc);
+            host::DrawOnce(*doc);
+            CQNMeas* pMeas = doc->GetMeasure(1, 0, 0);
+            ASSERT_TRUE(pMeas);
+            RECT all{0, 0, 2000, 2000};
+            doc->RemoveAllSelRect(1, 0);
+            doc->AddSelRect(SELRECT_MEAS, &all, pMeas, nullptr, doc->GetBlockByMeas(pMeas));
+            RunPass(*doc, pass);
+            BYTE* pBlob = nullptr;
+            const DWORD n = doc->CopyDataToMem(&pBlob, 0, 0);
+            ASSERT_TRUE(n > 0 && n != 0xFFFFFFFF);
+            blob.assign(pBlob, pBlob + n);
+            delete[] pBlob;
+        };
+        Bytes expected;
+        copy(Pass::None, expected);
+        for (Pass pass : {Pass::Print300, Pass::Picture300, Pass::Picture600}) {
+            SCOPED_TRACE(std::string(score) + ", copied after " + PassName(pass));
+            Bytes blob;
+            copy(pass, blob);
+            EXPECT_EQ(blob, expected);
+        }
+    }
+}
+
+// A host whose every screen pass is at another resolution than the score's keeps working
+// in that resolution's coordinates; one whose window moves to another display says so.
+TEST_F(OtherResolutionPassTest, AScreenAtAnotherResolutionAndAMovedWindow) {
+    auto doc = Load("entry.stream");
+    ASSERT_TRUE(doc);
+    host::DrawOnce(*doc, 144);
+    EXPECT_EQ(doc->ScreenResolution().x, 144);
+    // Its clicks and selections are in 144 dpi coordinates, and its undo is exact.
+    NotePoint n = FirstNoteOf(*doc, 1);
+    ASSERT_TRUE(n.note);
+    const Bytes before = CanonicalBytes(*doc);
+    const Pixels shownBefore = Shown(*doc, 144);
+    SelectFirstNoteByArea(*doc, n);
+    ASSERT_TRUE(doc->ChangeSelNoteOfY(0, n.up, 0));
+    host::DrawOnce(*doc, 144);
+    EXPECT_NE(CanonicalBytes(*doc), before);
+    // A picture at 96 dpi is another resolution for this host.
+    host::DrawOnce(*doc, 96);
+    EXPECT_EQ(doc->Feedback(), 1);
+    EXPECT_EQ(CanonicalBytes(*doc), before);
+    EXPECT_EQ(Differing(Shown(*doc, 144), shownBefore), 0u);
+
+    // The window moves to a 96 dpi display: passes there are screen passes, and a picture
+    // at 144 now changes nothing.
+    EXPECT_EQ(doc->SetScreenResolution(POINT{96, 96}), 1);
+    EXPECT_EQ(doc->SetScreenResolution(POINT{0, 96}), 0);
+    EXPECT_EQ(doc->ScreenResolution().x, 96);
+    host::DrawOnce(*doc);
+    const Bytes at96 = CanonicalBytes(*doc);
+    const Pixels shown96 = Shown(*doc);
+    host::DrawOnce(*doc, 144);
+    EXPECT_EQ(CanonicalBytes(*doc), at96);
+    EXPECT_EQ(Differing(Shown(*doc), shown96), 0u);
+    EXPECT_EQ(doc->m_CtrlTool.m_lDpiX, 96);
+}
+
+}  // namespace
