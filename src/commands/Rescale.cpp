@@ -269,6 +269,7 @@ void ScaleLine(CQNBlock& line, int nNewX, int nNewY, int nOldX, int nOldY) {
 }  // namespace
 
 void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
+    SeeScreenPositions();
     // A resolution read from a file may be 0 or negative: there is nothing to scale by.
     if (ptOldDpi.x <= 0 || ptOldDpi.y <= 0 || ptNewDpi.x <= 0 || ptNewDpi.y <= 0) return;
     Rescaler r{};
@@ -354,6 +355,7 @@ void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
 }
 
 void CQNDoc::SetResolution(POINT ptDpi) {
+    SeeScreenPositions();
     CQNCtrlTool& settings = m_CtrlTool;
     if (ptDpi.x <= 0 || ptDpi.y <= 0 || (settings.m_lDpiX == ptDpi.x && settings.m_lDpiY == ptDpi.y)) return;
     const POINT ptOld{settings.m_lDpiX, settings.m_lDpiY};

@@ -418,6 +418,8 @@ int CQNPage::CopyBlockLayoutFrom(CQNPage* pSource) {
 int CQNDoc::CopyPageLayoutFrom(CQNDoc* pSource) {
     SeeScreenPositions();
     if (!pSource || m_arrSystem.GetSize() == 0) return 0;
+    // The pages the source shows on its screen.
+    pSource->SeeScreenPositions();
     // No undo step of its own: an earlier pending one may name the pages that go.
     DropObjectBackups();
     for (int i = 0; i < m_arrPage.GetSize(); ++i) delete m_arrPage.GetAt(i);

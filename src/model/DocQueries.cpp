@@ -58,6 +58,7 @@ int CQNDoc::GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas) {
 }
 
 void CQNDoc::UpdateMsgCtrlRect() {
+    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pSystem) return;
     for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k)

@@ -130,42 +130,39 @@ private:
     size_t m_nNext = 0;
 };
 
-// A symbol's handles as the screen had them: a pass at another resolution makes them
+// An object's handles as the screen had them: a pass at another resolution makes them
 // there (measuring its glyphs at its own size, rescaling a custom symbol's box, making
-// those a note had left unmade). Unmade ones come back made from the symbol's screen
-// fields, as the first use would make them.
-void TransferHandles(CQNMsg& m, bool bRestore, std::unordered_map<const void*, std::vector<LONG>>& values) {
-    CCtrlPointArray& handles = m.m_arrCtrlPoint;
+// those a note had left unmade, an ending's at its first drawing). Handles the screen had
+// not made, or made otherwise, are made again by the remake (a symbol's MakeMsgCtrlPoint,
+// as its first use would; a measure's go, and the next screen pass makes them).
+template <class Remake>
+void TransferHandles(CQNObject& object, bool bRestore, std::unordered_map<const void*, std::vector<LONG>>& values,
+                     Remake remake) {
+    CCtrlPointArray& handles = object.m_arrCtrlPoint;
     if (!bRestore && handles.IsPending()) {
-        values.erase(&handles);  // no list: made afresh if the pass makes them
+        values.erase(&handles);
         return;
     }
     Values v(values, &handles, bRestore);
+    auto each = [&] {
+        for (int i = 0; i < handles.GetSize(); ++i)
+            if (CQNCtrlPoint* p = handles.GetAt(i)) {
+                v(p->m_rect.left);
+                v(p->m_rect.top);
+                v(p->m_rect.right);
+                v(p->m_rect.bottom);
+                v(p->m_nKind);
+            }
+    };
     if (!bRestore) {
         v.Length(handles.GetSize());
-        for (int i = 0; i < handles.GetSize(); ++i)
-            if (CQNCtrlPoint* p = handles.GetAt(i)) {
-                v(p->m_rect.left);
-                v(p->m_rect.top);
-                v(p->m_rect.right);
-                v(p->m_rect.bottom);
-                v(p->m_nKind);
-            }
-        return;
-    }
-    if (!v.Kept()) {
-        if (!handles.IsPending()) m.MakeMsgCtrlPoint();
-        return;
-    }
-    if (v.Length(handles.GetSize())) {
-        for (int i = 0; i < handles.GetSize(); ++i)
-            if (CQNCtrlPoint* p = handles.GetAt(i)) {
-                v(p->m_rect.left);
-                v(p->m_rect.top);
-                v(p->m_rect.right);
-                v(p->m_rect.bottom);
-                v(p->m_nKind);
-            }
+        each();
+    } else if (!v.Kept()) {
+        if (!handles.IsPending()) remake();
+    } else if (v.Length(handles.GetSize())) {
+        each();
+    } else {
+        remake();
     }
 }
 
@@ -192,19 +189,16 @@ void TransferMsg(CQNMsg& m, bool bRestore, Kept* pKept = nullptr, bool bChildren
     // back as they were all the same.
     Transfer(m.m_nValue, m.m_nSaveValue, bRestore);
     Transfer(m.m_lValue, m.m_lSaveValue, bRestore);
-    if (pKept && m.m_byKind == QNMSG_CHORDSYMBOL) {
+    // A chord symbol's diagram and rhythm are symbols of their own, outside the map, with
+    // places and boxes a pass sets.
+    if (m.m_byKind == QNMSG_CHORDSYMBOL) {
         if (auto* pChord = dynamic_cast<CChordSymbol*>(&m)) {
-            Values v(pKept->values, &m, bRestore);
-            v(pChord->m_FretBoard.m_nX);
-            v(pChord->m_FretBoard.m_nY);
-            if (pChord->m_pRhythm) {
-                v(pChord->m_pRhythm->m_nX);
-                v(pChord->m_pRhythm->m_nY);
-            }
+            TransferMsg(pChord->m_FretBoard, bRestore, pKept, false);
+            if (pChord->m_pRhythm) TransferMsg(*pChord->m_pRhythm, bRestore, pKept, false);
         }
     }
     if (pKept) {
-        TransferHandles(m, bRestore, pKept->values);
+        TransferHandles(m, bRestore, pKept->values, [&m] { m.MakeMsgCtrlPoint(); });
     } else if (bRestore && m.m_byKind == QNMSG_CUSTOM) {
         // A custom symbol's handles are made from its box, which a rescale changes.
         m.MakeMsgCtrlPoint();
@@ -219,10 +213,15 @@ void TransferMeasure(CQNMeas& meas, bool bRestore, Kept* pKept) {
     Transfer(meas.m_nWidth, meas.m_nSaveWidth, bRestore);
     if (!pKept) return;
     TransferHead(meas, bRestore, pKept->heads);
+    // An ending's geometry, fixed at its first drawing (and flagged so in the value), and
+    // its handles: a first drawing at another resolution fixes neither for the screen.
     Values v(pKept->values, &meas, bRestore);
+    v(meas.m_nValue);
+    v(meas.m_byEndingHeight);
     v(meas.m_nEndingTextX);
     v(meas.m_nEndingTextY);
     v(meas.m_lValue);
+    TransferHandles(meas, bRestore, pKept->values, [&meas] { meas.DeleteAllCtrlPoints(); });
 }
 
 // A line's places, of the page's lines and of its ossia lines alike.
@@ -246,7 +245,7 @@ void TransferLine(CQNBlock& line, bool bRestore, Kept* pKept) {
 }
 
 // The document's own state a pass changes with its positions.
-void TransferDocState(CQNDoc& doc, ScreenAside& aside, bool bRestore) {
+void TransferDocState(CQNDoc& doc, DocDrawingState& aside, bool bRestore) {
     Transfer(doc.m_CtrlTool, aside.ctrlTool, bRestore);
     Transfer(doc.m_FileInfo, aside.fileInfo, bRestore);
     Transfer(doc.m_FileInfoBackup, aside.fileInfoBackup, bRestore);
@@ -273,11 +272,11 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
         aside.heads.clear();
         aside.drawn.clear();
         aside.values.clear();
-        aside.ptDpi = POINT{doc.m_CtrlTool.m_lDpiX, doc.m_CtrlTool.m_lDpiY};
+        aside.bPassStateAside = false;
     }
     // The document's state first: the handles made again below are made from its glyph
     // sizes and metrics.
-    TransferDocState(doc, aside, bRestore);
+    TransferDocState(doc, aside.screen, bRestore);
     Kept kept{aside.heads, aside.drawn, aside.values};
     TransferMsg(doc.m_TitleMsg, bRestore, &kept);
     WalkPositions(
@@ -308,12 +307,18 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
     // where the screen's positions are.)
     CQNDoc::StepCopyWalk copies;
     copies.meas = [bRestore, &kept](CQNMeas& meas, bool) {
-        ForEachMsg(&meas, [bRestore](CQNMsg* p) { TransferMsg(*p, bRestore); });
+        ForEachMsg(&meas, [bRestore, &kept](CQNMsg* p) { TransferMsg(*p, bRestore, &kept); });
         TransferMeasure(meas, bRestore, &kept);
     };
     copies.line = [bRestore, &kept](CQNBlock& line) { TransferLine(line, bRestore, &kept); };
-    copies.pageFrame = [](RECT&) {};  // scaled there and back exactly
-    copies.pageSymbol = [bRestore](CQNMsg& msg) { TransferMsg(msg, bRestore); };
+    copies.pageFrame = [bRestore, &kept](RECT& rc) {
+        Values v(kept.values, &rc, bRestore);
+        v(rc.left);
+        v(rc.top);
+        v(rc.right);
+        v(rc.bottom);
+    };
+    copies.pageSymbol = [bRestore, &kept](CQNMsg& msg) { TransferMsg(msg, bRestore, &kept); };
     copies.whole = [bRestore](CQNDoc& other) { TransferDoc(other, bRestore); };
     doc.WalkStepCopies(copies);
     if (bRestore) doc.m_pScreenAside.reset();
@@ -332,6 +337,16 @@ void CQNDoc::PutBackScreenPositions() {
     FeedBackPosition();
 }
 
+void CQNDoc::PassClosed() {
+    if (m_nPassesOpen.fetch_sub(1) != 1 || !m_bPositionsAside.load() || !m_pScreenAside) return;
+    // The last pass closed: the document's own state is the screen's again for whatever
+    // the host reads of it; the next pass at this resolution takes the pass's back.
+    ScreenAside& aside = *m_pScreenAside;
+    TransferDocState(*this, aside.pass, false);
+    TransferDocState(*this, aside.screen, true);
+    aside.bPassStateAside = true;
+}
+
 void CQNDoc::MeetPassResolution(POINT ptDpi, int bPrint) {
     // The first pass without the print flag is the screen's; a print pass before any
     // leaves the screen where the score is.
@@ -346,6 +361,10 @@ void CQNDoc::MeetPassResolution(POINT ptDpi, int bPrint) {
         // Set aside once, however many passes at other resolutions follow.
         BackupPoisition();
         m_bPositionsAside.store(true);
+    } else if (m_pScreenAside && m_pScreenAside->bPassStateAside) {
+        // The positions are the last pass's still: its state comes with them.
+        TransferDocState(*this, m_pScreenAside->pass, true);
+        m_pScreenAside->bPassStateAside = false;
     }
     SetResolution(ptDpi);
 }

@@ -316,7 +316,7 @@ public:
     // Kept by the views' passes (render/ViewOpen.cpp): a pass of this document opens,
     // closes, and at what resolution it draws (fixing the screen's at the first one).
     void PassOpened() { m_nPassesOpen.fetch_add(1, std::memory_order_relaxed); }
-    void PassClosed() { m_nPassesOpen.fetch_sub(1, std::memory_order_relaxed); }
+    void PassClosed();
     void MeetPassResolution(POINT ptDpi, int bPrint);
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------

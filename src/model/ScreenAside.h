@@ -13,13 +13,11 @@
 #include "QNObject.h"
 #include "../platform/wintypes.h"
 
-struct ScreenAside {
-    // The resolution the score was at when the pass found it, and the document state a
-    // pass and its rescale change with it: the settings (their dpi, the music-font size),
-    // the page setup and its undo copy, the staff metrics, the glyph sizes the handles are
-    // made from and the height they were measured at, whether the lines were spaced, the
-    // program-wide line spacings.
-    POINT ptDpi{0, 0};
+// The document's own state a pass and its rescale change with the positions: the
+// settings (their dpi, the music-font size), the page setup and its undo copy, the staff
+// metrics, the glyph sizes the handles are made from and the height they were measured
+// at, whether the lines were spaced, the program-wide line spacings.
+struct DocDrawingState {
     CQNCtrlTool ctrlTool;
     CQNFileInfo fileInfo;
     CQNFileInfo fileInfoBackup;
@@ -31,6 +29,16 @@ struct ScreenAside {
     SIZE sizeGlyph[kGlyphEntries]{};
     short nGlobalLineSpacing = 0;
     short nGlobalPrevLineSpacing = 0;
+};
+
+struct ScreenAside {
+    // The screen's state, and the pass's while no pass is open: the symbols, measures,
+    // lines and pages keep the pass's positions until the host's next call, but what a
+    // host reads of the document itself (settings, page setup, metrics) is the screen's
+    // once the last pass closes, and the next pass at that resolution takes its own back.
+    DocDrawingState screen;
+    DocDrawingState pass;
+    bool bPassStateAside = false;
     // Head blocks a pass changes in a way no rescale back undoes: the custom symbols'
     // pictures, which a rescale fits to the symbol's box, and the measures' lyric lines,
     // whose far entries overflow 16 bits at a higher resolution.

@@ -51,11 +51,14 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     pDoc->PassOpened();
     m_pPassDoc = pDoc;
 
-    auto* pCache = new (std::nothrow) tagFONTCACHE[kFontCacheSize];
-    if (!pCache) {
-        EndPassCount();
+    // An opening that fails counts itself closed again (under the lock it holds).
+    auto failed = [this, pDoc]() -> short {
+        pDoc->PassClosed();
+        m_pPassDoc = nullptr;
         return -1;
-    }
+    };
+    auto* pCache = new (std::nothrow) tagFONTCACHE[kFontCacheSize];
+    if (!pCache) return failed();
     FreeFontCache();
     m_pFontCache = pCache;
     m_nFontCacheCount = 0;
@@ -97,8 +100,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         HFONT hFont = CreateFontIndirectA(&lf);
         if (!hFont) {
             FreeFontCache();
-            EndPassCount();
-            return -1;
+            return failed();
         }
         m_pFontCache[m_nFontCacheCount].nPercent = nPercent;
         m_pFontCache[m_nFontCacheCount].hFont = hFont;
@@ -190,7 +192,12 @@ short CScoreView::QNClose() {
 }
 
 void CScoreView::EndPassCount() {
-    if (m_pPassDoc) m_pPassDoc->PassClosed();
+    if (m_pPassDoc) {
+        // The last pass to close gives the document back the screen's state, under the
+        // lock the openings take it to their resolutions with.
+        std::lock_guard<std::mutex> closing(OpeningMutex());
+        m_pPassDoc->PassClosed();
+    }
     m_pPassDoc = nullptr;
 }
 

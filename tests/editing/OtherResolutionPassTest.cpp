@@ -205,6 +205,32 @@ TEST_F(OtherResolutionPassTest, TheNextCallSeesTheScoreAsWithoutThePass) {
     }
 }
 
+// An ending's bracket takes its geometry at its first drawing: a picture that draws it
+// first leaves it for the screen to fix, at the screen's resolution.
+TEST_F(OtherResolutionPassTest, AnEndingFirstDrawnInAPictureIsFixedByTheScreen) {
+    auto withEnding = [](Pass pass) {
+        auto doc = Load("entry.stream");
+        EXPECT_TRUE(doc);
+        if (!doc) return doc;
+        host::DrawOnce(*doc);
+        EXPECT_EQ(doc->SetEndingRepeat(1, 2, 0, "1.", 0), 1);
+        RunPass(*doc, pass);
+        host::DrawOnce(*doc);
+        return doc;
+    };
+    auto twin = withEnding(Pass::None);
+    ASSERT_TRUE(twin);
+    const Bytes expected = CanonicalBytes(*twin);
+    const Pixels shown = Shown(*twin);
+    for (Pass pass : {Pass::Print300, Pass::Picture150, Pass::Picture600}) {
+        SCOPED_TRACE(PassName(pass));
+        auto doc = withEnding(pass);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(CanonicalBytes(*doc), expected);
+        EXPECT_EQ(Differing(Shown(*doc), shown), 0u);
+    }
+}
+
 // A copy taken after the pass holds the very bytes the same copy without it holds, so
 // that it pastes the same anywhere (a copy at a print's positions pasted on the screen
 // drew stems three times too long).

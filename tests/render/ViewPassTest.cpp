@@ -310,9 +310,13 @@ TEST_F(ViewPassTest, TheGlyphSizeTableIsRefilledOnlyWhenTheStaffHeightChangesOnS
     doc->m_sizeGlyph[0] = poison;
     open(96, 0);  // same height: kept
     EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
-    open(300, 1);  // a print pass at another height: kept
-    EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
+    // A print pass at another height draws at its metrics and keeps the table; once it
+    // closes, the document's metrics are the screen's again.
+    ASSERT_EQ(View().QNOpen(Recording(300), doc.get(), 1), 1);
     EXPECT_EQ(doc->m_nStaffHeight, 104);
+    View().QNClose();
+    EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
+    EXPECT_EQ(doc->m_nStaffHeight, 32);
     open(96, 0);  // back on the screen: the screen's table, as it was before the print
     EXPECT_EQ(doc->m_nStaffHeight, 32);
     EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);

@@ -422,40 +422,34 @@ inline void AddHostCommands(std::vector<Command>& v) {
         return Result::Void;
     });
     // Undo, then redo, each after a pass at another resolution that no screen pass
-    // follows (a print, or a picture at 150, 300 or 600 dpi). Each gives, shown on the
-    // screen, what a fresh load of the score it gives shows: the pass changes nothing the
-    // undo or redo sees. Every score is shown on the screen
-    // before, as an editor shows each: what a first drawing fixes (an ending's geometry)
-    // is fixed at the screen's resolution.
+    // follows (a print, or a picture at 150, 300 or 600 dpi), judged against the same
+    // undo and redo without the pass: the pass changes nothing either sees. The score is
+    // shown on the screen after each, as an editor shows it.
     add("undo and redo after drawing at another resolution", Undo::Special, [](Ctx& c) {
         if (Records(c.doc).empty()) return Result::Void;
-        auto loadedAndShown = [&c](const streambytes::Bytes& bytes) {
-            auto doc = Loaded(bytes);
-            if (doc) {
-                doc->m_FileInfo = c.doc.m_FileInfo;
-                host::DrawOnce(*doc);
-            }
-            return doc;
-        };
         // The first screen pass lays out what earlier commands left for one, outside
         // the step too; the step's undo then gives a score no command made, as after a
         // drawing kind, and the run is told so.
         const streambytes::Bytes unshown = Canonical(c.doc);
         host::DrawOnce(c.doc);
         if (Canonical(c.doc) != unshown) c.undo = Undo::View;
-        c.doc.Feedback();
-        host::DrawOnce(c.doc);
-        auto undone = loadedAndShown(Canonical(c.doc));
-        c.doc.Feedback();
-        host::DrawOnce(c.doc);
-        auto redone = loadedAndShown(Canonical(c.doc));
-        if (!undone || !redone) {
-            c.problem = "the score before or after the step does not load";
-            return Result::Void;
+        // The baseline: two rounds of undo and redo without a pass. Where the two give
+        // other scores, a screen pass carried a symbol outside the step (a slur in a measure
+        // the step gives another width) from one round to the next, and no round is the
+        // same call without the pass: the undo and redo are then held to their scores
+        // loaded afresh only.
+        streambytes::Bytes undone[2], redone[2];
+        for (int round = 0; round < 2; ++round) {
+            c.doc.Feedback();
+            host::DrawOnce(c.doc);
+            undone[round] = Canonical(c.doc);
+            c.doc.Feedback();
+            host::DrawOnce(c.doc);
+            redone[round] = Canonical(c.doc);
         }
+        const bool bSteady = undone[0] == undone[1] && redone[0] == redone[1];
         for (const char* name : {"undo", "redo"}) {
-            const bool undo = name[0] == 'u';
-            std::unique_ptr<CQNDoc>& held = undo ? undone : redone;
+            const streambytes::Bytes& expected = name[0] == 'u' ? undone[1] : redone[1];
             const int dpi = c.rng.Pick(std::vector<int>{150, 300, 600});
             const bool print = c.rng.Chance(50);
             if (!print) {
@@ -465,9 +459,21 @@ inline void AddHostCommands(std::vector<Command>& v) {
                 return Result::Void;
             }
             c.doc.Feedback();
-            for (CQNDoc* doc : {&c.doc, held.get()}) host::DrawOnce(*doc);
-            const streambytes::Bytes shown = Canonical(c.doc), expected = Canonical(*held);
-            if (shown != expected) {
+            host::DrawOnce(c.doc);
+            const streambytes::Bytes shown = Canonical(c.doc);
+            // It is also the score a fresh load of its bytes shows.
+            auto fresh = Loaded(shown);
+            if (fresh) {
+                fresh->m_FileInfo = c.doc.m_FileInfo;
+                host::DrawOnce(*fresh);
+            }
+            if (!fresh || Canonical(*fresh) != shown) {
+                c.problem = std::string(name) + " after " + (print ? "a print pass" : "a picture") + " at " +
+                            std::to_string(dpi) + " dpi, shown, is not its score loaded afresh" +
+                            (fresh ? ": " + hostcmd::PartingAt(Canonical(*fresh), shown) : std::string());
+                return Result::Void;
+            }
+            if (bSteady && shown != expected) {
                 // KESTRUNE_EDIT_DUMP names a folder for the score shown and the one expected.
                 if (const char* dir = std::getenv("KESTRUNE_EDIT_DUMP")) {
                     for (const auto& [fname, bytes] : {std::pair{"/shown.stream", &shown}, std::pair{"/expected.stream", &expected}})
@@ -477,7 +483,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
                         }
                 }
                 c.problem = std::string(name) + " after " + (print ? "a print pass" : "a picture") + " at " +
-                            std::to_string(dpi) + " dpi, shown, is not its score loaded afresh: " +
+                            std::to_string(dpi) + " dpi, shown, is not what it is without the pass: " +
                             hostcmd::PartingAt(expected, shown);
                 return Result::Void;
             }
