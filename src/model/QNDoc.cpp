@@ -416,7 +416,8 @@ int CQNDoc::AddPage(CQNPage* pPage) {
 }
 
 CQNPage* CQNDoc::GetPage(short nIndex) const {
-    SeeScreenPositions();
+    // No put-back here: a host printing page by page asks for each page between the
+    // passes, and the pages of a print stay at its resolution from the first to the last.
     if (nIndex < 0 || nIndex >= m_arrPage.GetSize()) return nullptr;
     return m_arrPage.GetAt(nIndex);
 }

@@ -208,10 +208,11 @@ TEST_F(RescaleTest, APrintPassDrawsAtItsResolutionAndLeavesTheScreensScore) {
     ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
     EXPECT_EQ(doc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
     doc->m_View.QNClose();
-    // Once the pass is over, what the host reads and saves is the screen's score, put back
-    // as it was (an off-grid note included), before any screen pass.
-    EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, block.top);
+    // Once the pass is over, what the host saves and reads after its next call is the
+    // screen's score, put back as it was (an off-grid note included), before any screen
+    // pass.
     EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, block.top);
     Pass(96, 0);
     EXPECT_EQ(Saved(), before);
 }
