@@ -3,10 +3,10 @@
 // a save, a copy, an undo, and the next screen pass each give what they give without the
 // pass. Every case runs twice, on a document that had the pass and on a twin that did not,
 // and the two must agree.
-#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "DataScore.h"
 #include "Gdi.h"
 #include "HostEntry.h"
 #include "RandomEditHostCommands.h"
@@ -18,16 +18,6 @@ namespace {
 
 using Bytes = streambytes::Bytes;
 using Pixels = std::vector<COLORREF>;
-
-std::unique_ptr<CQNDoc> Load(const char* name) {
-    Bytes bytes;
-    const std::string path = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + name;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<BYTE>(ch));
-        std::fclose(f);
-    }
-    return Loaded(bytes);
-}
 
 // Every page as a screen pass at the given resolution draws it, side by side.
 Pixels Shown(CQNDoc& doc, int dpi = 96) {
@@ -178,7 +168,7 @@ TEST_F(OtherResolutionPassTest, TheNextCallSeesTheScoreAsWithoutThePass) {
     for (const char* score : scores) {
         for (const Call& call : kCalls) {
             // The twin: the same calls without the pass.
-            auto twin = Load(score);
+            auto twin = LoadedDataScore(score);
             ASSERT_TRUE(twin);
             host::DrawOnce(*twin);
             NotePoint n;
@@ -189,7 +179,7 @@ TEST_F(OtherResolutionPassTest, TheNextCallSeesTheScoreAsWithoutThePass) {
             const Pixels expectedShown = Shown(*twin);
             for (Pass pass : passes) {
                 SCOPED_TRACE(std::string(score) + ", " + call.name + " after " + PassName(pass));
-                auto doc = Load(score);
+                auto doc = LoadedDataScore(score);
                 ASSERT_TRUE(doc);
                 host::DrawOnce(*doc);
                 NotePoint m;
@@ -209,7 +199,7 @@ TEST_F(OtherResolutionPassTest, TheNextCallSeesTheScoreAsWithoutThePass) {
 // first leaves it for the screen to fix, at the screen's resolution.
 TEST_F(OtherResolutionPassTest, AnEndingFirstDrawnInAPictureIsFixedByTheScreen) {
     auto withEnding = [](Pass pass) {
-        auto doc = Load("entry.stream");
+        auto doc = LoadedDataScore("entry.stream");
         EXPECT_TRUE(doc);
         if (!doc) return doc;
         host::DrawOnce(*doc);
@@ -237,7 +227,7 @@ TEST_F(OtherResolutionPassTest, AnEndingFirstDrawnInAPictureIsFixedByTheScreen) 
 TEST_F(OtherResolutionPassTest, ACopyAfterThePassIsTheScreensCopy) {
     for (const char* score : {"entry.stream", "score.stream", "staff-height.stream"}) {
         auto copy = [score](Pass pass, Bytes& blob) {
-            auto doc = Load(score);
+            auto doc = LoadedDataScore(score);
             ASSERT_TRUE(doc);
             host::DrawOnce(*doc);
             CQNMeas* pMeas = doc->GetMeasure(1, 0, 0);
@@ -266,7 +256,7 @@ TEST_F(OtherResolutionPassTest, ACopyAfterThePassIsTheScreensCopy) {
 // A host whose every screen pass is at another resolution than the score's keeps working
 // in that resolution's coordinates; one whose window moves to another display says so.
 TEST_F(OtherResolutionPassTest, AScreenAtAnotherResolutionAndAMovedWindow) {
-    auto doc = Load("entry.stream");
+    auto doc = LoadedDataScore("entry.stream");
     ASSERT_TRUE(doc);
     host::DrawOnce(*doc, 144);
     EXPECT_EQ(doc->ScreenResolution().x, 144);

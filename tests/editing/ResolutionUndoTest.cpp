@@ -2,10 +2,10 @@
 // picture at 150, 300 or 600 dpi before a command, between a command and its undo, or between the undo
 // and the redo. Whatever came between, the score shown on the screen afterwards is the
 // one undo or redo names, and it is the score a fresh load of its saved bytes shows.
-#include <cstdio>
 #include <functional>
 #include <string>
 
+#include "DataScore.h"
 #include "Gdi.h"
 #include "HostEntry.h"
 #include "RandomEditHostCommands.h"
@@ -16,16 +16,6 @@ namespace {
 
 using Bytes = streambytes::Bytes;
 using Pixels = std::vector<COLORREF>;
-
-std::unique_ptr<CQNDoc> Load(const char* name) {
-    Bytes bytes;
-    const std::string path = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + name;
-    if (FILE* f = std::fopen(path.c_str(), "rb")) {
-        for (int ch; (ch = std::fgetc(f)) != EOF;) bytes.push_back(static_cast<BYTE>(ch));
-        std::fclose(f);
-    }
-    return Loaded(bytes);
-}
 
 // The first page as the screen shows it: a screen pass of the document's own view.
 Pixels FirstPage(CQNDoc& doc) {
@@ -201,7 +191,7 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
         SCOPED_TRACE(Describe(c));
         // What the same steps give without the undo and the redo: a command run at
         // another resolution may lay out otherwise (a print pass leaves none behind).
-        auto plain = Load(c.stream);
+        auto plain = LoadedDataScore(c.stream);
         ASSERT_TRUE(plain);
         host::DrawOnce(*plain);
         plain->ResetBackup();
@@ -215,7 +205,7 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
         const Pixels shownAfter = FirstPage(*plain);
         ASSERT_NE(after, before);
 
-        auto doc = Load(c.stream);
+        auto doc = LoadedDataScore(c.stream);
         ASSERT_TRUE(doc);
         host::DrawOnce(*doc);
         doc->ResetBackup();
@@ -250,7 +240,7 @@ TEST_F(ResolutionUndoTest, UndoAndRedoGiveTheScoreWhateverResolutionCameBetween)
 // pending step holds: a print pass takes the step's copy to the printer's resolution and
 // back with the score, and the undo puts the note back where it was, not on a line.
 TEST_F(ResolutionUndoTest, APrintPassLeavesTheStepsCopiesWhereTheyWere) {
-    auto doc = Load("score.stream");
+    auto doc = LoadedDataScore("score.stream");
     ASSERT_TRUE(doc);
     host::DrawOnce(*doc);
     CQNMeas* pMeas = doc->GetMeasure(1, 0, 0);

@@ -10,9 +10,9 @@
 #include "HostEntry.h"
 #include "StreamFixture.h"
 
-// A score of the test data loaded and drawn once at 96 dpi; null, with a failure
-// reported, when it cannot be read or loaded.
-inline std::unique_ptr<CQNDoc> OpenedDataScore(const char* name) {
+// A score of the test data loaded as a host loads it, not yet drawn; null, with a failure
+// reported, when it cannot be read, and null when it does not load.
+inline std::unique_ptr<CQNDoc> LoadedDataScore(const char* name) {
     streambytes::Bytes bytes;
     const std::string path = std::string(KESTRUNE_TEST_DATA_DIR) + "/" + name;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
@@ -20,8 +20,14 @@ inline std::unique_ptr<CQNDoc> OpenedDataScore(const char* name) {
         std::fclose(f);
     }
     EXPECT_FALSE(bytes.empty()) << "cannot read " << path;
-    auto doc = Loaded(bytes);
-    EXPECT_TRUE(doc) << path;
+    return bytes.empty() ? nullptr : Loaded(bytes);
+}
+
+// A score of the test data loaded and drawn once at 96 dpi; null, with a failure
+// reported, when it cannot be read or loaded.
+inline std::unique_ptr<CQNDoc> OpenedDataScore(const char* name) {
+    auto doc = LoadedDataScore(name);
+    EXPECT_TRUE(doc) << name;
     if (doc) host::DrawOnce(*doc);
     return doc;
 }

@@ -111,6 +111,14 @@ struct Shown {
 };
 
 // What a command works with: the document, its random source and the host's helpers.
+// A page whose places the host reads itself: as a host must after a pass at another
+// resolution, it asks for the screen's positions first (the document puts them back on
+// any call of its own, but a host that reads fields calls nothing).
+inline CQNPage* ScreenPage(CQNDoc& doc, short nPage) {
+    doc.SeeScreenPositions();
+    return doc.GetPage(nPage);
+}
+
 struct Ctx {
     CQNDoc& doc;
     Rng& rng;
@@ -130,7 +138,7 @@ struct Ctx {
 
     std::vector<Shown> ShownOn(short page) {
         std::vector<Shown> out;
-        CQNPage* p = doc.GetPage(page);
+        CQNPage* p = ScreenPage(doc, page);
         if (!p) return out;
         ForEachShownMeas(*p, [&](const tagSHOWNMEAS& s) {
             if (s.pMeas && s.pStaff) out.push_back({page, s.pBlock, s.nStaff, s.nCol, s.pMeas, s.pStaff, s.bOssia});
@@ -305,7 +313,7 @@ struct Ctx {
                 if (!line) continue;
                 if (m == first && s == s0 && line->m_pPage)
                     for (short p = 0; p < doc.GetPageNum(); ++p)
-                        if (doc.GetPage(p) == line->m_pPage) doc.JumpToPage(p);
+                        if (ScreenPage(doc, p) == line->m_pPage) doc.JumpToPage(p);
                 doc.AddSelRect(SELRECT_MEAS, &all, meas, nullptr, line);
             }
     }

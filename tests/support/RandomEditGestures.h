@@ -229,7 +229,7 @@ inline LONG Clamped(long long v) {
 
 // A view point of a page point: the page's origin added (held within 32 bits).
 inline POINT View(CQNDoc& doc, short page, POINT p) {
-    const CQNPage* pg = doc.GetPage(page);
+    const CQNPage* pg = ScreenPage(doc, page);
     const RECT o = pg ? pg->m_rcPage : RECT{0, 0, 0, 0};
     return POINT{Clamped(static_cast<long long>(p.x) + o.left), Clamped(static_cast<long long>(p.y) + o.top)};
 }
@@ -245,7 +245,7 @@ inline POINT PagePoint(Ctx& c, short page) {
     const int r = c.rng.Int(0, 99);
     if (r < 60) return c.PointOnPage(page);
     if (r < 80) {
-        const CQNPage* pg = c.doc.GetPage(page);
+        const CQNPage* pg = ScreenPage(c.doc, page);
         const LONG w = pg ? pg->m_rcPage.right - pg->m_rcPage.left : 800;
         const LONG h = pg ? pg->m_rcPage.bottom - pg->m_rcPage.top : 1100;
         return POINT{c.rng.Int(-20, std::max<LONG>(0, w) + 20), c.rng.Int(-20, std::max<LONG>(0, h) + 20)};
@@ -317,7 +317,7 @@ inline void AddGrips(CQNDoc& doc, std::vector<Grip>& out, CQNMsg* m, short page,
 inline std::vector<Grip> Grips(Ctx& c, const Kind& k) {
     std::vector<Grip> out;
     for (short p = 0; p < c.doc.GetPageNum(); ++p) {
-        CQNPage* pg = c.doc.GetPage(p);
+        CQNPage* pg = ScreenPage(c.doc, p);
         for (short i = 0; i < pg->GetMsgNum(); ++i) {
             CQNMsg* m = pg->GetMsg(i);
             if (m && Moves(k, m->m_byKind)) AddGrips(c.doc, out, m, p, POINT{m->m_nX, m->m_nY});
@@ -484,7 +484,7 @@ inline Result Effect(Ctx& c, const Kind& k, bool newOnly, End end = End::Release
 inline Result StaffName(Ctx& c) {
     std::vector<std::pair<short, POINT>> grips;
     for (short p = 0; p < c.doc.GetPageNum(); ++p) {
-        CQNBlock* first = c.doc.GetPage(p)->GetBlock(0);
+        CQNBlock* first = ScreenPage(c.doc, p)->GetBlock(0);
         if (!first) continue;
         const int n = std::min(first->m_arrStaffNamePt.GetSize(), first->m_arrStaffNameCtrl.GetSize());
         for (int i = 0; i < n; ++i)

@@ -108,7 +108,7 @@ inline bool Print(CQNDoc& doc, int dpi) {
 inline std::vector<long> Layout(CQNDoc& doc) {
     std::vector<long> v;
     for (short p = 0; p < doc.GetPageNum(); ++p) {
-        const CQNPage* page = doc.GetPage(p);
+        const CQNPage* page = ScreenPage(doc, p);
         v.insert(v.end(), {page->m_rcPage.left, page->m_rcPage.top, page->m_rcPage.right, page->m_rcPage.bottom});
         for (const auto* lines : {&page->m_arrBlock, &page->m_arrOssiaBlock})
             for (int b = 0; b < lines->GetSize(); ++b) {
@@ -329,7 +329,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
     });
     add("SetBlockMeasCount", Undo::None, [](Ctx& c) {
         const int page = c.rng.Chance(5) ? c.doc.GetPageNum() : c.Page();
-        const CQNPage* p = c.doc.GetPage(static_cast<short>(page));
+        const CQNPage* p = ScreenPage(c.doc, static_cast<short>(page));
         const int lines = p ? p->GetBlockNum() : 1;
         return Of(c.doc.SetBlockMeasCount(page, c.rng.Int(0, lines), c.rng.Int(1, 5)));
     });
@@ -382,7 +382,7 @@ inline void AddHostCommands(std::vector<Command>& v) {
                                      c.rng.Pick(std::vector<int>{1001, 1002, 1002, 1003, 1004}), 0, 0, 0));
     });
     add("line drag of several moves", Undo::Joins, [](Ctx& c) {
-        CQNPage* page = c.doc.GetPage(c.Page());
+        CQNPage* page = ScreenPage(c.doc, c.Page());
         if (!page || page->GetBlockNum() < 1) return Result::Void;
         CQNBlock* line = page->GetBlock(static_cast<short>(c.rng.Int(0, page->GetBlockNum() - 1)));
         const bool staff = c.rng.Chance(50);

@@ -135,12 +135,12 @@ inline const std::vector<Command>& Commands() {
             return NonNull(host::Lyric(c.doc, note, static_cast<short>(c.rng.Int(0, 2)), c.rng.Chance(50) ? "la" : "lu"));
         });
         add("AddMsg page text", Undo::Host, [](Ctx& c) {
-            CQNPage* page = c.doc.GetPage(c.Page());
+            CQNPage* page = ScreenPage(c.doc, c.Page());
             if (!page) return Result::Void;
             return NonNull(host::PageText(c.doc, *page, RECT{20, 10, 220, 40}, "Sans", {{"Andante", 12, 0}}) ? page : nullptr);
         });
         add("AddMsg page line", Undo::Own, [](Ctx& c) {
-            CQNPage* page = c.doc.GetPage(c.Page());
+            CQNPage* page = ScreenPage(c.doc, c.Page());
             if (!page) return Result::Void;
             CQNMsg line;
             line.m_byKind = QNMSG_LINE;
@@ -614,14 +614,14 @@ inline const std::vector<Command>& Commands() {
             return Result::Void;
         });
         add("SetStaffPosByDelta", Undo::Joins, [](Ctx& c) {
-            CQNPage* page = c.doc.GetPage(c.Page());
+            CQNPage* page = ScreenPage(c.doc, c.Page());
             if (!page || page->GetBlockNum() < 1) return Result::Void;
             CQNBlock* line = page->GetBlock(static_cast<short>(c.rng.Int(0, page->GetBlockNum() - 1)));
             return Of(c.doc.SetStaffPosByDelta(static_cast<short>(c.rng.Int(0, std::max(0, line->m_arrStaff.GetSize() - 1))),
                                                POINT{0, c.rng.Int(-20, 30)}, line, 1));
         });
         add("SetMeasPosByDelta", Undo::Joins, [](Ctx& c) {
-            CQNPage* page = c.doc.GetPage(c.Page());
+            CQNPage* page = ScreenPage(c.doc, c.Page());
             if (!page || page->GetBlockNum() < 1) return Result::Void;
             CQNBlock* line = page->GetBlock(static_cast<short>(c.rng.Int(0, page->GetBlockNum() - 1)));
             return Of(c.doc.SetMeasPosByDelta(POINT{c.rng.Int(-30, 30), 0}, line, 1));
@@ -929,7 +929,7 @@ inline std::string LinesOutOfOrder(CQNDoc& doc) {
     if (!score || doc.GetPageNum() < 1) return "";
     int next = 0;
     for (short p = 0; p < doc.GetPageNum(); ++p) {
-        const CQNPage* page = doc.GetPage(p);
+        const CQNPage* page = ScreenPage(doc, p);
         for (int b = 0; page && b < page->GetBlockNum(); ++b) {
             const CQNBlock* line = page->m_arrBlock.GetAt(b);
             if (!line || line->m_pSystem != score) continue;
