@@ -11,11 +11,13 @@ rather than one process per test, and still counts, names and shows each test:
       output to RESULTS/<program>.<index>.log. Prints each failed test with its output.
       Exits 1 when any test failed.
 
-      A test that crashes the program, stops it (a sanitizer report) or runs past the
-      time limit fails, and the shard's remaining tests run on in a new process. A
-      program that fails only as it exits (the leak checker runs then) has each of the
-      shard's tests run again alone, so that the report names the tests that leak; when
-      none does alone, the shard itself is the failure.
+      A test that crashes the program, stops it (a sanitizer report) or hangs (prints
+      nothing for KESTRUNE_TEST_TIMEOUT seconds, default 1500) fails, and the shard's
+      other tests run on in a new process (those that passed before it too: the leak
+      checker never saw that process exit). A program that fails only as it exits (the
+      leak checker runs then) has each of the shard's tests run again alone, so that the
+      report names the tests that leak; when none does alone, the shard itself is the
+      failure.
 
   shards.py tally RESULTS JUNIT
       Adds up every shard's result file and CTest's JUnit report (JUNIT) of the other
