@@ -253,7 +253,7 @@ class Shard:
                        "failed": self.failed}, f)
         for failure in self.failed:
             print(f"FAILED {failure['name']}: {failure['why']}")
-            for line in failure["output"].splitlines()[-SHOWN_LINES:]:
+            for line in shown(failure["output"].splitlines(), SHOWN_LINES):
                 print("    " + line)
         print(f"{self.title}: {len(self.passed) + len(self.skipped)} passed, {len(self.failed)} failed"
               f" ({self.runs} process{'es' if self.runs > 1 else ''})")
@@ -267,6 +267,16 @@ def run(program, index, count, results):
         os.remove(old)
     shard.run()
     return shard.write()
+
+
+def shown(lines, count):
+    """The lines of a failure worth reading: from a sanitizer's report when there is one
+    (its stack comes first, then a long legend), else the end."""
+    start = next((i for i, line in enumerate(lines) if SANITIZER_REPORT.search(line)), None)
+    if start is None:
+        return lines[-count:]
+    # The test's RUN line, then the report.
+    return lines[:1] + lines[start:start + count - 1]
 
 
 def tally(results, junit):
@@ -302,14 +312,14 @@ def tally(results, junit):
             failed.append({"name": name, "why": "failed" if status != "notrun" else "could not run",
                            "output": case.findtext("system-out") or ""})
     print(passed, len(failed))
-    shown = 0
+    detailed = 0
     for failure in failed:
         lines = failure["output"].splitlines()
-        if shown < 3:
+        if detailed < 3:
             print(f"  {failure['name']} {failure['why']}:")
-            for line in lines[-(SHOWN_LINES // 3):]:
+            for line in shown(lines, SHOWN_LINES // 3):
                 print("    " + line)
-            shown += 1
+            detailed += 1
         else:
             print(f"  {failure['name']} {failure['why']}")
     return 0
