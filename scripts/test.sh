@@ -6,7 +6,7 @@
 # when the step fails. The last line sums it up:
 #   <tests and checks> passed, <n> failed; fuzz: <targets> targets, <runs> runs, <k> failed; <seconds> s
 # for instance
-#   1640 passed, 0 failed; fuzz: 25 targets, 1869668 runs, 0 failed; 868 s
+#   1713 passed, 0 failed; fuzz: 25 targets, 2738605 runs, 0 failed; 982 s
 # Exits non-zero when anything failed.
 # KESTRUNE_JOBS sets the parallelism of every step (default: every core; scripts/jobs.sh):
 # the builds, the tests, the include and packaging checks, the fuzz build and runs.
@@ -61,28 +61,29 @@ else
 fi
 
 # ---- the tests -----------------------------------------------------------------------------
+# Each test program runs a shard at a time (tests/shards.py), with every other test
+# (the fuzz regressions, the demo's checks) beside them: `ctest -LE single`. A failed test
+# is named with its output, and each test counts as one, as when each ran alone.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 start=$SECONDS
 log=$logs/ctest.log
-(cd build/test && ctest -j"$jobs" --output-on-failure) > "$log" 2>&1
-summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-if [ -z "$summary" ]; then
+results=build/test/test-results
+rm -rf "$results"
+(cd build/test && ctest -j"$jobs" -LE single --output-on-failure --output-junit "$PWD/ctest.xml") > "$log" 2>&1
+if ! grep -qE '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" ||
+   ! tally=$(python3 tests/shards.py tally "$results" build/test/ctest.xml); then
   echo "tests: FAILED, ctest gave no result"
   show "$log"
   failed=$((failed + 1))
 else
-  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<< "$summary")
-  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<< "$summary")
-  passed=$((passed + total - bad))
+  read -r ok bad <<< "$(head -n 1 <<< "$tally")"
+  passed=$((passed + ok))
   failed=$((failed + bad))
-  echo "tests: $((total - bad)) passed, $bad failed ($((SECONDS - start)) s)"
+  echo "tests: $ok passed, $bad failed ($((SECONDS - start)) s)"
   if [ "$bad" -gt 0 ]; then
-    # The failed tests again, one at a time, so that their output is not interleaved.
-    (cd build/test && ctest --rerun-failed --output-on-failure) > "$logs/ctest-failed.log" 2>&1
-    sed '/% tests passed/,$d' "$logs/ctest-failed.log" | grep -v '^Test project' | tail -n 60
-    sed -n '/^The following tests FAILED:/,/^Errors while running/p' "$log" | sed '$d'
-    echo "  (the whole log: $log)"
+    tail -n +2 <<< "$tally"
+    echo "  (the whole log: $log; each shard's: $results/)"
   fi
 fi
 
