@@ -592,6 +592,12 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A measure given the value of another in another signature kept its times; a read
         // times it by the signature.
         {"varnok", {{"ImportQNC", 0x21dc65157b3a96a3ull}, {"ChangeToGrace", 0xfdf9553f4d85c306ull}, {"AddMeas", 0xaa08942d42144da1ull}, {"CompressRestMeas", 0x6dafdd215771ae3dull}, {"AddMeas", 0xe12f5b18e3f4e795ull}, {"DeleteMeasure", 0x6a4f7dfd50467468ull}, {"SetAllPageBlockCount", 0x1583ac1bff0915a9ull}, {"SetPakToMeas", 0xca1255355bdc95ccull}, {"ImportQNC", 0x2c2f16e208155d2bull}, {"AddMeas", 0xe641bdbbaa6c4785ull, true}, {"SetMeasure", 0x8d82f5bc958575a8ull}}, 0xbc68fa8b4b4f7eb9ull},
+        // A damaged import's slur listed by a note of another measure than the one its
+        // ends name (an end naming nothing, or a slur under a symbol of the tie's kind): a
+        // measure's backup did not widen to its staff, and undo left that note naming a
+        // slur gone.
+        {"score.stream", {{"ImportQNC", 0x2e8f221ba7da7b05ull, true}, {"CompressRest", 0xfdaa83cc2bfade53ull}, {"SetColorOfSelElement", 0x8344a24247d752e4ull, true}}, 0x905ce8a72ab45624ull},
+        {"entry.stream", {{"ImportQNC", 0x667cd43729ce1f8bull, true}, {"SetColorOfSelElement", 0xc14f5889a0b91688ull}}, 0x5720cf881fd16d96ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
