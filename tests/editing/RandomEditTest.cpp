@@ -598,6 +598,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // slur gone.
         {"score.stream", {{"ImportQNC", 0x2e8f221ba7da7b05ull, true}, {"CompressRest", 0xfdaa83cc2bfade53ull}, {"SetColorOfSelElement", 0x8344a24247d752e4ull, true}}, 0x905ce8a72ab45624ull},
         {"entry.stream", {{"ImportQNC", 0x667cd43729ce1f8bull, true}, {"SetColorOfSelElement", 0xc14f5889a0b91688ull}}, 0x5720cf881fd16d96ull},
+        // New curve types took away such a slur whose end names nothing, and the note of
+        // another measure that listed it went on naming it: a save the read did not give back.
+        {"rich", {{"ImportQNC", 0xfb895cee64af2024ull}, {"UpdateTieSlurType", 0x72d203e4d780e992ull}}, 0x7f4e47c1f90a60caull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
