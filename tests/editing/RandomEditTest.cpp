@@ -601,6 +601,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // New curve types took away such a slur whose end names nothing, and the note of
         // another measure that listed it went on naming it: a save the read did not give back.
         {"rich", {{"ImportQNC", 0xfb895cee64af2024ull}, {"UpdateTieSlurType", 0x72d203e4d780e992ull}}, 0x7f4e47c1f90a60caull},
+        // Spacing re-applied a measure's clef, which placed anew the notes the staff below
+        // shows on it; two at one x passed each other untimed.
+        {"entry.stream", {{"DeleteMeasure", 0xfcfab1c828b624ecull}, {"PastMemoryTo damaged blob", 0xc9a7b0f86d1a7bd2ull, true}, {"SetMeasPosByDelta", 0x38ee0a41005a94d5ull, true}, {"UpdateStaffLeftIndent", 0x2b2bc52b39dfe3acull}, {"ChangePitchSelNote", 0xca219ab947dbe41aull, true}, {"ViewNoteByWhichStaff", 0x91c52aa9235f42aull}, {"UpdateBeamOfGraceNote", 0xf626c36a5d751409ull, true}, {"SetMeasBarType", 0x8366c00b1a66f27ull}, {"NoteSpaceOrder", 0x52c64c74e5f20813ull, true}}, 0x64b56407ef523334ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
