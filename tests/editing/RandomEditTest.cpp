@@ -604,6 +604,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // Spacing re-applied a measure's clef, which placed anew the notes the staff below
         // shows on it; two at one x passed each other untimed.
         {"entry.stream", {{"DeleteMeasure", 0xfcfab1c828b624ecull}, {"PastMemoryTo damaged blob", 0xc9a7b0f86d1a7bd2ull, true}, {"SetMeasPosByDelta", 0x38ee0a41005a94d5ull, true}, {"UpdateStaffLeftIndent", 0x2b2bc52b39dfe3acull}, {"ChangePitchSelNote", 0xca219ab947dbe41aull, true}, {"ViewNoteByWhichStaff", 0x91c52aa9235f42aull}, {"UpdateBeamOfGraceNote", 0xf626c36a5d751409ull, true}, {"SetMeasBarType", 0x8366c00b1a66f27ull}, {"NoteSpaceOrder", 0x52c64c74e5f20813ull, true}}, 0x64b56407ef523334ull},
+        // A dynamic inserted by index sorted its measure's list anew: a note and a rest at
+        // one x swapped untimed.
+        {"entry.stream", {{"InsertNewClefMsg", 0x241156d3ddba620eull, true}, {"DeleteMsgOnCaret", 0xe46604e839c01e47ull}, {"DeleteStaves", 0x8b2568756db3caeaull}, {"DeleteMeasOnStaff", 0x9765fdbc1f8ffb26ull}, {"InsertRestToMeas", 0x802ab456de3a1476ull}, {"ImportQNC", 0x7fd1ad75c0a6bc47ull}, {"UpdateDelClefType", 0x6ace749476ca1659ull}, {"InsertMeasures", 0xbe873aa5e2b051f9ull}, {"InsertNewMsg dynamic", 0xd2cc78a20a584ceeull}}, 0x5b981f3ebd6bd5aeull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {
