@@ -414,14 +414,6 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
             pSystem->m_arrMsgMap.SetAt(k, nullptr);
             continue;
         }
-        if (p->m_byKind == QNMSG_NOTE) {
-            ForEachMsgAt(p, [p](CQNMsg* c, short i) {
-                if (p->m_arrMsgEntry.GetAt(i)->byOwned || IsLinkKind(c->m_byKind)) return MsgWalk::Next;
-                p->RemoveAt(i);
-                return MsgWalk::Removed;
-            });
-            continue;
-        }
         if (p->m_byKind != QNMSG_TIE && p->m_byKind != QNMSG_SLUR) continue;
         CQNMsg* S = CurveStart(pSystem, *p);
         CQNMsg* E = CurveEnd(pSystem, *p);
@@ -451,6 +443,20 @@ void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeigh
         }
         ends.push_back(S);
         ends.push_back(E);
+    }
+    // The notes after the curves: a curve that went above may be listed by a note that
+    // is neither of its ends (a damaged score's), and the walk drops that entry with
+    // the others that name nothing; a save would keep it, and a read drop it.
+    for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k) {
+        CQNMsg* p = pSystem->m_arrMsgMap.GetAt(k);
+        if (!p || p->m_byKind != QNMSG_NOTE) continue;
+        const short nBefore = p->GetMsgNum();
+        ForEachMsgAt(p, [p](CQNMsg* c, short i) {
+            if (p->m_arrMsgEntry.GetAt(i)->byOwned || IsLinkKind(c->m_byKind)) return MsgWalk::Next;
+            p->RemoveAt(i);
+            return MsgWalk::Removed;
+        });
+        if (p->GetMsgNum() != nBefore) ends.push_back(p);
     }
     for (CQNMsg* n : ends) SetLinkBitsFromCurves(*pSystem, *n);
     m_bModified = 1;

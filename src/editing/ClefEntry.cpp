@@ -28,6 +28,15 @@ bool ClefSymbolRightOf(CQNMeas* pMeas, int nX, const CQNMsg* pExcept = nullptr) 
     }) != nullptr;
 }
 
+// A measure whose notes a clef placed anew, timed as a read times it, and so are the
+// measures above and below whose notes it shows (cross-staff): the clef placed those
+// notes anew too, and notes at one x may then pass each other in the time order.
+void SettleWithShownNotes(CQNMeas& m) {
+    SettleMeasAsRead(m);
+    if (CQNMeas* pUp = m.GetUpMeas(); pUp && pUp->DownMsgArray.GetSize() > 0) SettleMeasAsRead(*pUp);
+    if (CQNMeas* pDown = m.GetDownMeas(); pDown && pDown->UpMsgArray.GetSize() > 0) SettleMeasAsRead(*pDown);
+}
+
 // The measure clefs from a measure on that start with old take the new clef, up to and
 // including the first measure holding a clef symbol; off ordinary staves the measures
 // above and below give up their cross-staff notes. The notes keep their keys. A measure
@@ -47,7 +56,7 @@ void WalkClef(CQNStaff& staff, LONG nStart, BYTE byOld, BYTE byNew, bool bReplac
             m->SetParamFromMidiKey();
             if (bReplace) m->UpdatePos(0, 3, 0, 0);
             // Notes placed anew may pass each other: the order is the one a read gives.
-            SettleMeasAsRead(*m);
+            SettleWithShownNotes(*m);
         }
         if (HoldsClefSymbol(m)) break;
     }

@@ -68,7 +68,12 @@ CQNMsg* CQNDoc::InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto) {
     if (!pMeas) return nullptr;
     pProto->m_pSystem = pMeas->m_pSystem;
     pProto->m_pParent = pMeas;
-    return pMeas->InsertNewMsg(*pProto);
+    CQNMsg* pNew = pMeas->InsertNewMsg(*pProto);
+    // The measure's list is sorted anew, and at one x its order is the time order (a
+    // note and a rest there keep the order they are listed in): the measure is timed as
+    // its save reads back.
+    if (pNew) SettleMeasAsRead(*pMeas);
+    return pNew;
 }
 
 // The caret goes behind a new symbol: by its length, at least two line spacings, and on

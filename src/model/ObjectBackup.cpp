@@ -112,6 +112,39 @@ bool TiesOut(CQNMsg* pMsg) {
            }) != nullptr;
 }
 
+// Whether the symbol hangs, at any depth, from the measure.
+bool Under(const CQNMsg& msg, const CQNMeas& meas) {
+    const CQNObject* p = msg.m_pParent;
+    for (int depth = 0; p && p->m_byObjectType == QNOBJ_MSG && depth < kMaxChildDepth; ++depth) p = p->m_pParent;
+    return p == &meas;
+}
+
+// Whether a tie or slur that a symbol of the measure holds or lists, at any depth, has
+// an end outside the measure or one that names no symbol. TiesOut asks the notes in
+// time order by their link bits, which agree with the curves in a score the engine
+// wrote; a damaged one that was read can hold a curve under a symbol that is no note,
+// or one whose end names nothing while a note of another measure lists it. A copy of
+// the measure alone would leave that note naming a curve no undo gives back.
+bool CurvesLeave(CQNMeas& meas) {
+    CQNSystem* pSystem = meas.m_pSystem;
+    if (!pSystem || !CQNSystem::IsLive(pSystem)) return false;
+    bool bLeaves = false;
+    const std::function<MsgWalk(CQNObject&)> walk = [&](CQNObject& owner) {
+        ForEachMsgAt(&owner, [&](CQNMsg* pChild, short i) {
+            if (pChild->m_byKind == QNMSG_TIE || pChild->m_byKind == QNMSG_SLUR)
+                for (const LONG end : {pChild->m_lValue, pChild->m_lNoteHeight}) {
+                    const CQNMsg* pEnd = end > 0 ? pSystem->GetMsgFromMap(static_cast<DWORD>(end)) : nullptr;
+                    bLeaves = bLeaves || !pEnd || !Under(*pEnd, meas);
+                }
+            if (!bLeaves && owner.m_arrMsgEntry.GetAt(i)->byOwned) walk(*pChild);
+            return bLeaves ? MsgWalk::Stop : MsgWalk::Next;
+        });
+        return MsgWalk::Next;
+    };
+    walk(meas);
+    return bLeaves;
+}
+
 // The first symbol of the measure, in time order, for which the test holds.
 template <class F>
 CQNMsg* FirstInTimeOrder(CQNMeas* pMeas, F test) {
@@ -349,7 +382,8 @@ int CQNMeas::ObjectBackup() {
             CQNStaff* pColumnStaff = m_pSystem->GetStaff(s);
             CQNMeas* pMeas = pColumnStaff->GetMeas(nIndex);
             if (!pMeas) break;
-            if (FirstInTimeOrder(pMeas, [](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE && TiesOut(p); })) {
+            if (FirstInTimeOrder(pMeas, [](CQNMsg* p) { return p->m_byKind == QNMSG_NOTE && TiesOut(p); }) ||
+                CurvesLeave(*pMeas)) {
                 RemoveAllCopyIdMap();
                 if (!pColumnStaff->ObjectBackup()) result = 0;
                 continue;
@@ -359,7 +393,7 @@ int CQNMeas::ObjectBackup() {
         }
         return result;
     }
-    if (FirstInTimeOrder(this, TiesOut)) {
+    if (FirstInTimeOrder(this, TiesOut) || CurvesLeave(*this)) {
         RemoveAllCopyIdMap();
         return pStaff->ObjectBackup() ? 1 : 0;
     }

@@ -1,6 +1,10 @@
+#include <vector>
+
 #include "DocFixture.h"
+#include "StreamFixture.h"
 #include "SymbolBuilders.h"
 #include "chords/ChordSymbol.h"
+#include "model/StreamRecords.h"
 
 // A document of two staves laid out in lines, with symbols put into its measures.
 class NoteEditingTest : public DocTest {
@@ -193,6 +197,38 @@ TEST_F(NoteEditingTest, EntryByIndexPlacesTheCaretBehindTheNote) {
     EXPECT_EQ(doc->InsertNewNoteMsg(0, 2, &proto, 0, 1, 0, 1, nullptr, 0), nullptr);
     EXPECT_EQ(doc->InsertNewMsg(0, 2, &proto), nullptr);
     EXPECT_NE(doc->InsertNewMsg(0, 1, &proto), nullptr);
+}
+
+// A note and a rest at one x keep the order they are listed in when a measure is timed,
+// and a symbol inserted by index sorts the list anew, which puts the higher of the two
+// first. The measure is timed again, as a read of its save times it.
+TEST_F(NoteEditingTest, ASymbolInsertedByIndexLeavesTheTimesAReadGives) {
+    // The kinds and times of the first measure's symbols, in the order it lists them.
+    auto times = [](CQNDoc& d) {
+        std::vector<std::vector<int>> out;
+        ForEachMsg(d.MainSystem()->GetStaff(0)->GetMeas(0), [&out](CQNMsg* p) {
+            out.push_back({p->m_byKind, p->m_nStartTime, p->m_nSecondTime});
+        });
+        return out;
+    };
+    auto timesOfReload = [&times](CQNDoc& d) {
+        auto again = Loaded(ExpectSaved(d));
+        return again ? times(*again) : std::vector<std::vector<int>>{};
+    };
+    CQNMsg* rest = AddSymbol(Meas(0, 0), QNMSG_REST, 128, -16, 3);
+    CQNMsg* note = AddSymbol(Meas(0, 0), QNMSG_NOTE, 128, -30, 3);
+    note->m_nY = 0;  // moved after it was listed, as a clef change moves it
+    SettleMeasAsRead(*Meas(0, 0));
+    ASSERT_LT(rest->m_nStartTime, note->m_nStartTime);
+    ASSERT_EQ(times(*doc), timesOfReload(*doc));
+    CQNMsg proto;
+    proto.m_byKind = QNMSG_DYNAMIC;
+    proto.m_byVoice = 1;
+    proto.m_wLengthCode = 3;
+    proto.m_nX = 60;
+    ASSERT_NE(doc->InsertNewMsg(0, 0, &proto), nullptr);
+    EXPECT_LT(note->m_nStartTime, rest->m_nStartTime);
+    EXPECT_EQ(times(*doc), timesOfReload(*doc));
 }
 
 // A chord symbol inserted from a prototype, into a measure by index or the current

@@ -592,6 +592,21 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A measure given the value of another in another signature kept its times; a read
         // times it by the signature.
         {"varnok", {{"ImportQNC", 0x21dc65157b3a96a3ull}, {"ChangeToGrace", 0xfdf9553f4d85c306ull}, {"AddMeas", 0xaa08942d42144da1ull}, {"CompressRestMeas", 0x6dafdd215771ae3dull}, {"AddMeas", 0xe12f5b18e3f4e795ull}, {"DeleteMeasure", 0x6a4f7dfd50467468ull}, {"SetAllPageBlockCount", 0x1583ac1bff0915a9ull}, {"SetPakToMeas", 0xca1255355bdc95ccull}, {"ImportQNC", 0x2c2f16e208155d2bull}, {"AddMeas", 0xe641bdbbaa6c4785ull, true}, {"SetMeasure", 0x8d82f5bc958575a8ull}}, 0xbc68fa8b4b4f7eb9ull},
+        // A damaged import's slur listed by a note of another measure than the one its
+        // ends name (an end naming nothing, or a slur under a symbol of the tie's kind): a
+        // measure's backup did not widen to its staff, and undo left that note naming a
+        // slur gone.
+        {"score.stream", {{"ImportQNC", 0x2e8f221ba7da7b05ull, true}, {"CompressRest", 0xfdaa83cc2bfade53ull}, {"SetColorOfSelElement", 0x8344a24247d752e4ull, true}}, 0x905ce8a72ab45624ull},
+        {"entry.stream", {{"ImportQNC", 0x667cd43729ce1f8bull, true}, {"SetColorOfSelElement", 0xc14f5889a0b91688ull}}, 0x5720cf881fd16d96ull},
+        // New curve types took away such a slur whose end names nothing, and the note of
+        // another measure that listed it went on naming it: a save the read did not give back.
+        {"rich", {{"ImportQNC", 0xfb895cee64af2024ull}, {"UpdateTieSlurType", 0x72d203e4d780e992ull}}, 0x7f4e47c1f90a60caull},
+        // Spacing re-applied a measure's clef, which placed anew the notes the staff below
+        // shows on it; two at one x passed each other untimed.
+        {"entry.stream", {{"DeleteMeasure", 0xfcfab1c828b624ecull}, {"PastMemoryTo damaged blob", 0xc9a7b0f86d1a7bd2ull, true}, {"SetMeasPosByDelta", 0x38ee0a41005a94d5ull, true}, {"UpdateStaffLeftIndent", 0x2b2bc52b39dfe3acull}, {"ChangePitchSelNote", 0xca219ab947dbe41aull, true}, {"ViewNoteByWhichStaff", 0x91c52aa9235f42aull}, {"UpdateBeamOfGraceNote", 0xf626c36a5d751409ull, true}, {"SetMeasBarType", 0x8366c00b1a66f27ull}, {"NoteSpaceOrder", 0x52c64c74e5f20813ull, true}}, 0x64b56407ef523334ull},
+        // A dynamic inserted by index sorted its measure's list anew: a note and a rest at
+        // one x swapped untimed.
+        {"entry.stream", {{"InsertNewClefMsg", 0x241156d3ddba620eull, true}, {"DeleteMsgOnCaret", 0xe46604e839c01e47ull}, {"DeleteStaves", 0x8b2568756db3caeaull}, {"DeleteMeasOnStaff", 0x9765fdbc1f8ffb26ull}, {"InsertRestToMeas", 0x802ab456de3a1476ull}, {"ImportQNC", 0x7fd1ad75c0a6bc47ull}, {"UpdateDelClefType", 0x6ace749476ca1659ull}, {"InsertMeasures", 0xbe873aa5e2b051f9ull}, {"InsertNewMsg dynamic", 0xd2cc78a20a584ceeull}}, 0x5b981f3ebd6bd5aeull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

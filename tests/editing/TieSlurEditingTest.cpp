@@ -4,6 +4,7 @@
 #include "DocFixture.h"
 #include "PitchNotes.h"
 #include "StreamFixture.h"
+#include "StreamRecordMap.h"
 #include "model/SelRect.h"
 #include "model/StreamRecords.h"
 
@@ -332,6 +333,46 @@ TEST_F(TieSlurEditingTest, AKeyChangeThatMovesNotesLaysTheirTiesOutAgain) {
     const std::vector<int> afterKeyChange = geometry();
     a->AutoAdjustTieSlur();
     EXPECT_EQ(geometry(), afterKeyChange);
+}
+
+// A clef change places anew the notes another staff shows on its measure (cross-staff),
+// and two of them at one x may then pass each other: the measure they belong to is
+// timed again, as a read of the save times it.
+TEST_F(TieSlurEditingTest, AClefChangeTimesTheMeasureOfTheNotesItShows) {
+    CQNMsg* first = Note(1, 0, 100, -40, 57);
+    CQNMsg* second = Note(1, 0, 100, -40, 57);
+    SettleMeasAsRead(*Meas(1, 0));
+    Select({{1, 0}});
+    doc->SetMsgUpStaffView(0);
+    ASSERT_TRUE(Lists(Meas(1, 0)->UpMsgArray, first));
+    first->m_nY = static_cast<short>(first->m_nY - 5);  // a step off its key, as a nudge leaves it
+    SettleMeasAsRead(*Meas(1, 0));
+    ASSERT_LT(second->m_nStartTime, first->m_nStartTime);
+    ASSERT_EQ(streammap::ReloadParting(*doc), "");
+    doc->ResetBackup();
+    EXPECT_EQ(doc->UpdateClefType(Meas(0, 0), 2, 0), 1);
+    ASSERT_EQ(first->m_nY, second->m_nY);  // both where the bass clef writes their key
+    EXPECT_LT(first->m_nStartTime, second->m_nStartTime);
+    EXPECT_EQ(streammap::ReloadParting(*doc), "");
+}
+
+// A damaged score that was read can hold a slur whose end names no note while a note of
+// the next measure lists it. Making every curve a tie or slur takes such a slur away:
+// the note that lists it lists it no more, so that the score saves as it reads back.
+TEST_F(TieSlurEditingTest, NewCurveTypesTakeAnEndlessSlurOffTheNoteThatListsIt) {
+    CQNMsg* a = Note(0, 0, 20, -10, 67);
+    CQNMsg* b = Note(0, 1, 10, -20, 69);
+    ASSERT_EQ(doc->BindNoteBySlur(a, b, 10, -4, 14, 0), 1);
+    CQNMsg* slur = FindMsg(a, [](const CQNMsg* p) { return p->m_byKind == QNMSG_SLUR; });
+    ASSERT_NE(slur, nullptr);
+    slur->m_lNoteHeight = 0;
+    ASSERT_EQ(streammap::ReloadParting(*doc), "");
+    doc->ResetBackup();
+    doc->UpdateTieSlurType(0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(a->GetMsgNum(), 0);
+    EXPECT_EQ(b->GetMsgNum(), 0);
+    EXPECT_EQ(b->m_wFlags & QNFLAG_SLUR_LAST, 0);
+    EXPECT_EQ(streammap::ReloadParting(*doc), "");
 }
 
 }  // namespace

@@ -230,6 +230,52 @@ TEST_F(UndoTest, BackupsWidenForTiesAndCrossStaffColumns) {
     }
 }
 
+// A damaged score that was read can hold a slur whose ends do not agree with the notes
+// that list it: an end that names no symbol while a note of the next measure lists the
+// slur, or a slur under a symbol that is no note (damage turned a note into a tie). A backup of the measure that holds the
+// slur widens to the staff (a measure copy alone, or one the staff's copy takes in once
+// the listing note's measure ties out, left that note naming a slur no undo gave back),
+// and undo gives back the note of the next measure still listing the slur.
+TEST_F(UndoTest, ASlurListedFromAnotherMeasureWidensTheBackupWhateverItsEndsName) {
+    struct Case {
+        const char* name;
+        std::function<void(UndoTest&)> build;
+    };
+    const Case cases[] = {
+        {"an end that names nothing",
+         [](UndoTest& t) {
+             CQNMsg* slur = Link(AddSymbol(t.Meas(0, 0), QNMSG_NOTE, 200), AddSymbol(t.Meas(0, 1), QNMSG_NOTE, 10),
+                                 QNMSG_SLUR);
+             slur->m_lNoteHeight = 0;
+         }},
+        {"a slur under a symbol of the tie's kind",
+         [](UndoTest& t) {
+             Link(AddSymbol(t.Meas(0, 0), QNMSG_TIE, 200), AddSymbol(t.Meas(0, 1), QNMSG_NOTE, 10), QNMSG_SLUR);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool bEarlier : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (bEarlier ? ", then the measure that lists it" : ""));
+            doc.reset();
+            SetUp();
+            ExampleLine();
+            c.build(*this);
+            const auto before = Canonical();
+            doc->ResetBackup();
+            ASSERT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+            EXPECT_EQ(Types(), (std::vector<short>{3}));
+            AddSymbol(Meas(0, 0), QNMSG_NOTE, 64);
+            if (bEarlier) {
+                // The note that lists the slur ties out: its staff, which the step holds.
+                ASSERT_EQ(Meas(0, 1)->ObjectBackup(), 1);
+                EXPECT_EQ(Types(), (std::vector<short>{3}));
+                AddSymbol(Meas(0, 1), QNMSG_NOTE, 64);
+            }
+            ExpectUndoAndRedo(before);
+        }
+    }
+}
+
 TEST_F(UndoTest, StaffUndoRepointsLinesShadowLinesSelectionAndCaret) {
     ASSERT_EQ(doc->CreateDocument(2, 6, 1, 4, 4), 1);
     CQNStaff* old = Staff(0);
