@@ -283,10 +283,12 @@ public:
     // the passes count themselves in render/ViewOpen.cpp) ------------------------------------
     // A pass at another resolution than the screen's (a print, a picture) sets the screen's
     // positions aside and brings the score to its own resolution; passes at that resolution
-    // after it draw from there. Every other call sees the screen's positions again: they
-    // are put back, exactly as they were set aside, by the first call that is not a drawing
-    // pass (see SeeScreenPositions), by a screen pass, and by undo, redo and every step a
-    // command takes.
+    // after it draw from there. The document's own state (settings, page setup, metrics)
+    // is the screen's again once the last pass closes (PassClosed). Every other call sees
+    // the screen's positions again: they are put back, exactly as they were set aside, by
+    // the first call that is not a drawing pass (see SeeScreenPositions; GetPage and
+    // GetPageNum, which a print asks between its pages, put nothing back), by a screen
+    // pass, and by undo, redo and every step a command takes.
     //
     // The screen's resolution: fixed by the document's first drawing pass without the
     // print flag (at that pass's resolution) or by a print pass before it (at the
@@ -313,8 +315,9 @@ public:
     // redo starts here, so that copies and score meet whichever passes came between; a
     // change of resolution, not an edit. Nothing with undo off.
     void MeetUndoStep();
-    // Kept by the views' passes (render/ViewOpen.cpp): a pass of this document opens,
-    // closes, and at what resolution it draws (fixing the screen's at the first one).
+    // Kept by the views' passes (render/ViewOpen.cpp, under the lock of the openings): a
+    // pass of this document opens, closes (the last one gives the document's own state back
+    // to the screen), and at what resolution it draws (fixing the screen's at the first).
     void PassOpened() { m_nPassesOpen.fetch_add(1, std::memory_order_relaxed); }
     void PassClosed();
     void MeetPassResolution(POINT ptDpi, int bPrint);
