@@ -86,6 +86,11 @@ void FreeEntries(CTypedPtrArray<CPtrArray, tagSelRect*>& list) {
 }  // namespace
 
 CQNDoc::~CQNDoc() {
+    // What a pass at another resolution set aside goes with the document, unused: the
+    // routines below would put the whole score back only to delete it (the program-wide
+    // line spacings are the screen's since that pass closed).
+    m_bPositionsAside.store(false);
+    m_pScreenAside.reset();
     // The selection goes first: every page, line, staff and measure that goes after it
     // then finds nothing to take out of it.
     FreeSelection();
