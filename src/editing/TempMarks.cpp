@@ -116,8 +116,12 @@ void CTempMsgAlongMeas::DrawDraging(CDC* pDC) {
     const int pct = Percent(pStaff);
     const int ls = m_pDoc->m_nLineSpace;
     const int v = m_pDoc->m_View.m_nStaffSizePercent > 0 ? m_pDoc->m_View.m_nStaffSizePercent : 100;
-    // The view's resolution; before the view was ever bound, the context's.
-    const int dpiY = m_pDoc->m_View.m_nLogPixelsY > 0 ? m_pDoc->m_View.m_nLogPixelsY : pDC->GetDeviceCaps(LOGPIXELSY);
+    // The screen's resolution, which the view may have left for a print or a picture
+    // since; before the document was shown, the view's, and before the view was ever
+    // bound, the context's.
+    const int dpiScreen = m_pDoc->ScreenResolution().y;
+    const int dpiView = m_pDoc->m_View.m_nLogPixelsY;
+    const int dpiY = dpiScreen > 0 ? dpiScreen : dpiView > 0 ? dpiView : pDC->GetDeviceCaps(LOGPIXELSY);
     const UINT nEntryAlign = pDC->GetTextAlign();
     // The staff height at the first staff's size, in tenths of a point.
     const int tenths = MulDiv(MulDiv(ls, 720, dpiY), pct, 25);

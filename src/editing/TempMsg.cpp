@@ -121,12 +121,15 @@ void CTempMsg::BlitSprite(CDC* pDC) {
 // ---- the gesture ---------------------------------------------------------------------------------
 
 void CTempMsg::RememberDoc(CQNDoc* pDoc) {
-    // A gesture's points are the screen's.
-    pDoc->SeeScreenPositions();
     m_pDoc = pDoc;
+    SeeScreen();
     m_pCtrlTool = &pDoc->m_CtrlTool;
     m_pFontDatas = &pDoc->m_FontDatas;
     m_pPage = pDoc->GetCurrentPage();
+}
+
+void CTempMsg::SeeScreen() const {
+    if (m_pDoc) m_pDoc->SeeScreenPositions();
 }
 
 short CTempMsg::OnMouseMove(CPoint point, CDC* pDC, CQNDoc* pDoc, short nZoom) {
@@ -172,6 +175,7 @@ short CTempMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdit
 
 short CTempMsg::Drag(CDC* pDC, CPoint point) {
     if (m_bEnded) return 0;
+    SeeScreen();
     point = HeldInReach(point);
     if (!m_bSpriteValid)
         CalcBoundingRect(pDC, static_cast<short>(m_pDoc ? m_pDoc->m_nStaffPoint * 10 : 0),
@@ -190,6 +194,7 @@ short CTempMsg::Drag(CDC* pDC, CPoint point) {
 
 short CTempGraphMsg::Drag(CDC* pDC, CPoint point) {
     if (Ended()) return 0;
+    SeeScreen();
     if (m_pEditMsg && m_pEditMsg->m_byKind == QNMSG_CUSTOM) {
         CTempMsg::Drag(pDC, point);
         return 1;
@@ -238,6 +243,7 @@ bool CTempMsg::BackupHolder(const CQNMsg& msg) const {
 
 short CTempMsg::EndDrag(CPoint point) {
     if (!TakeEnd()) return 0;
+    SeeScreen();
     MyShowCursor(1);
     if (!m_pDoc) return 0;
     CQNMsg work;

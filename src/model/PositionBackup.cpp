@@ -1,6 +1,7 @@
 // The saved drawing positions of a document: taken before a pass at another resolution
 // changes them, put back exactly when the positions of the screen are wanted again.
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -73,16 +74,26 @@ void TransferHead(CQNObject& object, bool bRestore, Heads& heads) {
         static_cast<void>(object.SetHead(static_cast<short>(bytes.size()), bytes.data()));
 }
 
-using Drawn = std::unordered_map<const CQNObject*, std::pair<short, short>>;
+using Drawn = std::unordered_map<const CQNObject*, ScreenAside::Drawn>;
 void TransferDrawn(CQNMsg& m, bool bRestore, Drawn& drawn) {
     if (!bRestore) {
-        drawn[&m] = {m.m_nStemDraw, m.m_nMarkGap};
+        drawn[&m] = ScreenAside::Drawn{m.m_nStemDraw, m.m_nMarkGap,     m.m_nHeadType, m.m_wFlags,
+                                       m.m_dwColor,   m.m_pParent,      m.m_byParentType,
+                                       m.m_byParen,   m.m_byCtrlPointNum};
         return;
     }
     const auto saved = drawn.find(&m);
     if (saved == drawn.end()) return;
-    m.m_nStemDraw = saved->second.first;
-    m.m_nMarkGap = saved->second.second;
+    const ScreenAside::Drawn& d = saved->second;
+    m.m_nStemDraw = d.nStemDraw;
+    m.m_nMarkGap = d.nMarkGap;
+    m.m_nHeadType = d.nHeadType;
+    m.m_wFlags = d.wFlags;
+    m.m_dwColor = d.dwColor;
+    m.m_pParent = d.pParent;
+    m.m_byParentType = d.byParentType;
+    m.m_byParen = d.byParen;
+    m.m_byCtrlPointNum = d.byCtrlPointNum;
 }
 
 // The values of one object kept in the aside's list, taken and given back in the order
@@ -221,7 +232,55 @@ void TransferMeasure(CQNMeas& meas, bool bRestore, Kept* pKept) {
     v(meas.m_nEndingTextX);
     v(meas.m_nEndingTextY);
     v(meas.m_lValue);
+    // An ending's inset, which a layout clamps to the measure's width there, and the key
+    // signature's naturals and gap as a line's drawing measured them.
+    v(meas.m_dwKey);
+    v(meas.m_byNaturalCount);
+    v(meas.m_byKeyGap);
     TransferHandles(meas, bRestore, pKept->values, [&meas] { meas.DeleteAllCtrlPoints(); });
+}
+
+// A line's handles (its staves', bar lines' and staff names'), which a layout at another
+// resolution makes there and no screen pass makes again: put back as they were, as many
+// as there were (a staff name's list holds empty places too).
+using LineHandles = CTypedPtrArray<CPtrArray, CQNCtrlPoint*>;
+void TransferLineHandles(LineHandles& handles, bool bRestore, std::unordered_map<const void*, std::vector<LONG>>& values) {
+    constexpr size_t kFields = 6;  // whether there is one, its rectangle, its kind
+    if (!bRestore) {
+        std::vector<LONG>& list = values[&handles];
+        list.clear();
+        for (int i = 0; i < handles.GetSize(); ++i) {
+            const CQNCtrlPoint* p = handles.GetAt(i);
+            const RECT r = p ? p->m_rect : RECT{0, 0, 0, 0};
+            list.insert(list.end(), {p ? 1 : 0, r.left, r.top, r.right, r.bottom, p ? p->m_nKind : 0});
+        }
+        return;
+    }
+    const auto saved = values.find(&handles);
+    if (saved == values.end()) return;
+    const std::vector<LONG>& list = saved->second;
+    const int n = static_cast<int>(list.size() / kFields);
+    while (handles.GetSize() > n) {
+        delete handles.GetAt(handles.GetSize() - 1);
+        handles.RemoveAt(handles.GetSize() - 1);
+    }
+    while (handles.GetSize() < n) handles.Add(nullptr);
+    for (int i = 0; i < n; ++i) {
+        const LONG* f = &list[static_cast<size_t>(i) * kFields];
+        CQNCtrlPoint* p = handles.GetAt(i);
+        if (!f[0]) {
+            delete p;
+            handles.SetAt(i, nullptr);
+            continue;
+        }
+        if (!p) {
+            p = new (std::nothrow) CQNCtrlPoint;
+            if (!p) continue;
+            handles.SetAt(i, p);
+        }
+        p->m_rect = RECT{f[1], f[2], f[3], f[4]};
+        p->m_nKind = static_cast<short>(f[5]);
+    }
 }
 
 // A line's places, of the page's lines and of its ossia lines alike.
@@ -242,6 +301,8 @@ void TransferLine(CQNBlock& line, bool bRestore, Kept* pKept) {
                 v(pt->x);
                 v(pt->y);
             }
+    for (LineHandles* pHandles : {&line.m_arrStaffCtrl, &line.m_arrBarCtrl, &line.m_arrStaffNameCtrl})
+        TransferLineHandles(*pHandles, bRestore, pKept->values);
 }
 
 // The document's own state a pass changes with its positions.

@@ -43,10 +43,26 @@ struct ScreenAside {
     // pictures, which a rescale fits to the symbol's box, and the measures' lyric lines,
     // whose far entries overflow 16 bits at a higher resolution.
     std::unordered_map<const CQNObject*, std::vector<BYTE>> heads;
-    // Where the pass before it drew each symbol's top and bottom (m_nStemDraw,
-    // m_nMarkGap): a shape too small for the screen is drawn, and recorded, by a pass at
-    // a higher resolution only.
-    std::unordered_map<const CQNObject*, std::pair<short, short>> drawn;
+    // What drawing a symbol writes into it, as the screen's last pass left it: where it
+    // drew the symbol's top and bottom (m_nStemDraw, m_nMarkGap: a shape too small for
+    // the screen is drawn, and recorded, by a pass at a higher resolution only), and what
+    // a first drawing fixes of a symbol made since the last screen pass (a chord's height
+    // flag, a tie's or slur's head type, the colour a one-member beam gives its note, the
+    // measure a one-member chord hands its note to, a tuplet's layout left for its first
+    // drawing, how many handles a drawing gave a symbol). The next screen pass writes
+    // them where the screen needs them, as it would without the pass.
+    struct Drawn {
+        short nStemDraw = 0;
+        short nMarkGap = 0;
+        short nHeadType = 0;
+        WORD wFlags = 0;
+        DWORD dwColor = 0;
+        CQNObject* pParent = nullptr;
+        BYTE byParentType = 0;
+        BYTE byParen = 0;
+        BYTE byCtrlPointNum = 0;
+    };
+    std::unordered_map<const CQNObject*, Drawn> drawn;
     // The other values of an object a pass changes and it keeps no saved field for (an
     // ending's text place, a line's staff places, a chord symbol's diagram), in the order
     // the walk meets them.

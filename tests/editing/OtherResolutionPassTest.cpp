@@ -4,7 +4,9 @@
 // pass. Every case runs twice, on a document that had the pass and on a twin that did not,
 // and the two must agree.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DataScore.h"
 #include "Gdi.h"
@@ -12,6 +14,9 @@
 #include "RandomEditHostCommands.h"
 #include "StreamFixture.h"
 #include "MemFileBytes.h"
+#include "editing/TempLines.h"
+#include "editing/TempMarks.h"
+#include "editing/TempTexts.h"
 #include "model/SelRect.h"
 
 namespace {
@@ -190,6 +195,192 @@ TEST_F(OtherResolutionPassTest, TheNextCallSeesTheScoreAsWithoutThePass) {
                 EXPECT_EQ(CanonicalBytes(*doc), expectedBytes);
                 EXPECT_EQ(HostRecords(*doc), expectedRecords);
                 EXPECT_EQ(Differing(Shown(*doc), expectedShown), 0u);
+            }
+        }
+    }
+}
+
+// What a host meets after the pass besides the score itself: the handles of a line (its
+// hit tests and the play caret made from them), a redo of a step taken before the pass,
+// and a gesture begun before the pass and ended after it. Each probe answers a text of
+// what it got; the twin without the pass must answer the same, save the same and show
+// the same.
+struct Held {
+    std::vector<POINT> pts;
+    std::unique_ptr<CTempMsg> temp;
+    POINT to{0, 0};
+};
+
+// The centres of the bar handles (bStaff false) or staff handles of every line of the
+// first page, as the screen has them.
+std::vector<POINT> HandleCentres(CQNDoc& doc, bool bStaff) {
+    std::vector<POINT> pts;
+    CQNPage* pPage = doc.GetPage(0);
+    for (short b = 0; pPage && b < pPage->GetBlockNum(); ++b) {
+        CQNBlock* pLine = pPage->GetBlock(b);
+        const auto& handles = bStaff ? pLine->m_arrStaffCtrl : pLine->m_arrBarCtrl;
+        for (int i = 0; i < handles.GetSize(); ++i) {
+            if (!handles.GetAt(i)) continue;
+            const RECT& r = handles.GetAt(i)->m_rect;
+            pts.push_back(POINT{pLine->m_rcBlock.left + (r.left + r.right) / 2,
+                                pLine->m_rcBlock.top + (r.top + r.bottom) / 2});
+        }
+    }
+    return pts;
+}
+
+// The handles of every line of the first page, as a host reading them finds them.
+std::string LineHandles(CQNDoc& doc) {
+    doc.SeeScreenPositions();
+    std::string out;
+    CQNPage* pPage = doc.GetPage(0);
+    for (short b = 0; pPage && b < pPage->GetBlockNum(); ++b) {
+        CQNBlock* pLine = pPage->GetBlock(b);
+        for (const auto* pHandles : {&pLine->m_arrStaffCtrl, &pLine->m_arrBarCtrl, &pLine->m_arrStaffNameCtrl}) {
+            out += "|";
+            for (int i = 0; i < pHandles->GetSize(); ++i) {
+                if (!pHandles->GetAt(i)) {
+                    out += " -";
+                    continue;
+                }
+                const RECT& r = pHandles->GetAt(i)->m_rect;
+                out += " " + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) +
+                       "," + std::to_string(r.bottom);
+            }
+        }
+    }
+    return out;
+}
+
+void ClickAboveFirstNote(CQNDoc& doc) {
+    NotePoint n = FirstNoteOf(doc, 1);
+    ASSERT_TRUE(n.note);
+    doc.JumpToPage(0);
+    const POINT p{n.pt.x, n.pt.y - 3 * n.space};
+    doc.GetPointedNearMeas(p, nullptr, 1, nullptr);
+    ASSERT_TRUE(doc.InsertNewNoteMsg(p, QNMSG_NOTE, 0, n.note->m_wLengthCode, n.note->m_byVoice, 0, 0, 0, 0, 0, 0, 1,
+                                     1, 0, 0));
+}
+
+// A gesture on a new symbol begun on the screen at the first note of measure 2 (page
+// point; the view's origin is the page's), to be dragged and dropped after the pass.
+template <class Temp>
+void BeginGesture(CQNDoc& doc, Held& held) {
+    NotePoint n = FirstNoteOf(doc, 1);
+    ASSERT_TRUE(n.note);
+    doc.JumpToPage(0);
+    auto temp = std::make_unique<Temp>();
+    temp->m_wLengthCode = 3;
+    const POINT from{n.pt.x, n.pt.y + 4 * n.space};
+    held.to = POINT{from.x + 2 * n.space, from.y + n.space};
+    ASSERT_EQ(temp->BeginDrag(from, &doc, 100, nullptr, 0), 1);
+    held.temp = std::move(temp);
+}
+
+std::string EndGesture(Held& held) {
+    if (!held.temp) return "no gesture";
+    held.temp->Drag(nullptr, held.to);
+    return std::to_string(held.temp->EndDrag(held.to));
+}
+
+struct Probe {
+    const char* name;
+    std::function<void(CQNDoc&, Held&)> before;
+    std::function<std::string(CQNDoc&, Held&)> after;
+};
+
+const Probe kProbes[] = {
+    {"the bar handles' hit tests",
+     [](CQNDoc& doc, Held& held) { held.pts = HandleCentres(doc, false); },
+     [](CQNDoc& doc, Held& held) {
+         std::string out;
+         for (const POINT& pt : held.pts) {
+             short bar = -1, staff = -1;
+             const CQNBlock* pLine = doc.GetCtrlPointedMeas(pt, &bar, 0, &staff);
+             out += (pLine ? "line " : "none ") + std::to_string(bar) + "/" + std::to_string(staff) + "; ";
+         }
+         return out + LineHandles(doc);
+     }},
+    {"the staff handles' hit tests",
+     [](CQNDoc& doc, Held& held) { held.pts = HandleCentres(doc, true); },
+     [](CQNDoc& doc, Held& held) {
+         std::string out;
+         for (const POINT& pt : held.pts) {
+             short staff = -1;
+             const CQNBlock* pLine = doc.GetCtrlPointedStaff(pt, &staff, 0);
+             out += (pLine ? "line " : "none ") + std::to_string(staff) + "; ";
+         }
+         return out;
+     }},
+    {"the play caret", nullptr,
+     [](CQNDoc& doc, Held&) {
+         CPoint pt;
+         const int h = doc.GetPlayCaretPos(1, 4, 2, pt);
+         return std::to_string(h) + " at " + std::to_string(pt.x) + "," + std::to_string(pt.y);
+     }},
+    {"an undo and a redo of a click entry made before",
+     [](CQNDoc& doc, Held&) { ClickAboveFirstNote(doc); },
+     [](CQNDoc& doc, Held&) { return std::to_string(doc.Feedback()) + std::to_string(doc.Feedback()); }},
+    {"an undo and a redo of an entry into a whole-document step made before",
+     [](CQNDoc& doc, Held&) {
+         ASSERT_EQ(doc.Backup(1), 1);
+         ClickAboveFirstNote(doc);
+     },
+     [](CQNDoc& doc, Held&) { return std::to_string(doc.Feedback()) + std::to_string(doc.Feedback()); }},
+    {"a dynamic dragged across the pass", BeginGesture<CTempDynamicMsg>,
+     [](CQNDoc&, Held& held) { return EndGesture(held); }},
+    {"a line drawn across the pass", BeginGesture<CTempLineMsg>, [](CQNDoc&, Held& held) { return EndGesture(held); }},
+    // The preview of a time signature under the mouse: its font is the staff's height at
+    // the screen's resolution, whichever the view drew at last.
+    {"a time signature's cursor", nullptr,
+     [](CQNDoc& doc, Held&) {
+         HDC hdc = platform::CreateRasterDC(200, 200, 96);
+         CDC dc;
+         dc.Attach(hdc);
+         CTempMsgAlongMeas cursor;
+         cursor.m_byKind = 138;
+         cursor.m_nHeadType = (4 << 8) | 4;
+         cursor.OnMouseMove(CPoint(100, 100), &dc, &doc, 100);
+         Pixels pixels;
+         int width = 0, height = 0;
+         platform::ReadPixels(hdc, width, height, pixels);
+         dc.Detach();
+         ::DeleteDC(hdc);
+         size_t dark = 0;
+         for (COLORREF c : pixels) dark += c != RGB(255, 255, 255);
+         return std::to_string(dark) + " pixels drawn";
+     }},
+};
+
+TEST_F(OtherResolutionPassTest, HandlesRedoAndGesturesAfterThePassAreAsWithoutIt) {
+    const char* const scores[] = {"entry.stream", "score.stream", "makechord-staff.stream",
+                                  "duration-all-pages.stream", "clef-drum-staves.stream"};
+    const Pass passes[] = {Pass::Print300, Pass::Picture150, Pass::Picture600, Pass::Print150Picture600};
+    for (const char* score : scores) {
+        for (const Probe& probe : kProbes) {
+            auto twin = LoadedDataScore(score);
+            ASSERT_TRUE(twin);
+            host::DrawOnce(*twin);
+            Held held;
+            if (probe.before) probe.before(*twin, held);
+            const std::string expected = probe.after(*twin, held);
+            const Bytes expectedBytes = CanonicalBytes(*twin);
+            const Pixels expectedShown = Shown(*twin);
+            const std::string expectedHandles = LineHandles(*twin);
+            for (Pass pass : passes) {
+                SCOPED_TRACE(std::string(score) + ", " + probe.name + " after " + PassName(pass));
+                auto doc = LoadedDataScore(score);
+                ASSERT_TRUE(doc);
+                host::DrawOnce(*doc);
+                Held mine;
+                if (probe.before) probe.before(*doc, mine);
+                RunPass(*doc, pass);
+                EXPECT_EQ(probe.after(*doc, mine), expected);
+                const Bytes bytes = CanonicalBytes(*doc);
+                EXPECT_TRUE(bytes == expectedBytes) << editfuzz::hostcmd::PartingAt(expectedBytes, bytes);
+                EXPECT_EQ(Differing(Shown(*doc), expectedShown), 0u);
+                // The next screen pass lays nothing out otherwise than the twin's did.
+                EXPECT_EQ(LineHandles(*doc), expectedHandles);
             }
         }
     }

@@ -135,6 +135,9 @@ struct Ctx {
     // this one stay, which those drawn after the selection (whose draws follow the
     // score) do not.
     uint64_t seed = 0;
+    // What the host does while a gesture is under way, once, right after its BeginDrag
+    // (a pass at another resolution, say); nothing when empty.
+    std::function<void()> midGesture = nullptr;
 
     std::vector<Shown> ShownOn(short page) {
         std::vector<Shown> out;

@@ -431,6 +431,7 @@ inline short Play(Ctx& c, Gesture& g, End end) {
             t.OnMouseMove(View(c.doc, g.page, PagePoint(c, g.page)), surface.dc(), &c.doc, 100);
     KeysHeld keys(c.rng.Chance(25), c.rng.Chance(20));
     if (t.BeginDrag(at, &c.doc, 100, g.edited, g.part) != 1) return 0;
+    if (c.midGesture) std::exchange(c.midGesture, nullptr)();
     POINT last = g.press;
     const int steps = c.rng.Int(end == End::GiveUp ? 0 : 1, 4);
     const int repaintAt = repaint ? c.rng.Int(1, std::max(1, steps - 1)) : -1;

@@ -117,6 +117,13 @@ inline std::vector<long> Layout(CQNDoc& doc) {
                                    line->m_nFirstMeas, line->m_nMeasCount});
                 for (int i = 0; i < line->m_arrMeasX.GetSize(); ++i) v.push_back(line->MeasX(i));
                 for (int i = 0; i < line->m_arrStaffY.GetSize(); ++i) v.push_back(line->StaffY(i));
+                // The handles a host hits and drags the line by.
+                for (const auto* handles : {&line->m_arrStaffCtrl, &line->m_arrBarCtrl, &line->m_arrStaffNameCtrl}) {
+                    v.push_back(handles->GetSize());
+                    for (int i = 0; i < handles->GetSize(); ++i)
+                        if (const CQNCtrlPoint* h = handles->GetAt(i))
+                            v.insert(v.end(), {h->m_rect.left, h->m_rect.top, h->m_rect.right, h->m_rect.bottom, h->m_nKind});
+                }
             }
     }
     const CQNSystem* score = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
@@ -126,6 +133,47 @@ inline std::vector<long> Layout(CQNDoc& doc) {
             v.insert(v.end(), {meas->m_nMeasX, meas->m_nWidth, meas->m_nContentX, meas->m_nStaffY});
         }
     return v;
+}
+
+// The page points at the middle of the staff and bar-line handles of a page's lines, as
+// the screen has them.
+inline std::vector<POINT> LineHandleCentres(CQNDoc& doc, short page) {
+    std::vector<POINT> pts;
+    const CQNPage* pPage = ScreenPage(doc, page);
+    for (short b = 0; pPage && b < pPage->GetBlockNum(); ++b) {
+        const CQNBlock* line = pPage->GetBlock(b);
+        for (const auto* handles : {&line->m_arrStaffCtrl, &line->m_arrBarCtrl})
+            for (int i = 0; i < handles->GetSize(); ++i)
+                if (const CQNCtrlPoint* h = handles->GetAt(i))
+                    pts.push_back(POINT{line->m_rcBlock.left + (h->m_rect.left + h->m_rect.right) / 2,
+                                        line->m_rcBlock.top + (h->m_rect.top + h->m_rect.bottom) / 2});
+    }
+    return pts;
+}
+
+// What the handle hit tests say at those points (the line made current or not), and the
+// play caret of a measure at a beat: a text to compare.
+inline std::string HandleAnswers(CQNDoc& doc, const std::vector<POINT>& pts, Rng& rng) {
+    std::string out;
+    auto lineOf = [&doc](const CQNBlock* line) {
+        for (short p = 0; line && p < doc.GetPageNum(); ++p)
+            if (const CQNPage* page = ScreenPage(doc, p))
+                for (short b = 0; b < page->GetBlockNum(); ++b)
+                    if (page->GetBlock(b) == line) return std::to_string(p) + "." + std::to_string(b);
+        return std::string(line ? "?" : "-");
+    };
+    for (const POINT& pt : pts) {
+        short bar = -1, staff = -1, pointed = -1;
+        const CQNBlock* byBar = doc.GetCtrlPointedMeas(pt, &bar, rng.Chance(50), &staff);
+        const CQNBlock* byStaff = doc.GetCtrlPointedStaff(pt, &pointed, rng.Chance(50));
+        out += lineOf(byBar) + ":" + std::to_string(bar) + "/" + std::to_string(staff) + " " + lineOf(byStaff) + ":" +
+               std::to_string(pointed) + "; ";
+    }
+    const int nMeas = rng.Int(0, std::max(0, doc.GetMeasCount(0, 0) - 1));
+    const int nBeats = rng.Int(1, 4);
+    CPoint at;
+    const int height = doc.GetPlayCaretPos(nMeas, nBeats, rng.Int(0, nBeats - 1), at);
+    return out + "caret " + std::to_string(height) + " at " + std::to_string(at.x) + "," + std::to_string(at.y);
 }
 
 }  // namespace hostcmd

@@ -752,20 +752,35 @@ inline const std::vector<Command>& Commands() {
         // the same selection made on the screen; one has the pass. Then on both: a command
         // of any kind (a click at a screen point, a copy pasted elsewhere and the commands
         // on the selection among them), that command and its undo, or a save opened
-        // again. The two must show and save the same score.
+        // again; or the hit tests of a page's line handles (staff and bar lines, at the
+        // points the screen had them before the pass) and the play caret of a measure; or
+        // a command before the pass, whose step is undone and redone after it; or a
+        // gesture begun before the pass (right after its button went down) and dragged
+        // and dropped after it. The two must answer, show and save the same.
         add(kTwinKind, Undo::View, [](Ctx& c) {
             const streambytes::Bytes bytes = SaveBytes(c.doc);
+            // 0 the command, 1 and its undo, 2 a save opened again, 3 the handles' hit
+            // tests and the play caret, 4 the command before the pass, then its undo and
+            // redo, 5 a gesture under way across the pass.
+            const int then = c.rng.Int(0, 5);
             std::vector<const Command*> kinds;
-            for (const Command& k : Commands())
-                if (k.run && k.undo != Undo::Special && k.undo != Undo::View && std::strcmp(k.name, kTwinKind) != 0)
-                    kinds.push_back(&k);
+            for (const Command& k : Commands()) {
+                if (!k.run || k.undo == Undo::Special || k.undo == Undo::View || std::strcmp(k.name, kTwinKind) == 0)
+                    continue;
+                // The gestures that go through a drag step (the staff name's and the
+                // cursor's have their own).
+                const bool bGesture = std::strncmp(k.name, "gesture: ", 9) == 0 &&
+                                      std::strcmp(k.name, "gesture: staff name") != 0 &&
+                                      std::strcmp(k.name, "gesture: cursor preview") != 0;
+                if (then != 5 || bGesture) kinds.push_back(&k);
+            }
             const Command& command = *c.rng.Pick(kinds);
             const int entry = c.rng.Int(0, 8);
             const uint64_t seed = c.rng.Next();
             const int dpi = c.rng.Pick(std::vector<int>{150, 300, 600});
             const bool print = c.rng.Chance(50);
-            const int then = c.rng.Int(0, 2);  // 0 the command, 1 and its undo, 2 a save opened again
             std::unique_ptr<CQNDoc> twins[2];
+            std::string answers[2];
             for (int pass = 0; pass < 2; ++pass) {
                 auto& doc = twins[pass];
                 doc = Loaded(bytes);
@@ -784,22 +799,40 @@ inline const std::vector<Command>& Commands() {
                     twin.clipSize = c.clipSize;
                 }
                 twin.AddEntry(entry);
-                if (pass == 1) {
-                    if (!print) {
+                bool bPassFailed = false;
+                auto drawPass = [&] {
+                    if (pass == 0) return;
+                    if (!print)
                         host::DrawOnce(*doc, dpi);
-                    } else if (!hostcmd::Print(*doc, dpi)) {
-                        c.problem = "the print pass could not draw";
-                        return Result::Void;
-                    }
+                    else if (!hostcmd::Print(*doc, dpi))
+                        bPassFailed = true;
+                };
+                std::vector<POINT> handles;
+                if (then == 3) handles = hostcmd::LineHandleCentres(*doc, static_cast<short>(rng.Int(0, doc->GetPageNum() - 1)));
+                if (then == 4) command.run(twin);
+                if (then == 5)
+                    twin.midGesture = drawPass;
+                else
+                    drawPass();
+                if (bPassFailed) {
+                    delete[] twin.clip;
+                    c.problem = "the print pass could not draw";
+                    return Result::Void;
                 }
                 if (then == 2) {
                     auto again = Loaded(SaveBytes(*doc));
                     if (!again) {
+                        delete[] twin.clip;
                         c.problem = "the saved score does not load";
                         return Result::Void;
                     }
                     again->m_FileInfo = doc->m_FileInfo;
                     doc = std::move(again);
+                } else if (then == 3) {
+                    answers[pass] = hostcmd::HandleAnswers(*doc, handles, rng);
+                } else if (then == 4) {
+                    answers[pass] = std::to_string(doc->Feedback());
+                    answers[pass] += std::to_string(doc->Feedback());
                 } else {
                     command.run(twin);
                     if (then == 1) doc->Feedback();
@@ -808,10 +841,17 @@ inline const std::vector<Command>& Commands() {
                 host::DrawOnce(*doc);
             }
             const streambytes::Bytes shown = Canonical(*twins[1]), expected = Canonical(*twins[0]);
-            if (shown != expected || hostcmd::Layout(*twins[1]) != hostcmd::Layout(*twins[0]))
-                c.problem = std::string(then == 2 ? "a save opened again" : command.name) + (then == 1 ? " and its undo" : "") +
-                            " after " + (print ? "a print pass" : "a picture") + " at " + std::to_string(dpi) +
-                            " dpi is not what it is without the pass: " + hostcmd::PartingAt(expected, shown);
+            static const char* const kThen[] = {"", " and its undo", "", "", ", then its undo and redo", ""};
+            const std::string call = then == 2   ? std::string("a save opened again")
+                                     : then == 3 ? std::string("the hit tests of line handles and the play caret")
+                                     : then == 5 ? std::string(command.name) + " under way"
+                                                 : std::string(command.name) + kThen[then];
+            const std::string after = std::string(then == 4 ? " across " : " after ") + (print ? "a print pass" : "a picture") +
+                                      " at " + std::to_string(dpi) + " dpi";
+            if (answers[1] != answers[0])
+                c.problem = call + after + " answers otherwise than without the pass: " + answers[1] + " where " + answers[0];
+            else if (shown != expected || hostcmd::Layout(*twins[1]) != hostcmd::Layout(*twins[0]))
+                c.problem = call + after + " is not what it is without the pass: " + hostcmd::PartingAt(expected, shown);
             return Result::Void;
         });
         // Undo once, or twice or three times in a row (redo between).
