@@ -607,6 +607,15 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A dynamic inserted by index sorted its measure's list anew: a note and a rest at
         // one x swapped untimed.
         {"entry.stream", {{"InsertNewClefMsg", 0x241156d3ddba620eull, true}, {"DeleteMsgOnCaret", 0xe46604e839c01e47ull}, {"DeleteStaves", 0x8b2568756db3caeaull}, {"DeleteMeasOnStaff", 0x9765fdbc1f8ffb26ull}, {"InsertRestToMeas", 0x802ab456de3a1476ull}, {"ImportQNC", 0x7fd1ad75c0a6bc47ull}, {"UpdateDelClefType", 0x6ace749476ca1659ull}, {"InsertMeasures", 0xbe873aa5e2b051f9ull}, {"InsertNewMsg dynamic", 0xd2cc78a20a584ceeull}}, 0x5b981f3ebd6bd5aeull},
+        // After a pass at another resolution: the lines' handles the pass made (their hit
+        // tests, the play caret, and what the next screen pass laid out by them), a step
+        // taken before the pass and redone after it, and gestures under way across it.
+        {"paste-cross-staff.stream", {{"InsertMeasures", 0x49402f7ea5fe4785ull, true}, {"InsertStaves without a backup", 0xc90fdcd78a4dc35ull, true}, {"SplitStaff", 0xed28539bf824335dull}, {"a call after a pass at another resolution, against a twin without it", 0x540c3d2f4c59000ull, true}}, 0x2ccbc57aeacf7602ull},
+        {"join-after-draw.stream", {{"a call after a pass at another resolution, against a twin without it", 0xa8787fcf89c7adeeull}}, 0x9d42a821627a60b8ull},
+        {"ancore", {{"a call after a pass at another resolution, against a twin without it", 0x8de9c744dc3a99ecull}}, 0xe6c32c558940bd69ull},
+        {"drums", {{"a call after a pass at another resolution, against a twin without it", 0x3e1d8b5d4c23a9ull}}, 0xfb6c291a77a73f83ull},
+        {"join-after-draw.stream", {{"a call after a pass at another resolution, against a twin without it", 0xa2ddf19b6f3b53bdull, true}}, 0x9d42a821627a60b8ull},
+        {"paste-cross-staff.stream", {{"a call after a pass at another resolution, against a twin without it", 0x1be7b85ad275ac5eull, true}}, 0x904ac87d4e78e484ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

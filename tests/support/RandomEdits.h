@@ -850,8 +850,10 @@ inline const std::vector<Command>& Commands() {
                                       " at " + std::to_string(dpi) + " dpi";
             if (answers[1] != answers[0])
                 c.problem = call + after + " answers otherwise than without the pass: " + answers[1] + " where " + answers[0];
-            else if (shown != expected || hostcmd::Layout(*twins[1]) != hostcmd::Layout(*twins[0]))
+            else if (shown != expected)
                 c.problem = call + after + " is not what it is without the pass: " + hostcmd::PartingAt(expected, shown);
+            else if (hostcmd::Layout(*twins[1]) != hostcmd::Layout(*twins[0]))
+                c.problem = call + after + " lays out the pages, lines, their handles or the measures otherwise than without the pass";
             return Result::Void;
         });
         // Undo once, or twice or three times in a row (redo between).
