@@ -165,12 +165,14 @@ short CScoreView::UpdatePosY(short nFontSize) {
     if (m_nLineSpace == 0) m_nLineSpace = 1;
     Update(settings.m_wSetting14, nFontSize);  // the settings' music-font size
     if (!doc.m_bSpaceDone) {
-        // Spacing a fresh document is part of its making, not an edit to undo.
+        // Spacing a fresh document is part of its making, not an edit to undo; a host
+        // that turned undo off keeps it off.
+        const LONG bUndoEnabled = doc.m_bUndoEnabled;
         doc.m_bUndoEnabled = 0;
         doc.UpdateBlockSpace(nBlockSpace);
         doc.UpdateStaffSpace(nStaffSpace);
         doc.m_bSpaceDone = 1;
-        doc.m_bUndoEnabled = 1;
+        doc.m_bUndoEnabled = bUndoEnabled;
     }
     return 1;
 }

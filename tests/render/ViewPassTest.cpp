@@ -98,6 +98,21 @@ TEST_F(ViewPassTest, OpenDerivesTheStaffMetricsFromPointsAndResolution) {
     }
 }
 
+// The first pass spaces a fresh document's lines and staves with undo off, and leaves
+// undo as the host had it: on stays on, off stays off.
+TEST_F(ViewPassTest, TheFirstSpacingLeavesUndoAsTheHostHadIt) {
+    for (LONG bUndo : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "undo " << bUndo);
+        doc = std::make_unique<CQNDoc>();
+        ASSERT_EQ(doc->CreateDocument(2, 4, 1, 4, 4), 1);
+        doc->m_bUndoEnabled = bUndo;
+        ASSERT_EQ(View().QNOpen(Recording(), doc.get(), 0), 1);
+        View().QNClose();
+        EXPECT_EQ(doc->m_bSpaceDone, 1);
+        EXPECT_EQ(doc->m_bUndoEnabled, bUndo);
+    }
+}
+
 TEST_F(ViewPassTest, OpenMakesTheFiveStandardFontsAndCloseRestoresTheContext) {
     CDC* dc = Recording();
     LOGFONTA lf{};
