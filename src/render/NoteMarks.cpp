@@ -115,10 +115,6 @@ short CScoreView::DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift
         const int bOwned = pEntry && pEntry->byOwned ? 1 : 0;
         switch (pChild->m_byKind) {
             case QNMSG_TIE:
-                // A tie is laid out again from its own y each time it is drawn.
-                pChild->m_nCy = pChild->m_nY;
-                if (bDrawLinks) DrawTieSlur(*pChild, bOwned);
-                break;
             case QNMSG_SLUR:
                 if (bDrawLinks) DrawTieSlur(*pChild, bOwned);
                 break;

@@ -4,6 +4,7 @@
 // every kind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -328,6 +329,103 @@ TEST_F(PageThreadsTest, PagesWhoseLinesShareMeasuresDrawOnThreadsAsOneAtATime) {
             ASSERT_TRUE(drawn[0] == alone[0]) << "round " << round << ", page 1";
             ASSERT_TRUE(drawn[1] == alone[1]) << "round " << round << ", page 2";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two neighbouring pages drawn at once, each on a thread of its own, in a score just
+// read (nothing of it drawn before: the first drawing of each symbol happens on the
+// threads) and again in the same score: each page as drawn alone in the same score read. What the drawing of
+// one page writes is read or written by the drawing of the other: a tie across the break
+// (both pages draw a piece of it), or a tempo mark on the first page while the second
+// counts the measures before its own for their numbers.
+TEST_F(PageThreadsTest, NeighbouringPagesThatShareSymbolsDrawAtOnceAsAlone) {
+    const struct {
+        const char* name;
+        bool measureNumbers;
+    } cases[] = {
+        {"a tie across the break", false},
+        {"a tempo mark, measure numbers on the next page", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto doc = LoadedScore(40);
+        ASSERT_NE(doc, nullptr);
+        doc->m_CtrlTool.m_bShowMeasNum = c.measureNumbers ? 1 : 0;
+        host::DrawOnce(*doc);
+        ASSERT_GE(doc->GetPageNum(), 2);
+        auto read = ReadBack(*doc);
+        ASSERT_NE(read, nullptr);
+        const Pixels alone[2] = {DrawPage(read->m_View, *read, 0), DrawPage(read->m_View, *read, 1)};
+        for (int round = 0; round < 4; ++round) {
+            auto fresh = ReadBack(*doc);
+            ASSERT_NE(fresh, nullptr);
+            for (int again = 0; again < 2; ++again) {
+                Pixels drawn[2];
+                std::thread other([&] {
+                    CScoreView view;
+                    drawn[1] = DrawPage(view, *fresh, 1);
+                });
+                CScoreView view;
+                drawn[0] = DrawPage(view, *fresh, 0);
+                other.join();
+                ASSERT_TRUE(drawn[0] == alone[0]) << "round " << round << ", page 1";
+                ASSERT_TRUE(drawn[1] == alone[1]) << "round " << round << ", page 2";
+            }
+        }
+    }
+}
+
+// What a host may read of the document while passes draw pages on other threads: the
+// page size and every setting but the resolution the positions are at, and the page
+// count. They stay as they were through screen passes and through a print of every
+// page, a pass a page, round after round (the passes' count falls to none between
+// rounds, and the print's state goes and comes back).
+TEST_F(PageThreadsTest, AHostReadsThePageSizeSettingsAndPageCountWhilePagesDrawOnThreads) {
+    struct Read {
+        SIZE paper;
+        RECT margins;
+        LONG measureNumbers;
+        LONG numberFont;
+        COLORREF numberColour;
+        short pages;
+        bool operator==(const Read& o) const {
+            return paper.cx == o.paper.cx && paper.cy == o.paper.cy && margins.left == o.margins.left &&
+                   margins.top == o.margins.top && margins.right == o.margins.right &&
+                   margins.bottom == o.margins.bottom && measureNumbers == o.measureNumbers &&
+                   numberFont == o.numberFont && numberColour == o.numberColour && pages == o.pages;
+        }
+    };
+    const auto read = [](const CQNDoc& d) {
+        const CQNCtrlTool& s = d.m_CtrlTool;
+        return Read{s.m_sizePaper, s.m_rcMargin, s.m_bShowMeasNum, s.m_lfFont5.lfHeight, s.m_crColor6, d.GetPageNum()};
+    };
+    for (const int bPrint : {0, 1}) {
+        SCOPED_TRACE(bPrint ? "print" : "screen");
+        auto doc = LoadedScore(48);
+        ASSERT_NE(doc, nullptr);
+        doc->m_CtrlTool.m_bShowMeasNum = 1;
+        host::DrawOnce(*doc);
+        const std::vector<Pixels> alone = DrawEachAlone(*doc, bPrint);
+        BackToScreen(*doc);
+        const Read before = read(*doc);
+
+        std::atomic<bool> drawing{true};
+        std::atomic<int> changed{0};
+        std::thread host([&] {
+            while (drawing.load())
+                if (!(read(*doc) == before)) changed.fetch_add(1);
+        });
+        for (int round = 0; round < kRounds; ++round)
+            ExpectSamePages(DrawOnThreads(*doc, round, bPrint), alone, "round " + std::to_string(round) + ", ");
+        drawing.store(false);
+        host.join();
+        EXPECT_EQ(changed.load(), 0);
+        BackToScreen(*doc);
+        EXPECT_TRUE(read(*doc) == before);
     }
 }
 
