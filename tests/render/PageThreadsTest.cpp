@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,8 +39,9 @@ protected:
     // measure; a bass of half notes and rests with a dynamic in every measure. Staff
     // names, a title and a text box on the first page; saved and read back.
     // `bigLyricPoints` (when not 0) adds a second verse of that size to every fourth
-    // measure.
-    static std::unique_ptr<CQNDoc> LoadedScore(LONG measures = kMeasures, WORD bigLyricPoints = 0) {
+    // measure; `tempoEvery` sets how far apart the tempo marks are.
+    static std::unique_ptr<CQNDoc> LoadedScore(LONG measures = kMeasures, WORD bigLyricPoints = 0,
+                                               LONG tempoEvery = 8) {
         auto entered = std::make_unique<CQNDoc>();
         entered->SetScoreFontSize(6);
         CQNCtrlTool& settings = entered->m_CtrlTool;
@@ -66,7 +68,7 @@ protected:
             tieFrom = host::Note(d, 0, m, 3 * q, 3, static_cast<short>(2 + (m + 1) % 3));
             if (m % 2 == 1) host::Slur(d, slurFrom, e);
             host::Dynamic(d, 1, m, 0, static_cast<WORD>(1 + m % 8));
-            if (m % 8 == 0) {
+            if (m % tempoEvery == 0) {
                 CQNMsg tempo;
                 tempo.m_byKind = QNMSG_METRONOME;
                 tempo.m_byVoice = 1;
@@ -336,46 +338,48 @@ TEST_F(PageThreadsTest, PagesWhoseLinesShareMeasuresDrawOnThreadsAsOneAtATime) {
 
 namespace {
 
-// Two neighbouring pages drawn at once, each on a thread of its own, in a score just
-// read (nothing of it drawn before: the first drawing of each symbol happens on the
-// threads) and again in the same score: each page as drawn alone in the same score read. What the drawing of
-// one page writes is read or written by the drawing of the other: a tie across the break
-// (both pages draw a piece of it), or a tempo mark on the first page while the second
-// counts the measures before its own for their numbers.
+// Two neighbouring pages drawn at once, each on a thread of its own, come out as drawn
+// alone, in a score just read (the first drawing of each symbol happens on the threads)
+// and drawn again: the pages' drawings meet at a tie across the break, which both draw a
+// piece of, and at the first page's tempo mark, whose measure the second page counts for
+// its measure numbers. Between the drawings to rasters the threads draw their pages time
+// after time to contexts that measure and draw nothing: the drawing library's own locks
+// order the threads' passes to rasters at nearly every glyph, so that the sanitizer
+// would seldom see what one page's drawing writes that the other's reads.
 TEST_F(PageThreadsTest, NeighbouringPagesThatShareSymbolsDrawAtOnceAsAlone) {
-    const struct {
-        const char* name;
-        bool measureNumbers;
-    } cases[] = {
-        {"a tie across the break", false},
-        {"a tempo mark, measure numbers on the next page", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto doc = LoadedScore(40);
-        ASSERT_NE(doc, nullptr);
-        doc->m_CtrlTool.m_bShowMeasNum = c.measureNumbers ? 1 : 0;
-        host::DrawOnce(*doc);
-        ASSERT_GE(doc->GetPageNum(), 2);
-        auto read = ReadBack(*doc);
-        ASSERT_NE(read, nullptr);
-        const Pixels alone[2] = {DrawPage(read->m_View, *read, 0), DrawPage(read->m_View, *read, 1)};
-        for (int round = 0; round < 4; ++round) {
-            auto fresh = ReadBack(*doc);
-            ASSERT_NE(fresh, nullptr);
-            for (int again = 0; again < 2; ++again) {
-                Pixels drawn[2];
-                std::thread other([&] {
-                    CScoreView view;
-                    drawn[1] = DrawPage(view, *fresh, 1);
-                });
-                CScoreView view;
-                drawn[0] = DrawPage(view, *fresh, 0);
-                other.join();
-                ASSERT_TRUE(drawn[0] == alone[0]) << "round " << round << ", page 1";
-                ASSERT_TRUE(drawn[1] == alone[1]) << "round " << round << ", page 2";
+    constexpr LONG kShortScore = 40;
+    auto doc = LoadedScore(kShortScore, 0, kShortScore);
+    ASSERT_NE(doc, nullptr);
+    doc->m_CtrlTool.m_bShowMeasNum = 1;
+    host::DrawOnce(*doc);
+    ASSERT_GE(doc->GetPageNum(), 2);
+    auto read = ReadBack(*doc);
+    ASSERT_NE(read, nullptr);
+    const Pixels alone[2] = {DrawPage(read->m_View, *read, 0), DrawPage(read->m_View, *read, 1)};
+    for (int round = 0; round < 3; ++round) {
+        auto fresh = ReadBack(*doc);
+        ASSERT_NE(fresh, nullptr);
+        Pixels drawn[2];
+        const auto drawOften = [&](short p) {
+            CScoreView view;
+            drawn[p] = DrawPage(view, *fresh, p);
+            CDC nowhere;
+            if (!nowhere.Attach(::CreateDCA("DISPLAY", nullptr, nullptr, nullptr))) return;
+            const SIZE paper = Paper(*fresh, kDpi);
+            for (int again = 0; again < 24; ++again) {
+                ASSERT_EQ(view.QNOpen(&nowhere, fresh.get(), 0), 1);
+                view.QNSetOrgXY(0, 0);
+                view.QNDrawPage(*fresh->GetPage(p), CRect(0, 0, paper.cx, paper.cy), p);
+                view.QNClose();
             }
-        }
+            ::DeleteDC(nowhere.Detach());
+            if (!(DrawPage(view, *fresh, p) == drawn[p])) drawn[p].clear();
+        };
+        std::thread other(drawOften, 1);
+        drawOften(0);
+        other.join();
+        EXPECT_TRUE(drawn[0] == alone[0]) << "round " << round << ", page 1";
+        EXPECT_TRUE(drawn[1] == alone[1]) << "round " << round << ", page 2";
     }
 }
 
@@ -426,6 +430,66 @@ TEST_F(PageThreadsTest, AHostReadsThePageSizeSettingsAndPageCountWhilePagesDrawO
         EXPECT_EQ(changed.load(), 0);
         BackToScreen(*doc);
         EXPECT_TRUE(read(*doc) == before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every page printed to PDF, the pages dealt out to the threads, each thread writing its
+// pages into a PDF file of its own (a surface of its own), a pass a page; then a screen
+// pass puts the screen's positions back, and the pages draw on the screen as before.
+TEST_F(PageThreadsTest, PagesPrintedToPdfFilesOnThreadsLeaveTheScreenAsItWas) {
+    auto doc = LoadedScore();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GE(doc->GetPageNum(), kThreads);
+    const std::vector<Pixels> screen = DrawEachAlone(*doc);
+    const SIZE paper = doc->m_CtrlTool.m_sizePaper;
+    const std::string base = (std::filesystem::temp_directory_path() / "kestrune-page-threads-").string();
+    for (int round = 0; round < 2; ++round) {
+        int printed[kThreads] = {};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                const std::string path = base + std::to_string(t) + ".pdf";
+                HDC printer = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, paper.cx * 72.0 / 254.0,
+                                                       paper.cy * 72.0 / 254.0, 300);
+                if (!printer) return;
+                CDC dc;
+                dc.Attach(printer);
+                DOCINFOA info{};
+                info.cbSize = sizeof info;
+                info.lpszDocName = "threads";
+                CScoreView view;
+                bool ok = ::StartDocA(printer, &info) > 0;
+                for (short p = 0; ok && p < doc->GetPageNum(); ++p) {
+                    if ((p + round) % kThreads != t) continue;
+                    ok = ::StartPage(printer) > 0 && view.QNOpen(&dc, doc.get(), 1) == 1;
+                    if (!ok) break;
+                    view.QNSetOrgXY(0, 0);
+                    view.QNDrawPage(*doc->GetPage(p), CRect(0, 0, 32767, 32767), p);
+                    view.QNClose();
+                    ok = ::EndPage(printer) > 0;
+                    if (ok) ++printed[t];
+                }
+                ::EndDoc(printer);
+                dc.Detach();
+                ::DeleteDC(printer);
+                if (!ok) printed[t] = -1;
+                std::error_code gone;
+                if (std::filesystem::file_size(path, gone) == 0 || gone) printed[t] = -1;
+                std::filesystem::remove(path, gone);
+            });
+        for (std::thread& t : threads) t.join();
+        int pages = 0;
+        for (const int n : printed) {
+            EXPECT_GE(n, 0) << "round " << round;
+            pages += n;
+        }
+        EXPECT_EQ(pages, doc->GetPageNum()) << "round " << round;
+        BackToScreen(*doc);
+        ExpectSamePages(DrawEachAlone(*doc), screen, "round " + std::to_string(round) + ", ");
     }
 }
 
