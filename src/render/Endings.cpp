@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "model/CtrlTool.h"
 #include "model/PassAllocation.h"
@@ -32,6 +33,25 @@ CQNCtrlPoint* MakeHandle(short nKind) {
     return p;
 }
 
+// Held while a measure's piece of an ending is drawn: the first measure of an ending
+// gives its geometry to the measures it spans, which may stand on the next page, drawn on
+// another thread at once, which reads it there.
+std::mutex& EndingsMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+template <class T, class U>
+void Renew(T& field, U value) {
+    if (field != static_cast<T>(value)) field = static_cast<T>(value);
+}
+
+// A measure's handles go back to their pool under the lock passes allocate with.
+void DropHandles(CQNMeas& meas) {
+    PassAllocationLock lock(PassAllocationMutex());
+    meas.DeleteAllCtrlPoints();
+}
+
 void PlaceHandle(CQNMeas& meas, int i, LONG x, LONG y) {
     if (i >= meas.m_arrCtrlPoint.GetSize() || !meas.m_arrCtrlPoint[i]) return;
     meas.m_arrCtrlPoint[i]->m_rect = RECT{x - kHandleHalf, y - kHandleHalf, x + kHandleHalf, y + kHandleHalf};
@@ -48,6 +68,7 @@ short CScoreView::DrawEndings(short) {
     const int docLS = m_pDoc->m_nLineSpace > 0 ? m_pDoc->m_nLineSpace : m_nLineSpace;
     const BYTE pos = meas.m_byEndingPos;
     const bool bStart = pos == kEndingStart || pos == kEndingSingle;
+    std::lock_guard<std::mutex> spanned(EndingsMutex());
 
     CPen pen;
     if (!pen.CreatePen(PS_SOLID, MulDiv(1, m_nLogPixelsY, 144), cr)) return -1;
@@ -79,7 +100,7 @@ short CScoreView::DrawEndings(short) {
         // until the score is read back, and a read sets it.
         const int nHandles = pos == kEndingSingle ? 4 : 3;
         if (meas.m_arrCtrlPoint.GetSize() != nHandles) {
-            meas.DeleteAllCtrlPoints();
+            DropHandles(meas);
             if (!(meas.m_nValue & kEndingGeometrySet)) {
                 // The geometry is fixed at the first drawing and kept through later font
                 // changes until the flag is cleared.
@@ -106,17 +127,18 @@ short CScoreView::DrawEndings(short) {
             for (LONG i = index + 1;; ++i) {
                 CQNMeas* pNext = pStaff->GetMeas(i);
                 if (!pNext || (pNext->m_byEndingPos != kEndingEnd && pNext->m_byEndingPos != kEndingMiddle)) break;
-                pNext->m_byEndingHeight = meas.m_byEndingHeight;
-                pNext->m_lValue = meas.m_lValue;
+                // Written only where they differ: a later pass writes nothing there.
+                Renew(pNext->m_byEndingHeight, meas.m_byEndingHeight);
+                Renew(pNext->m_lValue, meas.m_lValue);
                 if (pNext->m_byEndingPos == kEndingMiddle) {
-                    pNext->m_dwKey = 0;
-                    pNext->DeleteAllCtrlPoints();
+                    Renew(pNext->m_dwKey, 0);
+                    if (pNext->m_arrCtrlPoint.GetSize() > 0) DropHandles(*pNext);
                 }
                 if (pNext->m_byEndingPos == kEndingEnd) break;
             }
         }
     } else if (pos == kEndingEnd && meas.m_arrCtrlPoint.GetSize() != 1) {
-        meas.DeleteAllCtrlPoints();
+        DropHandles(meas);
         if (CQNCtrlPoint* p = MakeHandle(kHandleRight)) {
             meas.m_arrCtrlPoint.Add(p);
             meas.m_byCtrlPointNum = 1;
