@@ -341,7 +341,8 @@ namespace {
 // Two neighbouring pages drawn at once, each on a thread of its own, come out as drawn
 // alone, in a score just read (the first drawing of each symbol happens on the threads)
 // and drawn again: the pages' drawings meet at a tie across the break, which both draw a
-// piece of, and at the first page's tempo mark, whose measure the second page counts for
+// piece of, at an ending across the break, whose first measure gives its geometry to the
+// others, and at the first page's tempo mark, whose measure the second page counts for
 // its measure numbers. Between the drawings to rasters the threads draw their pages time
 // after time to contexts that measure and draw nothing: the drawing library's own locks
 // order the threads' passes to rasters at nearly every glyph, so that the sanitizer
@@ -351,8 +352,19 @@ TEST_F(PageThreadsTest, NeighbouringPagesThatShareSymbolsDrawAtOnceAsAlone) {
     auto doc = LoadedScore(kShortScore, 0, kShortScore);
     ASSERT_NE(doc, nullptr);
     doc->m_CtrlTool.m_bShowMeasNum = 1;
-    host::DrawOnce(*doc);
     ASSERT_GE(doc->GetPageNum(), 2);
+    // The last measure of the first page, where the ending goes over.
+    const auto lastOfFirstPage = [&doc] {
+        const CQNPage& first = *doc->GetPage(0);
+        const CQNBlock& line = *first.GetBlock(static_cast<short>(first.GetBlockNum() - 1));
+        return line.m_nFirstMeas + line.m_nMeasCount - 1;
+    };
+    const int lastOfPage = lastOfFirstPage();
+    doc->JumpToMeas(1);
+    ASSERT_EQ(doc->SetEndingRepeat(lastOfPage - 1, lastOfPage + 2, 0, "1.", 0), 1);
+    doc->ResetBackup();
+    host::DrawOnce(*doc);
+    ASSERT_EQ(lastOfFirstPage(), lastOfPage);
     auto read = ReadBack(*doc);
     ASSERT_NE(read, nullptr);
     const Pixels alone[2] = {DrawPage(read->m_View, *read, 0), DrawPage(read->m_View, *read, 1)};
