@@ -18,6 +18,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "render/ScoreView.h"
+#include "render/detail/CrossingCurves.h"
 #include "render/detail/CurveHandles.h"
 #include "render/detail/QuarterGrid.h"
 
@@ -27,12 +28,6 @@ namespace {
 // both sides of a break may be drawn at once and both draw the curve.
 void SetCtrlPointNum(CQNMsg& link, BYTE n) {
     if (link.m_byCtrlPointNum != n) link.m_byCtrlPointNum = n;
-}
-
-// Held while a piece of a curve across lines is drawn (see DrawTieSlur).
-std::mutex& CrossingCurvesMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
 }
 
 // Segment types of a curve piece.
@@ -147,18 +142,16 @@ short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
     CQNMsg* pEnd = LinkedNote(link, link.m_lNoteHeight);
     CQNMsg* pOther = bOwned ? pEnd : pStart;
     CQNMsg* pSelf = bOwned ? pStart : pEnd;
+    if (!pOther || pOther->m_byKind != QNMSG_NOTE || !pSelf || pSelf->m_byKind != QNMSG_NOTE || !m_pDoc) return -1;
     CQNMeas* pOtherMeas = NoteMeas(pOther);
     CQNStaff* pOtherStaff = pOtherMeas ? pOtherMeas->GetParentStaff() : nullptr;
     const LONG nIndex = pOtherStaff ? pOtherStaff->GetMeasIndex(pOtherMeas) : -1;
     // A curve whose other note stands in another line is drawn from both lines, and the
     // pages on both sides of a break may be drawn at once: what a piece's drawing reads
-    // and writes of the link (its y, its handles, its piece) is done under the lock.
+    // and writes of the link (its ys, its handles, its piece) is done under the lock.
     std::unique_lock<std::mutex> crossing(CrossingCurvesMutex(), std::defer_lock);
-    if (nIndex < m_lFirstMeasNo || nIndex > m_lLastMeasNo) crossing.lock();
-    // A tie is laid out again from its own y each time it is drawn.
-    if (link.m_byKind == QNMSG_TIE && link.m_nCy != link.m_nY) link.m_nCy = link.m_nY;
-    if (!pOther || pOther->m_byKind != QNMSG_NOTE || !pSelf || pSelf->m_byKind != QNMSG_NOTE || !m_pDoc) return -1;
     if (nIndex == -1) return -1;
+    if (nIndex < m_lFirstMeasNo || nIndex > m_lLastMeasNo) crossing.lock();
     // The measures of this line on the staff of the note being drawn.
     CQNMeas* pSelfMeas = NoteMeas(pSelf);
     CQNStaff* pStaff = pSelfMeas ? pSelfMeas->GetParentStaff() : pOtherStaff;
