@@ -26,11 +26,16 @@ constexpr int kHandleHalf = 3;
 
 bool EndsHere(BYTE pos) { return pos == kEndingEnd || pos == kEndingSingle; }
 
-CQNCtrlPoint* MakeHandle(short nKind) {
+// A new handle of a kind at the end of a measure's list, made and listed under the lock
+// passes allocate with (the list's block comes from the pools too); false when memory
+// runs out.
+bool AddHandle(CQNMeas& meas, short nKind) {
     PassAllocationLock lock(PassAllocationMutex());
     auto* p = new (std::nothrow) CQNCtrlPoint();
-    if (p) p->m_nKind = nKind;
-    return p;
+    if (!p) return false;
+    p->m_nKind = nKind;
+    meas.m_arrCtrlPoint.Add(p);
+    return true;
 }
 
 // Held while a measure's piece of an ending is drawn: the first measure of an ending
@@ -111,14 +116,7 @@ short CScoreView::DrawEndings(short) {
                 meas.m_nEndingTextY = static_cast<short>(docLS / 2 + tm.tmAscent);
             }
             const short kinds[4] = {kHandleLeft, kHandleLeft, kHandleHook, kHandleRight};
-            for (int i = 0; i < nHandles && bHandlesOk; ++i) {
-                CQNCtrlPoint* p = MakeHandle(kinds[i]);
-                if (!p) {
-                    bHandlesOk = false;
-                    break;
-                }
-                meas.m_arrCtrlPoint.Add(p);
-            }
+            for (int i = 0; i < nHandles && bHandlesOk; ++i) bHandlesOk = AddHandle(meas, kinds[i]);
             meas.m_byCtrlPointNum = static_cast<BYTE>(meas.m_arrCtrlPoint.GetSize());
         }
         // The following end and middle measures take the start's geometry.
@@ -139,12 +137,8 @@ short CScoreView::DrawEndings(short) {
         }
     } else if (pos == kEndingEnd && meas.m_arrCtrlPoint.GetSize() != 1) {
         DropHandles(meas);
-        if (CQNCtrlPoint* p = MakeHandle(kHandleRight)) {
-            meas.m_arrCtrlPoint.Add(p);
-            meas.m_byCtrlPointNum = 1;
-        } else {
-            bHandlesOk = false;
-        }
+        bHandlesOk = AddHandle(meas, kHandleRight);
+        if (bHandlesOk) meas.m_byCtrlPointNum = 1;
     }
     if (!bHandlesOk) {
         if (pOldFont) m_pDC->SelectObject(pOldFont);
