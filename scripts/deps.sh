@@ -5,6 +5,7 @@
 #                          music font
 #   scripts/deps.sh test   that, and what scripts/test.sh adds: GoogleTest, Google
 #                          Benchmark, clang with its fuzzer runtime, poppler's pdfinfo
+#   scripts/deps.sh tsan   what scripts/tsan.sh needs: the demo's, and GoogleTest
 # Prints one line; the package manager's output goes to build/logs/deps.log and is
 # shown only when it fails.
 set -euo pipefail
@@ -21,8 +22,9 @@ test=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev poppler-utils)
 case "${1:-}" in
   demo) packages=("${demo[@]}") ;;
   test) packages=("${demo[@]}" "${test[@]}") ;;
+  tsan) packages=("${demo[@]}" libgtest-dev) ;;
   *)
-    echo "usage: $0 demo|test" >&2
+    echo "usage: $0 demo|test|tsan" >&2
     exit 2
     ;;
 esac

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the tests need, builds the engine and its tests with AddressSanitizer and
 # UndefinedBehaviorSanitizer (leak checking on) in build/test, runs every test, checks
-# the engine as a host gets it (tests/package/run.sh), and fuzzes the readers of outside
-# bytes. One line per step; the chatter of each step is in build/logs/ and is shown only
+# the engine as a host gets it (tests/package/run.sh), draws pages on threads under
+# ThreadSanitizer (scripts/tsan.sh, its own build in build/tsan), and fuzzes the readers
+# of outside bytes. One line per step; the chatter of each step is in build/logs/ and is shown only
 # when the step fails. The last line sums it up:
 #   <tests and checks> passed, <n> failed; fuzz: <targets> targets, <runs> runs, <k> failed; <seconds> s
 # for instance
@@ -112,6 +113,23 @@ else
   [ "$ok" -gt 0 ] || failed=$((failed + 1))
   echo "package: $ok passed, $bad failed ($((SECONDS - start)) s)"
   grep '^FAILED ' "$log" | sed 's/^/  /'
+fi
+
+# ---- pages drawn on threads, under ThreadSanitizer ---------------------------------------------------
+# The library and the page-thread tests built once more with -fsanitize=thread (build/tsan);
+# each page-thread test counts as one, a failed run (a test or a report) as one failure.
+log=$logs/tsan-step.log
+bash scripts/tsan.sh > "$log" 2>&1
+status=$?
+summary=$(grep -E '^(tsan|build):' "$log" | tail -n 1)
+tsan_passed=$(sed -n 's/^tsan: \([0-9]*\) page-thread tests passed, no report.*/\1/p' "$log")
+if [ "$status" -eq 0 ] && [ -n "$tsan_passed" ]; then
+  passed=$((passed + tsan_passed))
+  echo "$summary, $(sed -n 's/^build: .*(\([0-9]*\) s)$/built in \1 s/p' "$log")"
+else
+  failed=$((failed + 1))
+  echo "tsan: FAILED"
+  grep -v '^deps:' "$log" | head -n 60
 fi
 
 # ---- fuzzing ---------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "chords/ChordRootBass.h"
 #include "chords/ChordSymbol.h"
 #include "model/CtrlTool.h"
+#include "model/PassAllocation.h"
 #include "model/QNCtrlPoint.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -215,7 +216,12 @@ CRect CChordSymbol::Draw(CDC* pDC, LOGFONT* pFont, short nZoom, unsigned long x,
                                            (pDoc && pDoc->m_CtrlTool.m_bShowRhythmDoc != 0));
     if (rhythmShown) rhythm = m_pRhythm->Draw(pDC, nZoom, ox, oy);
 
-    MakeMsgCtrlPoint();
+    {
+        // The handles are made at the first drawing: from the pools, under the lock of
+        // the passes that draw other pages on other threads.
+        PassAllocationLock lock(PassAllocationMutex());
+        MakeMsgCtrlPoint();
+    }
     pDC->SetBkMode(oldMode);
 
     CRect handles[3] = {name, fret, CRect(0, 0, 0, 0)};

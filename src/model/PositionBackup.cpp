@@ -305,11 +305,26 @@ void TransferLine(CQNBlock& line, bool bRestore, Kept* pKept) {
         TransferLineHandles(*pHandles, bRestore, pKept->values);
 }
 
+// The bytes of a value that differ from the saved one, and no other: a host reads the
+// page size and the settings a pass leaves alone while passes on other threads open and
+// close, and a write of an equal value would still meet its read.
+template <class T>
+void TransferChanged(T& live, T& saved, bool bRestore) {
+    if (!bRestore) {
+        saved = live;
+        return;
+    }
+    auto* to = reinterpret_cast<unsigned char*>(&live);
+    const auto* from = reinterpret_cast<const unsigned char*>(&saved);
+    for (size_t i = 0; i < sizeof(T); ++i)
+        if (to[i] != from[i]) to[i] = from[i];
+}
+
 // The document's own state a pass changes with its positions.
 void TransferDocState(CQNDoc& doc, DocDrawingState& aside, bool bRestore) {
-    Transfer(doc.m_CtrlTool, aside.ctrlTool, bRestore);
-    Transfer(doc.m_FileInfo, aside.fileInfo, bRestore);
-    Transfer(doc.m_FileInfoBackup, aside.fileInfoBackup, bRestore);
+    TransferChanged(doc.m_CtrlTool, aside.ctrlTool, bRestore);
+    TransferChanged(doc.m_FileInfo, aside.fileInfo, bRestore);
+    TransferChanged(doc.m_FileInfoBackup, aside.fileInfoBackup, bRestore);
     Transfer(doc.m_nStaffHeight, aside.nStaffHeight, bRestore);
     Transfer(doc.m_nLineSpace, aside.nLineSpace, bRestore);
     Transfer(doc.m_nFontSize, aside.nFontSize, bRestore);

@@ -6,6 +6,8 @@
 // their musical place when the measure is widened or narrowed.
 #pragma once
 
+#include <atomic>
+
 #include "LiveTally.h"
 #include "QNObject.h"
 #include "RecordLayout.h"
@@ -389,8 +391,10 @@ public:
     [[no_unique_address]] LiveTally<CQNMeas> m_live;
     // Where CQNStaff::GetMeasIndex last found the measure in its staff's list: looked at
     // first, so that a long staff is searched only after its measures moved. A guess,
-    // never trusted without the list confirming it, and never copied.
-    mutable int m_nStaffIndexHint = -1;
+    // never trusted without the list confirming it, and never copied. Atomic: passes
+    // drawing other pages on other threads look the measure up (and may renew the guess)
+    // at once.
+    mutable std::atomic<int> m_nStaffIndexHint{-1};
 
 private:
     // notation/NoteInsert.cpp

@@ -95,11 +95,11 @@ CQNMeas* CQNStaff::GetMeas(LONG nIndex) const {
 
 short CQNStaff::GetMeasIndex(const CQNMeas* pMeas) const {
     if (!pMeas) return -1;
-    const int hint = pMeas->m_nStaffIndexHint;
+    const int hint = pMeas->m_nStaffIndexHint.load(std::memory_order_relaxed);
     if (hint >= 0 && hint < m_arrMeas.GetSize() && m_arrMeas.GetAt(hint) == pMeas) return static_cast<short>(hint);
     for (int i = 0; i < m_arrMeas.GetSize(); ++i)
         if (m_arrMeas.GetAt(i) == pMeas) {
-            pMeas->m_nStaffIndexHint = i;
+            pMeas->m_nStaffIndexHint.store(i, std::memory_order_relaxed);
             return static_cast<short>(i);
         }
     return -1;

@@ -13,6 +13,14 @@ namespace {
 
 constexpr WORD kFlagChordHeight = 0x0008;
 
+// A member's field is written only when the drawing changes it: the note tied from the
+// member may stand on the next page, whose drawing on another thread reads the member
+// (its parent, whether the tie crosses a bar line) meanwhile.
+template <class T, class U>
+void Renew(T& field, U value) {
+    if (field != static_cast<T>(value)) field = static_cast<T>(value);
+}
+
 }  // namespace
 
 short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, int nUnused2) {
@@ -30,8 +38,8 @@ short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, i
     CQNMsg* pFirst = members.front();
     CQNMsg* pLast = members.back();
     if (n == 1) {
-        pFirst->m_pParent = chord.m_pParent;
-        pFirst->m_byParentType = chord.m_byParentType;
+        Renew(pFirst->m_pParent, chord.m_pParent);
+        Renew(pFirst->m_byParentType, chord.m_byParentType);
         return DrawNote(*pFirst, nPass, 0, bStem, 0, 0);
     }
 
@@ -40,8 +48,8 @@ short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, i
     const CQNMsg* pAnchor = T > 0 ? pFirst : pLast;
     const short P = m_nStaffSizePercent;
     for (CQNMsg* p : members) {
-        p->m_wFlags |= kFlagChordHeight;
-        if (bStem) p->m_nStemDraw = static_cast<short>(T + MulDiv(pAnchor->m_nY - p->m_nY, P, 100));
+        Renew(p->m_wFlags, p->m_wFlags | kFlagChordHeight);
+        if (bStem) Renew(p->m_nStemDraw, T + MulDiv(pAnchor->m_nY - p->m_nY, P, 100));
         // Every head takes the chord's stem side, also inside a beam that draws the stems.
         if ((T < 0 && p->m_lNoteHeight > 0) || (T > 0 && p->m_lNoteHeight < 0)) p->m_lNoteHeight = -p->m_lNoteHeight;
     }

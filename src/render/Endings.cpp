@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "model/CtrlTool.h"
 #include "model/PassAllocation.h"
@@ -25,11 +26,35 @@ constexpr int kHandleHalf = 3;
 
 bool EndsHere(BYTE pos) { return pos == kEndingEnd || pos == kEndingSingle; }
 
-CQNCtrlPoint* MakeHandle(short nKind) {
+// A new handle of a kind at the end of a measure's list, made and listed under the lock
+// passes allocate with (the list's block comes from the pools too); false when memory
+// runs out.
+bool AddHandle(CQNMeas& meas, short nKind) {
     PassAllocationLock lock(PassAllocationMutex());
     auto* p = new (std::nothrow) CQNCtrlPoint();
-    if (p) p->m_nKind = nKind;
-    return p;
+    if (!p) return false;
+    p->m_nKind = nKind;
+    meas.m_arrCtrlPoint.Add(p);
+    return true;
+}
+
+// Held while a measure's piece of an ending is drawn: the first measure of an ending
+// gives its geometry to the measures it spans, which may stand on the next page, drawn on
+// another thread at once, which reads it there.
+std::mutex& EndingsMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+template <class T, class U>
+void Renew(T& field, U value) {
+    if (field != static_cast<T>(value)) field = static_cast<T>(value);
+}
+
+// A measure's handles go back to their pool under the lock passes allocate with.
+void DropHandles(CQNMeas& meas) {
+    PassAllocationLock lock(PassAllocationMutex());
+    meas.DeleteAllCtrlPoints();
 }
 
 void PlaceHandle(CQNMeas& meas, int i, LONG x, LONG y) {
@@ -48,6 +73,7 @@ short CScoreView::DrawEndings(short) {
     const int docLS = m_pDoc->m_nLineSpace > 0 ? m_pDoc->m_nLineSpace : m_nLineSpace;
     const BYTE pos = meas.m_byEndingPos;
     const bool bStart = pos == kEndingStart || pos == kEndingSingle;
+    std::lock_guard<std::mutex> spanned(EndingsMutex());
 
     CPen pen;
     if (!pen.CreatePen(PS_SOLID, MulDiv(1, m_nLogPixelsY, 144), cr)) return -1;
@@ -79,7 +105,7 @@ short CScoreView::DrawEndings(short) {
         // until the score is read back, and a read sets it.
         const int nHandles = pos == kEndingSingle ? 4 : 3;
         if (meas.m_arrCtrlPoint.GetSize() != nHandles) {
-            meas.DeleteAllCtrlPoints();
+            DropHandles(meas);
             if (!(meas.m_nValue & kEndingGeometrySet)) {
                 // The geometry is fixed at the first drawing and kept through later font
                 // changes until the flag is cleared.
@@ -90,14 +116,7 @@ short CScoreView::DrawEndings(short) {
                 meas.m_nEndingTextY = static_cast<short>(docLS / 2 + tm.tmAscent);
             }
             const short kinds[4] = {kHandleLeft, kHandleLeft, kHandleHook, kHandleRight};
-            for (int i = 0; i < nHandles && bHandlesOk; ++i) {
-                CQNCtrlPoint* p = MakeHandle(kinds[i]);
-                if (!p) {
-                    bHandlesOk = false;
-                    break;
-                }
-                meas.m_arrCtrlPoint.Add(p);
-            }
+            for (int i = 0; i < nHandles && bHandlesOk; ++i) bHandlesOk = AddHandle(meas, kinds[i]);
             meas.m_byCtrlPointNum = static_cast<BYTE>(meas.m_arrCtrlPoint.GetSize());
         }
         // The following end and middle measures take the start's geometry.
@@ -106,23 +125,20 @@ short CScoreView::DrawEndings(short) {
             for (LONG i = index + 1;; ++i) {
                 CQNMeas* pNext = pStaff->GetMeas(i);
                 if (!pNext || (pNext->m_byEndingPos != kEndingEnd && pNext->m_byEndingPos != kEndingMiddle)) break;
-                pNext->m_byEndingHeight = meas.m_byEndingHeight;
-                pNext->m_lValue = meas.m_lValue;
+                // Written only where they differ: a later pass writes nothing there.
+                Renew(pNext->m_byEndingHeight, meas.m_byEndingHeight);
+                Renew(pNext->m_lValue, meas.m_lValue);
                 if (pNext->m_byEndingPos == kEndingMiddle) {
-                    pNext->m_dwKey = 0;
-                    pNext->DeleteAllCtrlPoints();
+                    Renew(pNext->m_dwKey, 0);
+                    if (pNext->m_arrCtrlPoint.GetSize() > 0) DropHandles(*pNext);
                 }
                 if (pNext->m_byEndingPos == kEndingEnd) break;
             }
         }
     } else if (pos == kEndingEnd && meas.m_arrCtrlPoint.GetSize() != 1) {
-        meas.DeleteAllCtrlPoints();
-        if (CQNCtrlPoint* p = MakeHandle(kHandleRight)) {
-            meas.m_arrCtrlPoint.Add(p);
-            meas.m_byCtrlPointNum = 1;
-        } else {
-            bHandlesOk = false;
-        }
+        DropHandles(meas);
+        bHandlesOk = AddHandle(meas, kHandleRight);
+        if (bHandlesOk) meas.m_byCtrlPointNum = 1;
     }
     if (!bHandlesOk) {
         if (pOldFont) m_pDC->SelectObject(pOldFont);

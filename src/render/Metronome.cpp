@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "model/ByteOrder.h"
 #include "model/CtrlTool.h"
@@ -84,6 +85,43 @@ private:
     UINT m_nAlignOld;
     CFont* m_pFontOld = nullptr;
 };
+
+template <class T>
+void Renew(T& field, const T& value) {
+    if (field != value) field = value;
+}
+
+// What a drawing of a copy of a mark wrote (the text offsets of a first drawing, the
+// handles) goes back into the stored mark, and nothing else: passes drawing other pages
+// read the other fields of the symbols of earlier measures meanwhile (the measure
+// numbers count the multi-measure rests), and a second drawing writes nothing at all.
+void KeepDrawnMark(CQNMsg& msg, const CQNMsg& mark) {
+    Renew(msg.m_nValue, mark.m_nValue);
+    Renew(msg.m_nCx, mark.m_nCx);
+    Renew(msg.m_nCy, mark.m_nCy);
+    const int n = mark.m_arrCtrlPoint.GetSize();
+    if (msg.m_arrCtrlPoint.GetSize() != n) {
+        // Handles made by the drawing: the mark takes copies of the copy's.
+        msg.DeleteAllCtrlPoints();
+        for (int i = 0; i < n; ++i) {
+            const CQNCtrlPoint* q = mark.m_arrCtrlPoint.GetAt(i);
+            auto* p = q ? new (std::nothrow) CQNCtrlPoint(*q) : new (std::nothrow) CQNCtrlPoint;
+            if (!p) break;
+            msg.m_arrCtrlPoint.Add(p);
+        }
+    }
+    for (int i = 0; i < std::min(n, msg.m_arrCtrlPoint.GetSize()); ++i) {
+        CQNCtrlPoint* p = msg.m_arrCtrlPoint.GetAt(i);
+        const CQNCtrlPoint* q = mark.m_arrCtrlPoint.GetAt(i);
+        if (!p || !q) continue;
+        Renew(p->m_rect.left, q->m_rect.left);
+        Renew(p->m_rect.top, q->m_rect.top);
+        Renew(p->m_rect.right, q->m_rect.right);
+        Renew(p->m_rect.bottom, q->m_rect.bottom);
+        Renew(p->m_nKind, q->m_nKind);
+    }
+    Renew(msg.m_byCtrlPointNum, mark.m_byCtrlPointNum);
+}
 
 LONG RectWidth(const CQNCtrlPoint* p) { return p ? p->m_rect.right - p->m_rect.left : 0; }
 LONG RectHeight(const CQNCtrlPoint* p) { return p ? p->m_rect.bottom - p->m_rect.top : 0; }
@@ -304,6 +342,6 @@ short CScoreView::DrawMetronome(CQNMsg& msg) {
     mark = msg;
     CRect anchor(x, y, x, y);
     mark.DrawMsg(m_pDC, &anchor, m_pCtrlTool, m_pDoc ? &m_pDoc->m_FontDatas : nullptr, 100, 0);
-    msg = mark;
+    KeepDrawnMark(msg, mark);
     return 1;
 }

@@ -9,6 +9,7 @@
 // length code the thickening side.
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 
 #include "model/CtrlTool.h"
 #include "model/QNDoc.h"
@@ -17,6 +18,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "render/ScoreView.h"
+#include "render/detail/CrossingCurves.h"
 #include "render/detail/CurveHandles.h"
 #include "render/detail/QuarterGrid.h"
 
@@ -144,7 +146,12 @@ short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
     CQNMeas* pOtherMeas = NoteMeas(pOther);
     CQNStaff* pOtherStaff = pOtherMeas ? pOtherMeas->GetParentStaff() : nullptr;
     const LONG nIndex = pOtherStaff ? pOtherStaff->GetMeasIndex(pOtherMeas) : -1;
+    // A curve whose other note stands in another line is drawn from both lines, and the
+    // pages on both sides of a break may be drawn at once: what a piece's drawing reads
+    // and writes of the link (its ys, its handles, its piece) is done under the lock.
+    std::unique_lock<std::mutex> crossing(CrossingCurvesMutex(), std::defer_lock);
     if (nIndex == -1) return -1;
+    if (nIndex < m_lFirstMeasNo || nIndex > m_lLastMeasNo) crossing.lock();
     // The measures of this line on the staff of the note being drawn.
     CQNMeas* pSelfMeas = NoteMeas(pSelf);
     CQNStaff* pStaff = pSelfMeas ? pSelfMeas->GetParentStaff() : pOtherStaff;

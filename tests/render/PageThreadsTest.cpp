@@ -4,7 +4,9 @@
 // every kind.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -37,8 +39,9 @@ protected:
     // measure; a bass of half notes and rests with a dynamic in every measure. Staff
     // names, a title and a text box on the first page; saved and read back.
     // `bigLyricPoints` (when not 0) adds a second verse of that size to every fourth
-    // measure.
-    static std::unique_ptr<CQNDoc> LoadedScore(LONG measures = kMeasures, WORD bigLyricPoints = 0) {
+    // measure; `tempoEvery` sets how far apart the tempo marks are.
+    static std::unique_ptr<CQNDoc> LoadedScore(LONG measures = kMeasures, WORD bigLyricPoints = 0,
+                                               LONG tempoEvery = 8) {
         auto entered = std::make_unique<CQNDoc>();
         entered->SetScoreFontSize(6);
         CQNCtrlTool& settings = entered->m_CtrlTool;
@@ -65,7 +68,7 @@ protected:
             tieFrom = host::Note(d, 0, m, 3 * q, 3, static_cast<short>(2 + (m + 1) % 3));
             if (m % 2 == 1) host::Slur(d, slurFrom, e);
             host::Dynamic(d, 1, m, 0, static_cast<WORD>(1 + m % 8));
-            if (m % 8 == 0) {
+            if (m % tempoEvery == 0) {
                 CQNMsg tempo;
                 tempo.m_byKind = QNMSG_METRONOME;
                 tempo.m_byVoice = 1;
@@ -328,6 +331,177 @@ TEST_F(PageThreadsTest, PagesWhoseLinesShareMeasuresDrawOnThreadsAsOneAtATime) {
             ASSERT_TRUE(drawn[0] == alone[0]) << "round " << round << ", page 1";
             ASSERT_TRUE(drawn[1] == alone[1]) << "round " << round << ", page 2";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two neighbouring pages drawn at once, each on a thread of its own, come out as drawn
+// alone, in a score just read (the first drawing of each symbol happens on the threads)
+// and drawn again: the pages' drawings meet at a tie across the break, which both draw a
+// piece of, at an ending across the break, whose first measure gives its geometry to the
+// others, and at the first page's tempo mark, whose measure the second page counts for
+// its measure numbers. Between the drawings to rasters the threads draw their pages time
+// after time to contexts that measure and draw nothing: the drawing library's own locks
+// order the threads' passes to rasters at nearly every glyph, so that the sanitizer
+// would seldom see what one page's drawing writes that the other's reads.
+TEST_F(PageThreadsTest, NeighbouringPagesThatShareSymbolsDrawAtOnceAsAlone) {
+    constexpr LONG kShortScore = 40;
+    auto doc = LoadedScore(kShortScore, 0, kShortScore);
+    ASSERT_NE(doc, nullptr);
+    doc->m_CtrlTool.m_bShowMeasNum = 1;
+    ASSERT_GE(doc->GetPageNum(), 2);
+    // The last measure of the first page, where the ending goes over.
+    const auto lastOfFirstPage = [&doc] {
+        const CQNPage& first = *doc->GetPage(0);
+        const CQNBlock& line = *first.GetBlock(static_cast<short>(first.GetBlockNum() - 1));
+        return line.m_nFirstMeas + line.m_nMeasCount - 1;
+    };
+    const int lastOfPage = lastOfFirstPage();
+    doc->JumpToMeas(1);
+    ASSERT_EQ(doc->SetEndingRepeat(lastOfPage - 1, lastOfPage + 2, 0, "1.", 0), 1);
+    doc->ResetBackup();
+    host::DrawOnce(*doc);
+    ASSERT_EQ(lastOfFirstPage(), lastOfPage);
+    auto read = ReadBack(*doc);
+    ASSERT_NE(read, nullptr);
+    const Pixels alone[2] = {DrawPage(read->m_View, *read, 0), DrawPage(read->m_View, *read, 1)};
+    for (int round = 0; round < 3; ++round) {
+        auto fresh = ReadBack(*doc);
+        ASSERT_NE(fresh, nullptr);
+        Pixels drawn[2];
+        const auto drawOften = [&](short p) {
+            CScoreView view;
+            drawn[p] = DrawPage(view, *fresh, p);
+            CDC nowhere;
+            if (!nowhere.Attach(::CreateDCA("DISPLAY", nullptr, nullptr, nullptr))) return;
+            const SIZE paper = Paper(*fresh, kDpi);
+            for (int again = 0; again < 24; ++again) {
+                ASSERT_EQ(view.QNOpen(&nowhere, fresh.get(), 0), 1);
+                view.QNSetOrgXY(0, 0);
+                view.QNDrawPage(*fresh->GetPage(p), CRect(0, 0, paper.cx, paper.cy), p);
+                view.QNClose();
+            }
+            ::DeleteDC(nowhere.Detach());
+            if (!(DrawPage(view, *fresh, p) == drawn[p])) drawn[p].clear();
+        };
+        std::thread other(drawOften, 1);
+        drawOften(0);
+        other.join();
+        EXPECT_TRUE(drawn[0] == alone[0]) << "round " << round << ", page 1";
+        EXPECT_TRUE(drawn[1] == alone[1]) << "round " << round << ", page 2";
+    }
+}
+
+// What a host may read of the document while passes draw pages on other threads: the
+// page size and every setting but the resolution the positions are at, and the page
+// count. They stay as they were through screen passes and through a print of every
+// page, a pass a page, round after round (the passes' count falls to none between
+// rounds, and the print's state goes and comes back).
+TEST_F(PageThreadsTest, AHostReadsThePageSizeSettingsAndPageCountWhilePagesDrawOnThreads) {
+    struct Read {
+        SIZE paper;
+        RECT margins;
+        LONG measureNumbers;
+        LONG numberFont;
+        COLORREF numberColour;
+        short pages;
+        bool operator==(const Read& o) const {
+            return paper.cx == o.paper.cx && paper.cy == o.paper.cy && margins.left == o.margins.left &&
+                   margins.top == o.margins.top && margins.right == o.margins.right &&
+                   margins.bottom == o.margins.bottom && measureNumbers == o.measureNumbers &&
+                   numberFont == o.numberFont && numberColour == o.numberColour && pages == o.pages;
+        }
+    };
+    const auto read = [](const CQNDoc& d) {
+        const CQNCtrlTool& s = d.m_CtrlTool;
+        return Read{s.m_sizePaper, s.m_rcMargin, s.m_bShowMeasNum, s.m_lfFont5.lfHeight, s.m_crColor6, d.GetPageNum()};
+    };
+    for (const int bPrint : {0, 1}) {
+        SCOPED_TRACE(bPrint ? "print" : "screen");
+        auto doc = LoadedScore(48);
+        ASSERT_NE(doc, nullptr);
+        doc->m_CtrlTool.m_bShowMeasNum = 1;
+        host::DrawOnce(*doc);
+        const std::vector<Pixels> alone = DrawEachAlone(*doc, bPrint);
+        BackToScreen(*doc);
+        const Read before = read(*doc);
+
+        std::atomic<bool> drawing{true};
+        std::atomic<int> changed{0};
+        std::thread host([&] {
+            while (drawing.load())
+                if (!(read(*doc) == before)) changed.fetch_add(1);
+        });
+        for (int round = 0; round < kRounds; ++round)
+            ExpectSamePages(DrawOnThreads(*doc, round, bPrint), alone, "round " + std::to_string(round) + ", ");
+        drawing.store(false);
+        host.join();
+        EXPECT_EQ(changed.load(), 0);
+        BackToScreen(*doc);
+        EXPECT_TRUE(read(*doc) == before);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every page printed to PDF, the pages dealt out to the threads, each thread writing its
+// pages into a PDF file of its own (a surface of its own), a pass a page; then a screen
+// pass puts the screen's positions back, and the pages draw on the screen as before.
+TEST_F(PageThreadsTest, PagesPrintedToPdfFilesOnThreadsLeaveTheScreenAsItWas) {
+    auto doc = LoadedScore();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_GE(doc->GetPageNum(), kThreads);
+    const std::vector<Pixels> screen = DrawEachAlone(*doc);
+    const SIZE paper = doc->m_CtrlTool.m_sizePaper;
+    const std::string base = (std::filesystem::temp_directory_path() / "kestrune-page-threads-").string();
+    for (int round = 0; round < 2; ++round) {
+        int printed[kThreads] = {};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                const std::string path = base + std::to_string(t) + ".pdf";
+                HDC printer = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, paper.cx * 72.0 / 254.0,
+                                                       paper.cy * 72.0 / 254.0, 300);
+                if (!printer) return;
+                CDC dc;
+                dc.Attach(printer);
+                DOCINFOA info{};
+                info.cbSize = sizeof info;
+                info.lpszDocName = "threads";
+                CScoreView view;
+                bool ok = ::StartDocA(printer, &info) > 0;
+                for (short p = 0; ok && p < doc->GetPageNum(); ++p) {
+                    if ((p + round) % kThreads != t) continue;
+                    ok = ::StartPage(printer) > 0 && view.QNOpen(&dc, doc.get(), 1) == 1;
+                    if (!ok) break;
+                    view.QNSetOrgXY(0, 0);
+                    view.QNDrawPage(*doc->GetPage(p), CRect(0, 0, 32767, 32767), p);
+                    view.QNClose();
+                    ok = ::EndPage(printer) > 0;
+                    if (ok) ++printed[t];
+                }
+                ::EndDoc(printer);
+                dc.Detach();
+                ::DeleteDC(printer);
+                if (!ok) printed[t] = -1;
+                std::error_code gone;
+                if (std::filesystem::file_size(path, gone) == 0 || gone) printed[t] = -1;
+                std::filesystem::remove(path, gone);
+            });
+        for (std::thread& t : threads) t.join();
+        int pages = 0;
+        for (const int n : printed) {
+            EXPECT_GE(n, 0) << "round " << round;
+            pages += n;
+        }
+        EXPECT_EQ(pages, doc->GetPageNum()) << "round " << round;
+        BackToScreen(*doc);
+        ExpectSamePages(DrawEachAlone(*doc), screen, "round " + std::to_string(round) + ", ");
     }
 }
 
