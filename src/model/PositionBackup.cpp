@@ -310,6 +310,8 @@ void TransferLine(CQNBlock& line, bool bRestore, Kept* pKept) {
 // close, and a write of an equal value would still meet its read.
 template <class T>
 void TransferChanged(T& live, T& saved, bool bRestore) {
+    // Such a record holds plain values beside its virtual table, which the two copies
+    // share (both are of its class): no pointer, count or owner among them.
     if (!bRestore) {
         saved = live;
         return;
