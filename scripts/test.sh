@@ -7,7 +7,7 @@
 # when the step fails. The last line sums it up:
 #   <tests and checks> passed, <n> failed; fuzz: <targets> targets, <runs> runs, <k> failed; <seconds> s
 # for instance
-#   1713 passed, 0 failed; fuzz: 25 targets, 2738605 runs, 0 failed; 982 s
+#   1735 passed, 0 failed; fuzz: 25 targets, 2536023 runs, 0 failed; 2315 s
 # Exits non-zero when anything failed.
 # KESTRUNE_JOBS sets the parallelism of every step (default: every core; scripts/jobs.sh):
 # the builds, the tests, the include and packaging checks, the fuzz build and runs.
