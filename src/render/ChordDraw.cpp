@@ -16,11 +16,6 @@ constexpr WORD kFlagChordHeight = 0x0008;
 // A member's field is written only when the drawing changes it: the note tied from the
 // member may stand on the next page, whose drawing on another thread reads the member
 // (its parent, whether the tie crosses a bar line) meanwhile.
-template <class T, class U>
-void Renew(T& field, U value) {
-    if (field != static_cast<T>(value)) field = static_cast<T>(value);
-}
-
 }  // namespace
 
 short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, int nUnused2) {

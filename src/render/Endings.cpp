@@ -13,6 +13,7 @@
 #include "model/QNStaff.h"
 #include "render/ScoreView.h"
 #include "render/detail/Unzoomed.h"
+#include "render/detail/ViewInternals.h"
 
 namespace {
 
@@ -44,11 +45,6 @@ bool AddHandle(CQNMeas& meas, short nKind) {
 std::mutex& EndingsMutex() {
     static auto* mutex = new std::mutex;
     return *mutex;
-}
-
-template <class T, class U>
-void Renew(T& field, U value) {
-    if (field != static_cast<T>(value)) field = static_cast<T>(value);
 }
 
 // A measure's handles go back to their pool under the lock passes allocate with.

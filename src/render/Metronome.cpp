@@ -21,6 +21,7 @@
 #include "render/detail/SymbolPlace.h"
 #include "render/detail/TextFont.h"
 #include "render/detail/Unzoomed.h"
+#include "render/detail/ViewInternals.h"
 
 namespace {
 
@@ -85,11 +86,6 @@ private:
     UINT m_nAlignOld;
     CFont* m_pFontOld = nullptr;
 };
-
-template <class T>
-void Renew(T& field, const T& value) {
-    if (field != value) field = value;
-}
 
 // What a drawing of a copy of a mark wrote (the text offsets of a first drawing, the
 // handles) goes back into the stored mark, and nothing else: passes drawing other pages

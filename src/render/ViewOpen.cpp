@@ -27,11 +27,6 @@ std::mutex& OpeningMutex() {
     return *mutex;
 }
 
-template <class T, class U>
-void Update(T& field, U value) {
-    if (field != static_cast<T>(value)) field = static_cast<T>(value);
-}
-
 }  // namespace
 
 short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
@@ -76,9 +71,9 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     // heads out otherwise than every later pass does.
     if (!bMeasuring) {
         const short nOldSpace = pDoc->m_nLineSpace;
-        Update(pDoc->m_nStaffHeight, StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY));
-        Update(pDoc->m_nLineSpace, pDoc->m_nStaffHeight >> 2);
-        Update(pDoc->m_nFontSize, MulDiv(28, pDoc->m_nStaffHeight, 32));
+        Renew(pDoc->m_nStaffHeight, StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY));
+        Renew(pDoc->m_nLineSpace, pDoc->m_nStaffHeight >> 2);
+        Renew(pDoc->m_nFontSize, MulDiv(28, pDoc->m_nStaffHeight, 32));
         // An ossia line reaches four line spacings below its staff: with another spacing
         // its lines are laid out again, as a read of the score lays them out.
         if (pDoc->m_nLineSpace != nOldSpace) {
@@ -109,7 +104,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     m_lfMusic.lfHeight = -h;
     m_lfMusic.lfWidth = 0;
     m_nLineSpace = pDoc->m_nLineSpace;
-    if (!bMeasuring) Update(pDoc->m_nFontSize, MulDiv(28, h, 32));
+    if (!bMeasuring) Renew(pDoc->m_nFontSize, MulDiv(28, h, 32));
 
     m_pDC = pDC;
     m_hSaveFont = SelectFontObject(m_pFontCache[0].hFont);
@@ -139,7 +134,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
             pDoc->UpdateMsgCtrlRect();
         }
     }
-    Update(m_nLastStaffHeight, pDoc->m_nStaffHeight);
+    Renew(m_nLastStaffHeight, pDoc->m_nStaffHeight);
 
     return 1;
 }
@@ -163,7 +158,7 @@ short CScoreView::UpdatePosY(short nFontSize) {
     m_nStaffHeight = doc.m_nStaffHeight;
     m_nLineSpace = static_cast<short>(m_nStaffHeight >> 2);
     if (m_nLineSpace == 0) m_nLineSpace = 1;
-    Update(settings.m_wSetting14, nFontSize);  // the settings' music-font size
+    Renew(settings.m_wSetting14, nFontSize);  // the settings' music-font size
     if (!doc.m_bSpaceDone) {
         // Spacing a fresh document is part of its making, not an edit to undo; a host
         // that turned undo off keeps it off.

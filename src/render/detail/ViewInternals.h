@@ -10,3 +10,11 @@ struct tagFONTCACHE {
     short nPercent;
     HFONT hFont;
 };
+
+// Writes a field only where its value changes: pages drawn on several threads at once
+// read what another page's pass would otherwise write back unchanged, and an opening at
+// the resolution a document is at leaves it untouched.
+template <class T, class U>
+void Renew(T& field, U value) {
+    if (field != static_cast<T>(value)) field = static_cast<T>(value);
+}
