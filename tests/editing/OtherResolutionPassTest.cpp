@@ -165,39 +165,62 @@ const Call kCalls[] = {
 
 class OtherResolutionPassTest : public PlatformTest {};
 
+std::string LineHandles(CQNDoc& doc);
+
+// Runs a call on a score as shown, after each of the passes, and judges it against a twin
+// that got the same call without a pass: what the call answers, the stream saved before
+// any screen pass, the settings and page-setup records, every page as the next screen
+// pass draws it, and the lines' handles after it. Each document gets a State of its own
+// for what the call takes before the pass and uses after it.
+template <class State>
+void JudgeAgainstTwin(const char* score, const char* name, std::initializer_list<Pass> passes,
+                      const std::function<void(CQNDoc&, State&)>& before,
+                      const std::function<std::string(CQNDoc&, State&)>& after) {
+    auto twin = LoadedDataScore(score);
+    ASSERT_TRUE(twin);
+    host::DrawOnce(*twin);
+    State kept{};
+    if (before) before(*twin, kept);
+    const std::string expected = after ? after(*twin, kept) : std::string();
+    const Bytes expectedBytes = CanonicalBytes(*twin);
+    const Bytes expectedRecords = HostRecords(*twin);
+    const Pixels expectedShown = Shown(*twin);
+    const std::string expectedHandles = LineHandles(*twin);
+    for (Pass pass : passes) {
+        SCOPED_TRACE(std::string(score) + ", " + name + " after " + PassName(pass));
+        auto doc = LoadedDataScore(score);
+        ASSERT_TRUE(doc);
+        host::DrawOnce(*doc);
+        State mine{};
+        if (before) before(*doc, mine);
+        RunPass(*doc, pass);
+        EXPECT_EQ(after ? after(*doc, mine) : std::string(), expected);
+        // Saved before any screen pass: the stream holds the screen's positions.
+        const Bytes bytes = CanonicalBytes(*doc);
+        EXPECT_TRUE(bytes == expectedBytes) << editfuzz::hostcmd::PartingAt(expectedBytes, bytes);
+        EXPECT_EQ(HostRecords(*doc), expectedRecords);
+        EXPECT_EQ(Differing(Shown(*doc), expectedShown), 0u);
+        // The next screen pass lays nothing out otherwise than the twin's did.
+        EXPECT_EQ(LineHandles(*doc), expectedHandles);
+    }
+}
+
 TEST_F(OtherResolutionPassTest, TheNextCallSeesTheScoreAsWithoutThePass) {
     const char* const scores[] = {"entry.stream", "score.stream", "staff-height.stream", "join-after-draw.stream",
                                   "paste-cross-staff.stream", "clef-drum-staves.stream"};
-    const Pass passes[] = {Pass::Print300, Pass::Picture150, Pass::Picture300, Pass::Picture600,
-                           Pass::Print150Picture600};
-    for (const char* score : scores) {
+    for (const char* score : scores)
         for (const Call& call : kCalls) {
-            // The twin: the same calls without the pass.
-            auto twin = LoadedDataScore(score);
-            ASSERT_TRUE(twin);
-            host::DrawOnce(*twin);
-            NotePoint n;
-            if (call.before) call.before(*twin, n);
-            if (call.after) call.after(*twin, n);
-            const Bytes expectedBytes = CanonicalBytes(*twin);
-            const Bytes expectedRecords = HostRecords(*twin);
-            const Pixels expectedShown = Shown(*twin);
-            for (Pass pass : passes) {
-                SCOPED_TRACE(std::string(score) + ", " + call.name + " after " + PassName(pass));
-                auto doc = LoadedDataScore(score);
-                ASSERT_TRUE(doc);
-                host::DrawOnce(*doc);
-                NotePoint m;
-                if (call.before) call.before(*doc, m);
-                RunPass(*doc, pass);
-                if (call.after) call.after(*doc, m);
-                // Saved before any screen pass: the stream holds the screen's positions.
-                EXPECT_EQ(CanonicalBytes(*doc), expectedBytes);
-                EXPECT_EQ(HostRecords(*doc), expectedRecords);
-                EXPECT_EQ(Differing(Shown(*doc), expectedShown), 0u);
-            }
+            std::function<std::string(CQNDoc&, NotePoint&)> after;
+            if (call.after)
+                after = [&call](CQNDoc& doc, NotePoint& n) {
+                    call.after(doc, n);
+                    return std::string();
+                };
+            JudgeAgainstTwin<NotePoint>(
+                score, call.name,
+                {Pass::Print300, Pass::Picture150, Pass::Picture300, Pass::Picture600, Pass::Print150Picture600},
+                call.before, after);
         }
-    }
 }
 
 // What a host meets after the pass besides the score itself: the handles of a line (its
@@ -355,35 +378,11 @@ const Probe kProbes[] = {
 TEST_F(OtherResolutionPassTest, HandlesRedoAndGesturesAfterThePassAreAsWithoutIt) {
     const char* const scores[] = {"entry.stream", "score.stream", "makechord-staff.stream",
                                   "duration-all-pages.stream", "clef-drum-staves.stream"};
-    const Pass passes[] = {Pass::Print300, Pass::Picture150, Pass::Picture600, Pass::Print150Picture600};
-    for (const char* score : scores) {
-        for (const Probe& probe : kProbes) {
-            auto twin = LoadedDataScore(score);
-            ASSERT_TRUE(twin);
-            host::DrawOnce(*twin);
-            Held held;
-            if (probe.before) probe.before(*twin, held);
-            const std::string expected = probe.after(*twin, held);
-            const Bytes expectedBytes = CanonicalBytes(*twin);
-            const Pixels expectedShown = Shown(*twin);
-            const std::string expectedHandles = LineHandles(*twin);
-            for (Pass pass : passes) {
-                SCOPED_TRACE(std::string(score) + ", " + probe.name + " after " + PassName(pass));
-                auto doc = LoadedDataScore(score);
-                ASSERT_TRUE(doc);
-                host::DrawOnce(*doc);
-                Held mine;
-                if (probe.before) probe.before(*doc, mine);
-                RunPass(*doc, pass);
-                EXPECT_EQ(probe.after(*doc, mine), expected);
-                const Bytes bytes = CanonicalBytes(*doc);
-                EXPECT_TRUE(bytes == expectedBytes) << editfuzz::hostcmd::PartingAt(expectedBytes, bytes);
-                EXPECT_EQ(Differing(Shown(*doc), expectedShown), 0u);
-                // The next screen pass lays nothing out otherwise than the twin's did.
-                EXPECT_EQ(LineHandles(*doc), expectedHandles);
-            }
-        }
-    }
+    for (const char* score : scores)
+        for (const Probe& probe : kProbes)
+            JudgeAgainstTwin<Held>(score, probe.name,
+                                   {Pass::Print300, Pass::Picture150, Pass::Picture600, Pass::Print150Picture600},
+                                   probe.before, probe.after);
 }
 
 // An ending's bracket takes its geometry at its first drawing: a picture that draws it
