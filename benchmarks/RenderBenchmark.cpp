@@ -43,6 +43,7 @@
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SelRect.h"
 #include "render/ScoreView.h"
 
 namespace {
@@ -289,10 +290,94 @@ void BM_Reflow4To3AndBack(benchmark::State& state) {
     Fastest()["reflow"] = fastest;
 }
 
+// What a host does when its user edits a note and then exports the page it is on as a
+// picture: a one-note command (the first note of the middle measure of the first staff
+// moved a step up, then back down), the page pictured at 300 dpi on a raster, and the
+// screen pass of that page after it. Timed together, on the beamed score.
+struct EditedNote {
+    CQNMeas* meas = nullptr;
+    CQNBlock* line = nullptr;
+    CQNMsg* note = nullptr;
+    short index = 0;  // the page the line is on
+    POINT pt{0, 0};   // where the screen shows the note
+};
+
+EditedNote FindEditedNote(CQNDoc& doc) {
+    EditedNote e;
+    CQNSystem* score = doc.m_arrSystem.GetAt(0);
+    const LONG nMeas = score->GetMeasNum() / 2;
+    e.meas = score->GetMeas(0, static_cast<short>(nMeas));
+    for (short i = 0; e.meas && i < e.meas->GetMsgNum() && !e.note; ++i) {
+        CQNMsg* p = e.meas->GetMsg(i);
+        if (p && p->m_byKind == QNMSG_NOTE) e.note = p;
+        // A beamed note is a member of its beam.
+        for (short k = 0; p && p->m_byKind == QNMSG_BEAM && k < p->GetMsgNum() && !e.note; ++k)
+            if (p->GetMsg(k) && p->GetMsg(k)->m_byKind == QNMSG_NOTE) e.note = p->GetMsg(k);
+    }
+    e.line = e.note ? doc.GetBlockByMeas(e.meas) : nullptr;
+    if (!e.line) return EditedNote{};
+    while (e.index < doc.GetPageNum() && doc.GetPage(e.index) != e.line->m_pPage) ++e.index;
+    e.pt = POINT{e.line->m_rcBlock.left + e.line->MeasX(nMeas - e.line->m_nFirstMeas) + e.meas->MeasXToAbsX(e.note->m_nX),
+                 e.line->m_rcBlock.top + e.line->StaffY(0) + e.note->m_nY};
+    return e;
+}
+
+void DrawPageAt(CQNDoc& doc, short index, int dpi) {
+    const SIZE paper = Paper(doc);
+    HDC hdc = platform::CreateRasterDC(MulDiv(paper.cx, dpi, kScreenDpi), MulDiv(paper.cy, dpi, kScreenDpi), dpi);
+    CDC dc;
+    dc.Attach(hdc);
+    if (doc.m_View.QNOpen(&dc, &doc, 0) == 1) {
+        doc.m_View.QNSetOrgXY(0, 0);
+        doc.m_View.QNDrawPage(*doc.GetPage(index), CRect(0, 0, 32767, 32767), index);
+        doc.m_View.QNClose();
+    }
+    dc.Detach();
+    ::DeleteDC(hdc);
+}
+
+void BM_EditPicture300Screen(benchmark::State& state) {
+    static Score s;
+    if (!s.doc) {
+        s.doc = EnterLargeScore(false);
+        if (s.doc) {
+            host::LayOut(*s.doc);
+            ScreenResolution(*s.doc);
+            s.ok = FindEditedNote(*s.doc).note != nullptr;
+        }
+    }
+    if (!s.ok) {
+        state.SkipWithError("the score could not be built");
+        return;
+    }
+    CQNDoc& doc = *s.doc;
+    const short space = doc.m_nLineSpace;
+    double fastest = 1e30;
+    int step = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const EditedNote e = FindEditedNote(doc);
+        doc.RemoveAllSelRect(1, 0);
+        doc.JumpToPage(e.index);
+        RECT r{e.pt.x - 2, e.pt.y - 2, e.pt.x + 3, e.pt.y + 3};
+        doc.AddSelRect(SELRECT_AREA, &r, nullptr, nullptr, nullptr);
+        const short y = static_cast<short>(e.note->m_nY - step * space / 2);
+        step = -step;
+        state.ResumeTiming();
+        fastest = std::min(fastest, Timed([&] {
+                               doc.ChangeSelNoteOfY(0, y, 0);
+                               DrawPageAt(doc, e.index, kPrintDpi);
+                               DrawPageAt(doc, e.index, kScreenDpi);
+                           }));
+    }
+    Fastest()["editpicture"] = fastest;
+}
+
 BENCHMARK(BM_Raster96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NoOutput96)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Pdf300)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Reflow4To3AndBack)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_EditPicture300Screen)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 void Summary() {
     std::printf("\nsummary (fastest pass of each):\n");
@@ -314,6 +399,9 @@ void Summary() {
                         100.0 * std::max(0.0, raster - nooutput) / raster, c.text, c.all);
         std::printf("    drawn: %zu lyric syllables; %zu ties in %zu arcs\n", c.syllables, c.ties, c.tieArcs);
     }
+    if (Fastest()["editpicture"] > 0)
+        std::printf("  a one-note edit, its page pictured at 300 dpi, the screen pass: %.2f ms\n",
+                    Fastest()["editpicture"] * 1000);
     if (Fastest()["reflow"] > 0)
         std::printf("  re-flow 4 -> 3 -> 4 measures a line: %.2f ms\n", Fastest()["reflow"] * 1000);
 }

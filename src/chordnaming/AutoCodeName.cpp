@@ -17,7 +17,6 @@ int CQNAutoCodeName::Open(CQNDoc* pDoc) {
 }
 
 int CQNAutoCodeName::Process(int nValue) {
-    if (m_pDoc) m_pDoc->SeeScreenPositions();
     if (!Analyse(nValue)) return 0;
     DeleteChordCode();
     const unsigned char bWritten = InsertChordCode();

@@ -61,7 +61,6 @@ std::vector<CQNMsg*> ChordSymbolsOf(CQNMeas& meas) {
 
 unsigned char CQNAutoCodeName::DeleteChordCode() {
     if (!m_pDoc) return 0;
-    m_pDoc->SeeScreenPositions();
     CQNStaff* pStaff = m_pDoc->GetStaff(0, 0);
     const int nMeasures = m_pDoc->GetMeasCount(-1, 0);
     std::vector<std::pair<int, CQNMsg*>> symbols;  // by measure index

@@ -95,7 +95,6 @@ void BreakAroundRun(CQNMsg& beam, const tagSHOWNMEAS& s, const RECT& area) {
 // an earlier pending step goes with them.
 
 void CQNDoc::BindByBeamGroup(int nVoice, int nStemMode) {
-    SeeScreenPositions();
     const bool bMet =
         WalkRanges(*this, nVoice, true, true, [&](CQNMeas& meas, short x1, short x2, bool, bool bDissolve) {
             const auto v = static_cast<unsigned char>(nVoice);
@@ -109,7 +108,6 @@ void CQNDoc::BindByBeamGroup(int nVoice, int nStemMode) {
 }
 
 void CQNDoc::BindByBeamBeat(int nVoice, int nStemMode, int) {
-    SeeScreenPositions();
     const bool bMet =
         WalkRanges(*this, nVoice, false, true, [&](CQNMeas& meas, short x1, short x2, bool bLast, bool bDissolve) {
             const auto v = static_cast<unsigned char>(nVoice);
@@ -125,20 +123,17 @@ void CQNDoc::BindByBeamBeat(int nVoice, int nStemMode, int) {
 }
 
 bool CQNDoc::DissolveSelectedBeams(int nVoice) {
-    SeeScreenPositions();
     return WalkRanges(*this, nVoice, true, false, [&](CQNMeas& meas, short x1, short x2, bool, bool) {
         meas.DisAssembleBeam(static_cast<unsigned char>(nVoice), x1, x2, 0);
     });
 }
 
 void CQNDoc::DisAssembleBeam(int nVoice) {
-    SeeScreenPositions();
     if (DissolveSelectedBeams(nVoice)) DropObjectBackups();
     m_bModified = 1;
 }
 
 void CQNDoc::MakeSubBeam(short nVoice) {
-    SeeScreenPositions();
     ResetBackup();
     if (!SelMeasBackup(1)) return;
     const CQNPage* pPage = GetCurrentPage();
@@ -168,7 +163,6 @@ void CQNDoc::MakeSubBeam(short nVoice) {
 }
 
 void CQNDoc::UpdateBeamOfGraceNote() {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem) return;
     // Decided per beam: a beam is grace or not as a whole. When its notes and chords

@@ -17,7 +17,6 @@ bool IsTimed(BYTE kind) { return kind == QNMSG_NOTE || kind == QNMSG_REST || kin
 }  // namespace
 
 int CQNDoc::DeleteMsgOnCaret(short nVoice, short, int, int) {
-    SeeScreenPositions();
     CQNMeas* pMeas = m_pCurMeas;
     if (!pMeas) return 0;
     RemoveAllCopyIdMap();

@@ -9,7 +9,6 @@
 #include "model/SelRect.h"
 
 void CQNDoc::RepairCaret() {
-    SeeScreenPositions();
     if (GetPageNum() == 0) {
         m_pCurPage = nullptr;
         m_pCurBlock = nullptr;
@@ -50,7 +49,6 @@ void CQNDoc::RepairCaret() {
 }
 
 void CQNDoc::PruneSelection() {
-    SeeScreenPositions();
     auto hasPage = [this](const CQNPage* pPage) {
         for (short p = 0; p < GetPageNum(); ++p)
             if (GetPage(p) == pPage) return true;

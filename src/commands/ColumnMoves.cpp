@@ -68,7 +68,6 @@ void CQNMeas::ChangeX(short nOldX, short nNewX, int bByTime, short nTime) {
 }
 
 void CQNDoc::ChangeXByTime(CQNMsg* pMsg, short nNewX, int bByTime) {
-    SeeScreenPositions();
     if (!pMsg || (pMsg->m_byKind != QNMSG_NOTE && pMsg->m_byKind != QNMSG_REST) || nNewX <= 0) return;
     if (!IsEnoughMemory(1000000)) return;
     const short nOldX = pMsg->m_nX;

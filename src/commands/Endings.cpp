@@ -38,7 +38,6 @@ void CutNeighbour(CQNMeas* pMeas, bool bBefore) {
 }  // namespace
 
 int CQNDoc::SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CString strText, unsigned long dwValue) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     CQNBlock* pOssia = pPage ? pPage->IsOssiaSelected() : nullptr;
     if (!IsEnoughMemory(1000000)) return 0;
@@ -82,7 +81,6 @@ int CQNDoc::SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CStrin
 }
 
 int CQNDoc::SetMeasBarTypeEx(int a, int b, int nType, int bStart, int nSystem) {
-    SeeScreenPositions();
     if (!IsEnoughMemory(1000000)) return 0;
     const int nFirst = std::max(std::min(a, b), 0);
     const int nLast = std::max(a, b);

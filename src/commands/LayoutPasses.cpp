@@ -16,7 +16,6 @@
 short g_nDotDistance = 0;
 
 void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
-    SeeScreenPositions();
     if (!IsEnoughMemory(1000000)) return;
     // The measures the command treats: those the selection covers, or the caret's
     // column (the caret's measure alone in an ossia line). The visit answers false to
@@ -79,7 +78,6 @@ void CQNDoc::NoteSpaceOrder(unsigned char byVoice) {
 }
 
 void CQNDoc::UpdateNoteMarkPos(int nAccidental, int nDot) {
-    SeeScreenPositions();
     const int q = m_nLineSpace >> 2;
     g_nDotDistance = static_cast<short>(nDot * q);
     m_nAccidentalWidth = static_cast<short>(nAccidental * q);
@@ -108,7 +106,6 @@ void CQNDoc::UpdateNoteMarkPos(int nAccidental, int nDot) {
 }
 
 void CQNDoc::UpdateNoteDirection(int nVoice, unsigned char* pModes) {
-    SeeScreenPositions();
     // The table holds voices 1 to 8; anything else has no mode to read.
     if (!pModes || nVoice < 1 || nVoice > 8) return;
     const int mode = pModes[nVoice - 1] & 0x0F;

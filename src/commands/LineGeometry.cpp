@@ -14,7 +14,6 @@
 #include "model/QNSystem.h"
 
 void CQNDoc::UpdateStaffLeftIndent(int nPages, int nIndent) {
-    SeeScreenPositions();
     // No undo step of its own: undoing a pending page step would give one page its old
     // indent back.
     DropObjectBackups();
@@ -53,7 +52,6 @@ void CQNBlock::ShiftToRight(int nLeft) {
 }
 
 void CQNDoc::UpdateIndent(short nTop, short nIndent) {
-    SeeScreenPositions();
     m_FileInfo.m_nFirstBlockTop = nTop;
     m_FileInfo.m_nLeftIndent = nIndent;
 }
@@ -89,7 +87,6 @@ int CQNPage::BlockCenterFit(short nMode) {
 }
 
 int CQNDoc::ScoreOrderPage(short nMode, short nPage) {
-    SeeScreenPositions();
     CQNPage* pPage = nPage >= 0 ? GetPage(nPage) : nullptr;
     if (!pPage || !MainSystem()) return 0;
     if (!IsEnoughMemory(pPage->GetPageMemSize())) return 0;
@@ -108,7 +105,6 @@ void CQNBlock::SetMeasWidth(short nPos, short nWidth) {
 }
 
 void CQNDoc::SetMeasWidth(short nWidth, short nFirst, short nLast) {
-    SeeScreenPositions();
     if (!IsEnoughMemory(1000000)) return;
     // A step of its own; every line that changes is backed up before the first one does.
     ResetBackup();
@@ -135,13 +131,11 @@ void CQNDoc::SetMeasWidth(short nWidth, short nFirst, short nLast) {
 }
 
 short CQNDoc::GetMeasWidth(short nMeas) {
-    SeeScreenPositions();
     const CQNMeas* pMeas = GetMeasure(nMeas, 0, 0);
     return pMeas ? static_cast<short>(pMeas->m_rcMeas.right - pMeas->m_rcMeas.left) : 0;
 }
 
 POINT CQNDoc::GetRealRectOfLyrics(CQNMsg* pMsg, short x, short nLine) {
-    SeeScreenPositions();
     POINT pt{x, 0};
     CQNMeas* pMeas = pMsg && pMsg->m_pParent && pMsg->m_byParentType == QNOBJ_MEAS
                          ? static_cast<CQNMeas*>(pMsg->m_pParent)

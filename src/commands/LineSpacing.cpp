@@ -36,7 +36,6 @@ void CQNBlock::StaffOrder() {
 void CQNBlock::OrderSpace() { StaffOrder(); }
 
 void CQNDoc::UpdateStaffSpace(short nGap) {
-    SeeScreenPositions();
     m_FileInfo.m_nStaffGap = nGap;
     const short nGapPixels = static_cast<short>(nGap * m_nLineSpace);
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {
@@ -59,7 +58,6 @@ void CQNDoc::UpdateStaffSpace(short nGap) {
 }
 
 void CQNDoc::UpdateBlockSpace(short nGap) {
-    SeeScreenPositions();
     m_FileInfo.m_nBlockGap = nGap;
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {
         CQNPage* pPage = m_arrPage.GetAt(p);
@@ -79,7 +77,6 @@ void CQNDoc::UpdateBlockSpace(short nGap) {
 }
 
 void CQNDoc::UpdateScoreSpace(short nStaffGap, short nLineGap) {
-    SeeScreenPositions();
     UpdateStaffSpace(nStaffGap);
     UpdateBlockSpace(nLineGap);
     m_bModified = 1;

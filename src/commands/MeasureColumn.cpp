@@ -37,7 +37,6 @@ void PutTimeSignature(CQNMeas& meas, unsigned char byNumerator, unsigned char by
 }  // namespace
 
 int CQNDoc::AddMsg(short nStaff, LONG nMeas, CQNMsg* pMsg) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem || !pMsg || nStaff < 0 || nStaff >= pSystem->GetStaffNum()) return 0;
     CQNStaff* pStaff = pSystem->GetStaff(nStaff);
@@ -49,7 +48,6 @@ int CQNDoc::AddMsg(short nStaff, LONG nMeas, CQNMsg* pMsg) {
 
 int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byNumerator, unsigned char byDenominator, int bShow, int bPickUp,
                          int bRetime) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     CQNBlock* pOssia = pPage ? pPage->IsOssiaSelected() : nullptr;
     if (!IsEnoughMemory(1000000)) return 0;
@@ -91,7 +89,6 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byNumerator, unsigned char by
 }
 
 int CQNDoc::SetClefToMeas(short nStaff, LONG nMeas, unsigned char byClef) {
-    SeeScreenPositions();
     CQNMeas* pMeas = GetMeasure(nMeas, nStaff, 0);
     if (!pMeas) return 0;
     DropObjectBackups();

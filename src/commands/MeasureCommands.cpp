@@ -40,7 +40,6 @@ CQNSystem* CQNDoc::MainSystem() const { return m_arrSystem.GetSize() > 0 ? m_arr
 
 int CQNDoc::InsertMeasures(int nIndex, int nCount, unsigned long dwFlags, int nStaffCount, unsigned char* pStaffFlags,
                            int bBackup) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem || nStaffCount != pSystem->GetStaffNum() || (nStaffCount > 0 && !pStaffFlags)) return 0;
     // A count below 1 inserts nothing; refusing it keeps the caret and the undo step.
@@ -100,21 +99,18 @@ int CQNDoc::InsertMeasures(int nIndex, int nCount, unsigned long dwFlags, int nS
 }
 
 short CQNDoc::InsertMeasEnble(short nCount) {
-    SeeScreenPositions();
     const LONG nNow = GetMeasCount(0, 0);
     if (nNow + static_cast<LONG>(nCount) <= kMeasureLimit) return -1;
     return static_cast<short>(kMeasureLimit - nNow);
 }
 
 short CQNDoc::CreateNewScoreEnable(short nStaves, short nMeasures) {
-    SeeScreenPositions();
     return static_cast<LONG>(nStaves) * nMeasures <= kMeasureLimit ? -1 : static_cast<short>(kMeasureLimit);
 }
 
 // ---- deleting --------------------------------------------------------------------------------
 
 int CQNDoc::DeleteMeasure(int nFirst, int nLast, int) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem) return 0;
     LONG n = static_cast<LONG>(nLast) - nFirst + 1;
@@ -178,7 +174,6 @@ int CQNDoc::DeleteMeasure(int nFirst, int nLast, int) {
 }
 
 int CQNDoc::DeleteMeasOnStaff(int nFirst, int nLast, int nStaff, int nSystem) {
-    SeeScreenPositions();
     if (nSystem < 0) nSystem = 0;
     if (nSystem >= m_arrSystem.GetSize()) return 0;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
@@ -224,7 +219,6 @@ int CQNDoc::IsUndoEnableMeasDel(int, int, int) { return 0; }
 // ---- counts and ranges -------------------------------------------------------------------------
 
 int CQNDoc::GetMeasCountInOssia() {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     CQNBlock* pOssia = pPage ? pPage->IsOssiaSelected() : nullptr;
     if (!pOssia || pOssia->GetStaffNum() == 0) return -1;
@@ -232,13 +226,11 @@ int CQNDoc::GetMeasCountInOssia() {
 }
 
 int CQNDoc::GetCurrentMeasNum() {
-    SeeScreenPositions();
     if (!m_pCurBlock) return -1;
     return static_cast<WORD>(m_pCurBlock->m_nFirstMeas) + m_nCurMeas;
 }
 
 int CQNDoc::GetSelMeasCount() {
-    SeeScreenPositions();
     if (m_arrSelRect.GetSize() == 0) return -1;
     int nCount = 0;
     for (short p = 0; p < GetPageNum(); ++p) {
@@ -276,7 +268,6 @@ int CQNDoc::GetSelMeasCount() {
 }
 
 int CQNDoc::SelMeasNumRange(int& nFirst, int& nLast, bool bOssia) {
-    SeeScreenPositions();
     if ((!bOssia && m_arrSystem.GetSize() == 0) || m_arrSelRect.GetSize() == 0) return -1;
     nFirst = nLast = -1;
     CQNSystem* pSelSystem = nullptr;
@@ -346,7 +337,6 @@ int CQNDoc::GetSelMeasNumRange(int& nFirst, int& nLast) { return SelMeasNumRange
 int CQNDoc::GetSelMeasNumRangeInOssia(int& nFirst, int& nLast) { return SelMeasNumRange(nFirst, nLast, true); }
 
 int CQNDoc::SetMeasure(int nMeas, const CQNMeas& value, int nStaff, int nSystem) {
-    SeeScreenPositions();
     CQNMeas* pMeas = GetMeasure(nMeas, nStaff, nSystem);
     if (!pMeas) return 0;
     // The place, box and width are the line's layout of this measure, not settings: a

@@ -55,7 +55,6 @@ void ForEachSelected(CQNDoc& doc, int nVoice, F visit) {
 }  // namespace
 
 int CQNDoc::DetailMsgMove(int nVoice, int nDirection) {
-    SeeScreenPositions();
     ResetBackup();
     if (!BackupSelection(*this)) return 0;
     if (nDirection != 1 && nDirection != 2) {
@@ -88,7 +87,6 @@ int CQNDoc::DetailMsgMove(int nVoice, int nDirection) {
 }
 
 int CQNDoc::DetailMsgMoveUpDown(int nVoice, int nDirection) {
-    SeeScreenPositions();
     const bool bUp = nDirection == 3;
     const int s = m_nLineSpace;
     const int half = s / 2;
@@ -174,7 +172,6 @@ int CQNDoc::DetailMsgMoveUpDown(int nVoice, int nDirection) {
 }
 
 void CQNDoc::SetTabNoteParamsAfterMove(CQNMsg* pNote, int bUp) {
-    SeeScreenPositions();
     const CQNStaff* pStaff = pNote ? StaffOf(*pNote) : nullptr;
     const int s = m_nLineSpace;
     if (!pStaff || pStaff->m_byLineType != kTablature || s <= 0) return;
@@ -198,7 +195,6 @@ void CQNDoc::SetTabNoteParamsAfterMove(CQNMsg* pNote, int bUp) {
 }
 
 void CQNDoc::ChangeToGrace(int nVoice) {
-    SeeScreenPositions();
     ResetBackup();
     if (!BackupSelection(*this)) return;
     std::vector<CQNMsg*> beams;
@@ -234,7 +230,6 @@ void CQNDoc::ChangeToGrace(int nVoice) {
 }
 
 void CQNDoc::MakeChord(int nVoice) {
-    SeeScreenPositions();
     ResetBackup();
     if (!SelMeasBackup(1)) return;
     const auto notes = [](BYTE kind) { return kind == QNMSG_NOTE; };
@@ -246,7 +241,6 @@ void CQNDoc::MakeChord(int nVoice) {
 }
 
 void CQNDoc::ChangeAccidental(int nVoice, short nCode) {
-    SeeScreenPositions();
     ResetBackup();
     GetSelMsgCount();
     ResetBackup();
@@ -267,7 +261,6 @@ void CQNDoc::ChangeAccidentalSharp(int nVoice) { ChangeAccidental(nVoice, 2); }
 void CQNDoc::ChangeAccidentalEnharmonic(int nVoice) { ChangeAccidental(nVoice, 3); }
 
 void CQNDoc::SelNoteDelNoteMark(short nVoice) {
-    SeeScreenPositions();
     GetSelMsgCount();
     ResetBackup();
     if (!BackupSelection(*this)) return;

@@ -60,7 +60,6 @@ CQNBlock* CQNPage::IsOssiaSelected() {
 }
 
 int CQNDoc::IsOssiaSelected() {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     return pPage && pPage->IsOssiaSelected() ? 1 : 0;
 }
@@ -167,7 +166,6 @@ int CQNPage::InsertOssia(POINT pt, int nStaff, int nFirst, int nLast, CQNStaff* 
 
 int CQNDoc::InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast, unsigned char byViewAttr,
                         unsigned long dwUnused, int nSizePercent) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     CQNSystem* pSystem = nSystem >= 0 && nSystem < m_arrSystem.GetSize() ? m_arrSystem.GetAt(nSystem) : nullptr;
     if (!pPage || !pSystem) return 0;
@@ -197,7 +195,6 @@ int CQNDoc::InsertOssia(POINT pt, int nSystem, int nStaff, int nFirst, int nLast
 }
 
 int CQNDoc::SetSelOssiaAttr(unsigned long dwAttr) {
-    SeeScreenPositions();
     CQNStaff* pOssia = SelectedOssiaStaff();
     if (!pOssia) return 0;
     // No undo step of its own: an earlier pending one would undo part of this.
@@ -207,7 +204,6 @@ int CQNDoc::SetSelOssiaAttr(unsigned long dwAttr) {
 }
 
 CQNStaff* CQNDoc::SelectedOssiaStaff() {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     CQNBlock* pBlock = pPage ? pPage->IsOssiaSelected() : nullptr;
     return pBlock && pBlock->GetStaffNum() > 0 ? pBlock->GetStaff(0) : nullptr;
@@ -229,7 +225,6 @@ short CQNBlock::AddMeasInOssia(int nIndex, unsigned long dwFlags, short nCount, 
 }
 
 int CQNDoc::InsertMeasuresInOssia(int nIndex, int nCount, unsigned long dwFlags) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     CQNBlock* pBlock = pPage ? pPage->IsOssiaSelected() : nullptr;
     if (!pBlock || pBlock->GetStaffNum() == 0) return 0;
@@ -299,7 +294,6 @@ short CQNBlock::DeleteMeasInOssia(int nIndex, short nCount) {
 }
 
 int CQNDoc::DeleteMeasuresInOssia(short a, int b) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     CQNBlock* pBlock = pPage ? pPage->IsOssiaSelected() : nullptr;
     if (!pBlock || pBlock->GetStaffNum() == 0 || !pBlock->GetStaff(0)) return 0;
@@ -327,7 +321,6 @@ int CQNDoc::DeleteMeasuresInOssia(short a, int b) {
 }
 
 void CQNDoc::ForgetLine(CQNBlock* pBlock) {
-    SeeScreenPositions();
     // Whichever page lists the line lets go of it: a page left listing it would draw and
     // save a freed line.
     for (short p = 0; p < GetPageNum(); ++p) {
@@ -338,7 +331,6 @@ void CQNDoc::ForgetLine(CQNBlock* pBlock) {
 }
 
 void CQNDoc::DeleteOssia() {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     if (!pPage) return;
     POINT corner{0, 0};
@@ -381,7 +373,6 @@ CQNStaff* CQNBlock::GetSelStaff(int x, int y) {
 }
 
 CQNStaff* CQNDoc::GetSelStaff(POINT pt, CQNBlock*& pLine) {
-    SeeScreenPositions();
     pLine = nullptr;
     CQNPage* pPage = GetPage(m_nCurPage);
     if (!pPage) return nullptr;

@@ -29,14 +29,12 @@ LONG MeasuresOf(const CQNPage* pPage) {
 }  // namespace
 
 CQNPage* CQNDoc::TemplatePage(int a) const {
-    SeeScreenPositions();
     for (int p = std::min(a, GetPageNum() - 1); p >= 0; --p)
         if (GetPage(static_cast<short>(p))->GetBlockNum() > 0) return GetPage(static_cast<short>(p));
     return nullptr;
 }
 
 void CQNDoc::RenumberLines() {
-    SeeScreenPositions();
     LONG next = 0;
     for (short p = 0; p < GetPageNum(); ++p) {
         CQNPage* pPage = GetPage(p);
@@ -49,7 +47,6 @@ void CQNDoc::RenumberLines() {
 }
 
 CQNPage* CQNDoc::NewPageAt(int nIndex) {
-    SeeScreenPositions();
     auto* pPage = new (std::nothrow) CQNPage;
     if (!pPage) {
         ShowErrorMessage(1);
@@ -67,7 +64,6 @@ CQNPage* CQNDoc::NewPageAt(int nIndex) {
 // ---- inserting -------------------------------------------------------------------------------
 
 int CQNDoc::InsertPage(int a, int nCount, unsigned long dwFlags) {
-    SeeScreenPositions();
     if (a < 0 || a >= GetPageNum() || !GetPage(static_cast<short>(a)) || nCount < 1) return 0;
     CQNSystem* pSystem = MainSystem();
     CQNPage* pCurPage = m_pCurPage;
@@ -152,7 +148,6 @@ int CQNDoc::InsertPage(int a, int nCount, unsigned long dwFlags) {
 }
 
 int CQNDoc::InsertMakeEndPage(short nIndex, CQNSystem* pSystem, LONG nFirst, LONG nCount) {
-    SeeScreenPositions();
     CQNPage* pPage = NewPageAt(nIndex);
     if (!pPage) return 0;
     const LONG nPerBlock = m_FileInfo.UsableMeasPerBlock();
@@ -182,7 +177,6 @@ int CQNDoc::InsertMakeEndPage(short nIndex, CQNSystem* pSystem, LONG nFirst, LON
 }
 
 short CQNDoc::InsertPageEnable(int a, int nCount, unsigned long dwFlags) {
-    SeeScreenPositions();
     if (dwFlags & kPageEmpty) return -1;
     const CQNPage* pTemplate = TemplatePage(a);
     const LONG m = pTemplate ? MeasuresOf(pTemplate)
@@ -197,7 +191,6 @@ short CQNDoc::InsertPageEnable(int a, int nCount, unsigned long dwFlags) {
 // ---- deleting --------------------------------------------------------------------------------
 
 int CQNDoc::DeletePages(int nStart, int nEnd) {
-    SeeScreenPositions();
     if (nEnd < nStart) std::swap(nStart, nEnd);
     if (nStart >= GetPageNum()) return -1;
     if (nEnd > GetPageNum() - 1) nEnd = GetPageNum() - 1;
@@ -239,7 +232,6 @@ int CQNDoc::IsUndoEnablePageDel(int, int) { return 0; }
 // ---- re-flowing ------------------------------------------------------------------------------
 
 void CQNDoc::UpdatePage(int bAllPagesFull) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     CQNPage* pPage = GetPage(0);
     if (!pSystem || !pPage) return;
@@ -309,7 +301,6 @@ void CQNDoc::UpdatePage(int bAllPagesFull) {
 CQNPage* CQNDoc::GetCurrentPage() { return GetPage(m_nCurPage); }
 
 int CQNDoc::GetCurrentPageNum() {
-    SeeScreenPositions();
     if (m_nCurPage >= GetPageNum()) {
         m_nCurPage = static_cast<short>(GetPageNum() - 1);
         if (m_nCurPage >= 0) m_pCurPage = GetPage(m_nCurPage);

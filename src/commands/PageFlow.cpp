@@ -12,7 +12,6 @@
 #include "model/SelRect.h"
 
 void CQNDoc::FlowMeasuresOverLines(short nStartPage, const CQNBlock* pTarget, short n) {
-    SeeScreenPositions();
     const bool bEvery = pTarget == nullptr;
     LONG shift = 0;
     const CQNBlock* pLast = nullptr;
@@ -64,7 +63,6 @@ void CQNDoc::FlowMeasuresOverLines(short nStartPage, const CQNBlock* pTarget, sh
 }
 
 int CQNDoc::SetMeasCountOfLines(short nStartPage, const CQNBlock* pTarget, short n) {
-    SeeScreenPositions();
     // A line of no measures would never take up the rest of the score.
     if (n < 1) return 0;
     // No undo step of its own: an earlier pending one may name lines and pages the
@@ -83,14 +81,12 @@ int CQNDoc::SetMeasCountOfLines(short nStartPage, const CQNBlock* pTarget, short
 }
 
 int CQNDoc::SetAllBlockMeasCount(short n) {
-    SeeScreenPositions();
     if (n < 1) return 0;
     m_FileInfo.m_nMeasPerBlock = n;
     return SetMeasCountOfLines(0, nullptr, n);
 }
 
 int CQNDoc::SetSelBlockMeasCount(short n) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(m_nCurPage);
     CQNBlock* pLine = pPage && m_nCurPage >= 0 ? pPage->GetBlock(m_nCurBlock) : nullptr;
     // Without a current line there is nothing to give the count to.
@@ -99,7 +95,6 @@ int CQNDoc::SetSelBlockMeasCount(short n) {
 }
 
 int CQNDoc::SetAnyBlockMeasCount(short nPage, short nLine, short n) {
-    SeeScreenPositions();
     CQNPage* pPage = nPage >= 0 ? GetPage(nPage) : nullptr;
     CQNBlock* pLine = pPage ? pPage->GetBlock(nLine) : nullptr;
     if (!pLine) return 0;
@@ -107,7 +102,6 @@ int CQNDoc::SetAnyBlockMeasCount(short nPage, short nLine, short n) {
 }
 
 int CQNDoc::FlowLinesOverPages(short nStartPage, short k, bool bEvery) {
-    SeeScreenPositions();
     // A page must take at least one line, or the lines left over would ask for new
     // pages without end.
     if (k < 1) return 0;
@@ -178,26 +172,22 @@ int CQNDoc::FlowLinesOverPages(short nStartPage, short k, bool bEvery) {
 int CQNDoc::SetAllPageBlockCount(short n) { return FlowLinesOverPages(0, n, true); }
 
 int CQNDoc::SetSelPageBlockCount(short n) {
-    SeeScreenPositions();
     if (m_nCurPage < 0 || m_nCurPage >= GetPageNum()) return 0;
     return FlowLinesOverPages(m_nCurPage, n, false);
 }
 
 short CQNDoc::GetBlockCountOnCurrentPage() {
-    SeeScreenPositions();
     const CQNPage* pPage = m_nCurPage >= 0 ? GetPage(m_nCurPage) : nullptr;
     return pPage ? pPage->GetBlockNum() : 0;
 }
 
 short CQNDoc::GetMeasCountOnCurrentBlock() {
-    SeeScreenPositions();
     const CQNPage* pPage = m_nCurPage >= 0 ? GetPage(m_nCurPage) : nullptr;
     const CQNBlock* pLine = pPage ? pPage->GetBlock(m_nCurBlock) : nullptr;
     return pLine ? pLine->m_nMeasCount : 0;
 }
 
 short CQNDoc::GetMeasCountOnSelBlock() {
-    SeeScreenPositions();
     for (int i = 0; i < m_arrSelRect.GetSize(); ++i) {
         tagSelRect* pSel = m_arrSelRect.GetAt(i);
         for (short p = 0; p < GetPageNum(); ++p) {
@@ -224,7 +214,6 @@ short CQNDoc::GetMeasCountOnSelBlock() {
 }
 
 short CQNDoc::GetFirstPageIndex(int bWithBlocks) {
-    SeeScreenPositions();
     if (bWithBlocks != 1) return 0;
     for (int p = 0; p < m_arrPage.GetSize(); ++p) {
         const CQNPage* pPage = m_arrPage.GetAt(p);

@@ -7,7 +7,6 @@
 #include "model/QNPage.h"
 
 void CQNDoc::ChangePageInfo(POINT ptPaper, RECT rcMargin, short nFirstTop, short nIndent, POINT ptDpi) {
-    SeeScreenPositions();
     CQNFileInfo& fi = m_FileInfo;
     const short nOldTop = fi.m_nFirstBlockTop;
     const short nOldIndent = fi.m_nLeftIndent;

@@ -269,7 +269,6 @@ void ScaleLine(CQNBlock& line, int nNewX, int nNewY, int nOldX, int nOldY) {
 }  // namespace
 
 void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
-    SeeScreenPositions();
     // A resolution read from a file may be 0 or negative: there is nothing to scale by.
     if (ptOldDpi.x <= 0 || ptOldDpi.y <= 0 || ptNewDpi.x <= 0 || ptNewDpi.y <= 0) return;
     Rescaler r{};
@@ -355,7 +354,6 @@ void CQNDoc::UpdatePosLogicDot(POINT ptOldDpi, POINT ptNewDpi) {
 }
 
 void CQNDoc::SetResolution(POINT ptDpi) {
-    SeeScreenPositions();
     CQNCtrlTool& settings = m_CtrlTool;
     if (ptDpi.x <= 0 || ptDpi.y <= 0 || (settings.m_lDpiX == ptDpi.x && settings.m_lDpiY == ptDpi.y)) return;
     const POINT ptOld{settings.m_lDpiX, settings.m_lDpiY};
@@ -417,7 +415,6 @@ void ScaleMapSymbolToHeight(CQNMsg& m, const Rescaler& r) {
 }  // namespace
 
 void CQNDoc::UpdatePosYA(int nHeight) {
-    SeeScreenPositions();
     if (nHeight == m_nStaffHeight) return;
     // Heights are whole multiples of 8, so that half a line spacing is never 0.
     if (nHeight < 8 || nHeight % 8 != 0 || nHeight > 0x7FF8) return;

@@ -54,7 +54,6 @@ int CQNSystem::IsRestMeas(LONG nMeas) {
 }
 
 void CQNDoc::CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem || nCount < 2 || nFirst < 0) return;
     for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
@@ -98,7 +97,6 @@ void CQNDoc::CompressRest(LONG nFirst, short nCount, int nPercent, LOGFONTA font
 }
 
 void CQNDoc::CompressRestMeas(LONG nFirst, LONG nLast, int nPercent, LOGFONTA font) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     CQNStaff* pFirstStaff = pSystem && pSystem->GetStaffNum() > 0 ? pSystem->GetStaff(0) : nullptr;
     if (!pFirstStaff) return;
@@ -164,7 +162,6 @@ void CQNDoc::CompressRestMeas(LONG nFirst, LONG nLast, int nPercent, LOGFONTA fo
 }
 
 int CQNDoc::CompressRestMeas(int nPercent, LOGFONTA font, unsigned long dwMode) {
-    SeeScreenPositions();
     int nFirst = 0, nLast = 0;
     if (dwMode == 1) {
         GetSelMeasNumRange(nFirst, nLast);

@@ -154,7 +154,6 @@ struct Collector {
 }  // namespace
 
 int CQNDoc::GetSelMsgCount() {
-    SeeScreenPositions();
     m_arrSelKey.RemoveAll();
     if (m_bSelectAllPages) {
         // Every symbol of the score is selected: the list holds them all, so that the
@@ -176,7 +175,6 @@ int CQNDoc::GetSelMsgCount() {
 }
 
 int CQNDoc::GetSelMsgCount(short nIndex) {
-    SeeScreenPositions();
     m_arrSelKey.RemoveAll();
     if (nIndex < 0 || nIndex >= m_arrSelRect.GetSize() || !m_arrSelRect.GetAt(nIndex)) return 0;
     Collector c{*this, *m_arrSelRect.GetAt(nIndex), true};
@@ -185,7 +183,6 @@ int CQNDoc::GetSelMsgCount(short nIndex) {
 }
 
 CQNMsg* CQNDoc::GetSelNote(int i, int nSystem) {
-    SeeScreenPositions();
     if (i < 0 || i >= m_arrSelKey.GetSize() || nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return nullptr;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
     return pSystem ? pSystem->GetMsgFromMap(m_arrSelKey.GetAt(i)) : nullptr;
@@ -210,17 +207,14 @@ int FirstOnSel(CQNDoc& doc, BYTE kind, int nSystem, int nVoice, CQNMsg** ppMsg) 
 }  // namespace
 
 int CQNDoc::IsNoteOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
-    SeeScreenPositions();
     return FirstOnSel(*this, QNMSG_NOTE, nSystem, nVoice, ppMsg);
 }
 
 int CQNDoc::IsRestOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
-    SeeScreenPositions();
     return FirstOnSel(*this, QNMSG_REST, nSystem, nVoice, ppMsg);
 }
 
 int CQNDoc::IsBeamOnSel(int nSystem, int nVoice, CQNMsg** ppMsg) {
-    SeeScreenPositions();
     return FirstOnSel(*this, QNMSG_BEAM, nSystem, nVoice, ppMsg);
 }
 
@@ -229,7 +223,6 @@ void CQNDoc::SelectAllPages() { m_bSelectAllPages = 1; }
 int CQNDoc::IsSelectAllPages() { return m_bSelectAllPages; }
 
 void CQNDoc::SelectCurrentPage() {
-    SeeScreenPositions();
     RemoveAllSelRect(1, 0);
     const CQNFileInfo& fi = m_FileInfo;
     const LONG w = fi.m_nLeftMargin + fi.m_lPrintWidth + fi.m_nRightMargin;

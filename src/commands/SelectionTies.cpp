@@ -256,7 +256,6 @@ CQNMsg* PartnerInNextMeas(CQNMeas& meas, const CQNMsg& note) {
 }  // namespace
 
 int CQNDoc::BindByTie(int nVoice, int nArch, int nInset, int nRise, int nSide) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem || !BeginCurves(*this)) return 0;
     TieSelection(*this, nVoice, nArch, nInset, nRise, nSide, [&](const std::vector<DWORD>& notes) {
@@ -284,7 +283,6 @@ int CQNDoc::BindByTie(int nVoice, int nArch, int nInset, int nRise, int nSide) {
 }
 
 int CQNDoc::BindByTie1(int nVoice, int nArch, int nInset, int nRise, int nSide) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem || !BeginCurves(*this)) return 0;
     // A note's partner may be the first note of the next measure, outside the
@@ -316,7 +314,6 @@ int CQNDoc::BindByTie1(int nVoice, int nArch, int nInset, int nRise, int nSide) 
 }
 
 int CQNDoc::BindBySlur(int nVoice, int nArch, int nInset, int nRise, int nSide) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem) return 1;
     if (!BeginCurves(*this)) return 1;
@@ -338,7 +335,6 @@ int CQNDoc::BindBySlur(int nVoice, int nArch, int nInset, int nRise, int nSide) 
 }
 
 int CQNDoc::BindByTieInTool(CQNMsg* pNote, int nArch, int nInset, int nRise, int bApply, int bAllowKeyDiff) {
-    SeeScreenPositions();
     if (!IsEnoughMemory(1000000)) return 0;
     CQNMeas* pMeas = pNote ? pitch::ParentMeas(*pNote) : nullptr;
     CQNStaff* pStaff = pMeas ? pMeas->GetParentStaff() : nullptr;
@@ -370,7 +366,6 @@ int CQNDoc::BindByTieInTool(CQNMsg* pNote, int nArch, int nInset, int nRise, int
 }
 
 void CQNDoc::SelNoteChangeTieSlurDir(short nVoice, int bAbove) {
-    SeeScreenPositions();
     GetSelMsgCount();
     ResetBackup();
     if (!BackupSelection(*this)) return;
@@ -387,7 +382,6 @@ void CQNDoc::SelNoteChangeTieSlurDir(short nVoice, int bAbove) {
 }
 
 void CQNDoc::UpdateTieSlurType(int bX, int nInset, int bY, int nRise, int bHeight, int nArch, int) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem) return;
     auto signed_ = [](short field, int v) { return static_cast<short>(field < 0 ? -std::abs(v) : std::abs(v)); };

@@ -73,7 +73,6 @@ void SortBySystemOrder(CQNBlock* pBlock) {
 
 int CQNDoc::InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAfter, int nType, int nValue1,
                          int nValue2, int bBackup) {
-    SeeScreenPositions();
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize() || nCount < 1) return 0;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
@@ -123,7 +122,6 @@ int CQNDoc::InsertStaves(int nStaff, int nCount, int nSystem, unsigned long bAft
 // ---- retyping --------------------------------------------------------------------------------
 
 void CQNDoc::ChangeStaffType(int nStaff, int nType, int nClef, int nLines, int nSizePercent) {
-    SeeScreenPositions();
     CQNStaff* pStaff = GetStaff(nStaff, 0);
     if (!pStaff) return;
     // No undo step of its own: an earlier pending one would undo part of this.
@@ -173,7 +171,6 @@ void CQNDoc::ChangeStaffType(int nStaff, int nType, int nClef, int nLines, int n
 // ---- deleting and swapping ---------------------------------------------------------------------
 
 int CQNDoc::DeleteStaves(int nFirst, int nLast, int nSystem) {
-    SeeScreenPositions();
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return -1;
     CQNSystem* pSystem = MainSystem();
@@ -245,7 +242,6 @@ int CQNDoc::DeleteStaves(int nFirst, int nLast, int nSystem) {
 }
 
 int CQNDoc::MoveStaff(int a, int b, unsigned long) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem || a < 0 || b < 0 || a >= pSystem->GetStaffNum() || b >= pSystem->GetStaffNum()) return 0;
     CQNStaff* pA = pSystem->GetStaff(static_cast<short>(a));
@@ -288,7 +284,6 @@ int CQNDoc::IsUndoEnableStaffDel(int, int, int) { return 0; }
 // ---- queries -----------------------------------------------------------------------------------
 
 int CQNDoc::GetSelStavesCount(int nSystem) {
-    SeeScreenPositions();
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return -1;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
@@ -313,7 +308,6 @@ int CQNDoc::GetSelStavesCount(int nSystem) {
 }
 
 int CQNDoc::GetSelStaffNum(int i) {
-    SeeScreenPositions();
     if (i < 0 || i >= static_cast<int>(g_selectedStaves.size())) return -1;
     const auto& [pSystem, pStaff] = g_selectedStaves[static_cast<size_t>(i)];
     if (!CQNSystem::IsLive(pSystem)) return -1;
@@ -323,7 +317,6 @@ int CQNDoc::GetSelStaffNum(int i) {
 }
 
 int CQNDoc::GetSelStaffNumRange(int& nFirst, int& nLast) {
-    SeeScreenPositions();
     nFirst = nLast = -1;
     for (short p = 0; p < GetPageNum(); ++p) {
         CQNPage* pPage = GetPage(p);
@@ -345,20 +338,17 @@ int CQNDoc::GetSelStaffNumRange(int& nFirst, int& nLast) {
 }
 
 int CQNDoc::GetCurrentStaffNum() {
-    SeeScreenPositions();
     if (!m_pCurStaff || (m_pCurBlock && m_pCurBlock->m_byBlockKind == QNBLOCK_OSSIA)) return 0;
     const short s = m_pCurStaff->GetIndexInSystem();
     return s < 0 ? 0 : s;
 }
 
 int CQNDoc::GetStaffSelStatus(int nStaff, int) {
-    SeeScreenPositions();
     if (nStaff < 0 || nStaff >= GetStavesCount(0)) return 0;
     return IsStaffSelected(static_cast<short>(nStaff));
 }
 
 int CQNDoc::SetStaff(int nStaff, const CQNStaff& value, int nSystem) {
-    SeeScreenPositions();
     if (nSystem < 0) nSystem = m_nCurSystem;
     CQNStaff* pStaff = GetStaff(nStaff, nSystem);
     if (!pStaff) return 0;
@@ -400,7 +390,6 @@ int CQNDoc::SetStaff(int nStaff, const CQNStaff& value, int nSystem) {
 }
 
 CString CQNDoc::GetStaffName(int nStaff, int) {
-    SeeScreenPositions();
     const CQNStaff* pStaff = GetStaff(nStaff, 0);
     if (!pStaff) return CString("");
     // The field holds up to 32 characters and need not end in a terminator.

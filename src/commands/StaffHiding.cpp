@@ -73,7 +73,6 @@ int CQNBlock::IsStaffVisible() {
 }
 
 int CQNDoc::IsStaffVisible() {
-    SeeScreenPositions();
     const CQNSystem* pSystem = MainSystem();
     if (!pSystem) return 0;
     if (m_arrSelRect.GetSize() == 0)
@@ -98,7 +97,6 @@ int CQNDoc::IsStaffVisible() {
 // Neither takes an undo step of its own: once a line hides or shows a staff, an earlier
 // pending step would put back lines in places they no longer hold.
 void CQNDoc::StaffHide(int nSystem, int nMode, unsigned char* pFlags) {
-    SeeScreenPositions();
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
     if (nMode == 1) {
@@ -162,7 +160,6 @@ void CQNDoc::StaffHide(int nSystem, int nMode, unsigned char* pFlags) {
 }
 
 void CQNDoc::StaffVisible(int nSystem, int, unsigned char*) {
-    SeeScreenPositions();
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return;
     const CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
     CQNPage* pPage = m_nCurPage >= 0 ? GetPage(m_nCurPage) : nullptr;

@@ -17,7 +17,6 @@ CQNBlock* CQNPage::GetCtrlStaffName(POINT pt, short* pIndex) {
 }
 
 CQNBlock* CQNDoc::GetCtrlStaffName(POINT pt, short* pIndex) {
-    SeeScreenPositions();
     // Names are dragged only with Alt held; a plain click goes to the music.
     if (GetKeyState(VK_MENU) == 0 || GetPageNum() == 0) return nullptr;
     m_pCurPage = GetPage(m_nCurPage);
@@ -38,7 +37,6 @@ std::vector<bool> NameSlots(const CQNBlock& line) {
 }  // namespace
 
 void CQNDoc::MakeAllPageStaffName() {
-    SeeScreenPositions();
     bool bChanged = false;
     for (short p = 0; p < GetPageNum(); ++p) {
         CQNBlock* pFirst = GetPage(p)->GetBlock(0);

@@ -45,7 +45,6 @@ constexpr int kBound = 1 << 20;
 }  // namespace
 
 void CQNDoc::SetTempo(int nFirst, int nLast, int nValue, int nEndValue, int nMode) {
-    SeeScreenPositions();
     if (!IsEnoughMemory(1000000)) return;
     if (nLast < nFirst) std::swap(nFirst, nLast);
     // No score has this many measures nor a tempo this large; held here, the ramp's
@@ -97,7 +96,6 @@ void CQNDoc::SetTempo(int nFirst, int nLast, int nValue, int nEndValue, int nMod
 
 int CQNDoc::SetTempoSign(CQNMsg* pMark, int nType1, int nBpm, int nType2, unsigned char* pBytes, int nLength,
                          unsigned long dwFlags) {
-    SeeScreenPositions();
     // A tempo of no beats has no duration to store, and a head block is at most a
     // 16-bit length: both are refused with the mark untouched.
     if (!pMark || nBpm <= 0 || nLength < 0 || nLength > 0x7FFF || (nLength > 0 && !pBytes)) return 0;

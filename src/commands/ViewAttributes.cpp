@@ -18,7 +18,6 @@ constexpr int kViewElements = 4;
 }  // namespace
 
 CQNStaff* CQNDoc::GetViewAttrStaff(short nStaff) {
-    SeeScreenPositions();
     if (nStaff < 0) {
         // Bit 15 names the first staff of the selected ossia line.
         CQNPage* pPage = GetPage(m_nCurPage);
@@ -31,7 +30,6 @@ CQNStaff* CQNDoc::GetViewAttrStaff(short nStaff) {
 }
 
 void CQNDoc::SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned char byFlags) {
-    SeeScreenPositions();
     if (!IsEnoughMemory(1000000)) return;
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff || nFirst < 0) return;
@@ -60,7 +58,6 @@ void CQNDoc::SetMeasViewAttr(short nStaff, short nFirst, short nLast, unsigned c
 }
 
 unsigned char CQNDoc::GetMeasViewAttr(short nStaff, short nMeas) {
-    SeeScreenPositions();
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     // A measure past the staff's end has no byte: 0, as for a staff that is not there.
     CQNMeas* pMeas = pStaff && nMeas >= 0 ? pStaff->GetMeas(nMeas) : nullptr;
@@ -68,7 +65,6 @@ unsigned char CQNDoc::GetMeasViewAttr(short nStaff, short nMeas) {
 }
 
 void CQNDoc::SetStaffViewAttr(short nStaff, unsigned char byFlags, unsigned long, int nSizePercent) {
-    SeeScreenPositions();
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff) return;
     BYTE by = pStaff->m_byVisible;
@@ -85,7 +81,6 @@ void CQNDoc::SetStaffViewAttr(short nStaff, unsigned char byFlags, unsigned long
 }
 
 unsigned char CQNDoc::GetStaffViewAttr(short nStaff, int& nSizePercent) {
-    SeeScreenPositions();
     CQNStaff* pStaff = GetViewAttrStaff(nStaff);
     if (!pStaff) return 0;
     if (nStaff < 0) nSizePercent = pStaff->m_nValue;

@@ -48,7 +48,6 @@ bool IsBeatSymbol(BYTE kind) {
 }  // namespace
 
 CPoint CQNDoc::GetCaretXY() {
-    SeeScreenPositions();
     CPoint pt(0, 0);
     if (!m_pCurPage || !m_pCurBlock) return pt;
     if (m_arrPage.GetSize() == 0 || m_nCurPage > m_arrPage.GetSize() - 1) return pt;
@@ -83,7 +82,6 @@ CPoint CQNDoc::GetCaretXY() {
 }
 
 void CQNDoc::SetEditStatus(tagPOINT pt) {
-    SeeScreenPositions();
     m_bSelectAllPages = 0;
     POINT rel{0, 0};
     CQNMeas* pMeas = GetPointedMeas(pt, &rel, 1, nullptr);
@@ -96,7 +94,6 @@ void CQNDoc::SetEditStatus(tagPOINT pt) {
 }
 
 void CQNDoc::JumpToPage(int nPage) {
-    SeeScreenPositions();
     int n = nPage < m_arrPage.GetSize() - 1 ? nPage : m_arrPage.GetSize() - 1;
     if (n <= 0) n = 0;
     m_nCurPage = static_cast<short>(n);
@@ -133,7 +130,6 @@ void CQNDoc::JumpToPage(int nPage) {
 }
 
 short CQNDoc::JumpToMeas(int n) {
-    SeeScreenPositions();
     CQNSystem* pScore = ScoreOf(*this);
     if (!pScore || n < 1 || n > pScore->GetMeasNum()) {
         // Out of range: the current place is only repaired, so that it stays valid.
@@ -183,7 +179,6 @@ short CQNDoc::JumpToMeas(int n) {
 }
 
 short CQNDoc::OneStepMeas(int nCode) {
-    SeeScreenPositions();
     CQNSystem* pScore = ScoreOf(*this);
     if (nCode == 1) {
         if (m_nCaretMeasNo <= 1) return -1;
@@ -199,7 +194,6 @@ short CQNDoc::OneStepMeas(int nCode) {
 }
 
 short CQNDoc::OneStep(int nCode) {
-    SeeScreenPositions();
     switch (nCode) {
         case 1:
         case 2:
@@ -250,7 +244,6 @@ short CQNDoc::OneStep(int nCode) {
 }
 
 short CQNDoc::CaretMoveUpDown(int bUp) {
-    SeeScreenPositions();
     CQNPage* pPage = m_nCurPage >= 0 && m_nCurPage < m_arrPage.GetSize() ? m_arrPage.GetAt(m_nCurPage) : nullptr;
     if (!pPage || !m_pCurBlock) return -1;
     if (bUp) {
@@ -311,7 +304,6 @@ short CQNDoc::CaretMoveUpDown(int bUp) {
 }
 
 CPoint CQNDoc::GetCaretPos(int& nHeight) {
-    SeeScreenPositions();
     m_ptCaret = GetCaretXY();
     nHeight = 0;
     if (m_pCurStaff) {
@@ -324,7 +316,6 @@ CPoint CQNDoc::GetCaretPos(int& nHeight) {
 }
 
 void CQNDoc::SetCusorInfo(tagPOINT pt) {
-    SeeScreenPositions();
     m_CursorInfo.pBlock = nullptr;
     m_CursorInfo.pMeas = nullptr;
     m_CursorInfo.pStaff = nullptr;
@@ -353,7 +344,6 @@ void CQNDoc::SetCusorInfo(tagPOINT pt) {
 }
 
 short CQNDoc::GetCusorPak(int bUseMouse) {
-    SeeScreenPositions();
     CQNMeas* pMeas = bUseMouse ? m_CursorInfo.pMeas : m_pCurMeas;
     if (!pMeas) return 0;
     const int beats = BeatsOf(*pMeas);
@@ -366,7 +356,6 @@ short CQNDoc::GetCusorPak(int bUseMouse) {
 }
 
 short CQNDoc::GetCusorTicks(int bUseMouse) {
-    SeeScreenPositions();
     // The mouse is over no measure: there is no tick under it.
     if (bUseMouse && !m_CursorInfo.pMeas) return 0;
     CQNMeas* pMeas = bUseMouse ? m_CursorInfo.pMeas : m_pCurMeas;
@@ -383,7 +372,6 @@ short CQNDoc::GetCusorTicks(int bUseMouse) {
 }
 
 short CQNDoc::GetBeatCaretPos(int nBeat, int nBeats, int nMeas) {
-    SeeScreenPositions();
     WORD best = 0xFFFF;
     for (int s = 0; s < GetStavesCount(-1); ++s) {
         CQNStaff* pStaff = GetStaff(s, 0);
@@ -414,7 +402,6 @@ short CQNDoc::GetBeatCaretPos(int nBeat, int nBeats, int nMeas) {
 }
 
 int CQNDoc::GetPlayCaretPos(int nMeas, int nBeats, int nBeat, CPoint& pt) {
-    SeeScreenPositions();
     if (m_nCaretMeasNo != nMeas + 1) {
         m_nCaretMeasNo = static_cast<short>(nMeas + 1);
         JumpToMeas(nMeas + 1);

@@ -105,7 +105,6 @@ int ApplyClef(CQNDoc& doc, CQNMeas* pMeas, short nClef, int nX, LONG nLast) {
 }
 
 int CQNDoc::UpdateDelClefType(CQNMsg* pClef) {
-    SeeScreenPositions();
     ResetBackup();
     if (!TakeWholeBackup()) return 0;
     m_bModified = 1;
@@ -145,7 +144,6 @@ int CQNDoc::UpdateDelClefType(CQNMsg* pClef) {
 }
 
 void CQNDoc::UpdateClefType(CQNMeas* pMeas) {
-    SeeScreenPositions();
     if (!pMeas) return;
     CQNStaff* pStaff = pMeas->GetParentStaff();
     const short nIndex = pStaff ? pStaff->GetMeasIndex(pMeas) : static_cast<short>(-1);
@@ -168,7 +166,6 @@ void CQNDoc::UpdateClefType(CQNMeas* pMeas) {
 }
 
 int CQNDoc::InsertNewClefMsg(CQNMeas* pMeas, short nClef, int nX) {
-    SeeScreenPositions();
     if (!pMeas) return 0;
     CQNStaff* pStaff = pMeas->GetParentStaff();
     if (!pStaff) return 0;

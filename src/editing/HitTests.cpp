@@ -67,7 +67,6 @@ void MakeCurrent(CQNDoc& doc, const tagSHOWNMEAS& m) {
 }  // namespace
 
 CQNSystem* CQNDoc::GetPointedSystem(tagPOINT pt) {
-    SeeScreenPositions();
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     m_pCurBlock = pPage->GetBlockFromPoint(pt, nullptr);
@@ -76,7 +75,6 @@ CQNSystem* CQNDoc::GetPointedSystem(tagPOINT pt) {
 }
 
 CQNStaff* CQNDoc::GetPointedStaff(tagPOINT pt) {
-    SeeScreenPositions();
     if (!GetPointedSystem(pt) || !m_pCurBlock) return nullptr;
     CQNMeas* pMeas = m_pCurBlock->GetMeasFromPoint(pt, nullptr, nullptr, nullptr);
     if (!pMeas) return nullptr;
@@ -120,7 +118,6 @@ CQNBlock* NearestLine(CQNPage& page, POINT pt, int bOssiaSpan, short* pIndex) {
 }
 
 CQNMeas* CQNDoc::GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeCurrent, CQNBlock** ppBlock) {
-    SeeScreenPositions();
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     short nIndex = 0;
@@ -142,12 +139,10 @@ CQNMeas* CQNDoc::GetPointedNearMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeC
 }
 
 CQNMeas* CQNDoc::GetPointedMeas(tagPOINT pt, tagPOINT* pRelative, int bMakeCurrent, CQNBlock** ppBlock) {
-    SeeScreenPositions();
     return GetPointedNearMeas(pt, pRelative, bMakeCurrent, ppBlock);
 }
 
 CQNMsg* CQNDoc::GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice) {
-    SeeScreenPositions();
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     CQNMsg* pHit = nullptr;
@@ -168,7 +163,6 @@ CQNMsg* CQNDoc::GetPointedNoteMsg(tagPOINT pt, unsigned char byVoice) {
 }
 
 CQNMsg* CQNDoc::GetCtrlPointedMsg(tagPOINT pt, unsigned char byVoice, int bMakeCurrent, tagPOINT pt2) {
-    SeeScreenPositions();
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     // Ties and slurs keep their handles in view coordinates.
@@ -190,7 +184,6 @@ CQNMsg* CQNDoc::GetCtrlPointedMsg(tagPOINT pt, unsigned char byVoice, int bMakeC
 }
 
 CQNBlock* CQNDoc::GetCtrlPointedStaff(tagPOINT pt, short* pStaff, int bMakeCurrent) {
-    SeeScreenPositions();
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     short nStaff = -1;
@@ -202,7 +195,6 @@ CQNBlock* CQNDoc::GetCtrlPointedStaff(tagPOINT pt, short* pStaff, int bMakeCurre
 }
 
 CQNBlock* CQNDoc::GetCtrlPointedMeas(tagPOINT pt, short* pBar, int bMakeCurrent, short* pStaff) {
-    SeeScreenPositions();
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     short nBar = -1;
@@ -214,7 +206,6 @@ CQNBlock* CQNDoc::GetCtrlPointedMeas(tagPOINT pt, short* pBar, int bMakeCurrent,
 }
 
 CQNMeas* CQNDoc::GetCtrlPointedEnding(tagPOINT pt, short* pPart, int bFirstOnly) {
-    SeeScreenPositions();
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     CQNMeas* pFound = nullptr;
@@ -242,7 +233,6 @@ CQNMeas* CQNDoc::GetCtrlPointedEnding(tagPOINT pt, short* pPart, int bFirstOnly)
 }
 
 CQNMeas* CQNDoc::GetPointMyMeas(tagPOINT pt, tagPOINT* pRelative) {
-    SeeScreenPositions();
     CQNPage* pPage = RefreshCurrentPage(*this);
     if (!pPage) return nullptr;
     for (int i = 0; i < pPage->m_arrBlock.GetSize(); ++i) {
@@ -254,7 +244,6 @@ CQNMeas* CQNDoc::GetPointMyMeas(tagPOINT pt, tagPOINT* pRelative) {
 }
 
 BYTE CQNDoc::GetMidiKey(tagPOINT pt) {
-    SeeScreenPositions();
     POINT rel{0, 0};
     CQNMeas* pMeas = GetPointMyMeas(pt, &rel);
     if (!pMeas || m_arrSystem.GetSize() == 0) return 0;
@@ -281,7 +270,6 @@ BYTE CQNDoc::GetMidiKey(tagPOINT pt) {
 }
 
 CQNBlock* CQNDoc::GetBlockByMeas(CQNMeas* pMeas) {
-    SeeScreenPositions();
     if (!pMeas) return nullptr;
     const CQNStaff* pStaff = pMeas->GetParentStaff();
     if (!pStaff) return nullptr;

@@ -31,7 +31,6 @@ CQNBlock* SelectedOssiaLine(CQNDoc& doc) {
 // current one), which with flag 0x08 must be selected; a bad system or staff index is
 // refused.
 CQNStaff* CQNDoc::KeyCommandStaff(int nStaff, unsigned long dwFlags, int nSystem) {
-    SeeScreenPositions();
     CQNBlock* pOssia = SelectedOssiaLine(*this);
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return nullptr;
@@ -43,7 +42,6 @@ CQNStaff* CQNDoc::KeyCommandStaff(int nStaff, unsigned long dwFlags, int nSystem
 }
 
 void CQNDoc::ChangeTempo(int nTempo, int) {
-    SeeScreenPositions();
     if (m_pCurBlock && m_pCurBlock->m_byBlockKind == QNBLOCK_NORMAL && m_pCurMeas) {
         const CQNStaff* pStaff = m_pCurMeas->GetParentStaff();
         const int nIndex = pStaff ? pStaff->GetMeasIndex(m_pCurMeas) : -1;
@@ -56,7 +54,6 @@ void CQNDoc::ChangeTempo(int nTempo, int) {
 
 void CQNDoc::ChangeKeySignature(int nFirst, int nLast, int nStaff, BYTE byKind, int nCount, unsigned long dwFlags,
                                 int nSystem) {
-    SeeScreenPositions();
     CQNStaff* pStaff = KeyCommandStaff(nStaff, dwFlags, nSystem);
     if (!pStaff) return;
     DropObjectBackups();
@@ -66,7 +63,6 @@ void CQNDoc::ChangeKeySignature(int nFirst, int nLast, int nStaff, BYTE byKind, 
 
 int CQNDoc::ChangeCustomKeySign(int nFirst, int nLast, int nStaff, CQNMsg& keySign, unsigned long dwFlags,
                                 int nSystem) {
-    SeeScreenPositions();
     CQNStaff* pStaff = KeyCommandStaff(nStaff, dwFlags, nSystem);
     if (!pStaff) return 0;
     DropObjectBackups();
@@ -77,7 +73,6 @@ int CQNDoc::ChangeCustomKeySign(int nFirst, int nLast, int nStaff, CQNMsg& keySi
 }
 
 int CQNDoc::SetMeasBarType(int nFirst, int nLast, int nStartBar, int nEndBar, int nSystem) {
-    SeeScreenPositions();
     if (!IsEnoughMemory(1000000)) return 0;
     if (nLast < nFirst) std::swap(nFirst, nLast);
     // The first and last measure of each staff the command reaches.
@@ -105,7 +100,6 @@ int CQNDoc::SetMeasBarType(int nFirst, int nLast, int nStartBar, int nEndBar, in
 }
 
 void CQNDoc::ResetKeySign(int nStaff, int nFirst, int nLast, unsigned long) {
-    SeeScreenPositions();
     CQNStaff* pStaff = m_pCurSystem && nStaff >= 0 && nStaff < m_pCurSystem->GetStaffNum()
                            ? m_pCurSystem->GetStaff(static_cast<short>(nStaff))
                            : nullptr;

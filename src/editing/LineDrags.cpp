@@ -236,7 +236,6 @@ bool BackupCrossStaffColumns(const std::vector<LineRef>& lines, size_t at) {
 }  // namespace
 
 int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBackup) {
-    SeeScreenPositions();
     // Line places are 16-bit: a drag they cannot hold changes nothing.
     if (!FitsInShorts(pt)) return 0;
     const std::vector<LineRef> lines = AllLines(*this);
@@ -285,7 +284,6 @@ int CQNDoc::SetStaffPosByDelta(short nStaff, POINT pt, CQNBlock* pBlock, int bBa
 }
 
 int CQNDoc::SetMeasPosByDelta(POINT pt, CQNBlock* pBlock, int bBackup) {
-    SeeScreenPositions();
     if (!FitsInShorts(pt)) return 0;
     const std::vector<LineRef> lines = AllLines(*this);
     size_t at = 0;

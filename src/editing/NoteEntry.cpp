@@ -62,7 +62,6 @@ CQNMeas* EntryMeas(CQNDoc& doc, short nStaff, LONG nMeas) {
 }  // namespace
 
 CQNMsg* CQNDoc::InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto) {
-    SeeScreenPositions();
     if (!pProto) return nullptr;
     CQNMeas* pMeas = EntryMeas(*this, nStaff, nMeas);
     if (!pMeas) return nullptr;
@@ -80,7 +79,6 @@ CQNMsg* CQNDoc::InsertNewMsg(short nStaff, LONG nMeas, CQNMsg* pProto) {
 // to the next position or measure when the voice is full or the caret leaves the
 // measure. The result of a move to another measure, else 0.
 short CQNDoc::AdvanceCaret(CQNMsg& entered, int bLimitInside, int bMoveOn) {
-    SeeScreenPositions();
     CQNMeas* pMeas = m_pCurMeas;
     if (!pMeas || pMeas->WholeCount <= 0) return 0;
     int a = MulDiv(entered.GetPlayTime(), 256, pMeas->WholeCount);
@@ -119,7 +117,6 @@ int MousePosQuotize(CQNDoc* pDoc, tagPOINT pt, tagPOINT& out) {
 CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD wLengthAndDots, BYTE byVoice,
                                  short nTuplet, DWORD dwColor, LONG lStem, WORD wRatio, int nTempGap, LONG lConnect,
                                  int bRespace, int bAutoBeam, int bThird, int nRightPos) {
-    SeeScreenPositions();
     const int step = m_nLineSpace >> 1;
     if (lStem == 0) lStem = m_nFontSize;
     if (!m_pCurBlock) return nullptr;
@@ -175,7 +172,6 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(tagPOINT pt, short nKind, WORD wHeadType, WORD 
 // behind the symbol. The caller owns the undo step.
 CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace,
                                  int bThird, int* pCaretResult, int bRetime) {
-    SeeScreenPositions();
     if (!pProto) return nullptr;
     CQNMeas* pMeas = EntryMeas(*this, nStaff, nMeas);
     if (!pMeas) return nullptr;
@@ -211,7 +207,6 @@ CQNMsg* CQNDoc::InsertNewNoteMsg(short nStaff, LONG nMeas, CQNMsg* pProto, short
 
 CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bAutoBeam, int bRespace, int bThird,
                                            int bAdvance, int* pCaretResult) {
-    SeeScreenPositions();
     if (!pProto || !m_pCurMeas || !IsEnoughMemory(1000000)) return nullptr;
     CQNMeas* pMeas = m_pCurMeas;
     pProto->m_pSystem = pMeas->m_pSystem;
@@ -234,7 +229,6 @@ CQNMsg* CQNDoc::InsertNoteMsgInCurrentMeas(CQNMsg* pProto, short nTuplet, int bA
 }
 
 void CQNDoc::InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor) {
-    SeeScreenPositions();
     // A whole rest lasts the whole note divided: no divisor, no rest. The length lasts
     // only until the measure is settled below: the stream keeps no other length for a
     // whole rest, and the rest is timed at the whole note, as a read times it.
@@ -260,7 +254,6 @@ void CQNDoc::InsertRestToMeas(short nFirst, short nEnd, BYTE byDivisor) {
 }
 
 void CQNDoc::SetTimbre(short nStaff, BYTE byVoice, BYTE byProgram) {
-    SeeScreenPositions();
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pScore || nStaff < 0 || nStaff >= pScore->GetStaffNum() || byVoice >= kStaffVoices) return;
     CQNStaff* pStaff = pScore->GetStaff(nStaff);

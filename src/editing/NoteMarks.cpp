@@ -94,7 +94,6 @@ SIZE NoteMarkSize(int nMark, SIZE glyph) {
 }  // namespace
 
 int CQNDoc::GetHeadWidth(int nLengthCode) {
-    SeeScreenPositions();
     switch (nLengthCode) {
         case 0: return MulDiv(m_nStaffHeight, 614, 1000);
         case 1: return MulDiv(m_nStaffHeight, 412, 1000);
@@ -103,13 +102,11 @@ int CQNDoc::GetHeadWidth(int nLengthCode) {
 }
 
 int CQNDoc::GetHeadWidth(CQNMsg* pMsg) {
-    SeeScreenPositions();
     if (!pMsg || pMsg->m_byKind != QNMSG_NOTE) return m_nLineSpace;
     return GetHeadWidth(pMsg->m_wLengthCode & 0xFF);
 }
 
 int CQNDoc::SetDefaultPosOfNoteMark(unsigned int bBelow, CQNMsg* pNote, CQNMsg* pMark) {
-    SeeScreenPositions();
     // Only the marks the glyph-size table has rows for can be placed.
     if (!pNote || !pMark || !IsMarkIndex(pMark->m_nHeadType)) return 0;
     const short nMark = pMark->m_nHeadType;
@@ -150,7 +147,6 @@ int CQNDoc::SetDefaultPosOfNoteMark(unsigned int bBelow, CQNMsg* pNote, CQNMsg* 
 }
 
 int CQNDoc::SetDefaultPosOfSlide(int bHeadSide, CQNMsg* pNote, CQNMsg* pSlide) {
-    SeeScreenPositions();
     // The glyph-size table has rows for the four slide kinds only.
     if (!pNote || !pSlide || !IsSlideKind(pSlide->m_byKind)) return 0;
     auto isSlide = [](const CQNMsg& c) { return IsSlideKind(c.m_byKind); };
@@ -190,7 +186,6 @@ int CQNDoc::SetDefaultPosOfSlide(int bHeadSide, CQNMsg* pNote, CQNMsg* pSlide) {
 }
 
 int CQNDoc::AddNoteMarkOnSelNote(BYTE byVoice, int bBelow, int nKind, WORD wMark) {
-    SeeScreenPositions();
     const bool bMark = nKind == QNMSG_MARK;
     // A mark index the glyph-size table has no row for is refused before anything changes.
     if (bMark && !IsMarkIndex(wMark)) return 0;

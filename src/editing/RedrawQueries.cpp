@@ -17,7 +17,6 @@
 #include "notation/TimeModel.h"
 
 void CQNDoc::GetReDrawRect() {
-    SeeScreenPositions();
     CQNBlock* pBlock = m_pCurBlock;
     if (!pBlock) return;
     const CQNPage* pPage = m_nCurPage >= 0 && m_nCurPage < m_arrPage.GetSize() ? m_arrPage.GetAt(m_nCurPage) : nullptr;
@@ -68,12 +67,10 @@ void CQNDoc::GetReDrawRect() {
 }
 
 void CQNDoc::GetInvalidateRect(RECT* pRect) {
-    SeeScreenPositions();
     if (pRect) *pRect = m_rcInvalid;
 }
 
 CSize CQNDoc::GetScreenSize() {
-    SeeScreenPositions();
     RECT r{0, 0, m_FileInfo.m_lPrintWidth, m_FileInfo.m_lPrintHeight};
     if (const CQNPage* pPage = m_nCurPage >= 0 && m_nCurPage < m_arrPage.GetSize() ? m_arrPage.GetAt(m_nCurPage) : nullptr) {
         for (const auto* pList : {&pPage->m_arrBlock, &pPage->m_arrOssiaBlock}) {
@@ -108,14 +105,12 @@ void CQNPage::UpdateBlockPos() {
 }
 
 void CQNDoc::GetMemorySize(DWORD& nTotal) {
-    SeeScreenPositions();
     nTotal += static_cast<DWORD>(sizeof(CQNDoc) + sizeof(void*) * (m_arrSystem.GetSize() + m_arrPage.GetSize()));
     for (int i = 0; i < m_arrPage.GetSize(); ++i) m_arrPage.GetAt(i)->GetMemorySize(nTotal);
     if (m_arrSystem.GetSize() > 0) m_arrSystem.GetAt(0)->GetMemorySize(nTotal);
 }
 
 int CQNDoc::FindError(int& nStaff, int& nMeas, int nFirst, int nLast) {
-    SeeScreenPositions();
     const int nPrevStaff = nStaff, nPrevMeas = nMeas;
     const int nCount = GetMeasCount(-1, 0);
     if (nFirst < 0) nFirst = 0;
@@ -149,7 +144,6 @@ int CQNDoc::FindError(int& nStaff, int& nMeas, int nFirst, int nLast) {
 }
 
 int CQNDoc::GetMeasPak(LONG nMeas, short& nNumerator, short& nDenominator) {
-    SeeScreenPositions();
     const CQNMeas* pMeas = GetMeasure(nMeas, 0, 0);
     if (!pMeas) return 0;
     nNumerator = pMeas->m_nNumerator;
@@ -158,7 +152,6 @@ int CQNDoc::GetMeasPak(LONG nMeas, short& nNumerator, short& nDenominator) {
 }
 
 int CQNDoc::GetMeasPak(LONG nMeas, CString& strText, CString&) {
-    SeeScreenPositions();
     const CQNMeas* pMeas = GetMeasure(nMeas, 0, 0);
     if (!pMeas) return 0;
     strText = CString(pMeas->TimeSigText, static_cast<int>(strnlen(pMeas->TimeSigText, sizeof pMeas->TimeSigText)));

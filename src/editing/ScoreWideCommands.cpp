@@ -45,7 +45,6 @@ bool TempoGlyph(int nCode, short& nGlyph, BYTE& byDot) {
 }  // namespace
 
 void CQNDoc::StaffHide() {
-    SeeScreenPositions();
     CQNSystem* pScore = MainSystem();
     if (!pScore) return;
     std::vector<CQNStaff*> hidden;
@@ -75,7 +74,6 @@ void CQNDoc::StaffHide() {
 }
 
 void CQNDoc::StaffVisible() {
-    SeeScreenPositions();
     if (!MainSystem()) return;
     // The layout drops an earlier pending step of single objects.
     UpdatePage(0);
@@ -83,7 +81,6 @@ void CQNDoc::StaffVisible() {
 }
 
 int CQNDoc::IsEnableStaffHide() {
-    SeeScreenPositions();
     CQNPage* pPage = GetCurrentPage();
     if (!pPage) return 0;
     for (short b = 0; b < pPage->GetBlockNum(); ++b) {
@@ -99,7 +96,6 @@ int CQNDoc::IsEnableStaffHide() {
 
 int CQNDoc::SetBaseTempo(CQNMsg* pMark, int nGlyph1, int nTempo, int nGlyph2, tagLYRICSUNIT unit,
                          unsigned long dwOptions) {
-    SeeScreenPositions();
     if (!pMark) return 0;
     BYTE bytes[tagLYRICSUNIT::kSize];
     unit.ToBytes(bytes);
@@ -132,7 +128,6 @@ int CQNDoc::SetBaseTempo(CQNMsg* pMark, int nGlyph1, int nTempo, int nGlyph2, ta
 }
 
 void CQNDoc::ChangeDrumTable(short nKit, int nMode) {
-    SeeScreenPositions();
     CQNSystem* pScore = MainSystem();
     for (short s = 0; pScore && s < pScore->GetStaffNum(); ++s) {
         CQNStaff* pStaff = pScore->GetStaff(s);
@@ -161,7 +156,6 @@ void CQNDoc::ChangeDrumTable(short nKit, int nMode) {
 }
 
 void CQNDoc::UpdateColorChordText(unsigned long dwColor) {
-    SeeScreenPositions();
     CQNSystem* pScore = MainSystem();
     if (!pScore) return;
     auto recoloured = [dwColor](const CQNMsg& m) {
@@ -173,7 +167,6 @@ void CQNDoc::UpdateColorChordText(unsigned long dwColor) {
 }
 
 void CQNDoc::ViewNoteByWhichStaff(short nVoice, int bUp) {
-    SeeScreenPositions();
     int n = 0;
     if (!selcmd::Begin(*this, n)) return;
     const WORD toward = bUp ? QNFLAG_ON_STAFF_ABOVE : QNFLAG_ON_STAFF_BELOW;
@@ -189,7 +182,6 @@ void CQNDoc::ViewNoteByWhichStaff(short nVoice, int bUp) {
 }
 
 void CQNDoc::SetPakPosByNote(short nMode, CQNMsg* pMsg, short nNewX, int nSort) {
-    SeeScreenPositions();
     if (!pMsg || (pMsg->m_byKind != QNMSG_NOTE && pMsg->m_byKind != QNMSG_REST && pMsg->m_byKind != QNMSG_CHORD))
         return;
     if (!IsEnoughMemory(1000000)) return;

@@ -92,7 +92,6 @@ short CQNMeas::GetMsgIndex(CQNMsg* pMsg) {
 
 void CQNDoc::ChangeNoteAttr(int nVoice, unsigned long dwMask, int nStem, int nGap, int nHeadType, int nThick,
                             int nRestType, int nConnect) {
-    SeeScreenPositions();
     const bool bConnect = (dwMask & 0x04) || (dwMask & 0x10);
     if (m_bSelectAllPages) {
         if (!selcmd::BeginAllPages(*this)) return;
@@ -166,7 +165,6 @@ void CQNDoc::ChangeNoteAttr(int nVoice, unsigned long dwMask, int nStem, int nGa
 
 int CQNDoc::ChangeDurationSelNote(int nVoice, int nLengthCode, int bSetLength, unsigned long dwDots, int nPercent,
                                   int) {
-    SeeScreenPositions();
     int n = 0;
     if (!selcmd::Begin(*this, n)) return 0;
     if (nLengthCode >= 0 && nLengthCode <= 3 && bSetLength) {
@@ -192,7 +190,6 @@ int CQNDoc::ChangeDurationSelNote(int nVoice, int nLengthCode, int bSetLength, u
 }
 
 void CQNDoc::ChangeVoice(int nOldVoice, int nNewVoice) {
-    SeeScreenPositions();
     const BYTE byNew = static_cast<BYTE>(nNewVoice);
     auto isRhythmic = [](const CQNMsg& p) {
         return p.m_byKind == QNMSG_NOTE || p.m_byKind == QNMSG_REST || p.m_byKind == QNMSG_BEAM ||
@@ -235,7 +232,6 @@ void CQNDoc::ChangeVoice(int nOldVoice, int nNewVoice) {
 }
 
 void CQNDoc::ChangeNoteDirection(int nVoice, int nMode) {
-    SeeScreenPositions();
     if (nMode == 0) nMode = kDefaultDirection;
     if (m_bSelectAllPages) {
         if (!selcmd::BeginAllPages(*this)) return;
@@ -268,7 +264,6 @@ void CQNDoc::ChangeNoteDirection(int nVoice, int nMode) {
 }
 
 void CQNDoc::ChangeToRaw(int nVoice) {
-    SeeScreenPositions();
     int n = 0;
     if (!selcmd::Begin(*this, n)) return;
     std::vector<CQNMeas*> measures;
@@ -298,7 +293,6 @@ void CQNDoc::ChangeToRaw(int nVoice) {
 }
 
 short CQNDoc::GetEnableOctaveOnSelNote(int nVoice, short& nUp, short& nDown) {
-    SeeScreenPositions();
     nUp = 9;
     nDown = 9;
     const int n = GetSelMsgCount();
@@ -317,7 +311,6 @@ short CQNDoc::GetEnableOctaveOnSelNote(int nVoice, short& nUp, short& nDown) {
 }
 
 void CQNDoc::ChangePitchSelNote(int nVoice, int bUp, int nQuality, int nSteps, int nOctaves) {
-    SeeScreenPositions();
     if (m_bSelectAllPages) {
         ResetBackup();
         m_bModified = 1;
@@ -357,7 +350,6 @@ void CQNDoc::ChangePitchSelNote(int nVoice, int bUp, int nQuality, int nSteps, i
 }
 
 CQNMsg* CQNDoc::ChangeSelNoteOfY(int nVoice, short nY, short nAccidental) {
-    SeeScreenPositions();
     if (GetSelMsgCount() < 1) return nullptr;
     int n = 0;
     if (!selcmd::Begin(*this, n)) return nullptr;
@@ -416,7 +408,6 @@ CQNMsg* CQNDoc::ChangeSelNoteOfY(int nVoice, short nY, short nAccidental) {
 }
 
 void CQNDoc::ChangeSelNoteToRest(unsigned char byVoice) {
-    SeeScreenPositions();
     if (GetSelMsgCount() < 1 || m_arrSelRect.GetSize() == 0) return;
     int n = 0;
     if (!selcmd::Begin(*this, n)) return;
@@ -510,7 +501,6 @@ void CQNDoc::ChangeSelNoteToRest(unsigned char byVoice) {
 }
 
 void CQNDoc::SetNoteSize(short nVoice, short nSize) {
-    SeeScreenPositions();
     int n = 0;
     if (!selcmd::Begin(*this, n)) return;
     const int nFilter = (nVoice & 0xFFFF) == 0 ? 0 : (nVoice & 0xFF);

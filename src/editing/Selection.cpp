@@ -48,7 +48,6 @@ bool SameEntry(const tagSelRect& a, const tagSelRect& b) {
 }  // namespace
 
 void CQNDoc::AddSelRect(short nKind, RECT* pRect, CQNMeas* pMeas, CQNStaff* pStaff, CQNBlock* pBlock) {
-    SeeScreenPositions();
     const RECT area = pRect ? *pRect : RECT{0, 0, 0, 0};
     CQNStaff* pMeasStaff = pMeas ? pMeas->GetParentStaff() : nullptr;
     auto onMeasStaff = [pMeasStaff](const tagSelRect& e) {
@@ -106,7 +105,6 @@ void CQNDoc::AddSelRect(short nKind, RECT* pRect, CQNMeas* pMeas, CQNStaff* pSta
 }
 
 void CQNDoc::RemoveAllSelRect(int bClearAll, int bKeepList) {
-    SeeScreenPositions();
     if (!bKeepList) FreeEntries(m_arrSelRect);
     if (bClearAll) {
         m_bHasSelection = 0;
@@ -116,7 +114,6 @@ void CQNDoc::RemoveAllSelRect(int bClearAll, int bKeepList) {
 }
 
 int CQNDoc::IsSelChanged() {
-    SeeScreenPositions();
     auto takeSnapshot = [this]() {
         FreeEntries(m_arrSelRectSnap);
         for (int i = 0; i < m_arrSelRect.GetSize(); ++i) {
@@ -148,7 +145,6 @@ int CQNDoc::IsSelChanged() {
 }
 
 int CQNDoc::IsStaffSelected(short nStaff) {
-    SeeScreenPositions();
     if (nStaff == -1) return 0;
     CQNStaff* pStaff = GetStaff(nStaff, 0);
     for (int i = 0; i < m_arrSelRect.GetSize(); ++i) {

@@ -43,14 +43,12 @@ bool FitsScore(const CQNSystem& drag, const CQNSystem& score) {
 }  // namespace
 
 void CQNDoc::FreeDragBlob() {
-    SeeScreenPositions();
     delete[] m_pDragBlob;
     m_pDragBlob = nullptr;
     m_dwDragBlobSize = 0;
 }
 
 int CQNDoc::SelRectMouseDrag(BYTE byVoice, int bMove) {
-    SeeScreenPositions();
     if (m_arrSelRect.GetSize() == 0) return 0;
     CQNSystem* pScore = ScoreOf(*this);
     if (!pScore) return 0;
@@ -107,7 +105,6 @@ int CQNDoc::SelRectMouseDrag(BYTE byVoice, int bMove) {
 }
 
 int CQNDoc::SelRectMouseDrop(BYTE byVoice, int nOption1, int nOption2) {
-    SeeScreenPositions();
     if (!m_pDragBlob) return 0;
     CQNSystem* pScore = ScoreOf(*this);
     CQNSystem* pDrag = NewClipboardSystem(*this);

@@ -194,7 +194,6 @@ bool SetLyricColour(CQNMsg& lyric, DWORD dwColor) {
 }  // namespace
 
 void CQNDoc::SetColorOfSelElement(short nVoice, DWORD dwColor) {
-    SeeScreenPositions();
     SelectionPaint paint(*this);
     CQNPage* pCurrent = GetCurrentPage();
     const POINT current = pCurrent ? POINT{pCurrent->m_rcPage.left, pCurrent->m_rcPage.top} : POINT{0, 0};
@@ -281,7 +280,6 @@ void CQNDoc::SetColorOfSelElement(short nVoice, DWORD dwColor) {
 }
 
 void CQNDoc::SetThickOfSelGraph(short, short nThick) {
-    SeeScreenPositions();
     SelectionPaint paint(*this);
     // A free slur keeps its thickness in its length-code field, wherever it stands.
     auto setThickness = [nThick](CQNMsg& m) {

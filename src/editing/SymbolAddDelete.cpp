@@ -81,7 +81,6 @@ void DiscardCopy(CQNMsg* pCopy) {
 }  // namespace
 
 CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace) {
-    SeeScreenPositions();
     if (!pTarget || !pMsg) return nullptr;
     if (!IsEnoughMemory(1000000)) return nullptr;
     const bool bChordSymbol = pMsg->m_byKind == QNMSG_CHORDSYMBOL;
@@ -179,7 +178,6 @@ CQNMsg* CQNDoc::AddMsg(CQNObject* pTarget, CQNMsg* pMsg, int bOwned, int bPlace)
 }
 
 CQNMsg* CQNDoc::AddMsg(CQNPage* pPage, CQNMsg* pMsg, int, int bBackup) {
-    SeeScreenPositions();
     if (!pPage || !pMsg) return nullptr;
     auto* pCopy = new (std::nothrow) CQNMsg;
     if (!pCopy) {
@@ -282,7 +280,6 @@ void TakeMembersCurvesOff(CQNDoc& doc, CQNMsg& container, int nDepth) {
 }  // namespace
 
 int CQNDoc::DeleteMsg(CQNMsg* pMsg, int bRespace) {
-    SeeScreenPositions();
     if (!pMsg) return 0;
     m_bModified = 1;
     RemoveAllCopyIdMap();

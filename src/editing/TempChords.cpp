@@ -162,7 +162,6 @@ CQNMsg* CTempChordSymbol::MakeChordTextMsg(short x, short y, CQNMsg* pMsg, int b
 
 short CTempChordSymbol::EndDrag(CPoint point) {
     if (!TakeEnd()) return 0;
-    SeeScreen();
     if (!m_pDoc) return -1;
     if (!m_pEditMsg) {
         // A new chord goes where the mouse is; where a chord's 16-bit place cannot hold

@@ -43,7 +43,6 @@ void CTempLyricMsg::DrawDraging(CDC* pDC) {
 
 short CTempLyricMsg::EndDrag(CPoint) {
     if (!TakeEnd()) return 0;
-    SeeScreen();
     if (!m_pEditMsg || !FitsInShorts(POINT{m_ptP.x, 0}) || m_pEditMsg->m_nX == m_nX) return 1;
     if (m_pDoc) {
         // The step of the move replaces the pending one; a lyric whose backup cannot be
@@ -99,7 +98,6 @@ void CTempStaffNameMsg::DrawDraging(CDC* pDC) {
 
 short CTempStaffNameMsg::EndDrag(CPoint) {
     if (!TakeEnd()) return 0;
-    SeeScreen();
     // The caller changes the page by the travel: its step replaces the pending one.
     if (m_pDoc && CTempMsg::m_pPage) {
         m_pDoc->ResetBackup();

@@ -122,14 +122,9 @@ void CTempMsg::BlitSprite(CDC* pDC) {
 
 void CTempMsg::RememberDoc(CQNDoc* pDoc) {
     m_pDoc = pDoc;
-    SeeScreen();
     m_pCtrlTool = &pDoc->m_CtrlTool;
     m_pFontDatas = &pDoc->m_FontDatas;
     m_pPage = pDoc->GetCurrentPage();
-}
-
-void CTempMsg::SeeScreen() const {
-    if (m_pDoc) m_pDoc->SeeScreenPositions();
 }
 
 short CTempMsg::OnMouseMove(CPoint point, CDC* pDC, CQNDoc* pDoc, short nZoom) {
@@ -175,7 +170,6 @@ short CTempMsg::BeginDrag(CPoint point, CQNDoc* pDoc, short nZoom, CQNMsg* pEdit
 
 short CTempMsg::Drag(CDC* pDC, CPoint point) {
     if (m_bEnded) return 0;
-    SeeScreen();
     point = HeldInReach(point);
     if (!m_bSpriteValid)
         CalcBoundingRect(pDC, static_cast<short>(m_pDoc ? m_pDoc->m_nStaffPoint * 10 : 0),
@@ -194,7 +188,6 @@ short CTempMsg::Drag(CDC* pDC, CPoint point) {
 
 short CTempGraphMsg::Drag(CDC* pDC, CPoint point) {
     if (Ended()) return 0;
-    SeeScreen();
     if (m_pEditMsg && m_pEditMsg->m_byKind == QNMSG_CUSTOM) {
         CTempMsg::Drag(pDC, point);
         return 1;
@@ -243,7 +236,6 @@ bool CTempMsg::BackupHolder(const CQNMsg& msg) const {
 
 short CTempMsg::EndDrag(CPoint point) {
     if (!TakeEnd()) return 0;
-    SeeScreen();
     MyShowCursor(1);
     if (!m_pDoc) return 0;
     CQNMsg work;

@@ -80,9 +80,6 @@ protected:
     // ---- shared by the concrete temporaries (editing/TempMsg.cpp) ----------------------------
     // Document, settings, font table and current page of the gesture.
     void RememberDoc(CQNDoc* pDoc);
-    // A gesture's points are the screen's from its first step to its end: a drawing pass
-    // at another resolution that came between (a print, a picture) is not seen by it.
-    void SeeScreen() const;
     // The sprite at the first point, destination XNOR sprite.
     void BlitSprite(CDC* pDC);
     // Colour and line thickness (points) the settings give a new symbol.

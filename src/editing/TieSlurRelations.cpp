@@ -42,7 +42,6 @@ int SpacePixels(int v, int s) { return MulDiv(v, s, 16); }
 }  // namespace
 
 void CQNDoc::AutoTieSlur(int nArch, int nInset, int nRise, int nSide) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSystem) return;
     m_pCurSystem = pSystem;
@@ -87,7 +86,6 @@ void CQNDoc::AutoTieSlur(int nArch, int nInset, int nRise, int nSide) {
 }
 
 void CQNDoc::ChangeTieSlurDir(CQNMsg* pMsg) {
-    SeeScreenPositions();
     if (!pMsg || !IsCurveKind(pMsg->m_byKind)) return;
     // The settings keep the curve values as rise, inset, arch.
     const SHORT* v = m_CtrlTool.m_wTieSlur;
@@ -95,7 +93,6 @@ void CQNDoc::ChangeTieSlurDir(CQNMsg* pMsg) {
 }
 
 CQNMsg* CQNDoc::MakeGraphSlurFromNoteSlur(CQNMsg* pSlur) {
-    SeeScreenPositions();
     CQNSystem* pSystem = MainSystem();
     if (!pSlur || pSlur->m_byKind != QNMSG_SLUR || !pSystem) return nullptr;
     CQNMsg* pStart = pSlur->m_lValue > 0 ? pSystem->GetMsgFromMap(static_cast<DWORD>(pSlur->m_lValue)) : nullptr;
@@ -126,7 +123,6 @@ CQNMsg* CQNDoc::MakeGraphSlurFromNoteSlur(CQNMsg* pSlur) {
 }
 
 void CQNDoc::BelongChordSymbolToNote() {
-    SeeScreenPositions();
     bool bHung = false;
     selcmd::ForEachScoreMeasure(*this, [&bHung](CQNMeas& meas) { bHung = meas.BelongChordSymbolToNote() || bHung; });
     // No undo step of its own: an earlier pending one would undo part of this.
@@ -134,7 +130,6 @@ void CQNDoc::BelongChordSymbolToNote() {
 }
 
 short CQNDoc::GetMeasActedBy8va(CQNMsg* pMsg, short& nEndX) {
-    SeeScreenPositions();
     if (!pMsg || (pMsg->m_byKind != QNMSG_OCTAVE && pMsg->m_byKind != QNMSG_TRILL)) return -1;
     CQNMeas* pMeas = pitch::ParentMeas(*pMsg);
     CQNBlock* pLine = pMeas ? GetBlockByMeas(pMeas) : nullptr;
@@ -164,7 +159,6 @@ short CQNDoc::GetMeasActedBy8va(CQNMsg* pMsg, short& nEndX) {
 }
 
 void CQNDoc::UniformMeasWidth() {
-    SeeScreenPositions();
     ResetBackup();
     // Without a work file the change is made all the same; it cannot be undone then.
     if (!TakeWholeBackup()) return;
@@ -177,7 +171,6 @@ void CQNDoc::UniformMeasWidth() {
 }
 
 void CQNDoc::ChangeTieSlurInfo() {
-    SeeScreenPositions();
     const int s = m_nLineSpace;
     if (s <= 0) return;
     // No undo step of its own: an earlier pending one would undo part of this.
@@ -188,7 +181,6 @@ void CQNDoc::ChangeTieSlurInfo() {
 }
 
 void CQNDoc::ChangeMsgInfos() {
-    SeeScreenPositions();
     constexpr short kOldBoxGrowth = 7;
     constexpr short kLoweredMark = 16;
     auto box = [](const CQNMsg& m) {

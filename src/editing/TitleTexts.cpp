@@ -51,7 +51,6 @@ std::string After(const std::string& text, size_t p) {
 }  // namespace
 
 CString CQNDoc::GetTittle(CString& strLyricist, CString& strComposer) {
-    SeeScreenPositions();
     CString title;
     std::string lyricist = strLyricist.str(), composer = strComposer.str();
     int nLargest = -1;

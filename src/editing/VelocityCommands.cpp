@@ -78,7 +78,6 @@ int NewVelocity(int v, int v1, int v2, int nMode, int k, int n) {
 }  // namespace
 
 void CQNDoc::SetVelocitySelNote(int nVoice, short v1, short v2, short nMode) {
-    SeeScreenPositions();
     int n = 0;
     if (!selcmd::Begin(*this, n)) return;
     // The selected notes of the voice, once each, in selection order.
@@ -107,7 +106,6 @@ void CQNDoc::SetVelocitySelNote(int nVoice, short v1, short v2, short nMode) {
 }
 
 void CQNDoc::ResetVelocity(int nVoice) {
-    SeeScreenPositions();
     int n = 0;
     if (!selcmd::Begin(*this, n)) return;
     // Voice 0 is every voice, as for every other command on the selection.
@@ -118,7 +116,6 @@ void CQNDoc::ResetVelocity(int nVoice) {
 }
 
 int CQNDoc::IsRestComp(int bAll, int) {
-    SeeScreenPositions();
     CQNSystem* pScore = MainSystem();
     if (!pScore) return 0;
     int first = 0;
@@ -133,7 +130,6 @@ int CQNDoc::IsRestComp(int bAll, int) {
 }
 
 void CQNDoc::UnCompressRestMeas(short nMode) {
-    SeeScreenPositions();
     CQNSystem* pScore = MainSystem();
     if (!pScore || pScore->GetStaffNum() == 0) return;
     const int count = GetMeasCount(0, 0);

@@ -44,7 +44,6 @@ bool Turned(const CEncSymbol* s) {
 
 int CQNDoc::EncToQNC_PageSlur(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                               BYTE byVoice, int m) {
-    SeeScreenPositions();
     const short ls = m_nLineSpace, half = static_cast<short>(ls / 2);
     const WORD xs = U(pSymbol, At::wXs), xm = U(pSymbol, At::wXm), xe = U(pSymbol, At::wXe);
     const WORD n1 = U(pSymbol, At::wMeasNumb1), n2 = U(pSymbol, At::wMeasNumb2);
@@ -64,7 +63,6 @@ int CQNDoc::EncToQNC_PageSlur(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol*
 }
 
 int CQNDoc::EncToQNC_TwoLines(CEncDoc* pEnc, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE, int m) {
-    SeeScreenPositions();
     const short ls = m_nLineSpace, half = static_cast<short>(ls / 2);
     const short xs = W(pSymbol, At::wXs);
     const LONG ys = ls - W(pSymbol, At::wYs) * half;
@@ -89,7 +87,6 @@ int CQNDoc::EncToQNC_TwoLines(CEncDoc* pEnc, CEncMeas*, CEncSymbol* pSymbol, CQN
 
 int CQNDoc::EncToQNC_Crescendo(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                                BYTE byVoice, int m) {
-    SeeScreenPositions();
     const short ls = m_nLineSpace;
     CQNMsg msg;
     Prepare(msg, pEnc, pSymbol, QNMSG_HAIRPIN, byVoice);
@@ -116,7 +113,6 @@ int CQNDoc::EncToQNC_Crescendo(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol
 
 int CQNDoc::EncToQNC_InversN(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                              BYTE byVoice, int m) {
-    SeeScreenPositions();
     CQNMsg msg;
     Prepare(msg, pEnc, pSymbol, QNMSG_NLINE, byVoice);
     msg.m_wLengthCode = 1;
@@ -130,7 +126,6 @@ int CQNDoc::EncToQNC_InversN(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* 
 
 int CQNDoc::EncToQNC_InversM(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                              BYTE byVoice, int m) {
-    SeeScreenPositions();
     CQNMsg msg;
     Prepare(msg, pEnc, pSymbol, QNMSG_MLINE, byVoice);
     msg.m_wLengthCode = 1;
@@ -145,7 +140,6 @@ int CQNDoc::EncToQNC_InversM(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* 
 
 int CQNDoc::EncToQNC_Alpegio(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                              BYTE byVoice, int m) {
-    SeeScreenPositions();
     const short xm = W(pSymbol, At::wXm);
     if (xm > EncMeasWidth(pEnc, m)) return 1;
     // The symbol keeps its points top first, so that its height is not negative.
@@ -173,7 +167,6 @@ int CQNDoc::EncToQNC_Alpegio(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* 
 
 int CQNDoc::EncToQNC_Trill(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                            BYTE byVoice, int m) {
-    SeeScreenPositions();
     const short ls = m_nLineSpace;
     const short xm = W(pSymbol, At::wXm), ym = W(pSymbol, At::wYm);
     CQNMsg line;
@@ -199,7 +192,6 @@ int CQNDoc::EncToQNC_Trill(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pS
 
 int CQNDoc::EncToQNC_PolyLine(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                               BYTE byVoice, int) {
-    SeeScreenPositions();
     const short ls = m_nLineSpace;
     CQNMsg msg;
     Prepare(msg, pEnc, pSymbol, QNMSG_LINE, byVoice);
@@ -225,7 +217,6 @@ int CQNDoc::EncToQNC_PolyLine(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol*
 
 int CQNDoc::EncToQNC_Graphic(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                              BYTE byVoice, int m) {
-    SeeScreenPositions();
     BYTE kind = QNMSG_LINE;
     switch (pSymbol->Kind()) {
         case 25: kind = QNMSG_RECTANGLE; break;
@@ -251,7 +242,6 @@ int CQNDoc::EncToQNC_Graphic(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* 
 
 int CQNDoc::EncToQNC_MidiMsg(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                              BYTE byVoice, int) {
-    SeeScreenPositions();
     const short ls = m_nLineSpace, half = static_cast<short>(ls / 2);
     CQNMsg msg;
     Prepare(msg, pEnc, pSymbol, QNMSG_MIDIEVENT, byVoice);

@@ -48,7 +48,6 @@ constexpr SingleMark kSingleMarks[] = {
 }  // namespace
 
 int CQNDoc::EncToQNC_SingleMark(CEncDoc* pEnc, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice) {
-    SeeScreenPositions();
     if (!pEnc || !pSymbol || !pTarget) return 0;
     const BYTE k = pSymbol->Kind();
     const SingleMark* row = nullptr;

@@ -81,7 +81,6 @@ BYTE EncMarkIndex(BYTE byCode) {
 }
 
 int CQNDoc::EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice) {
-    SeeScreenPositions();
     if (byVoice > 7) return 1;
     if (!pEnc || !pRecord || !pSymbol || !pTarget || m_arrSystem.GetSize() == 0) return 1;
     const short half = static_cast<short>(m_nLineSpace / 2);
@@ -147,7 +146,6 @@ int CQNDoc::EncToQNC_Note(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol,
 }
 
 int CQNDoc::EncToQNC_Rest(CEncDoc* pEnc, CEncMeas* pRecord, CEncSymbol* pSymbol, CQNMeas* pTarget, BYTE byVoice) {
-    SeeScreenPositions();
     if (byVoice > 7) return 1;
     if (!pEnc || !pRecord || !pSymbol || !pTarget || m_arrSystem.GetSize() == 0) return 1;
     if (pSymbol->Kind() == 33) {
@@ -269,7 +267,6 @@ int CQNMsg::EncNoteDownToQncNoteDown(void* pNoteData) {
 }
 
 int CQNDoc::EncToQNC_NoneProcTie(CEncDoc* pEnc, CPtrArray& arrTies, BYTE) {
-    SeeScreenPositions();
     if (!pEnc || m_arrSystem.GetSize() == 0) return 1;
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
     const short ls = m_nLineSpace, half = static_cast<short>(ls / 2);

@@ -41,7 +41,6 @@ LONG BlockWidth(const CQNBlock* pBlock) { return pBlock->m_rcBlock.right - pBloc
 }  // namespace
 
 void CQNDoc::EncToQNC_8vab(CDialog* pProgress, CEncDoc* pEnc) {
-    SeeScreenPositions();
     if (!pEnc || m_arrSystem.GetSize() == 0) return;
     EncProgress(pProgress, 0, "Converting 8va and 8vb ....");
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
@@ -139,7 +138,6 @@ void CQNDoc::EncToQNC_8vab(CDialog* pProgress, CEncDoc* pEnc) {
 }
 
 void CQNDoc::EncToQNC_StaffNamePos_Correction(CEncDoc* pEnc) {
-    SeeScreenPositions();
     if (!pEnc || m_arrSystem.GetSize() == 0 || GetPageNum() == 0) return;
     CQNPage* pPage = GetPage(0);
     if (pPage->GetBlockNum() == 0) return;

@@ -150,7 +150,6 @@ bool EncStructureIsSound(const CEncDoc& enc, int nStaves, LONG nMeasures) {
 }  // namespace
 
 void CQNDoc::EncToQNC_Settings(CEncDoc* pEnc) {
-    SeeScreenPositions();
     const BYTE* t = pEnc->m_byTitle;
     const BYTE* h = pEnc->m_byHeader;
     CQNCtrlTool& c = m_CtrlTool;
@@ -186,7 +185,6 @@ void CQNDoc::EncToQNC_Settings(CEncDoc* pEnc) {
 }
 
 int CQNDoc::FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRight, long& maxBottom) {
-    SeeScreenPositions();
     // The file's score is built as the document's only one: beside a score the document
     // holds already it would be a second system, which no save writes and no command
     // addresses.
@@ -206,7 +204,6 @@ int CQNDoc::FirstConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc, long& maxRig
 
 int CQNDoc::FirstConvertEncToQncSteps(CDialog* pProgress, CEncDoc* pEnc, int nStaves, LONG nMeasures,
                                       long& maxRight, long& maxBottom) {
-    SeeScreenPositions();
     g_bImportPlacement = 1;
     const short ls = m_nLineSpace;
 
@@ -362,7 +359,6 @@ int CQNDoc::FirstConvertEncToQncSteps(CDialog* pProgress, CEncDoc* pEnc, int nSt
 }
 
 void CQNDoc::EncToQNC_HideStaves(const CEncSystem* pLine, int nPage, short nBlock, CQNBlock* pBlock) {
-    SeeScreenPositions();
     int h = 0;
     for (int m = 0; m < pLine->m_arrStaff.GetSize(); ++m) {
         if (pLine->m_arrStaff.GetAt(m)->m_byRecord[EncLineStaff::byState] & 0x01) continue;
@@ -396,7 +392,6 @@ void CQNDoc::EncToQNC_HideStaves(const CEncSystem* pLine, int nPage, short nBloc
 }
 
 int CQNDoc::EncToQNC_Staves(CDialog* pProgress, CEncDoc* pEnc, CQNSystem* pSystem) {
-    SeeScreenPositions();
     const short ls = m_nLineSpace;
     const short half = static_cast<short>(ls / 2);
     const int nTracks = pEnc->m_arrTrack.GetSize();
@@ -491,7 +486,6 @@ int CQNDoc::EncToQNC_Staves(CDialog* pProgress, CEncDoc* pEnc, CQNSystem* pSyste
 }
 
 int CQNDoc::EncToQNC_MeasHeadMarks(const BYTE* r, CQNMeas* pMeas, short ls, short half) {
-    SeeScreenPositions();
     const BYTE bolda = r[EncMeas::byBoldaSymbol];
     const BYTE value = r[EncMeas::byBoldaValue];
     if (bolda & 0x80) {

@@ -87,7 +87,6 @@ bool StartsTie(CQNMsg* pNote) {
 }  // namespace
 
 int CQNDoc::SecondConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc) {
-    SeeScreenPositions();
     if (!pEnc || m_arrSystem.GetSize() == 0) return 0;
     g_bImportPlacement = 1;
     EncToQNC_StaffConnections(pEnc);
@@ -119,7 +118,6 @@ int CQNDoc::SecondConvertEncToQnc(CDialog* pProgress, CEncDoc* pEnc) {
 }
 
 void CQNDoc::EncToQNC_StaffConnections(CEncDoc* pEnc) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
     short s = 0;
     const BYTE* prev = nullptr;
@@ -144,7 +142,6 @@ void CQNDoc::EncToQNC_StaffConnections(CEncDoc* pEnc) {
 }
 
 int CQNDoc::EncToQNC_Measure(CEncDoc* pEnc, CEncSystem* pLine, int m, CPtrArray& arrTies) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
     CEncMeas* pRecord = pEnc->m_arrMeas.GetAt(m);
     const BYTE pakArea = pRecord->m_byRecord[EncMeas::byPakArea];
@@ -197,7 +194,6 @@ int CQNDoc::EncToQNC_Measure(CEncDoc* pEnc, CEncSystem* pLine, int m, CPtrArray&
 }
 
 int CQNDoc::EncToQNC_Beams(CEncDoc* pEnc, CEncMeas* pRecord, int m) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
     const short ls = m_nLineSpace, half = static_cast<short>(ls / 2);
     const BYTE pakArea = pRecord->m_byRecord[EncMeas::byPakArea];
@@ -260,7 +256,6 @@ int CQNDoc::EncToQNC_Beams(CEncDoc* pEnc, CEncMeas* pRecord, int m) {
 }
 
 int CQNDoc::EncToQNC_Ties(CEncDoc* pEnc, CEncMeas* pRecord, int m, CPtrArray& arrTies) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
     const short ls = m_nLineSpace, half = static_cast<short>(ls / 2);
     const BYTE pakArea = pRecord->m_byRecord[EncMeas::byPakArea];
@@ -311,7 +306,6 @@ int CQNDoc::EncToQNC_Ties(CEncDoc* pEnc, CEncMeas* pRecord, int m, CPtrArray& ar
 
 int CQNDoc::EncToQNC_Other(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
                            CQNMeas* pTarget, int m) {
-    SeeScreenPositions();
     const BYTE v = static_cast<BYTE>(pSymbol->WhatIsVoice() + 1);
     switch (pSymbol->WhatIsSymbol()) {
         case ENC_LYRIC: return EncToQNC_Lyric(pEnc, pLine, pRecord, pSymbol, pTarget, v);
@@ -370,7 +364,6 @@ int CQNDoc::EncToQNC_Other(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, 
 }
 
 int CQNDoc::EncToQNC_LyricLines() {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetAt(0);
     for (short s = 0; s < pSystem->GetStaffNum(); ++s) {
         CQNStaff* pStaff = pSystem->GetStaff(s);

@@ -92,7 +92,6 @@ const BYTE* LineStaff(const CEncSystem* pLine, const CEncSymbol* pSymbol) {
 
 int CQNDoc::EncToQNC_MeasText(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                               BYTE byVoice, int m) {
-    SeeScreenPositions();
     const WORD index = pSymbol->DataWord(Text::wStringNo);
     // A text number past the TEXT chunk names no text.
     if (index >= pEnc->m_arrText.GetSize()) return 1;
@@ -157,7 +156,6 @@ int CQNDoc::EncToQNC_MeasText(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol*
 
 int CQNDoc::EncToQNC_Metronome(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol* pSymbol, CQNMeas* pTarget,
                                BYTE byVoice, int) {
-    SeeScreenPositions();
     const short ls = m_nLineSpace, half = static_cast<short>(ls / 2);
     CQNMsg msg;
     msg.m_byKind = QNMSG_METRONOME;
@@ -185,7 +183,6 @@ int CQNDoc::EncToQNC_Metronome(CEncDoc* pEnc, CEncSystem*, CEncMeas*, CEncSymbol
 
 int CQNDoc::EncToQNC_Lyric(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
                            CQNMeas* pTarget, BYTE byVoice) {
-    SeeScreenPositions();
     if (Hidden(pSymbol)) return 1;
     const BYTE* r = LineStaff(pLine, pSymbol);
     const int verse = byVoice - 1;
@@ -247,7 +244,6 @@ int CQNDoc::EncToQNC_Lyric(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, 
 
 int CQNDoc::EncToQNC_ChordSymbol(CEncDoc* pEnc, CEncSystem* pLine, CEncMeas* pRecord, CEncSymbol* pSymbol,
                                  CQNMeas* pTarget, BYTE byVoice) {
-    SeeScreenPositions();
     if (Hidden(pSymbol)) return 1;
     CString name;
     // A suffix number past the table gives no chord.

@@ -84,20 +84,17 @@ BYTE HeaderAlign(short v) { return v == -1 ? 0 : (v == 1 ? 2 : 1); }
 
 int CQNDoc::EncToQNC_MakeText(CEncDoc* pEnc, ENC_SUBTITTLE* pFirst, int nCount, char* pOut, int* pWidth,
                               int* pHeight) {
-    SeeScreenPositions();
     return MakeText(pEnc, pFirst->bytes, nCount, EncTitle::kSubtitleSize, EncTitle::kSubtitleTextSize, pOut, pWidth,
                     pHeight);
 }
 
 int CQNDoc::EncToQNC_MakeText(CEncDoc* pEnc, ENC_COPYRIGHT* pFirst, int nCount, char* pOut, int* pWidth,
                               int* pHeight) {
-    SeeScreenPositions();
     return MakeText(pEnc, pFirst->bytes, nCount, EncTitle::kCopyrightSize, EncTitle::kCopyrightTextSize, pOut, pWidth,
                     pHeight);
 }
 
 int CQNDoc::EncToQNC_Title(CDialog*, CEncDoc* pEnc) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(0);
     if (!pEnc || !pPage) return 1;
     const LONG w = pPage->m_rcPage.right - pPage->m_rcPage.left;
@@ -132,7 +129,6 @@ int CQNDoc::EncToQNC_Title(CDialog*, CEncDoc* pEnc) {
 }
 
 int CQNDoc::EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg) {
-    SeeScreenPositions();
     BYTE rec[2][tagHEADER_FOOTER::kSize];
     size_t len[2];
     for (int i = 0; i < 2; ++i) {
@@ -173,7 +169,6 @@ int CQNDoc::EncToQNC_Header(CDialog*, CEncDoc* pEnc) { return pEnc ? EncToQNC_He
 int CQNDoc::EncToQNC_Footer(CDialog*, CEncDoc* pEnc) { return pEnc ? EncToQNC_HeaderFooter(pEnc, 12, m_FooterMsg) : 1; }
 
 int CQNDoc::EncToQNC_Copyright(CDialog*, CEncDoc* pEnc) {
-    SeeScreenPositions();
     if (!pEnc) return 1;
     CQNMsg msg;
     msg.m_byKind = 6;

@@ -90,7 +90,6 @@ void InsertLineClefs(CQNDoc& doc, CQNMeas& meas, bool bStaffStart, const std::ve
 }  // namespace
 
 int CQNDoc::SecondConvertVarnokToQnc(CDialog*, CUPage* pPage) {
-    SeeScreenPositions();
     if (!pPage || !pPage->m_pStaves) return 1;
     CQNPage* pQNPage = GetPage(0);
     if (!pQNPage) return 1;
@@ -140,7 +139,6 @@ int CQNDoc::SecondConvertVarnokToQnc(CDialog*, CUPage* pPage) {
 }
 
 int CQNDoc::VarnokToQNC_Note(CUNote* pNote, CQNMeas* pMeas, BYTE byVoice, short x) {
-    SeeScreenPositions();
     if (byVoice > 7) return 1;
     if (!pNote || !pMeas || m_arrSystem.GetSize() == 0) return 1;
     // Every chord member takes its kind, length, stem, grace and beam from the first
@@ -209,7 +207,6 @@ int CQNDoc::VarnokToQNC_Note(CUNote* pNote, CQNMeas* pMeas, BYTE byVoice, short 
 }
 
 int CQNDoc::VarnokToQNC_BEAM(CQNMeas* pMeas, CPtrArray& arrNotes, short nLeft, short nMeasLeft) {
-    SeeScreenPositions();
     if (!pMeas) return 1;
     const short h = static_cast<short>(m_nLineSpace >> 1);
     struct End {
@@ -258,7 +255,6 @@ int CQNDoc::VarnokToQNC_BEAM(CQNMeas* pMeas, CPtrArray& arrNotes, short nLeft, s
 }
 
 int CQNDoc::VarnokToQNC_Lyrics(CUNote* pNote, CQNMsg* pFirst) {
-    SeeScreenPositions();
     if (!pNote || !pFirst) return 0;
     CQNMeas* pMeas = MeasOf(pFirst);
     for (int i = 0; i < kLyricVerses; ++i) {

@@ -149,7 +149,6 @@ private:
 }  // namespace
 
 int CQNDoc::FirstConvertVarnokToQnc(CDialog*, const BYTE* pBuffer, DWORD dwLength, CUPage* pPage) {
-    SeeScreenPositions();
     using namespace VarnokOuter;
     if (!pBuffer || !pPage) return 0;
     // The passes address the score as system 0 and its page as page 0.

@@ -540,7 +540,6 @@ int CopySelectionEntry(CQNDoc& doc, CQNSystem& clip, tagSelRect& E, BYTE byVoice
 // ---- the blob ------------------------------------------------------------------------------
 
 DWORD CQNDoc::CopyDataToMem(BYTE** ppBlob, BYTE byVoice, int bCut) {
-    SeeScreenPositions();
     if (m_arrSelRect.GetSize() == 0) return 0;
     if (!ppBlob) return kCopyFailed;
     CQNSystem* pScore = ScoreOf(*this);
@@ -663,13 +662,11 @@ short CQNSystem::Construct(const BYTE* pBlob, DWORD dwSize, DWORD& dwPos, DWORD 
 }
 
 short CQNDoc::PastMemoryTo(const BYTE* pBlob, BYTE byVoice, int n, int nOption) {
-    SeeScreenPositions();
     if (!pBlob) return -1;
     return PastMemoryTo(pBlob, GetLE32(pBlob), byVoice, n, nOption);
 }
 
 short CQNDoc::PastMemoryTo(const BYTE* pBlob, DWORD dwSize, BYTE byVoice, int, int nOption) {
-    SeeScreenPositions();
     if (!pBlob || dwSize < kBlobHeader || GetLE32(pBlob) > dwSize) return -1;
     CQNSystem* pScore = ScoreOf(*this);
     CQNSystem* pClip = NewClipboardSystem(*this);

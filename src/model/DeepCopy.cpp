@@ -416,10 +416,8 @@ int CQNPage::CopyBlockLayoutFrom(CQNPage* pSource) {
 }
 
 int CQNDoc::CopyPageLayoutFrom(CQNDoc* pSource) {
-    SeeScreenPositions();
     if (!pSource || m_arrSystem.GetSize() == 0) return 0;
     // The pages the source shows on its screen.
-    pSource->SeeScreenPositions();
     // No undo step of its own: an earlier pending one may name the pages that go.
     DropObjectBackups();
     for (int i = 0; i < m_arrPage.GetSize(); ++i) delete m_arrPage.GetAt(i);
@@ -451,7 +449,6 @@ bool StaffChosen(int i, DWORD m0, DWORD m1, DWORD m2, DWORD m3) {
 
 int CQNDoc::ExtractPart(CQNDoc* pTarget, int nCount, DWORD dwMask0, DWORD dwMask1, DWORD dwMask2, DWORD dwMask3,
                         DWORD dwFlags) {
-    SeeScreenPositions();
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pTarget || pTarget == this || nCount < 1 || !pScore || pScore->GetStaffNum() == 0) return 0;
     // The part is built as the target's only score: beside a score or pages the target

@@ -8,13 +8,11 @@
 #include "model/QNSystem.h"
 
 int CQNDoc::GetStavesCount(int) {
-    SeeScreenPositions();
     const CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     return pSystem ? pSystem->GetStaffNum() : 0;
 }
 
 CQNStaff* CQNDoc::GetStaff(int nStaff, int nSystem) {
-    SeeScreenPositions();
     if (nStaff < 0 || nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return nullptr;
     const CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
     if (!pSystem || nStaff >= pSystem->GetStaffNum()) return nullptr;
@@ -22,14 +20,12 @@ CQNStaff* CQNDoc::GetStaff(int nStaff, int nSystem) {
 }
 
 CQNMeas* CQNDoc::GetMeasure(int nMeas, int nStaff, int nSystem) {
-    SeeScreenPositions();
     CQNStaff* pStaff = GetStaff(nStaff, nSystem);
     if (!pStaff || nMeas < 0 || nMeas >= pStaff->GetMeasNum()) return nullptr;
     return pStaff->GetMeas(nMeas);
 }
 
 int CQNDoc::GetMeasCount(int nSystem, int bRestAsMeasures) {
-    SeeScreenPositions();
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem < 0 || nSystem >= m_arrSystem.GetSize()) return -1;
     const CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
@@ -46,7 +42,6 @@ int CQNDoc::GetMeasCount(int nSystem, int bRestAsMeasures) {
 }
 
 int CQNDoc::GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas) {
-    SeeScreenPositions();
     if (!pBlock || !pMeas || pBlock->m_arrChordPos.GetSize() == 0) return -1;
     const CQNStaff* pStaff = pMeas->GetParentStaff();
     for (int i = 0; i < pBlock->m_arrChordPos.GetSize(); ++i) {
@@ -58,7 +53,6 @@ int CQNDoc::GetChordPos(CQNBlock* pBlock, CQNMeas* pMeas) {
 }
 
 void CQNDoc::UpdateMsgCtrlRect() {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pSystem) return;
     for (int k = 1; k < pSystem->m_arrMsgMap.GetSize(); ++k)

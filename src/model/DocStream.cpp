@@ -92,7 +92,12 @@ int GetDocHeader(const BYTE in[kDocHeaderSize], CQNDoc& doc) {
 }
 
 short CQNDoc::Save(CFile* pFile) {
-    SeeScreenPositions();
+    const short nResult = WriteScore(pFile);
+    if (nResult == 1) m_bModified = 0;
+    return nResult;
+}
+
+short CQNDoc::WriteScore(CFile* pFile) {
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pFile || !pScore || m_arrPage.GetSize() > 32767) return -1;
     DWORD length = 0;
@@ -124,19 +129,18 @@ short CQNDoc::Save(CFile* pFile) {
     pFile->Write(field, sizeof field);
     pFile->Seek(static_cast<LONG>(end), CFile::begin);
     if (pFile->HasError()) return -1;
-    m_bModified = 0;
     return 1;
 }
 
 void CQNDoc::SetLoadPosInfo(int nValue) {
-    SeeScreenPositions();
     if (!m_hProgressWnd) return;
     nValue = nValue < 0 ? 0 : (nValue > 100 ? 100 : nValue);
     SendMessageA(m_hProgressWnd, WM_QN_LOADPROGRESS, static_cast<WPARAM>(nValue), 0);
 }
 
-short CQNDoc::Load(CFile* pFile, int) {
-    SeeScreenPositions();
+short CQNDoc::Load(CFile* pFile, int) { return ReadScore(pFile, false); }
+
+short CQNDoc::ReadScore(CFile* pFile, bool bPassCopy) {
     SetLoadPosInfo(kProgressStart);
     // The stream goes into a fresh document only.
     if (!pFile || m_arrSystem.GetSize() > 0 || m_arrPage.GetSize() > 0) return -1;
@@ -215,7 +219,8 @@ short CQNDoc::Load(CFile* pFile, int) {
     // A title text is kept on the first page; the document's title stays empty. Opening
     // takes no undo step: undo right after it would take the title off an unmodified
     // document, and a save would then lose it.
-    if (m_TitleMsg.m_pHead && m_TitleMsg.m_wHeadLen > 0 && GetPageNum() > 0) {
+    // A pass's copy keeps the title where its document has it, to draw it there.
+    if (!bPassCopy && m_TitleMsg.m_pHead && m_TitleMsg.m_wHeadLen > 0 && GetPageNum() > 0) {
         m_TitleMsg.m_byKind = QNMSG_RICHTEXT;
         if (AddMsg(GetPage(0), &m_TitleMsg, 1, 0)) m_TitleMsg.ClearHead();
     }
@@ -227,7 +232,8 @@ short CQNDoc::Load(CFile* pFile, int) {
     m_pCurSystem = pScore;
     m_pCurStaff = m_pCurBlock && m_pCurBlock->GetStaffNum() > 0 ? m_pCurBlock->GetStaff(0) : nullptr;
     m_pCurMeas = m_pCurStaff ? m_pCurStaff->GetMeas(m_pCurBlock->m_nFirstMeas) : nullptr;
-    g_nLineSpacing = m_nLineSpace;
+    // The program's line spacing is the shown document's; a pass's copy is never shown.
+    if (!bPassCopy) g_nLineSpacing = m_nLineSpace;
     SetLoadPosInfo(kProgressEnd);
     m_bModified = 0;
     m_bSpaceDone = 1;
@@ -237,7 +243,6 @@ short CQNDoc::Load(CFile* pFile, int) {
 }
 
 short CQNDoc::ImportQNC(CFile* pFile, const BYTE* pFontPairs, unsigned char nPairs) {
-    SeeScreenPositions();
     CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pFile || !pScore) return -1;
     auto pOther = std::make_unique<CQNDoc>();

@@ -566,8 +566,6 @@ void RenameOutsideNames(CQNSystem& system, const std::vector<std::pair<DWORD, DW
 
 int CQNBlock::ObjectBackup() {
     if (g_bMidiFileRead) return 1;
-    // The copy is taken where the step's others are.
-    if (CQNDoc* pDoc = GetDoc()) pDoc->MeetUndoStep();
     if (!IsEnoughMemory(GetBlockMemSize())) return 0;
     // The copy is made aside: a line short of memory keeps the shadow it had.
     std::unique_ptr<CQNBlock> pCopy(new (std::nothrow) CQNBlock);
@@ -652,7 +650,6 @@ bool SelectionCovers(const tagSelRect& sel, const tagSHOWNMEAS& s) {
 }
 
 int CQNDoc::SelMeasBackup(int bFlag) {
-    SeeScreenPositions();
     if (bFlag) SetRectEmpty(&m_rcInvalid);
     if (!IsEnoughMemory(1000000)) return 0;
     bool bMade = true;
@@ -696,7 +693,6 @@ int CQNDoc::SelMeasBackup(int bFlag) {
 }
 
 void CQNDoc::SelMeasTuplet(BYTE byVoice) {
-    SeeScreenPositions();
     for (int e = 0; e < m_arrSelRect.GetSize(); ++e) {
         const tagSelRect sel = *m_arrSelRect.GetAt(e);
         for (int p = 0; p < m_arrPage.GetSize(); ++p) {
@@ -716,7 +712,6 @@ void CQNDoc::SelMeasTuplet(BYTE byVoice) {
 }
 
 RECT& CQNDoc::SetInvalidRect(CQNBlock* pBlock, CQNMeas* pMeas) {
-    SeeScreenPositions();
     if (!pBlock || !pMeas) return m_rcInvalid;
     RECT rc = pMeas->GetRealMeasRect(0);
     OffsetRect(&rc, pBlock->m_rcBlock.left, pBlock->m_rcBlock.top);

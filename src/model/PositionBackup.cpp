@@ -1,5 +1,5 @@
-// The saved drawing positions of a document: taken before a pass at another resolution
-// changes them, put back exactly when the positions of the screen are wanted again.
+// The saved drawing positions of a document: taken before a rescale changes them, put
+// back exactly, never by a rescale back, when the saved positions are wanted again.
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -350,7 +350,6 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
         aside.heads.clear();
         aside.drawn.clear();
         aside.values.clear();
-        aside.bPassStateAside = false;
     }
     // The document's state first: the handles made again below are made from its glyph
     // sizes and metrics.
@@ -408,58 +407,3 @@ void CQNMsg::BackupPosition() { TransferMsg(*this, false); }
 void CQNMsg::FeedBackPosition() { TransferMsg(*this, true); }
 void CQNDoc::BackupPoisition() { TransferDoc(*this, false); }
 void CQNDoc::FeedBackPosition() { TransferDoc(*this, true); }
-
-void CQNDoc::PutBackScreenPositions() {
-    // The flag goes first: what the put-back calls finds nothing aside.
-    if (!m_bPositionsAside.exchange(false)) return;
-    FeedBackPosition();
-}
-
-void CQNDoc::PassClosed() {
-    if (m_nPassesOpen.fetch_sub(1) != 1 || !m_bPositionsAside.load() || !m_pScreenAside) return;
-    // The last pass closed: the document's own state is the screen's again for whatever
-    // the host reads of it; the next pass at this resolution takes the pass's back.
-    ScreenAside& aside = *m_pScreenAside;
-    TransferDocState(*this, aside.pass, false);
-    TransferDocState(*this, aside.screen, true);
-    aside.bPassStateAside = true;
-}
-
-void CQNDoc::MeetPassResolution(POINT ptDpi, int bPrint) {
-    // The first pass without the print flag is the screen's; a print pass before any
-    // leaves the screen where the score is.
-    if (m_ptScreenDpi.x <= 0 || m_ptScreenDpi.y <= 0) {
-        const POINT ptScore{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
-        m_ptScreenDpi = bPrint && ptScore.x > 0 && ptScore.y > 0 ? ptScore : ptDpi;
-    }
-    const bool bScreen = ptDpi.x == m_ptScreenDpi.x && ptDpi.y == m_ptScreenDpi.y;
-    if (bScreen) {
-        PutBackScreenPositions();
-    } else if (!m_bPositionsAside.load()) {
-        // Set aside once, however many passes at other resolutions follow.
-        BackupPoisition();
-        m_bPositionsAside.store(true);
-    } else if (m_pScreenAside && m_pScreenAside->bPassStateAside) {
-        // The positions are the last pass's still: its state comes with them.
-        TransferDocState(*this, m_pScreenAside->pass, true);
-        m_pScreenAside->bPassStateAside = false;
-    }
-    SetResolution(ptDpi);
-}
-
-int CQNDoc::SetScreenResolution(POINT ptDpi) {
-    if (ptDpi.x <= 0 || ptDpi.y <= 0) return 0;
-    PutBackScreenPositions();
-    m_ptScreenDpi = ptDpi;
-    SetResolution(ptDpi);
-    return 1;
-}
-
-void CQNDoc::MeetUndoStep() {
-    if (!m_bUndoEnabled || g_bMidiFileRead) return;
-    // A step's copies keep the positions of the score they were taken from: copies of
-    // a pass's positions would lose what it set aside for the screen (kept by object, in
-    // objects the exchange takes out), and the next screen pass would scale copies taken
-    // on the screen a second time.
-    PutBackScreenPositions();
-}

@@ -17,6 +17,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "model/SelRect.h"
+#include "model/PassCopy.h"
 #include "model/ScreenAside.h"
 #include "model/SharedHelpers.h"
 
@@ -86,11 +87,11 @@ void FreeEntries(CTypedPtrArray<CPtrArray, tagSelRect*>& list) {
 }  // namespace
 
 CQNDoc::~CQNDoc() {
-    // What a pass at another resolution set aside goes with the document, unused: the
-    // routines below would put the whole score back only to delete it (the program-wide
-    // line spacings are the screen's since that pass closed).
-    m_bPositionsAside.store(false);
+    // What BackupPoisition set aside goes with the document, unused: the routines below
+    // would put the whole score back only to delete it. A copy drawn for passes at another
+    // resolution goes once no pass holds it.
     m_pScreenAside.reset();
+    m_pPassCopy.reset();
     // The selection goes first: every page, line, staff and measure that goes after it
     // then finds nothing to take out of it.
     FreeSelection();
@@ -107,7 +108,6 @@ CQNDoc::~CQNDoc() {
 }
 
 void CQNDoc::CloseArena() {
-    SeeScreenPositions();
     BlockArena* arena = m_Arena.Get();
     if (!arena) return;
     // A marked symbol holds something from outside the arena: it is deleted whole, as
@@ -127,7 +127,6 @@ void CQNDoc::CloseArena() {
 }
 
 void CQNDoc::DeleteSystemsAndPages() {
-    SeeScreenPositions();
     // Every entry names something that goes (or nothing): the list is emptied, and the
     // snapshot's entries made to name nothing, at once rather than searched for each
     // object deleted (see ForgetDeleted).
@@ -152,7 +151,6 @@ void CQNDoc::DeleteSystemsAndPages() {
 }
 
 void CQNDoc::FreeSelection() {
-    SeeScreenPositions();
     FreeEntries(m_arrSelRect);
     for (int i = 0; i < m_arrSelRectBackup.GetSize(); ++i) delete m_arrSelRectBackup.GetAt(i);
     m_arrSelRectBackup.RemoveAll();
@@ -202,27 +200,23 @@ bool HoldsSymbol(const CQNSystem& system, const CQNObject& owner, const CQNMsg* 
 }  // namespace
 
 void CQNDoc::ForgetDeleted(const CQNPage* pPage) {
-    SeeScreenPositions();
     ForgetEntries(*this, pPage);
     if (m_pCurPage == pPage) m_pCurPage = nullptr;
 }
 
 void CQNDoc::ForgetDeleted(const CQNBlock* pBlock) {
-    SeeScreenPositions();
     ForgetEntries(*this, pBlock);
     if (m_pCurBlock == pBlock) m_pCurBlock = nullptr;
     if (m_CursorInfo.pBlock == pBlock) m_CursorInfo.pBlock = nullptr;
 }
 
 void CQNDoc::ForgetDeleted(const CQNStaff* pStaff) {
-    SeeScreenPositions();
     ForgetEntries(*this, pStaff);
     if (m_pCurStaff == pStaff) m_pCurStaff = nullptr;
     if (m_CursorInfo.pStaff == pStaff) m_CursorInfo.pStaff = nullptr;
 }
 
 void CQNDoc::ForgetDeleted(const CQNMeas* pMeas) {
-    SeeScreenPositions();
     ForgetEntries(*this, pMeas);
     if (m_pCurMeas == pMeas) m_pCurMeas = nullptr;
     if (m_CursorInfo.pMeas == pMeas) m_CursorInfo.pMeas = nullptr;
@@ -234,7 +228,6 @@ void CQNDoc::ForgetDeleted(const CQNMeas* pMeas) {
 }
 
 void CQNDoc::OpenBackupFile() {
-    SeeScreenPositions();
     // Numbers are handed out per process and the name is created exclusively, so two
     // documents never share a work file, in this process or another; a number another
     // process took is skipped and counting goes on after the one used.
@@ -260,7 +253,6 @@ void CQNDoc::OpenBackupFile() {
 }
 
 void CQNDoc::CloseBackupFile() {
-    SeeScreenPositions();
     if (!m_hBackupFile) return;
     CloseHandle(m_hBackupFile);
     m_hBackupFile = nullptr;
@@ -269,7 +261,6 @@ void CQNDoc::CloseBackupFile() {
 }
 
 void CQNDoc::Initialize() {
-    SeeScreenPositions();
     ResetBackup();
     FreeRetiredStep();
     DeleteSystemsAndPages();
@@ -280,7 +271,6 @@ void CQNDoc::Initialize() {
 }
 
 int CQNDoc::Open() {
-    SeeScreenPositions();
     m_nCurPage = 0;
     m_nCurBlock = 0;
     m_nCurSystem = 0;
@@ -300,7 +290,6 @@ short StaffPixels(short nPoints, LONG lDpiY) {
 }
 
 void CQNDoc::SetScoreFontSize(short nSizeMm) {
-    SeeScreenPositions();
     m_nStaffPoint = static_cast<short>(MulDiv(720, nSizeMm, 254));
     m_nStaffHeight = StaffPixels(m_nStaffPoint, m_CtrlTool.m_lDpiY);
     m_nLineSpace = static_cast<short>(m_nStaffHeight >> 2);
@@ -309,7 +298,6 @@ void CQNDoc::SetScoreFontSize(short nSizeMm) {
 }
 
 void CQNDoc::SetSymbolSize() {
-    SeeScreenPositions();
     HDC hdc = GetDC(nullptr);
     if (!hdc) return;
     LOGFONTA lf{};
@@ -342,7 +330,6 @@ void CQNDoc::SetSymbolSize() {
 
 int CQNDoc::CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, short nNumerator,
                            short nDenominator) {
-    SeeScreenPositions();
     auto* pSystem = new (std::nothrow) CQNSystem;
     if (!pSystem) {
         ShowErrorMessage(1);
@@ -399,7 +386,6 @@ int CQNDoc::CreateDocument(short nStaves, LONG nMeasures, unsigned char byClef, 
 // ---- pages and layout --------------------------------------------------------------------
 
 CQNPage* CQNDoc::NewPage() {
-    SeeScreenPositions();
     auto* pPage = new (std::nothrow) CQNPage;
     if (!pPage) {
         ShowErrorMessage(1);
@@ -412,7 +398,6 @@ CQNPage* CQNDoc::NewPage() {
 }
 
 int CQNDoc::AddPage(CQNPage* pPage) {
-    SeeScreenPositions();
     if (!pPage) return 0;
     pPage->m_pDoc = this;
     m_arrPage.Add(pPage);
@@ -428,7 +413,6 @@ CQNPage* CQNDoc::GetPage(short nIndex) const {
 }
 
 void CQNDoc::UpdateMeasXY(short nPage) {
-    SeeScreenPositions();
     if (nPage >= 0) {
         if (CQNPage* pPage = GetPage(nPage)) pPage->UpdateMeasXY();
         return;
@@ -437,7 +421,6 @@ void CQNDoc::UpdateMeasXY(short nPage) {
 }
 
 int CQNDoc::MakeEndPage(CQNSystem* pSystem, LONG nFirst, LONG nCount) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPageNum() > 0 ? GetPage(static_cast<short>(GetPageNum() - 1)) : NewPage();
     if (!pPage) return 0;
     // Counts read from a file may be 0 or negative; a line of no measures would never
@@ -469,7 +452,6 @@ int CQNDoc::MakeEndPage(CQNSystem* pSystem, LONG nFirst, LONG nCount) {
 }
 
 int CQNDoc::MakeAddPage(int nLaidOut, int bFlag) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pSystem) return 0;
     LONG n = pSystem->GetMeasNum() - nLaidOut;
@@ -508,7 +490,6 @@ int CQNDoc::MakeAddPage(int nLaidOut, int bFlag) {
 }
 
 int CQNDoc::AddMeas(LONG n, short nSystem) {
-    SeeScreenPositions();
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem >= m_arrSystem.GetSize()) return 0;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);
@@ -534,7 +515,6 @@ int CQNDoc::AddMeas(LONG n, short nSystem) {
 }
 
 int CQNDoc::AddStaff(short nCount, short nSystem) {
-    SeeScreenPositions();
     if (nSystem < 0) nSystem = m_nCurSystem;
     if (nSystem >= m_arrSystem.GetSize()) return 0;
     CQNSystem* pSystem = m_arrSystem.GetAt(nSystem);

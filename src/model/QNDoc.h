@@ -17,6 +17,7 @@
 #include "DocArena.h"
 #include "FileInfo.h"
 #include "FontDatas.h"
+#include "ChangeFlag.h"
 #include "LiveTally.h"
 #include "QNMsg.h"
 #include "../platform/Collections.h"
@@ -42,6 +43,7 @@ struct tagSelRect;
 struct tagSelRectSaved;
 struct tagLYRICSUNIT;
 struct ScreenAside;
+struct PassCopy;
 
 // One record of the undo list.
 struct UndoRecord {
@@ -146,6 +148,10 @@ public:
     // stream that is short, damaged or too large for the memory; the host then discards
     // the document. Progress goes to m_hProgressWnd.
     short Load(CFile* pFile, int nUnused);
+    // Save without clearing the flag, and Load, which for a pass's copy keeps the title
+    // where it was and leaves the program's line spacing to the shown document.
+    [[nodiscard]] short WriteScore(CFile* pFile);
+    short ReadScore(CFile* pFile, bool bPassCopy);
     // Appends the score of another file (positioned at its page-setup record) to this
     // one: measures after this score's, pages after this document's pages. pFontPairs
     // holds nPairs {old, new} font numbers. 1, or -1 with nothing merged when the other
@@ -270,57 +276,47 @@ public:
     void UpdateScoreSpace(short nStaffGap, short nLineGap);
     // Saves the drawn positions of the whole score (symbols of the staves, measure and
     // page geometry, page symbols, line and ossia-line geometry, the pictures of custom
-    // symbols and the measures' lyric lines, the metrics, settings and page setup a pass
-    // changes) and of what the pending undo step holds of it, and puts the saved values
-    // back (a pass at another resolution; the pending undo step stays).
+    // symbols and the measures' lyric lines, the metrics, settings and page setup a
+    // rescale changes) and of what the pending undo step holds of it, and puts the saved
+    // values back (the pending undo step stays). Passes at another resolution need
+    // neither: they draw from a copy (DocumentForPass).
     void BackupPoisition();
     void FeedBackPosition();
     // Brings the score to a resolution (UpdatePosLogicDot and the settings' dpi);
     // nothing for the present one or a resolution that is not above 0.
     void SetResolution(POINT ptDpi);
 
-    // ---- the screen's positions and passes at other resolutions (model/PositionBackup.cpp;
-    // the passes count themselves in render/ViewOpen.cpp) ------------------------------------
-    // A pass at another resolution than the screen's (a print, a picture) sets the screen's
-    // positions aside and brings the score to its own resolution; passes at that resolution
-    // after it draw from there. The document's own state (settings, page setup, metrics)
-    // is the screen's again once the last pass closes (PassClosed). Every other call sees
-    // the screen's positions again: they are put back, exactly as they were set aside, by
-    // the first call that is not a drawing pass (see SeeScreenPositions; GetPage and
-    // GetPageNum, which a print asks between its pages, put nothing back), by a screen
-    // pass, and by undo, redo and every step a command takes.
+    // ---- the screen's score and passes at other resolutions (model/PassDocument.cpp) ---------
+    // The document is always the screen's: its pages, lines, measures, symbols, handles,
+    // settings and metrics hold the screen's places, whatever passes came and went. A
+    // pass at another resolution than the screen's (a print, a picture) draws from a copy
+    // of the score brought to its own resolution, which this document never shows: the
+    // copy is made by the first such pass and kept for the passes at that resolution
+    // after it (a print of many pages, one pass a page, pages on threads) as long as the
+    // score, its settings and page setup stay as they were and no screen pass comes
+    // between.
     //
     // The screen's resolution: fixed by the document's first drawing pass without the
     // print flag (at that pass's resolution) or by a print pass before it (at the
     // resolution the score is at then); {0, 0} before any pass.
     POINT ScreenResolution() const { return m_ptScreenDpi; }
     // The window the document is shown in moved to a display of another resolution: the
-    // screen's positions come back, the score is brought to the new resolution (a rescale,
-    // as a first pass there would), and passes at it are screen passes from now on. 0 for
-    // a resolution that is not above 0.
+    // score is brought to the new resolution (a rescale, as a first pass there would),
+    // and passes at it are screen passes from now on. 0 for a resolution that is not
+    // above 0.
     int SetScreenResolution(POINT ptDpi);
-    // Puts the screen's positions back when a pass at another resolution set them aside and
-    // no drawing pass of the document is open; nothing otherwise. Every routine a host
-    // calls between passes starts here (a flag test while nothing is aside). A reading
-    // routine too: the score a host reads is the screen's, whatever a pass left.
-    void SeeScreenPositions() const {
-        if (m_bPositionsAside.load(std::memory_order_relaxed) && m_nPassesOpen.load(std::memory_order_relaxed) == 0)
-            const_cast<CQNDoc*>(this)->PutBackScreenPositions();
-    }
-    // The positions a pass at another resolution set aside put back, with the resolution,
-    // metrics, settings and page setup they were taken at; nothing when none are aside.
-    void PutBackScreenPositions();
-    // Brings the score to the screen's positions a pass at another resolution set aside,
-    // where the undo step's copies are taken: every copy a step takes and every undo and
-    // redo starts here, so that copies and score meet whichever passes came between; a
-    // change of resolution, not an edit. Nothing with undo off.
-    void MeetUndoStep();
-    // Kept by the views' passes (render/ViewOpen.cpp, under the lock of the openings): a
-    // pass of this document opens, closes (the last one gives the document's own state back
-    // to the screen), and at what resolution it draws (fixing the screen's at the first).
-    void PassOpened() { m_nPassesOpen.fetch_add(1, std::memory_order_relaxed); }
-    void PassClosed();
-    void MeetPassResolution(POINT ptDpi, int bPrint);
+    // Kept for hosts written against the time a pass left its places in the document:
+    // the places are the screen's already, so there is nothing to do.
+    void SeeScreenPositions() const {}
+    // The document a drawing pass at a resolution draws: this one for a screen pass
+    // (brought to the screen's resolution when it is elsewhere), else the kept copy at
+    // that resolution, made or made again when it no longer shows this score; *pHold
+    // keeps it alive while the pass draws from it. Null when the copy cannot be made.
+    // Called by the views' openings, under their lock (render/ViewOpen.cpp).
+    CQNDoc* DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>* pHold);
+    // Whether this document is such a copy, drawn at another resolution for the document
+    // it was made from.
+    bool IsPassCopy() const { return m_bPassCopy; }
 
     // ---- clipboard blobs (model/Clipboard.cpp) ---------------------------------------------
     // The blob of what the first selection entry covers (voice 0: all voices), cut from
@@ -1452,7 +1448,9 @@ public:
     CDWordArray m_arrSelKey;
     RECT m_rcInvalid;
     LONG m_bInvalid;
-    LONG m_bModified;  // every change sets it; saving and loading clear it
+    // Every change sets it; saving and loading clear it. It counts its settings too, so
+    // that a copy drawn for a pass at another resolution knows the score changed since.
+    ChangeFlag m_bModified;
     LONG m_bSpaceDone;
     LONG m_bHostFlag2;
     LONG m_bUndoEnabled;
@@ -1480,14 +1478,14 @@ public:
     // Kept by the drawing passes of every view (render/ViewOpen.cpp): the staff height
     // the last pass opened the document at (-1 before any).
     short m_nOpenedStaffHeight = -1;
-    // The screen's resolution (ScreenResolution), the drawing passes open on the document
-    // (on any view and thread), whether a pass at another resolution set the screen's
-    // positions aside, and what it set aside beyond the symbols' own saved fields (see
-    // model/PositionBackup.cpp).
+    // The screen's resolution (ScreenResolution); what BackupPoisition set aside beyond
+    // the symbols' own saved fields (model/PositionBackup.cpp); the copy passes at
+    // another resolution draw from, with what it was made of (model/PassDocument.cpp),
+    // and whether this document is one.
     POINT m_ptScreenDpi{0, 0};
-    std::atomic<int> m_nPassesOpen{0};
-    std::atomic<bool> m_bPositionsAside{false};
     std::unique_ptr<ScreenAside> m_pScreenAside;
+    std::unique_ptr<PassCopy> m_pPassCopy;
+    bool m_bPassCopy = false;
     // The width of one accidental column of this document's chords in device units, as
     // its last accidental command gave it (SetSymbol, UpdateNoteMarkPos, an Ancore
     // import); 0 until then, when the columns stand one line spacing apart. Kept with the

@@ -1,6 +1,6 @@
-// What a pass at another resolution sets aside of a document beyond the fields each
-// symbol, measure, line and page keeps for it (m_nSaveX and the like), so that the
-// screen's score comes back exactly as it was, never by a rescale back.
+// What BackupPoisition sets aside of a document beyond the fields each symbol, measure,
+// line and page keeps for it (m_nSaveX and the like), so that FeedBackPosition gives the
+// score back exactly as it was, never by a rescale back.
 #pragma once
 
 #include <unordered_map>
@@ -32,13 +32,8 @@ struct DocDrawingState {
 };
 
 struct ScreenAside {
-    // The screen's state, and the pass's while no pass is open: the symbols, measures,
-    // lines and pages keep the pass's positions until the host's next call, but what a
-    // host reads of the document itself (settings, page setup, metrics) is the screen's
-    // once the last pass closes, and the next pass at that resolution takes its own back.
+    // The document's own state as it was set aside.
     DocDrawingState screen;
-    DocDrawingState pass;
-    bool bPassStateAside = false;
     // Head blocks a pass changes in a way no rescale back undoes: the custom symbols'
     // pictures, which a rescale fits to the symbol's box, and the measures' lyric lines,
     // whose far entries overflow 16 bits at a higher resolution.

@@ -67,7 +67,6 @@ void NotesOf(CQNMsg* pMsg, std::vector<CQNMsg*>& notes) {
 int CQNDoc::DeleteSubMsgOfNoteRestOnSelRect(CQNBlock* pBlock, CQNMeas* pMeas, int nMeasPos, int nStaffPos,
                                             CQNObject* pContainer, short& nIndex, CQNMsg* pNote, CRect& rcWork,
                                             CRect& rcTest, int nVoice) {
-    SeeScreenPositions();
     if (!pBlock || !pMeas || !pContainer || !pNote) return 0;
     if (nVoice != 0 && pNote->m_byVoice != nVoice) return 0;
     if (!HasHandle(*pNote)) return 1;
@@ -120,7 +119,6 @@ int CQNDoc::DeleteSubMsgOfNoteRestOnSelRect(CQNBlock* pBlock, CQNMeas* pMeas, in
 }
 
 int CQNDoc::DeleteMsgOnSelRect(int nVoice) {
-    SeeScreenPositions();
     RemoveAllCopyIdMap();
     // With undo off the caller owns the step (a paste over the selection backs up the
     // whole document first).

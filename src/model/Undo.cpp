@@ -344,7 +344,6 @@ bool KeysMayRunShort(const CQNDoc& doc) {
 }  // namespace
 
 void CQNDoc::FreeRetiredStep() {
-    SeeScreenPositions();
     RetiredStep* pStep = m_pRetiredStep;
     if (!pStep) return;
     m_pRetiredStep = nullptr;
@@ -417,7 +416,6 @@ void CQNDoc::WalkStepCopies(const StepCopyWalk& walk) {
 }
 
 void CQNDoc::ResetBackup() {
-    SeeScreenPositions();
     m_bHostFlag1 = 0;
     const LONG bBackupTaken = m_bBackupTaken;
     m_bBackupTaken = 0;
@@ -474,7 +472,6 @@ void CQNDoc::ResetBackup() {
 }
 
 void CQNDoc::RefuseForWantOfKeys() {
-    SeeScreenPositions();
     // A step set aside means that no copy of this command has been made yet, so nothing
     // of the score has changed: the command's records give way to it.
     if (RetiredStep* pStep = m_pRetiredStep) {
@@ -532,13 +529,11 @@ void FreeShadow(const UndoRecord& record) {
 }  // namespace
 
 void CQNDoc::DeleteBackupData() {
-    SeeScreenPositions();
     FreeRetiredStep();
     DeletePendingStep();
 }
 
 void CQNDoc::DeletePendingStep() {
-    SeeScreenPositions();
     for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
         UndoRecord* pRecord = m_arrBackup.GetAt(i);
         if (!pRecord) continue;
@@ -555,7 +550,6 @@ void CQNDoc::DeletePendingStep() {
 }
 
 void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
-    SeeScreenPositions();
     FreeRetiredStep();
     auto laterSystem = [&](const CQNSystem* pSystem) {
         for (int k = nSystems; k < m_arrSystem.GetSize(); ++k)
@@ -590,7 +584,6 @@ void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
 }
 
 void CQNDoc::DropObjectBackups() {
-    SeeScreenPositions();
     if (m_arrBackup.GetSize() == 0) return;
     for (int i = 0; i < m_arrBackup.GetSize(); ++i)
         if (m_arrBackup.GetAt(i) && m_arrBackup.GetAt(i)->nType == 5) return;
@@ -622,9 +615,7 @@ bool HeldByOffer(const UndoRecord& record, short nType, const void* pObject) {
 }  // namespace
 
 int CQNDoc::AddBackup(short nType, void* pObject) {
-    SeeScreenPositions();
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
-    MeetUndoStep();
     m_bBackupTaken = 1;
     if (m_arrBackup.GetSize() == 0) SaveSelection(*this);
     for (int i = 0; i < m_arrBackup.GetSize();) {
@@ -651,13 +642,11 @@ int CQNDoc::AddBackup(short nType, void* pObject) {
 }
 
 int CQNDoc::TakeWholeBackup() {
-    SeeScreenPositions();
     if (g_bMidiFileRead || !m_hBackupFile) return 1;
     return Backup(1);
 }
 
 int CQNDoc::RegisterBackup(short nType, void* pObject) {
-    SeeScreenPositions();
     if (AddBackup(nType, pObject)) return 1;
     if (!m_bUndoEnabled || g_bMidiFileRead) return 0;
     for (int i = 0; i < m_arrBackup.GetSize(); ++i)
@@ -674,12 +663,9 @@ int CQNSystem::Backup(short nType, void* pObject) {
 // ---- the whole document -----------------------------------------------------------------
 
 int CQNDoc::Backup(int bFlag) {
-    SeeScreenPositions();
     if (g_bMidiFileRead || !m_hBackupFile) return 0;
     CQNSystem* pScore = ScoreOf(*this);
     if (!pScore || m_arrPage.GetSize() > 32767) return 0;
-    // The score as the screen shows it: the step's record, taken below, begins a new step.
-    PutBackScreenPositions();
     m_ptWorkFileDpi = POINT{m_CtrlTool.m_lDpiX, m_CtrlTool.m_lDpiY};
     HANDLE h = m_hBackupFile;
     FlushFileBuffers(h);
@@ -726,7 +712,6 @@ int CQNDoc::Backup(int bFlag) {
 }
 
 int CQNDoc::MyFeedBack() {
-    SeeScreenPositions();
     if (!m_hBackupFile) return 0;
     // The other side of the step, when this document holds it: the score an undo
     // replaced (kept for redo), or the one a redo replaced, and so back and forth. Only
@@ -869,8 +854,6 @@ int CQNDoc::MyFeedBack() {
 
 int CQNPage::Backup() {
     if (g_bMidiFileRead) return 1;
-    // The copies are taken where the step's others are.
-    if (m_pDoc) m_pDoc->MeetUndoStep();
     // The copies are made aside: a page short of memory keeps the shadows it had (so
     // that a record the step holds already still restores it) and registers nothing.
     CTypedPtrArray<CPtrArray, CQNBlock*> lines[2];
@@ -984,10 +967,6 @@ void CQNPage::Feedback() {
 // ---- undo and redo -----------------------------------------------------------------------------
 
 int CQNDoc::Feedback() {
-    SeeScreenPositions();
-    // The copies come back into the score they were taken from, whatever print passes
-    // came between; the redo step the exchange makes is taken there too.
-    if (m_arrBackup.GetSize() > 0) MeetUndoStep();
     CTypedPtrArray<CPtrArray, UndoRecord*> records;
     records.Append(m_arrBackup);
     m_arrBackup.RemoveAll();

@@ -131,7 +131,6 @@ void CQNStaff::SetClefType(unsigned char byClef) {
 }
 
 void CQNDoc::SetDrumNoteConnect(unsigned short wValue) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_pCurSystem;
     if (pSystem && CQNSystem::IsLive(pSystem)) {
         auto connected = [wValue](const CQNMsg& m) {

@@ -126,7 +126,6 @@ short CQNBlock::SetGoodMeasWidth(int nMode, int bAll) {
 }
 
 void CQNDoc::ChangeCurrentBlockMeasNum(int nMode, int nPage, int nBlock) {
-    SeeScreenPositions();
     CQNPage* pPage = GetPage(static_cast<short>(nPage));
     CQNBlock* pBlock = pPage ? pPage->GetBlock(static_cast<short>(nBlock)) : nullptr;
     CQNSystem* pSystem = ScoreSystem(*this);
@@ -166,7 +165,6 @@ void CQNDoc::ChangeCurrentBlockMeasNum(int nMode, int nPage, int nBlock) {
 }
 
 int CQNDoc::SetBlockMeasCount(int nPage, int nBlock, int n) {
-    SeeScreenPositions();
     const CQNPage* pPage = GetPage(static_cast<short>(nPage));
     const CQNBlock* pTarget = pPage && nPage >= 0 ? pPage->GetBlock(static_cast<short>(nBlock)) : nullptr;
     if (pTarget) {
@@ -185,7 +183,6 @@ int CQNDoc::SetBlockMeasCount(int nPage, int nBlock, int n) {
 }
 
 void CQNDoc::SetNoteSpace(int nMode, int nFirst, int nLast, int bFit, int bReflow, int bAll) {
-    SeeScreenPositions();
     CQNSystem* pSystem = ScoreSystem(*this);
     ResetBackup();
     m_bModified = 1;

@@ -32,7 +32,6 @@ void MakeRest(CQNMsg& msg) {
 
 void CQNDoc::SplitStaff(int nStaff, int nMode, unsigned char bySplitKey, unsigned char byClef, unsigned long dwVoiceMask,
                         int bPianoPair, int bKeepOld, void*) {
-    SeeScreenPositions();
     // Without the new staff there is nothing to fill: the score stays as it was.
     if (InsertStaves(nStaff, 1, m_nCurSystem, 2, kPlainStaffType, kNewStaffValue1, kNewStaffValue2) != 1) return;
     CQNStaff* pOld = GetStaff(nStaff, m_nCurSystem);

@@ -216,7 +216,6 @@ int RemoveTieSlur(CQNMsg* pCurve, const CQNMsg* pFrom) {
 // ---- may two notes be tied ------------------------------------------------------------------
 
 int CQNDoc::IsEnableBindByTie(CQNMsg* a, CQNMsg* b, int bAllowKeyDiff) {
-    SeeScreenPositions();
     if (!a || !b || a == b || a->m_byKind != QNMSG_NOTE || b->m_byKind != QNMSG_NOTE) return 0;
     if (a->m_byVoice != b->m_byVoice || a->m_nY != b->m_nY) return 0;
     const int d = a->GetMidiKey() - b->GetMidiKey();
@@ -265,7 +264,6 @@ int CQNDoc::IsEnableBindByTie(CQNMsg* a, CQNMsg* b, int bAllowKeyDiff) {
 
 int CQNDoc::BindNoteByTie(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise, int bApply, int bRemoveOnly,
                           int nSide) {
-    SeeScreenPositions();
     if (!a || !b || a == b || a->m_byKind != QNMSG_NOTE || b->m_byKind != QNMSG_NOTE) return 0;
     const DWORD keyA = a->m_dwKey;
     const DWORD keyB = b->m_dwKey;
@@ -334,7 +332,6 @@ int CQNDoc::BindNoteByTie(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise
 }
 
 int CQNDoc::BindNoteBySlur(CQNMsg* a, CQNMsg* b, int nArch, int nInset, int nRise, int nSide) {
-    SeeScreenPositions();
     if (!a || !b || a == b || a->m_byKind != QNMSG_NOTE || b->m_byKind != QNMSG_NOTE) return 0;
     if (a->m_byVoice != b->m_byVoice) return 0;
     CQNStaff* pStaff = StaffOf(*a);
@@ -566,7 +563,6 @@ void CQNMsg::GetMsgBindedByTie(CPtrArray& list) {
 }
 
 int CQNDoc::SetSymbol(short nVoice, tagPOINT pt, unsigned char byAccidental, int nFlags, int nGap) {
-    SeeScreenPositions();
     m_nAccidentalWidth = static_cast<short>(nGap);
     CQNMsg* pNote = nullptr;
     if (nVoice != 0)
@@ -596,7 +592,6 @@ int CQNDoc::SetSymbol(short nVoice, tagPOINT pt, unsigned char byAccidental, int
 // ---- removal ------------------------------------------------------------------------------------
 
 void CQNDoc::TieSlurMsgDelProc(CQNMsg* pNote) {
-    SeeScreenPositions();
     if (!pNote || !IsEnoughMemory(1000000)) return;
     // Every curve of the note goes, so that none is left naming it; each removal
     // changes the note's list, so it is searched again from the start.
@@ -607,7 +602,6 @@ void CQNDoc::TieSlurMsgDelProc(CQNMsg* pNote) {
 // ---- graphic symbols after an import ------------------------------------------------------------
 
 void CQNDoc::UpdateMsgXPos(CEncDoc* pEncDoc) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pSystem) return;
     const bool bBigEndian = pEncDoc && pEncDoc->m_bBigEndian;

@@ -54,7 +54,6 @@ void Retime(CQNMeas& m) {
 
 int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumerator, unsigned char byDenominator,
                          char* pszText, char*, int bShown, int bPickUp, int bRetime) {
-    SeeScreenPositions();
     if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;
     if (!pszText || pszText[0] == '\0') return -1;
     // A selected ossia line takes the signature on its own staves only.
@@ -83,7 +82,6 @@ int CQNDoc::SetPakToMeas(LONG nMeas, unsigned char byKind, unsigned char byNumer
 
 int CQNDoc::SetPakToMeas(LONG nMeas, short nTempo, short nWholeCount, unsigned char byKind, unsigned char byNumerator,
                          unsigned char byDenominator, char* pszText, char*) {
-    SeeScreenPositions();
     if (m_arrSystem.GetSize() == 0 || !m_arrSystem.GetAt(0)) return 0;
     const std::vector<CQNMeas*> column = ScoreColumn(*this, nMeas);
     if (!column.empty()) DropObjectBackups();

@@ -276,7 +276,6 @@ void CQNMeas::SetTupletByMenu(short x1, short x2, unsigned char byVoice, unsigne
 }
 
 void CQNDoc::SetTuplet(unsigned char byVoice, unsigned short wRatio, unsigned short wType, int nFlag) {
-    SeeScreenPositions();
     struct Range {
         CQNMeas* pMeas;
         BYTE byVoice;
@@ -310,7 +309,6 @@ void CQNDoc::SetTuplet(unsigned char byVoice, unsigned short wRatio, unsigned sh
 }
 
 void CQNDoc::UpdateTupletType(unsigned short wType) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr;
     if (!pSystem) return;
     // No undo step of its own: an earlier pending one would undo part of this.
@@ -586,7 +584,6 @@ int CQNMsg::RemoveTuplet(CQNMsg* pBracket) {
 // ---- repair when a note goes ----------------------------------------------------------------
 
 void CQNDoc::TupletMsgDelProc(CQNMsg* pNote) {
-    SeeScreenPositions();
     if (!pNote) return;
     CQNSystem* pSystem = pNote->m_pSystem;
     CQNMeas* pMeas = ParentMeas(*pNote);

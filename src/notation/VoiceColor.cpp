@@ -5,7 +5,6 @@
 #include "model/QNSystem.h"
 
 void CQNDoc::SetVoiceColor(unsigned long* pColors, int* pEnabled) {
-    SeeScreenPositions();
     CQNSystem* pSystem = m_pCurSystem;
     if (pColors && pEnabled && pSystem && CQNSystem::IsLive(pSystem)) {
         auto recoloured = [pColors, pEnabled](const CQNMsg& m) {

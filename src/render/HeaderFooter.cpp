@@ -12,7 +12,11 @@
 #include "render/ScoreView.h"
 #include "render/detail/TextFont.h"
 
-void CScoreView::DrawHeaderFooterMsg(CQNPage& page, CQNMsg& msg, int bHeader) {
+void CScoreView::DrawHeaderFooterMsg(CQNPage& pageIn, CQNMsg& msg, int bHeader) {
+    // A host's page when the pass draws a copy of its document.
+    CQNPage* pPage = OfPass(pageIn);
+    if (!pPage) return;
+    CQNPage& page = *pPage;
     BYTE* pHead = nullptr;
     const int len = msg.GetHead(pHead);
     if (!pHead || len < 2 * tagHEADER_FOOTER::kSize) return;

@@ -20,10 +20,8 @@ CScoreView::CScoreView() {
 }
 
 CScoreView::~CScoreView() {
-    // A pass the host never closed still holds the cache fonts, and its document still
-    // counts it (but the document's own view, which goes with the document).
+    // A pass the host never closed still holds the cache fonts.
     FreeFontCache();
-    if (m_pPassDoc && &m_pPassDoc->m_View != this) EndPassCount();
     m_penSelect.DeleteObject();
     // Only a registration this view holds is given up: another document's must stay.
     if (m_bFontAdded) RemoveFontResourceA(kMusicFontFile);

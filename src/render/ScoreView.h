@@ -10,6 +10,7 @@
 // or any edit, load or save of the document meanwhile are not supported.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "../platform/Afxgdi.h"
@@ -80,10 +81,10 @@ public:
     // and staff spacing to a document that has not had them yet. 1.
     short UpdatePosY(short nFontSize);
     // Restores the context's font, raster operation, background mode, map mode and text
-    // alignment and deletes the font cache. 1 (also outside a pass).
+    // alignment and deletes the font cache; after a pass at another resolution the view
+    // is bound to its document again with the metrics it had before. 1 (also outside a
+    // pass).
     short QNClose();
-    // The document of the open pass counts it no longer (QNClose, a failed opening).
-    void EndPassCount();
     // Zoom through the anisotropic mapping: window extent (wx, wy), viewport extent (vx,
     // vy); the zoom percent becomes vy * 100 / wy. 1; 0 and nothing changed for a zero
     // window extent or outside a pass.
@@ -436,9 +437,10 @@ public:
     // first staff (-1: none).
     short m_nMeasuredHead = -1;
     CDC* m_pDC = nullptr;
+    // The document the pass draws: the host's, or for a pass at another resolution the
+    // copy it draws from (m_pHostDoc is the host's then).
     CQNDoc* m_pDoc = nullptr;
-    // The document that counts this view's pass open, from QNOpen to QNClose.
-    CQNDoc* m_pPassDoc = nullptr;
+    CQNDoc* m_pHostDoc = nullptr;
     CQNCtrlTool* m_pCtrlTool = nullptr;
     int m_bPrint = 0;
     int m_nLogPixelsX = 0;
@@ -567,6 +569,31 @@ private:
     // nSecondDy lower when that is not 0; from a larger music font when the selected
     // one is too small to show a dot.
     void DrawDots(LONG x, LONG y, int nCount, unsigned char byMode, LONG nSecondDy = 0);
+
+    // The copy a pass at another resolution draws from, held while the pass lasts, and
+    // what the view held before it bound it (render/ViewOpen.cpp).
+    std::shared_ptr<CQNDoc> m_pPassCopy;
+    struct ScreenState {
+        CQNDoc* pDoc;
+        CQNCtrlTool* pCtrlTool;
+        int bPrint, nLogPixelsX, nLogPixelsY, nZoomPercent;
+        LONG lOrgX, lOrgY;
+        RECT rcUpdate;
+        LOGFONTA lfMusic;
+        short nStaffHeight, nLineSpace, nFontSize, nLastStaffHeight, nStaffSizePercent, nLineSizePercent;
+        int nPageNo;
+        CQNPage* pCurPage;
+        CQNMeas *pCurMeas, *pPrevMeas, *pUpMeas, *pDownMeas;
+    };
+    ScreenState m_screenState{};
+    void KeepScreenState();
+    void BackToScreenState();
+    // The object of the pass's copy a host hands in from its document (itself otherwise;
+    // null when the copy has none there).
+    CQNPage* OfPass(CQNPage& page);
+    CQNBlock* OfPass(CQNBlock& line);
+    CQNMeas* OfPass(CQNMeas& meas);
+    CQNMsg* OfPass(CQNMsg& msg);
 
     // Whether this view's registration of the font file is held (and must be given up).
     bool m_bFontAdded = false;

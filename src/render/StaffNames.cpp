@@ -23,7 +23,11 @@ LOGFONTA StaffNameLogFont(const CQNCtrlTool& tool, int nLogPixelsY) {
 
 }  // namespace
 
-void CScoreView::QNDrawStaffName(CQNPage& page, int nPageIndex) {
+void CScoreView::QNDrawStaffName(CQNPage& pageIn, int nPageIndex) {
+    // A host's object when the pass draws a copy of its document.
+    CQNPage* pPageOf = OfPass(pageIn);
+    if (!pPageOf) return ;
+    CQNPage& page = *pPageOf;
     if (!m_pDC || !m_pDoc || !m_pCtrlTool) return;
     if (m_pCtrlTool->m_bShowStaffName == 0) return;
     const short first = m_pDoc->GetFirstPageIndex(1);

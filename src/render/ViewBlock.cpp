@@ -68,7 +68,11 @@ void SetContentArea(CQNMeas& meas, CQNMeas* pPrev, bool bFirst, short contentX, 
 
 }  // namespace
 
-short CScoreView::QNDrawBlock(CQNBlock& block) {
+short CScoreView::QNDrawBlock(CQNBlock& blockIn) {
+    // A host's object when the pass draws a copy of its document.
+    CQNBlock* pBlockOf = OfPass(blockIn);
+    if (!pBlockOf) return -1;
+    CQNBlock& block = *pBlockOf;
     const int n = block.GetStaffNum();
     const int M = block.m_nMeasCount;
     if (n < 1 || M < 1 || !m_pDC || !m_pDoc) return -1;

@@ -24,7 +24,11 @@ constexpr WORD kViewWholeRest = 0x80;
 
 }  // namespace
 
-short CScoreView::QNDrawMeas(CQNMeas& meas, short nColumn, int bEndingsOnly) {
+short CScoreView::QNDrawMeas(CQNMeas& measIn, short nColumn, int bEndingsOnly) {
+    // A host's object when the pass draws a copy of its document.
+    CQNMeas* pMeasOf = OfPass(measIn);
+    if (!pMeasOf) return 0;
+    CQNMeas& meas = *pMeasOf;
     const LONG ox = m_lOrgX, oy = m_lOrgY;
     const LONG x0 = ox + meas.m_nMeasX;
     const LONG x1 = ox + meas.m_rcMeas.left;
@@ -97,7 +101,11 @@ short CScoreView::QNDrawMeas(CQNMeas& meas, short nColumn, int bEndingsOnly) {
     return 1;
 }
 
-short CScoreView::QNDrawMsg(CQNMsg& msg, unsigned char bOffscreen) {
+short CScoreView::QNDrawMsg(CQNMsg& msgIn, unsigned char bOffscreen) {
+    // A host's object when the pass draws a copy of its document.
+    CQNMsg* pMsgOf = OfPass(msgIn);
+    if (!pMsgOf) return 0;
+    CQNMsg& msg = *pMsgOf;
     const LONG ox = m_lOrgX, oy = m_lOrgY;
     // Each kind goes to the routine that draws it; a kind whose routine is not part of
     // the view draws nothing. Ties and slurs come with the notes they bind, staff

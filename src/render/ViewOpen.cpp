@@ -10,6 +10,7 @@
 #include "model/QNPage.h"
 #include "model/SharedHelpers.h"
 #include "render/ScoreView.h"
+#include "render/detail/PassObjects.h"
 #include "render/detail/ViewInternals.h"
 
 namespace {
@@ -38,33 +39,32 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     // (resolution, metrics, spacing, glyph sizes) is left to the next real pass.
     const bool bMeasuring = m_nMeasuring != kDrawing;
     if (bMeasuring) bPrint = 0;
-    m_bPrint = bPrint;
-    m_pDoc = pDoc;
-    m_pCtrlTool = &pDoc->m_CtrlTool;
-    // The pass counts itself open before it changes anything: what the opening calls
-    // of the document must not put back the positions it is about to draw from.
-    pDoc->PassOpened();
-    m_pPassDoc = pDoc;
+    const int nDpiX = pDC->GetDeviceCaps(LOGPIXELSX);
+    const int nDpiY = pDC->GetDeviceCaps(LOGPIXELSY);
 
-    // An opening that fails counts itself closed again (under the lock it holds).
-    auto failed = [this, pDoc]() -> short {
-        pDoc->PassClosed();
-        m_pPassDoc = nullptr;
-        return -1;
-    };
+    // A pass at the screen's resolution draws the document; one at another resolution
+    // draws the copy kept for it, and the view goes back to the document, as it was
+    // before, when the pass closes.
+    CQNDoc* pDraw = pDoc;
+    std::shared_ptr<CQNDoc> pHold;
+    if (!bMeasuring) {
+        pDraw = pDoc->DocumentForPass(POINT{nDpiX, nDpiY}, bPrint, &pHold);
+        if (!pDraw) return -1;
+    }
     auto* pCache = new (std::nothrow) tagFONTCACHE[kFontCacheSize];
-    if (!pCache) return failed();
+    if (!pCache) return -1;
+    if (pDraw != pDoc) KeepScreenState();
+    m_pPassCopy = std::move(pHold);
+    m_bPrint = bPrint;
+    m_pHostDoc = pDoc;
+    m_pDoc = pDraw;
+    pDoc = pDraw;
+    m_pCtrlTool = &pDoc->m_CtrlTool;
     FreeFontCache();
     m_pFontCache = pCache;
     m_nFontCacheCount = 0;
-
-    m_nLogPixelsX = pDC->GetDeviceCaps(LOGPIXELSX);
-    m_nLogPixelsY = pDC->GetDeviceCaps(LOGPIXELSY);
-
-    // A pass at the screen's resolution draws the screen's positions (put back if a pass
-    // at another one set them aside); a pass at another resolution sets them aside, once
-    // for all the passes there, and draws the score brought to its own.
-    if (!bMeasuring) pDoc->MeetPassResolution(POINT{m_nLogPixelsX, m_nLogPixelsY}, bPrint);
+    m_nLogPixelsX = nDpiX;
+    m_nLogPixelsY = nDpiY;
 
     // The document's metrics follow its staff size at the device's resolution before
     // anything is measured: fonts made at a height the opening then leaves would lay the
@@ -95,7 +95,8 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         HFONT hFont = CreateFontIndirectA(&lf);
         if (!hFont) {
             FreeFontCache();
-            return failed();
+            if (m_pDoc != m_pHostDoc) BackToScreenState();
+            return -1;
         }
         m_pFontCache[m_nFontCacheCount].nPercent = nPercent;
         m_pFontCache[m_nFontCacheCount].hFont = hFont;
@@ -184,18 +185,60 @@ short CScoreView::QNClose() {
     m_hSaveFont = nullptr;
     // Nothing draws on the context once the pass is over.
     m_pDC = nullptr;
-    EndPassCount();
+    if (m_pPassCopy) BackToScreenState();
     return 1;
 }
 
-void CScoreView::EndPassCount() {
-    if (m_pPassDoc) {
-        // The last pass to close gives the document back the screen's state, under the
-        // lock the openings take it to their resolutions with.
-        std::lock_guard<std::mutex> closing(OpeningMutex());
-        m_pPassDoc->PassClosed();
-    }
-    m_pPassDoc = nullptr;
+void CScoreView::KeepScreenState() {
+    m_screenState = ScreenState{m_pDoc,         m_pCtrlTool,          m_bPrint,        m_nLogPixelsX,
+                                m_nLogPixelsY,  m_nZoomPercent,       m_lOrgX,         m_lOrgY,
+                                m_rcUpdate,     m_lfMusic,            m_nStaffHeight,  m_nLineSpace,
+                                m_nFontSize,    m_nLastStaffHeight,   m_nStaffSizePercent, m_nLineSizePercent,
+                                m_nPageNo,      m_pCurPage,           m_pCurMeas,      m_pPrevMeas,
+                                m_pUpMeas,      m_pDownMeas};
+}
+
+void CScoreView::BackToScreenState() {
+    const ScreenState& k = m_screenState;
+    // Bound to the host's document whatever it was bound to before: routines outside a
+    // pass (a beam's handles, a drag's cursor) read the document through the view.
+    m_pDoc = m_pHostDoc ? m_pHostDoc : k.pDoc;
+    m_pCtrlTool = m_pDoc ? &m_pDoc->m_CtrlTool : k.pCtrlTool;
+    m_bPrint = k.bPrint;
+    m_nLogPixelsX = k.nLogPixelsX;
+    m_nLogPixelsY = k.nLogPixelsY;
+    m_nZoomPercent = k.nZoomPercent;
+    m_lOrgX = k.lOrgX;
+    m_lOrgY = k.lOrgY;
+    m_rcUpdate = k.rcUpdate;
+    m_lfMusic = k.lfMusic;
+    m_nStaffHeight = k.nStaffHeight;
+    m_nLineSpace = k.nLineSpace;
+    m_nFontSize = k.nFontSize;
+    m_nLastStaffHeight = k.nLastStaffHeight;
+    m_nStaffSizePercent = k.nStaffSizePercent;
+    m_nLineSizePercent = k.nLineSizePercent;
+    m_nPageNo = k.nPageNo;
+    // Nothing of the copy stays named by the view: the copy goes once no pass holds it.
+    m_pCurPage = k.pCurPage;
+    m_pCurMeas = k.pCurMeas;
+    m_pPrevMeas = k.pPrevMeas;
+    m_pUpMeas = k.pUpMeas;
+    m_pDownMeas = k.pDownMeas;
+    m_pPassCopy.reset();
+}
+
+CQNPage* CScoreView::OfPass(CQNPage& page) {
+    return m_pPassCopy && m_pHostDoc ? passobjects::Page(*m_pHostDoc, *m_pDoc, page) : &page;
+}
+CQNBlock* CScoreView::OfPass(CQNBlock& line) {
+    return m_pPassCopy && m_pHostDoc ? passobjects::Line(*m_pHostDoc, *m_pDoc, line) : &line;
+}
+CQNMeas* CScoreView::OfPass(CQNMeas& meas) {
+    return m_pPassCopy && m_pHostDoc ? passobjects::Measure(*m_pHostDoc, *m_pDoc, meas) : &meas;
+}
+CQNMsg* CScoreView::OfPass(CQNMsg& msg) {
+    return m_pPassCopy && m_pHostDoc ? passobjects::Symbol(*m_pHostDoc, *m_pDoc, msg) : &msg;
 }
 
 void CScoreView::FreeFontCache() {

@@ -50,7 +50,11 @@ std::recursive_mutex& SharedMeasuresMutex() {
 
 }  // namespace
 
-short CScoreView::QNDrawPage(CQNPage& page, CRect rcUpdate, int nPageIndex) {
+short CScoreView::QNDrawPage(CQNPage& pageIn, CRect rcUpdate, int nPageIndex) {
+    // A host's object when the pass draws a copy of its document.
+    CQNPage* pPageOf = OfPass(pageIn);
+    if (!pPageOf) return -1;
+    CQNPage& page = *pPageOf;
     m_nPageNo = nPageIndex + 1;
     m_nStaffSizePercent = 100;
     m_pCurPage = &page;

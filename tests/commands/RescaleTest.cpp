@@ -197,76 +197,32 @@ TEST_F(RescaleTest, APrintPassDrawsAtItsResolutionAndLeavesTheScreensScore) {
     const std::vector<BYTE> before = Saved();
     const RECT block = doc->GetPage(0)->GetBlock(1)->m_rcBlock;
 
-    // While the pass is open it draws from the score at its resolution.
+    // While the pass is open it draws from a copy of the score at its resolution; the
+    // document stays the screen's.
     CDC printer;
     printer.Attach(platform::CreateRecordingDC(300));
     ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
-    EXPECT_EQ(doc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
-    EXPECT_EQ(doc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.right, MulDiv(block.right, 300, 96));
+    CQNDoc* copy = doc->m_View.m_pDoc;
+    ASSERT_NE(copy, doc.get());
+    EXPECT_EQ(copy->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
+    EXPECT_EQ(copy->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.right, MulDiv(block.right, 300, 96));
+    EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, block.top);
     doc->m_View.QNClose();
-    // Printing page by page opens the printer again: nothing is converted twice.
+    // Printing page by page opens the printer again: the same copy, not converted twice.
     ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
-    EXPECT_EQ(doc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
+    EXPECT_EQ(doc->m_View.m_pDoc, copy);
+    EXPECT_EQ(copy->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
     doc->m_View.QNClose();
-    // Once the pass is over, what the host saves and reads after its next call is the
-    // screen's score, put back as it was (an off-grid note included), before any screen
-    // pass.
+    // Once the pass is over, what the host saves and reads is the screen's score (an
+    // off-grid note included), before any screen pass.
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, block.top);
-    Pass(96, 0);
-    EXPECT_EQ(Saved(), before);
-}
-
-// What a print pass's rescale changes for good comes back too: a custom symbol's
-// picture, which each rescale fits to the symbol's box (a picture placed smaller than
-// its box comes back filling it), and a measure's far lyric line (an imported score
-// keeps 0x7FFF for a verse no measure of the line has), which overflows 16 bits at 300
-// dpi.
-TEST_F(RescaleTest, ACustomPictureAndFarLyricLinesComeBackAfterPrinting) {
-    const std::vector<BYTE> picture = CustomBlock(0)
-                                          .Stroke(CUSTOM_LINE, 1, {{0, 0}, {36, 0}})
-                                          .Stroke(CUSTOM_RECTANGLE, 2, {{0, 10}, {20, 30}})
-                                          .Bytes();
-    CQNMsg custom;
-    custom.m_byKind = QNMSG_CUSTOM;
-    custom.m_nX = 40;
-    custom.m_nY = 300;
-    custom.m_nCx = 292;
-    custom.m_nCy = 199;
-    ASSERT_EQ(custom.SetHead(static_cast<short>(picture.size()), picture.data()), static_cast<short>(picture.size()));
-    CQNMsg* placed = doc->AddMsg(doc->GetPage(0), &custom, 1, 0);
-    ASSERT_NE(placed, nullptr);
-    CQNMeas* meas = system->GetMeas(1, 2);
-    BYTE lines[16];
-    for (int v = 0; v < 8; ++v) PutLE16(lines + 2 * v, v == 0 ? 23 : 0x7FFF);
-    ASSERT_EQ(meas->SetHead(sizeof lines, lines), static_cast<short>(sizeof lines));
-    Pass(96, 0);
-    const std::vector<BYTE> before = Saved();
-
-    Pass(300, 1);
-    Pass(96, 0);
-    EXPECT_EQ(std::vector<BYTE>(placed->m_pHead, placed->m_pHead + placed->m_wHeadLen), picture);
-    EXPECT_EQ(std::vector<BYTE>(meas->m_pHead, meas->m_pHead + meas->m_wHeadLen), std::vector<BYTE>(lines, lines + 16));
-    EXPECT_EQ(Saved(), before);
-}
-
-// A shape too low for the screen's pen is skipped there but drawn at print resolution,
-// which records where it drew it: the screen pass after printing gives back what the
-// screen pass before it recorded.
-TEST_F(RescaleTest, AShapeTooSmallForTheScreenComesBackAfterPrinting) {
-    for (BYTE kind : {QNMSG_ELLIPSE, QNMSG_RECTANGLE}) {
-        CQNMsg shape;
-        FillProto(shape, kind, 40, 300, {});
-        shape.m_nCx = 45;
-        shape.m_nCy = 1;
-        shape.m_lNoteHeight = 1;
-        ASSERT_NE(doc->AddMsg(doc->GetPage(0), &shape, 1, 0), nullptr);
-    }
-    host::DrawOnce(*doc, 96);
-    const std::vector<BYTE> before = Saved();
-    host::DrawOnce(*doc, 300, 1);
-    host::DrawOnce(*doc, 96);
-    EXPECT_EQ(Saved(), before);
+    // A command since makes the next print draw a copy of the score as it is now.
+    doc->m_bModified = 1;
+    ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
+    EXPECT_NE(doc->m_View.m_pDoc, doc.get());
+    EXPECT_EQ(doc->m_View.m_pDoc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
+    doc->m_View.QNClose();
 }
 
 TEST_F(RescaleTest, AFreeSlursApexAndAHairpinsOpeningComeBackAfterPrinting) {
@@ -286,10 +242,15 @@ TEST_F(RescaleTest, AFreeSlursApexAndAHairpinsOpeningComeBackAfterPrinting) {
     CDC printer;
     printer.Attach(platform::CreateRecordingDC(150));
     ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
-    // The print pass lays them out at its own resolution, rounding otherwise than the
-    // rescale back does.
-    slur->m_nValue = static_cast<short>(slur->m_nValue - 1);
-    hairpin->m_lValue -= 2;
+    // The print pass lays its copy out at its own resolution, rounding otherwise than a
+    // rescale back would: the document's own symbols never see it.
+    CQNMeas* copied = doc->m_View.m_pDoc->m_arrSystem.GetAt(0)->GetMeas(1, 2);
+    ASSERT_TRUE(copied);
+    for (short i = 0; i < copied->GetMsgNum(); ++i) {
+        CQNMsg* p = copied->GetMsg(i);
+        if (p->m_byKind == QNMSG_FREESLUR) p->m_nValue = static_cast<short>(p->m_nValue - 1);
+        if (p->m_byKind == QNMSG_HAIRPIN) p->m_lValue -= 2;
+    }
     doc->m_View.QNClose();
 
     Pass(96, 0);

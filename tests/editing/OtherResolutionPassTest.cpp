@@ -9,11 +9,16 @@
 #include <vector>
 
 #include "DataScore.h"
+#include "EnteredLargeScore.h"
 #include "Gdi.h"
 #include "HostEntry.h"
 #include "RandomEditHostCommands.h"
 #include "StreamFixture.h"
 #include "MemFileBytes.h"
+#include "CustomBlock.h"
+#include "chords/CustomSymbol.h"
+#include "editing/TempChords.h"
+#include "editing/TempCustomSymbol.h"
 #include "editing/TempLines.h"
 #include "editing/TempMarks.h"
 #include "editing/TempTexts.h"
@@ -383,6 +388,209 @@ TEST_F(OtherResolutionPassTest, HandlesRedoAndGesturesAfterThePassAreAsWithoutIt
             JudgeAgainstTwin<Held>(score, probe.name,
                                    {Pass::Print300, Pass::Picture150, Pass::Picture600, Pass::Print150Picture600},
                                    probe.before, probe.after);
+}
+
+// Routines that never began with anything of their own for a pass (a clef change, a
+// custom symbol's gesture, a line's, a page's and a measure's own routines, a free
+// routine) and a host reading places straight from the objects, right after the pass:
+// each must meet the screen's score, answer what the twin answers and leave the score as
+// the twin's. What a probe needs of the score it takes on the screen, before the pass.
+struct Taken {
+    CQNMeas* meas = nullptr;
+    CQNBlock* line = nullptr;
+    CQNPage* page = nullptr;
+    CQNMsg* note = nullptr;
+    POINT pt{0, 0};
+    std::unique_ptr<CTempCustomSymbolMsg> custom;
+    std::unique_ptr<CTempChordSymbol> chord;
+};
+
+// The first beam of the score, in staff order.
+CQNMsg* FirstBeam(CQNDoc& doc) {
+    CQNSystem* pScore = doc.m_arrSystem.GetAt(0);
+    for (short s = 0; s < pScore->GetStaffNum(); ++s)
+        for (LONG m = 0;; ++m) {
+            CQNMeas* pMeas = pScore->GetStaff(s)->GetMeas(m);
+            if (!pMeas) break;
+            for (short i = 0; i < pMeas->GetMsgNum(); ++i)
+                if (CQNMsg* p = pMeas->GetMsg(i); p && p->m_byKind == QNMSG_BEAM) return p;
+        }
+    return nullptr;
+}
+
+std::string Rect(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + " ";
+}
+
+// The places of the first page, its first line, its measures and their notes, as a host
+// reads them from the objects.
+std::string PlacesRead(CQNDoc& doc) {
+    std::string out;
+    CQNPage* pPage = doc.GetPage(0);
+    if (!pPage) return out;
+    out += Rect(pPage->m_rcPage);
+    CQNBlock* pLine = pPage->GetBlock(0);
+    if (!pLine) return out;
+    out += Rect(pLine->m_rcBlock);
+    for (short s = 0; s < pLine->GetStaffNum(); ++s)
+        for (LONG m = pLine->m_nFirstMeas; m < pLine->m_nFirstMeas + pLine->m_nMeasCount; ++m)
+            if (CQNMeas* pMeas = pLine->GetStaff(s)->GetMeas(m)) {
+                out += Rect(pMeas->m_rcMeas);
+                for (short i = 0; i < pMeas->GetMsgNum(); ++i)
+                    if (CQNMsg* p = pMeas->GetMsg(i))
+                        out += std::to_string(p->m_nX) + "/" + std::to_string(p->m_nY) + " ";
+            }
+    return out;
+}
+
+// Every beam's handles on every page after the next screen pass.
+std::string BeamHandles(CQNDoc& doc) {
+    host::DrawOnce(doc);
+    std::string out;
+    CQNSystem* pScore = doc.m_arrSystem.GetAt(0);
+    for (short s = 0; s < pScore->GetStaffNum(); ++s)
+        for (LONG m = 0;; ++m) {
+            CQNMeas* pMeas = pScore->GetStaff(s)->GetMeas(m);
+            if (!pMeas) break;
+            for (short i = 0; i < pMeas->GetMsgNum(); ++i) {
+                CQNMsg* p = pMeas->GetMsg(i);
+                if (!p || p->m_byKind != QNMSG_BEAM) continue;
+                out += std::to_string(p->m_byCtrlPointNum) + ":";
+                for (int k = 0; k < p->m_arrCtrlPoint.GetSize(); ++k)
+                    if (p->m_arrCtrlPoint.GetAt(k)) out += Rect(p->m_arrCtrlPoint.GetAt(k)->m_rect);
+                out += "; ";
+            }
+        }
+    return out;
+}
+
+void TakeFirstNote(CQNDoc& doc, Taken& t) {
+    NotePoint n = FirstNoteOf(doc, 1);
+    ASSERT_TRUE(n.note);
+    t.meas = n.meas;
+    t.line = n.line;
+    t.page = n.line->m_pPage;
+    t.note = n.note;
+    t.pt = n.pt;
+}
+
+struct Unguarded {
+    const char* name;
+    std::function<void(CQNDoc&, Taken&)> before;
+    std::function<std::string(CQNDoc&, Taken&)> after;
+};
+
+const Unguarded kUnguarded[] = {
+    {"a clef change in a whole-document step",
+     [](CQNDoc& doc, Taken& t) {
+         ASSERT_EQ(doc.Backup(1), 1);
+         TakeFirstNote(doc, t);
+     },
+     [](CQNDoc& doc, Taken& t) {
+         const int r = doc.UpdateClefType(t.meas, 2, 10);
+         return std::to_string(r) + " " + std::to_string(t.note->m_nY) + " " + PlacesRead(doc);
+     }},
+    {"a custom symbol placed with a size by a gesture begun before",
+     [](CQNDoc& doc, Taken& t) {
+         TakeFirstNote(doc, t);
+         doc.JumpToPage(0);
+         t.custom = std::make_unique<CTempCustomSymbolMsg>();
+         const std::vector<BYTE> picture = CustomBlock(0).Stroke(CUSTOM_LINE, 1, {{0, 0}, {40, 0}}).Bytes();
+         ASSERT_GT(t.custom->SetHead(static_cast<short>(picture.size()), picture.data()), 0);
+         ASSERT_EQ(t.custom->BeginDrag(t.pt, &doc, 100, nullptr, 0), 1);
+     },
+     [](CQNDoc& doc, Taken& t) {
+         const short r = t.custom->AddCustomSymbolMsg(CPoint(t.pt.x + 30, t.pt.y + 20), CRect(0, 0, 40, 30));
+         std::string out = std::to_string(r);
+         for (short i = 0; i < t.page->GetMsgNum(); ++i)
+             if (CQNMsg* p = t.page->GetMsg(i)) out += " " + std::to_string(p->m_nX) + "/" + std::to_string(p->m_nY);
+         return out + " " + PlacesRead(doc);
+     }},
+    {"a point snapped to the current line",
+     [](CQNDoc& doc, Taken& t) {
+         TakeFirstNote(doc, t);
+         doc.JumpToPage(0);
+     },
+     [](CQNDoc& doc, Taken& t) {
+         POINT out{0, 0};
+         const int r = MousePosQuotize(&doc, POINT{t.pt.x + 3, t.pt.y - 5}, out);
+         return std::to_string(r) + " " + std::to_string(out.x) + "," + std::to_string(out.y);
+     }},
+    {"a chord symbol's line",
+     [](CQNDoc& doc, Taken& t) {
+         TakeFirstNote(doc, t);
+         t.chord = std::make_unique<CTempChordSymbol>();
+         t.chord->BeginDrag(t.pt, &doc, 100, nullptr, 0);
+     },
+     [](CQNDoc&, Taken& t) { return std::to_string(t.chord->GetChordPos(t.line, t.meas)); }},
+    {"a line's bar moved and its hit tests", TakeFirstNote,
+     [](CQNDoc& doc, Taken& t) {
+         const POINT inLine{t.pt.x - t.line->m_rcBlock.left, t.pt.y - t.line->m_rcBlock.top};
+         POINT at{0, 0};
+         int nStaff = -1, nCol = -1;
+         const CQNMeas* pHit = t.line->GetMeasFromPoint(t.pt, &at, &nStaff, &nCol);
+         POINT onPage{0, 0};
+         const CQNMeas* pPageHit = t.page->GetMeasFromPoint(t.pt, &onPage);
+         std::string out = std::string(pHit == t.meas ? "hit " : "missed ") + std::to_string(at.x) + "," +
+                           std::to_string(at.y) + " " + std::to_string(nStaff) + "/" + std::to_string(nCol) +
+                           (pPageHit == t.meas ? " page hit " : " page missed ") + std::to_string(onPage.x) + "," +
+                           std::to_string(onPage.y);
+         out += " moved " + std::to_string(t.line->SetMeasPos(1, POINT{inLine.x + 12, 0}, 0));
+         return out + " " + PlacesRead(doc);
+     }},
+    {"a measure's pitches placed again after a clef written into it", TakeFirstNote,
+     [](CQNDoc& doc, Taken& t) {
+         t.meas->m_byClef = 2;
+         const short r = t.meas->SetParamFromMidiKey();
+         return std::to_string(r) + " " + std::to_string(t.note->m_nY) + " " + PlacesRead(doc);
+     }},
+    {"places read straight from the objects", nullptr, [](CQNDoc& doc, Taken&) { return PlacesRead(doc); }},
+};
+
+TEST_F(OtherResolutionPassTest, RoutinesAndReadsWithoutAGuardMeetTheScreensScore) {
+    const char* const scores[] = {"entry.stream", "score.stream", "makechord-staff.stream", "duration-all-pages.stream"};
+    for (const char* score : scores)
+        for (const Unguarded& probe : kUnguarded)
+            JudgeAgainstTwin<Taken>(score, probe.name, {Pass::Print300, Pass::Picture600, Pass::Print150Picture600},
+                                    probe.before, probe.after);
+}
+
+// Beams the screen has not drawn yet (made again by a command since its last pass): the
+// pass makes their handles at its resolution; the view's own routine for a beam's
+// handles after it, and the next screen pass, must give the screen's.
+TEST_F(OtherResolutionPassTest, BeamsTheScreenNeverDrewGetTheScreensHandles) {
+    auto beamed = [](Pass pass) {
+        auto doc = host::EnterLargeScore(2, 24);
+        EXPECT_TRUE(doc);
+        if (!doc) return std::string();
+        host::LayOut(*doc);
+        CQNSystem* pScore = doc->m_arrSystem.GetAt(0);
+        for (short s = 0; s < pScore->GetStaffNum(); ++s)
+            for (int voice : {1, 2}) {
+                doc->RemoveAllSelRect(1, 0);
+                doc->AddSelRect(SELRECT_STAFF, nullptr, nullptr, pScore->GetStaff(s), nullptr);
+                doc->DisAssembleBeam(voice);
+                doc->BindByBeamBeat(voice, 0, 0);
+            }
+        doc->RemoveAllSelRect(1, 0);
+        RunPass(*doc, pass);
+        std::string out;
+        CQNMsg* pBeam = FirstBeam(*doc);
+        EXPECT_TRUE(pBeam);
+        if (!pBeam) return out;
+        int x = 0, y = 0;
+        doc->m_View.QNSetOrgXY(0, 0);
+        doc->m_View.MakeControlPointOfBeam(pBeam, &x, &y, 10, 60);
+        out = std::to_string(x) + "," + std::to_string(y) + " " + Rect(pBeam->m_arrCtrlPoint.GetAt(0)->m_rect) + "| ";
+        return out + BeamHandles(*doc);
+    };
+    const std::string expected = beamed(Pass::None);
+    EXPECT_NE(expected.find(':'), std::string::npos);
+    for (Pass pass : {Pass::Print300, Pass::Picture600, Pass::Print150Picture600}) {
+        SCOPED_TRACE(PassName(pass));
+        EXPECT_EQ(beamed(pass), expected);
+    }
 }
 
 // An ending's bracket takes its geometry at its first drawing: a picture that draws it

@@ -325,18 +325,20 @@ TEST_F(ViewPassTest, TheGlyphSizeTableIsRefilledOnlyWhenTheStaffHeightChangesOnS
     doc->m_sizeGlyph[0] = poison;
     open(96, 0);  // same height: kept
     EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
-    // A print pass at another height draws at its metrics and keeps the table; once it
-    // closes, the document's metrics are the screen's again.
+    // A print pass at another height draws a copy at its metrics; the document keeps
+    // the screen's metrics and table throughout.
     ASSERT_EQ(View().QNOpen(Recording(300), doc.get(), 1), 1);
-    EXPECT_EQ(doc->m_nStaffHeight, 104);
+    ASSERT_NE(View().m_pDoc, doc.get());
+    EXPECT_EQ(View().m_pDoc->m_nStaffHeight, 104);
+    EXPECT_EQ(doc->m_nStaffHeight, 32);
     View().QNClose();
+    EXPECT_EQ(View().m_pDoc, doc.get());
     EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
     EXPECT_EQ(doc->m_nStaffHeight, 32);
     open(96, 0);  // back on the screen: the screen's table, as it was before the print
     EXPECT_EQ(doc->m_nStaffHeight, 32);
     EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
-    open(300, 0);  // a picture measures at its height, and the host's next call gets
-    doc->SeeScreenPositions();  // the screen's table back
+    open(300, 0);  // a picture measures its copy at its height, not the document
     EXPECT_EQ(doc->m_sizeGlyph[0].cx, poison.cx);
     // The screen itself moves to another height: refilled.
     ASSERT_EQ(doc->SetScreenResolution(POINT{300, 300}), 1);

@@ -94,7 +94,10 @@ void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int n
     if (!pDC || !platform::ReadPixels(pDC->GetSafeHdc(), width, height, pixels)) return;
     // The printable area in device pixels, through the view's zoom; its outline (the
     // dotted page border, a view pixel wide) is inside.
-    RECT frame = page.m_rcPage;
+    // The page as the pass drew it: a pass at another resolution than the screen's draws
+    // a copy of the document brought there, which the view is bound to while it lasts.
+    CQNPage* drawn = view.m_pDoc ? view.m_pDoc->GetPage(static_cast<short>(nPageIndex)) : nullptr;
+    RECT frame = (drawn ? *drawn : page).m_rcPage;
     pDC->LPtoDP(&frame);
     SIZE pen{1, 1};
     pDC->LPtoDP(&pen);
@@ -119,7 +122,9 @@ void DrawCheckedPage(CScoreView& view, CQNPage& page, const CRect& update, int n
 }
 
 void CheckPrintedPage(CQNDoc& doc, CQNPage& page, int nPageIndex, int nDpi) {
-    const SIZE paper = PaperPixels(doc);
+    // The document keeps the screen's places: the paper at the print's resolution.
+    SIZE paper = PaperPixels(doc);
+    paper = SIZE{MulDiv(paper.cx, nDpi, doc.m_CtrlTool.m_lDpiX), MulDiv(paper.cy, nDpi, doc.m_CtrlTool.m_lDpiY)};
     HDC raster = platform::CreateRasterDC(paper.cx, paper.cy, nDpi);
     if (!raster) return;
     CDC dc;

@@ -111,7 +111,8 @@ void WritePdf(CQNDoc& doc, const std::string& outDir) {
         ::StartPage(printer);
         if (doc.m_View.QNOpen(&dc, &doc, 1) == 1) {
             doc.m_View.QNSetOrgXY(0, 0);
-            const SIZE paper = PaperPixels(doc);
+            // The paper of the document the pass draws, at the print's resolution.
+            const SIZE paper = PaperPixels(*doc.m_View.m_pDoc);
             doc.m_View.QNDrawPage(*page, CRect(0, 0, paper.cx, paper.cy), p);
             doc.m_View.QNClose();
         }

@@ -1,0 +1,120 @@
+// Objects of a document found in the copy a pass at another resolution draws.
+#include "render/detail/PassObjects.h"
+
+#include <utility>
+#include <vector>
+
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+namespace passobjects {
+namespace {
+
+template <class List, class T>
+int IndexIn(const List& list, const T* p) {
+    for (int i = 0; i < list.GetSize(); ++i)
+        if (list.GetAt(i) == p) return i;
+    return -1;
+}
+
+CQNSystem* ScoreOf(CQNDoc& doc) { return doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr; }
+
+// The document a symbol belongs to, through its system or its page.
+CQNDoc* DocOf(const CQNMsg& msg) {
+    if (msg.m_pSystem && CQNSystem::IsLive(msg.m_pSystem)) return msg.m_pSystem->m_pDoc;
+    if (msg.m_pPage && msg.m_pPage != DocumentSymbolPage()) return msg.m_pPage->m_pDoc;
+    return nullptr;
+}
+
+// The child of an owner at an index of its list, without the list's repairs.
+CQNMsg* ChildAt(CQNObject& owner, int nIndex) {
+    if (nIndex < 0 || nIndex >= owner.m_arrMsgEntry.GetSize() || !owner.m_pSystem) return nullptr;
+    bool bStale = false;
+    const CQNMsg* p = owner.m_pSystem->PeekMsgInMap(owner.m_arrMsgEntry.GetAt(nIndex)->dwKey, bStale);
+    return bStale ? nullptr : const_cast<CQNMsg*>(p);
+}
+
+int ChildIndex(CQNObject& owner, const CQNMsg& child) {
+    for (int i = 0; i < owner.m_arrMsgEntry.GetSize(); ++i)
+        if (ChildAt(owner, i) == &child) return i;
+    return -1;
+}
+
+}  // namespace
+
+CQNPage* Page(CQNDoc& from, CQNDoc& to, CQNPage& page) {
+    if (page.m_pDoc != &from) return &page;
+    const int i = IndexIn(from.m_arrPage, &page);
+    return i >= 0 && i < to.m_arrPage.GetSize() ? to.m_arrPage.GetAt(i) : nullptr;
+}
+
+CQNBlock* Line(CQNDoc& from, CQNDoc& to, CQNBlock& line) {
+    if (!line.m_pPage || line.m_pPage->m_pDoc != &from) return &line;
+    CQNPage* pPage = Page(from, to, *line.m_pPage);
+    if (!pPage) return nullptr;
+    for (auto lists : {std::pair{&line.m_pPage->m_arrBlock, &pPage->m_arrBlock},
+                       std::pair{&line.m_pPage->m_arrOssiaBlock, &pPage->m_arrOssiaBlock}}) {
+        const int i = IndexIn(*lists.first, &line);
+        if (i >= 0) return i < lists.second->GetSize() ? lists.second->GetAt(i) : nullptr;
+    }
+    return nullptr;
+}
+
+CQNMeas* Measure(CQNDoc& from, CQNDoc& to, CQNMeas& meas) {
+    CQNStaff* pStaff = meas.GetParentStaff();
+    CQNSystem* pFrom = ScoreOf(from);
+    CQNSystem* pTo = ScoreOf(to);
+    if (!pStaff || !pFrom || meas.m_pSystem != pFrom) return &meas;
+    if (!pTo) return nullptr;
+    for (auto lists : {std::pair{&pFrom->m_arrStaff, &pTo->m_arrStaff},
+                       std::pair{&pFrom->m_arrOssiaStaff, &pTo->m_arrOssiaStaff}}) {
+        const int s = IndexIn(*lists.first, pStaff);
+        if (s < 0) continue;
+        CQNStaff* pCopy = s < lists.second->GetSize() ? lists.second->GetAt(s) : nullptr;
+        const int m = IndexIn(pStaff->m_arrMeas, &meas);
+        return pCopy && m >= 0 ? pCopy->GetMeas(m) : nullptr;
+    }
+    return nullptr;
+}
+
+CQNMsg* Symbol(CQNDoc& from, CQNDoc& to, CQNMsg& msg) {
+    for (auto pair : {std::pair{&from.m_TitleMsg, &to.m_TitleMsg}, std::pair{&from.m_HeaderMsg, &to.m_HeaderMsg},
+                      std::pair{&from.m_FooterMsg, &to.m_FooterMsg}})
+        if (&msg == pair.first) return pair.second;
+    if (DocOf(msg) != &from) return &msg;
+    // The way down from the symbol's top owner, a child index a level.
+    std::vector<int> path;
+    const CQNMsg* p = &msg;
+    for (int depth = 0; depth < 64; ++depth) {
+        CQNObject* pOwner = p->m_pParent;
+        if (!pOwner) break;
+        if (pOwner->m_byObjectType == QNOBJ_MEAS) {
+            const int i = ChildIndex(*pOwner, *p);
+            CQNMeas* pMeas = i >= 0 ? Measure(from, to, *static_cast<CQNMeas*>(pOwner)) : nullptr;
+            CQNMsg* pAt = pMeas ? ChildAt(*pMeas, i) : nullptr;
+            for (auto it = path.rbegin(); pAt && it != path.rend(); ++it) pAt = ChildAt(*pAt, *it);
+            return pAt;
+        }
+        if (pOwner->m_byObjectType != QNOBJ_MSG) break;
+        const int i = ChildIndex(*pOwner, *p);
+        if (i < 0) return nullptr;
+        path.push_back(i);
+        p = static_cast<const CQNMsg*>(pOwner);
+    }
+    // A page's own symbol, or one under it.
+    if (p->m_pPage && p->m_pPage != DocumentSymbolPage() && p->m_pPage->m_pDoc == &from) {
+        CQNPage* pPage = Page(from, to, *p->m_pPage);
+        const int i = IndexIn(p->m_pPage->m_arrMsg, p);
+        CQNMsg* pAt = pPage && i >= 0 && i < pPage->m_arrMsg.GetSize() ? pPage->m_arrMsg.GetAt(i) : nullptr;
+        for (auto it = path.rbegin(); pAt && it != path.rend(); ++it) pAt = ChildAt(*pAt, *it);
+        return pAt;
+    }
+    return nullptr;
+}
+
+}  // namespace passobjects

@@ -1,0 +1,23 @@
+// A pass at another resolution draws a copy of its document (see CQNDoc::
+// DocumentForPass). A host that hands the pass a page, line, measure or symbol of its
+// document meets here the same object of the copy, found where the original stands:
+// by page and line index, by staff and measure index, by the place of a symbol among
+// its owner's children. Objects of the copy, and objects of no document, are their own.
+#pragma once
+
+class CQNDoc;
+class CQNPage;
+class CQNBlock;
+class CQNMeas;
+class CQNMsg;
+
+namespace passobjects {
+
+// The object of `to` that stands where `object` stands in `from`; the object itself when
+// it is not `from`'s; null when `to` has nothing there.
+CQNPage* Page(CQNDoc& from, CQNDoc& to, CQNPage& page);
+CQNBlock* Line(CQNDoc& from, CQNDoc& to, CQNBlock& line);
+CQNMeas* Measure(CQNDoc& from, CQNDoc& to, CQNMeas& meas);
+CQNMsg* Symbol(CQNDoc& from, CQNDoc& to, CQNMsg& msg);
+
+}  // namespace passobjects
