@@ -3,10 +3,9 @@
 // places, handles, settings and metrics, so that every routine and every host reading
 // the objects straight after such a pass meets the screen's score, and nothing a pass
 // writes while drawing reaches it. The copy is kept for the passes at that resolution
-// that follow (one pass a page of a print, pages on threads), so that a print costs one
-// copy and not one a page; it is made again once the score, its settings, page setup,
-// fonts or metrics changed, and dropped by a screen pass (a host shows its own changes
-// on the screen before it prints them).
+// that follow (one pass a page of a print, pages on threads, the next print), so that a
+// print costs one copy and not one a page, and a score printed again unchanged none; it
+// is made again once the score, its settings, page setup, fonts or metrics changed.
 #include <cstring>
 #include <memory>
 #include <new>
@@ -60,7 +59,6 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>
         m_ptScreenDpi = bPrint && ptScore.x > 0 && ptScore.y > 0 ? ptScore : ptDpi;
     }
     if (ptDpi.x == m_ptScreenDpi.x && ptDpi.y == m_ptScreenDpi.y) {
-        m_pPassCopy.reset();
         SetResolution(ptDpi);
         return this;
     }
@@ -80,7 +78,8 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>
     pCopy->records = PassRecords(*this);
     // A document without a score yet (nothing to draw but its settings) has no stream.
     const bool bScore = m_arrSystem.GetSize() > 0;
-    CMemFile stream;
+    // Grown a megabyte at a time: a large score is written without thousands of moves.
+    CMemFile stream(1u << 20);
     if (bScore && WriteScore(&stream) != 1) return nullptr;
     CQNDoc* pDoc = new (std::nothrow) CQNDoc;
     if (!pDoc) return nullptr;

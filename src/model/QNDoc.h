@@ -292,9 +292,8 @@ public:
     // pass at another resolution than the screen's (a print, a picture) draws from a copy
     // of the score brought to its own resolution, which this document never shows: the
     // copy is made by the first such pass and kept for the passes at that resolution
-    // after it (a print of many pages, one pass a page, pages on threads) as long as the
-    // score, its settings and page setup stay as they were and no screen pass comes
-    // between.
+    // after it (a print of many pages, one pass a page, pages on threads, a print again)
+    // as long as the score, its settings, page setup, fonts and metrics stay as they were.
     //
     // The screen's resolution: fixed by the document's first drawing pass without the
     // print flag (at that pass's resolution) or by a print pass before it (at the
