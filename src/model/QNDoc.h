@@ -1477,6 +1477,10 @@ public:
     // Kept by the drawing passes of every view (render/ViewOpen.cpp): the staff height
     // the last pass opened the document at (-1 before any).
     short m_nOpenedStaffHeight = -1;
+    // The modified flag's stamp and the line spacing of the score when a pass last settled
+    // what its pages share (render/PagesShare.cpp): the passes after it find it done.
+    uint64_t m_nPagesSettledStamp = 0;
+    short m_nPagesSettledSpace = 0;
     // The screen's resolution (ScreenResolution); what BackupPoisition set aside beyond
     // the symbols' own saved fields (model/PositionBackup.cpp); the copy passes at
     // another resolution draw from, with what it was made of (model/PassDocument.cpp),

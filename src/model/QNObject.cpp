@@ -280,6 +280,11 @@ void CQNObject::DeleteAllCtrlPoints() {
     m_arrCtrlPoint.RemoveAll();
 }
 
+int& ReadOnlyLookups::Level() {
+    thread_local int level __attribute__((tls_model("initial-exec"))) = 0;
+    return level;
+}
+
 CQNMsg* CQNObject::GetMsg(short nIndex) {
     if (nIndex < 0 || nIndex >= m_arrMsgEntry.GetSize()) return nullptr;
     tagMSGENTRY* pEntry = m_arrMsgEntry.GetAt(nIndex);
@@ -287,9 +292,19 @@ CQNMsg* CQNObject::GetMsg(short nIndex) {
     // walk that steps back after a null always moves on.
     CQNMsg* pMsg = nullptr;
     if (pEntry && m_pSystem && CQNSystem::IsLive(m_pSystem)) pMsg = m_pSystem->GetMsgFromMap(pEntry->dwKey);
-    if (pMsg) return pMsg;
+    if (pMsg || ReadOnlyLookups::Active()) return pMsg;
     m_arrMsgEntry.RemoveAt(nIndex);
     delete pEntry;
+    return nullptr;
+}
+
+CQNMsg* CQNObject::GetMsgFrom(short& nIndex) {
+    if (nIndex < 0) nIndex = 0;
+    while (nIndex < GetMsgNum()) {
+        if (CQNMsg* pMsg = GetMsg(nIndex)) return pMsg;
+        // Removed, the next entry has moved into its place; kept, it is stepped over.
+        if (ReadOnlyLookups::Active()) ++nIndex;
+    }
     return nullptr;
 }
 

@@ -62,6 +62,22 @@ private:
     static int& Level();
 };
 
+// Held while a page is drawn, on the thread that draws it: lookups of children and keys
+// only read. A child entry or map slot that no longer resolves is passed over instead of
+// being removed and freed, since the pages drawn at once on other threads walk the same
+// lists (the measure numbers of a later page read the measures of earlier ones).
+class ReadOnlyLookups {
+public:
+    ReadOnlyLookups() { ++Level(); }
+    ~ReadOnlyLookups() { --Level(); }
+    ReadOnlyLookups(const ReadOnlyLookups&) = delete;
+    ReadOnlyLookups& operator=(const ReadOnlyLookups&) = delete;
+    static bool Active() { return Level() > 0; }
+
+private:
+    static int& Level();
+};
+
 // The system whose message map the child-list comparisons resolve keys in; set right
 // before each sort.
 extern CQNSystem* g_pCurSystem;
@@ -97,8 +113,13 @@ public:
     // list held before).
     void TakeMsgEntry(CQNObject& from, short nIndex);
     void RemoveAllMsg();
-    // The child at an index; a stale entry is dropped from the list and null returned.
+    // The child at an index; a stale entry is dropped from the list and null returned
+    // (kept, while lookups only read).
     CQNMsg* GetMsg(short nIndex);
+    // The first child at an index or after it that resolves, the index moved to it; null,
+    // the index at the list's end, when none does. Stale entries met on the way leave the
+    // list, or are stepped over while lookups only read: a walk by it always moves on.
+    CQNMsg* GetMsgFrom(short& nIndex);
     short GetMsgNum() const { return static_cast<short>(m_arrMsgEntry.GetSize()); }
 
     // Replaces the head block by a copy of n bytes (zeros without a source): n, or 0
@@ -193,17 +214,18 @@ enum class MsgWalk {
 };
 
 // Visits every child of an object that resolves, in list order, with its list index.
-// A child that no longer resolves is dropped from the list by GetMsg, and the walk
-// stays at its index, as it does after a visitor that answers Removed. Nested walks
+// A child that no longer resolves is dropped from the list by GetMsgFrom (or stepped
+// over while lookups only read), as a visitor that answers Removed leaves the walk at
+// its index. Nested walks
 // go no deeper than kMaxChildDepth. The index at which the visitor answered Stop, or
 // -1 when the walk ran to the end (or went too deep).
 template <class F>
 short ForEachMsgAt(CQNObject* pOwner, F visit) {
     const ChildWalkDepth depth;
     if (ChildWalkDepth::TooDeep()) return -1;
-    for (short i = 0; i < pOwner->GetMsgNum();) {
-        CQNMsg* pChild = pOwner->GetMsg(i);
-        if (!pChild) continue;
+    for (short i = 0;;) {
+        CQNMsg* pChild = pOwner->GetMsgFrom(i);
+        if (!pChild) break;
         switch (visit(pChild, i)) {
             case MsgWalk::Next: ++i; break;
             case MsgWalk::Removed: break;

@@ -7,6 +7,7 @@
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
+#include "model/QNObject.h"
 #include "model/QNStaff.h"
 
 namespace {
@@ -175,8 +176,11 @@ CQNMsg* CQNSystem::GetMsgFromMap(DWORD dwKey) {
     if (key <= 0 || key > m_arrMsgMap.GetUpperBound()) return nullptr;
     CQNMsg* pMsg = m_arrMsgMap.GetAt(key);
     if (pMsg && !HoldsInSlot(pMsg, key)) {
-        m_arrMsgMap.SetAt(key, nullptr);  // forgotten, not freed
-        ++s_nForgotten;
+        // Forgotten, not freed; while a page is drawn, only passed over.
+        if (!ReadOnlyLookups::Active()) {
+            m_arrMsgMap.SetAt(key, nullptr);
+            ++s_nForgotten;
+        }
         pMsg = nullptr;
     }
     return pMsg;

@@ -13,9 +13,6 @@ namespace {
 
 constexpr WORD kFlagChordHeight = 0x0008;
 
-// A member's field is written only when the drawing changes it: the note tied from the
-// member may stand on the next page, whose drawing on another thread reads the member
-// (its parent, whether the tie crosses a bar line) meanwhile.
 }  // namespace
 
 short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, int nUnused2) {
@@ -32,11 +29,10 @@ short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, i
     if (n < 1) return 1;
     CQNMsg* pFirst = members.front();
     CQNMsg* pLast = members.back();
-    if (n == 1) {
-        Renew(pFirst->m_pParent, chord.m_pParent);
-        Renew(pFirst->m_byParentType, chord.m_byParentType);
-        return DrawNote(*pFirst, nPass, 0, bStem, 0, 0);
-    }
+    // A lone member is drawn as a note of the chord's measure; its parent was made the
+    // chord's as the pass opened (SettleWhatPagesShare), since a tie into it from another
+    // page reads it.
+    if (n == 1) return DrawNote(*pFirst, nPass, 0, bStem, 0, 0);
 
     if (pFirst->GetNoteHeight() == 0 || pLast->GetNoteHeight() == 0) bStem = 0;
     const LONG T = pFirst->m_lNoteHeight != 0 ? pFirst->m_lNoteHeight : pLast->m_lNoteHeight;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <optional>
 
 #include "model/CtrlTool.h"
 #include "model/PassAllocation.h"
@@ -39,14 +39,6 @@ bool AddHandle(CQNMeas& meas, short nKind) {
     return true;
 }
 
-// Held while a measure's piece of an ending is drawn: the first measure of an ending
-// gives its geometry to the measures it spans, which may stand on the next page, drawn on
-// another thread at once, which reads it there.
-std::mutex& EndingsMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
-
 // A measure's handles go back to their pool under the lock passes allocate with.
 void DropHandles(CQNMeas& meas) {
     PassAllocationLock lock(PassAllocationMutex());
@@ -69,7 +61,6 @@ short CScoreView::DrawEndings(short) {
     const int docLS = m_pDoc->m_nLineSpace > 0 ? m_pDoc->m_nLineSpace : m_nLineSpace;
     const BYTE pos = meas.m_byEndingPos;
     const bool bStart = pos == kEndingStart || pos == kEndingSingle;
-    std::lock_guard<std::mutex> spanned(EndingsMutex());
 
     CPen pen;
     if (!pen.CreatePen(PS_SOLID, MulDiv(1, m_nLogPixelsY, 144), cr)) return -1;
@@ -96,40 +87,14 @@ short CScoreView::DrawEndings(short) {
             m_pDC->GetTextMetrics(&tm);
         }
         // Handles made for another position (the measure was an ending's end, or a
-        // start before it became a single measure) are made again for this one, and the
-        // geometry with them if it was never set: else the bracket would keep no height
-        // until the score is read back, and a read sets it.
+        // start before it became a single measure) are made again for this one; the
+        // geometry was settled as the pass opened (SettleEndings).
         const int nHandles = pos == kEndingSingle ? 4 : 3;
         if (meas.m_arrCtrlPoint.GetSize() != nHandles) {
             DropHandles(meas);
-            if (!(meas.m_nValue & kEndingGeometrySet)) {
-                // The geometry is fixed at the first drawing and kept through later font
-                // changes until the flag is cleared.
-                meas.m_nValue = static_cast<short>(meas.m_nValue | kEndingGeometrySet);
-                meas.m_byEndingHeight = static_cast<BYTE>(((tm.tmAscent + tm.tmDescent + docLS) * 4) / docLS);
-                meas.m_lValue = tm.tmDescent + 2;
-                meas.m_nEndingTextX = static_cast<short>(docLS / 2 + 2);
-                meas.m_nEndingTextY = static_cast<short>(docLS / 2 + tm.tmAscent);
-            }
             const short kinds[4] = {kHandleLeft, kHandleLeft, kHandleHook, kHandleRight};
             for (int i = 0; i < nHandles && bHandlesOk; ++i) bHandlesOk = AddHandle(meas, kinds[i]);
             meas.m_byCtrlPointNum = static_cast<BYTE>(meas.m_arrCtrlPoint.GetSize());
-        }
-        // The following end and middle measures take the start's geometry.
-        const short index = pStaff ? pStaff->GetMeasIndex(&meas) : -1;
-        if (index >= 0 && pos == kEndingStart) {
-            for (LONG i = index + 1;; ++i) {
-                CQNMeas* pNext = pStaff->GetMeas(i);
-                if (!pNext || (pNext->m_byEndingPos != kEndingEnd && pNext->m_byEndingPos != kEndingMiddle)) break;
-                // Written only where they differ: a later pass writes nothing there.
-                Renew(pNext->m_byEndingHeight, meas.m_byEndingHeight);
-                Renew(pNext->m_lValue, meas.m_lValue);
-                if (pNext->m_byEndingPos == kEndingMiddle) {
-                    Renew(pNext->m_dwKey, 0);
-                    if (pNext->m_arrCtrlPoint.GetSize() > 0) DropHandles(*pNext);
-                }
-                if (pNext->m_byEndingPos == kEndingEnd) break;
-            }
         }
     } else if (pos == kEndingEnd && meas.m_arrCtrlPoint.GetSize() != 1) {
         DropHandles(meas);
@@ -206,4 +171,63 @@ short CScoreView::DrawEndings(short) {
     }
     if (pOldFont) m_pDC->SelectObject(pOldFont);
     return 1;
+}
+
+TEXTMETRICA CScoreView::EndingFontMetrics() {
+    TEXTMETRICA tm{};
+    if (!m_pDC || !m_pDoc) return tm;
+    const CQNCtrlTool* pTool = m_pCtrlTool ? m_pCtrlTool : &m_pDoc->m_CtrlTool;
+    LOGFONTA lf = pTool->m_lfFont3;
+    lf.lfHeight = -std::abs(MulDiv(lf.lfHeight, m_nLogPixelsY, 72));
+    CFont font;
+    const bool bFont = font.CreateFontIndirect(&lf);
+    CFont* pOldFont = bFont ? m_pDC->SelectObject(&font) : nullptr;
+    {
+        // The geometry kept from it is the document's: measured at its scale.
+        const UnzoomedScale unzoomed(m_pDC);
+        m_pDC->GetTextMetrics(&tm);
+    }
+    if (pOldFont) m_pDC->SelectObject(pOldFont);
+    return tm;
+}
+
+void CScoreView::SettleEndings(CQNStaff& staff, std::optional<TEXTMETRICA>& metrics) {
+    if (!m_pDoc) return;
+    const int docLS = m_pDoc->m_nLineSpace > 0 ? m_pDoc->m_nLineSpace : std::max<int>(m_nLineSpace, 1);
+    const LONG nMeas = staff.GetMeasNum();
+    for (LONG index = 0; index < nMeas; ++index) {
+        CQNMeas* pMeas = staff.GetMeas(index);
+        if (!pMeas) continue;
+        CQNMeas& meas = *pMeas;
+        const BYTE pos = meas.m_byEndingPos;
+        if (pos != kEndingStart && pos != kEndingSingle) continue;
+        // A new ending (its start's handles not yet made for its position) takes its
+        // geometry from the ending font; the geometry then stays through later font
+        // changes until the flag is cleared. Else the bracket would keep no height until
+        // the score is read back, and a read sets it.
+        const int nHandles = pos == kEndingSingle ? 4 : 3;
+        if (meas.m_arrCtrlPoint.GetSize() != nHandles && !(meas.m_nValue & kEndingGeometrySet)) {
+            if (!metrics) metrics = EndingFontMetrics();
+            const TEXTMETRICA& tm = *metrics;
+            meas.m_nValue = static_cast<short>(meas.m_nValue | kEndingGeometrySet);
+            meas.m_byEndingHeight = static_cast<BYTE>(((tm.tmAscent + tm.tmDescent + docLS) * 4) / docLS);
+            meas.m_lValue = tm.tmDescent + 2;
+            meas.m_nEndingTextX = static_cast<short>(docLS / 2 + 2);
+            meas.m_nEndingTextY = static_cast<short>(docLS / 2 + tm.tmAscent);
+        }
+        if (pos != kEndingStart) continue;
+        // The following middle and end measures, on this line or the next pages, draw
+        // with the start's height and hook.
+        for (LONG i = index + 1; i < nMeas; ++i) {
+            CQNMeas* pNext = staff.GetMeas(i);
+            if (!pNext || (pNext->m_byEndingPos != kEndingEnd && pNext->m_byEndingPos != kEndingMiddle)) break;
+            Renew(pNext->m_byEndingHeight, meas.m_byEndingHeight);
+            Renew(pNext->m_lValue, meas.m_lValue);
+            if (pNext->m_byEndingPos == kEndingMiddle) {
+                Renew(pNext->m_dwKey, 0);
+                if (pNext->m_arrCtrlPoint.GetSize() > 0) DropHandles(*pNext);
+            }
+            if (pNext->m_byEndingPos == kEndingEnd) break;
+        }
+    }
 }

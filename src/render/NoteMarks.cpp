@@ -6,8 +6,8 @@
 #include "model/QNMsg.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
-#include "render/detail/CrossingCurves.h"
 #include "render/detail/NoteGeometry.h"
+#include "render/detail/ViewInternals.h"
 
 namespace {
 
@@ -115,17 +115,13 @@ short CScoreView::DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift
         const tagMSGENTRY* pEntry = note.m_arrMsgEntry.GetAt(i);
         const int bOwned = pEntry && pEntry->byOwned ? 1 : 0;
         switch (pChild->m_byKind) {
-            case QNMSG_TIE: {
-                // A tie is laid out again from its own y each time it is drawn; one across
-                // a bar line may be drawn from the next page too, on another thread.
-                {
-                    std::unique_lock<std::mutex> crossing(CrossingCurvesMutex(), std::defer_lock);
-                    if (CurveCrossesBarLine(*pChild)) crossing.lock();
-                    pChild->m_nCy = pChild->m_nY;
-                }
+            case QNMSG_TIE:
+                // A tie is laid out again from its own y each time its start note draws
+                // it; the piece its end note's line shows reads that y itself, since the
+                // two may stand on pages drawn at once.
+                if (bOwned) Renew(pChild->m_nCy, pChild->m_nY);
                 if (bDrawLinks) DrawTieSlur(*pChild, bOwned);
                 break;
-            }
             case QNMSG_SLUR:
                 if (bDrawLinks) DrawTieSlur(*pChild, bOwned);
                 break;

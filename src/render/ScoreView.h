@@ -11,6 +11,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../platform/Afxgdi.h"
@@ -363,10 +364,15 @@ public:
 
     // ---- Endings (render/Endings.cpp) ---------------------------------------------------------
     // The current measure's piece of its volta bracket, with the ending text in the start
-    // measure; fixes the ending's geometry at its first drawing and moves its handles to
+    // measure, from the geometry SettleEndings gave it; moves the measure's own handles to
     // the drawn corners. The origin is on the staff's bottom line at the piece's left.
     // 1; -1 when the pen cannot be made.
     short DrawEndings(short nUnused);
+    // Within a pass, before its pages are drawn (QNOpen does it): the geometry of the
+    // staff's new endings, from the ending font, and the start's height and hook on the
+    // measures each ending spans, which may stand on later pages. The metrics are measured
+    // at the first ending that needs them and kept in `metrics` for the next staves.
+    void SettleEndings(CQNStaff& staff, std::optional<TEXTMETRICA>& metrics);
 
     // ---- Lines, hairpins and shapes (render/GraphicSymbols.cpp) ------------------------------
     // Each draws one symbol at its place in the pass and records in its drawn-geometry
@@ -526,6 +532,16 @@ private:
     // render/ViewOpen.cpp
     // Fills the document's glyph-size table with the selected 100 % music font.
     void FillGlyphSizeTable();
+    // render/PagesShare.cpp
+    // What the drawing of one page reads that belongs to measures and symbols of other
+    // pages, brought to what drawing would make it, as the pass opens and before any page
+    // is drawn: the geometry of endings, the parent of a lone chord member, the handle
+    // list of a curve between two lines. Pages then draw in any order, and on threads,
+    // writing nothing another page reads. Done once for a state of the score.
+    void SettleWhatPagesShare();
+    // render/Endings.cpp
+    // The ending font's metrics at the document's scale, on the pass's context.
+    TEXTMETRICA EndingFontMetrics();
     // Deletes the cached fonts and frees the cache.
     void FreeFontCache();
     // render/ViewText.cpp

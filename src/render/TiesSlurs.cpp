@@ -9,7 +9,6 @@
 // length code the thickening side.
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
 
 #include "model/CtrlTool.h"
 #include "model/QNDoc.h"
@@ -18,14 +17,12 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "render/ScoreView.h"
-#include "render/detail/CrossingCurves.h"
 #include "render/detail/CurveHandles.h"
 #include "render/detail/QuarterGrid.h"
 
 namespace {
 
-// The handle count a piece shows; written only when it changes, since the pages on
-// both sides of a break may be drawn at once and both draw the curve.
+// The handle count a piece shows; written only when it changes.
 void SetCtrlPointNum(CQNMsg& link, BYTE n) {
     if (link.m_byCtrlPointNum != n) link.m_byCtrlPointNum = n;
 }
@@ -146,12 +143,12 @@ short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
     CQNMeas* pOtherMeas = NoteMeas(pOther);
     CQNStaff* pOtherStaff = pOtherMeas ? pOtherMeas->GetParentStaff() : nullptr;
     const LONG nIndex = pOtherStaff ? pOtherStaff->GetMeasIndex(pOtherMeas) : -1;
-    // A curve whose other note stands in another line is drawn from both lines, and the
-    // pages on both sides of a break may be drawn at once: what a piece's drawing reads
-    // and writes of the link (its ys, its handles, its piece) is done under the lock.
-    std::unique_lock<std::mutex> crossing(CrossingCurvesMutex(), std::defer_lock);
+    // A curve whose other note stands in another line is drawn a piece from each line,
+    // and the pages on both sides of a break may be drawn at once, on threads: each piece
+    // writes only its own handles (the list was made whole as the pass opened), and what
+    // belongs to the whole curve (its handle count and piece type, its y) only the start
+    // note's drawing writes.
     if (nIndex == -1) return -1;
-    if (nIndex < m_lFirstMeasNo || nIndex > m_lLastMeasNo) crossing.lock();
     // The measures of this line on the staff of the note being drawn.
     CQNMeas* pSelfMeas = NoteMeas(pSelf);
     CQNStaff* pStaff = pSelfMeas ? pSelfMeas->GetParentStaff() : pOtherStaff;
@@ -162,13 +159,13 @@ short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
         CQNMeas* pFirst = pStaff ? pStaff->GetMeas(m_lFirstMeasNo) : nullptr;
         const LONG x1 = m_lMeasOrgX + (pFirst ? pFirst->m_nMeasX : 0);
         m_nCurvePiece = kFromLineStart;
-        SetCtrlPointNum(link, 4);
+        if (bOwned) SetCtrlPointNum(link, 4);
         nResult = DrawTie(link, x1, oy, ox, 0, m_pDoc->GetHeadWidth(pEnd));
     } else if (nIndex > m_lLastMeasNo) {
         CQNMeas* pLast = pStaff ? pStaff->GetMeas(m_lLastMeasNo) : nullptr;
         const LONG x2 = m_lMeasOrgX + (pLast ? pLast->m_rcMeas.right : 0);
         m_nCurvePiece = kToLineEnd;
-        SetCtrlPointNum(link, 4);
+        if (bOwned) SetCtrlPointNum(link, 4);
         nResult = DrawTie(link, ox, oy, x2, m_pDoc->GetHeadWidth(pStart), 0);
     } else {
         // The owner draws a curve that lies in one line. Its end is where the end note's
@@ -184,7 +181,7 @@ short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
         nResult = DrawCurveInLine(link, *pStart, *pEnd, *pOtherMeas);
     }
     m_nCurvePiece = 0;
-    if (link.m_nHeadType != 0) link.m_nHeadType = 0;
+    if (bOwned && link.m_nHeadType != 0) link.m_nHeadType = 0;
     (void)nResult;
     return 1;
 }
@@ -250,7 +247,9 @@ short CScoreView::DrawTie(CQNMsg& link, int x1, int y1, int x2, int w1, int w2) 
     int A = y1;
     if (nType == kFromLineStart) {
         x2 += byHead(link.m_nCx, w2);
-        y1 += bySpace(link.m_nCy);
+        // A tie's end takes the tie's own y (its start note's drawing copies it to the end
+        // adjust, on a page that may be drawn at once); a slur's end has its own.
+        y1 += bySpace(link.m_byKind == QNMSG_TIE ? link.m_nY : link.m_nCy);
         A = y1 + bySpace(link.m_nMarkGap);
         if (x1 <= x2 + s / 2) x1 -= 2 * s;
     } else {

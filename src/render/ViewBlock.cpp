@@ -424,12 +424,7 @@ short CScoreView::QNDrawBlock(CQNBlock& blockIn) {
         // Symbols of the staff itself are placed from the line's last staff.
         if (pStaff->GetMsgNum() > 0) {
             QNSetOrgXY(Lx + X[0], Ly + staffY(n - 1));
-            for (short s = 0; s < pStaff->GetMsgNum();) {
-                CQNMsg* pMsg = pStaff->GetMsg(s);
-                if (!pMsg) continue;
-                ++s;
-                QNDrawMsg(*pMsg, 0);
-            }
+            for (short s = 0; CQNMsg* pMsg = pStaff->GetMsgFrom(s); ++s) QNDrawMsg(*pMsg, 0);
             QNSetOrgXY(Lx, Ly);
         }
 

@@ -45,8 +45,9 @@ void CScoreView::DrawCtrlRectOfMsg(CQNMsg* pMsg, int dx, int dy) {
     switch (pMsg->m_byKind) {
         case QNMSG_TIE:
         case QNMSG_SLUR:
-            // The piece of the curve the current line shows.
-            switch (pMsg->m_nHeadType) {
+            // The piece of the curve the current line shows: the one being drawn (the
+            // other piece's handles are the other line's), else the stored type.
+            switch (m_nCurvePiece != 0 ? m_nCurvePiece : pMsg->m_nHeadType) {
                 case 1: nLast = 3; break;               // both ends in this line
                 case 2: nLast = 2; break;               // goes on into the next line
                 case 3: nFirst = 2; nLast = 4; break;  // comes from the previous line

@@ -61,11 +61,7 @@ short CScoreView::QNDrawMeas(CQNMeas& measIn, short nColumn, int bEndingsOnly) {
     }
 
     m_bNoRhythm = 1;
-    for (short i = 0; i < meas.GetMsgNum();) {
-        // A stale entry leaves the list, and the same index is read again.
-        CQNMsg* pMsg = meas.GetMsg(i);
-        if (!pMsg) continue;
-        ++i;
+    for (short i = 0; CQNMsg* pMsg = meas.GetMsgFrom(i); ++i) {
         if (IsRhythmic(pMsg->m_byKind)) {
             m_bNoRhythm = 0;
             QNSetOrgXY(x0, y0);

@@ -136,7 +136,9 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         }
     }
     Renew(m_nLastStaffHeight, pDoc->m_nStaffHeight);
-
+    // Before any page of the pass is drawn, and under the opening lock: the passes of
+    // other threads wait for it.
+    SettleWhatPagesShare();
     return 1;
 }
 

@@ -7,6 +7,7 @@
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMsg.h"
+#include "model/QNObject.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "render/DrawAdapters.h"
@@ -63,6 +64,8 @@ short CScoreView::QNDrawPage(CQNPage& pageIn, CRect rcUpdate, int nPageIndex) {
     // Pages whose lines show measures of no other page's line are drawn side by side.
     std::unique_lock<std::recursive_mutex> shared(SharedMeasuresMutex(), std::defer_lock);
     if (SharesMeasuresWithAnotherPage(*m_pDoc, page)) shared.lock();
+    // The lists the page's drawing walks are walked by the pages beside it too.
+    const ReadOnlyLookups listsUnchanged;
     // What the thread drew before (another page, on a thread that drew others) must
     // not show on this one: a lyric of a rest takes the head width drawn last, and a
     // text that sets no font the font met last.

@@ -372,6 +372,44 @@ TEST_P(RandomEditSeedTest, SequenceKeepsTheScoreWhole) {
 // do not reach.
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomEditSeedTest, ::testing::Values(1, 2, 3, 4, 5, 6, 10, 43));
 
+// Every command kind of the registry, on every start score, after each kind of pass at
+// another resolution (a print at 300 dpi, a picture at 600 dpi, pictures of the pages at
+// 600 dpi on two threads), against a twin without the pass: enumerated, not sampled. A
+// gesture also runs under way across the pass. Each kind takes its selection and its own
+// choices from its place in the registry, the same on both twins.
+class TwinAfterPassTest : public RandomEditTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(TwinAfterPassTest, EveryCommandKindAfterEachPassDoesWhatItDoesWithout) {
+    const std::vector<Score> scores = Scores();
+    ASSERT_LT(GetParam(), scores.size());
+    const Score& score = scores[GetParam()];
+    auto doc = Loaded(score.bytes);
+    ASSERT_NE(doc, nullptr) << score.name;
+    doc->m_FileInfo = score.setup;
+    host::DrawOnce(*doc);
+    const std::vector<editfuzz::TwinPassAt> passes = {
+        {editfuzz::TwinPass::Print, 300}, {editfuzz::TwinPass::Picture, 600}, {editfuzz::TwinPass::Threads, 600}};
+    const std::vector<editfuzz::Command>& kinds = editfuzz::Commands();
+    int judged = 0;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        if (!editfuzz::TakesTwin(kinds[k])) continue;
+        const uint64_t seed = 0x9e3779b97f4a7c15ull * (k + 1) + GetParam();
+        for (const int then : {0, 5}) {
+            if (then == 5 && !editfuzz::GoesThroughADrag(kinds[k])) continue;
+            editfuzz::Rng rng(seed);
+            editfuzz::Ctx c{*doc, rng, nullptr, 0, std::nullopt, {}, {}, seed};
+            const std::string problem =
+                editfuzz::TwinAfterPass(c, kinds[k], then, static_cast<int>(k % 9), seed, passes);
+            EXPECT_EQ(problem, "") << "on the " << score.name << " score";
+            judged += static_cast<int>(passes.size());
+        }
+    }
+    std::printf("twins on the %s score: %d calls judged\n", score.name.c_str(), judged);
+}
+
+// The start scores of Scores(), one a test.
+INSTANTIATE_TEST_SUITE_P(StartScores, TwinAfterPassTest, ::testing::Range<size_t>(0, 12));
+
 // A finding the sanitizers report is known by the report's first line and the frame that
 // tells it apart: a crash by its first frame of the engine or the test, a leak by the
 // first engine frame of the allocation past the allocator (every leak report opens
@@ -616,6 +654,10 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         {"drums", {{"a call after a pass at another resolution, against a twin without it", 0x3e1d8b5d4c23a9ull}}, 0xfb6c291a77a73f83ull},
         {"join-after-draw.stream", {{"a call after a pass at another resolution, against a twin without it", 0xa2ddf19b6f3b53bdull, true}}, 0x9d42a821627a60b8ull},
         {"paste-cross-staff.stream", {{"a call after a pass at another resolution, against a twin without it", 0x1be7b85ad275ac5eull, true}}, 0x904ac87d4e78e484ull},
+        // What pages share is settled as a real pass opens, not as a measuring one does:
+        // a command that lays lines out by measuring passes wrote an ending's geometry
+        // its undo step does not hold.
+        {"voice-cello.stream", {{"SetEndingRepeat", 0x124e19ef35e478efull}, {"SetAllPageBlockCount", 0xdd51896e126c0d10ull, true}, {"ScoreOrderPage", 0x93cf8742a075aafeull}}, 0xa65e5b68c14cc904ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

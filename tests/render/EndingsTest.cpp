@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -30,8 +31,11 @@ protected:
         }
         View().m_lMeasOrgX = 0;
     }
-    // Draws measure i's piece as the measure drawing would, at its left edge.
+    // Draws measure i's piece as the measure drawing would, at its left edge, the staff's
+    // endings settled first as a pass's opening settles them.
     void Draw(int i, CQNMeas* prev, bool bLast = false) {
+        std::optional<TEXTMETRICA> metrics;
+        View().SettleEndings(*Meas(0, i)->GetParentStaff(), metrics);
         View().m_pCurMeas = Meas(0, i);
         View().m_pPrevMeas = prev;
         View().m_bLastMeasOfLine = bLast ? 1 : 0;

@@ -18,7 +18,9 @@
 #include "LeakCheck.h"
 #include "PlatformFixture.h"
 #include "model/QNBlock.h"
+#include "model/QNMeas.h"
 #include "model/QNPage.h"
+#include "model/QNSystem.h"
 #include "render/ScoreView.h"
 
 namespace {
@@ -393,6 +395,77 @@ TEST_F(PageThreadsTest, NeighbouringPagesThatShareSymbolsDrawAtOnceAsAlone) {
         EXPECT_TRUE(drawn[0] == alone[0]) << "round " << round << ", page 1";
         EXPECT_TRUE(drawn[1] == alone[1]) << "round " << round << ", page 2";
     }
+}
+
+// The first pass after a command: each page comes out as when the pages are drawn in
+// order, whichever is drawn first, alone, in reverse or on threads. An ending over the
+// break between the first two pages is the case: its later measures draw from its start.
+TEST_F(PageThreadsTest, TheFirstPassAfterACommandDrawsEveryPageAsInOrderWhicheverComesFirst) {
+    constexpr LONG kShortScore = 40;
+    auto base = LoadedScore(kShortScore, 0, kShortScore);
+    ASSERT_NE(base, nullptr);
+    ASSERT_GE(base->GetPageNum(), 2);
+    const CQNPage& firstPage = *base->GetPage(0);
+    const CQNBlock& lastLine = *firstPage.GetBlock(static_cast<short>(firstPage.GetBlockNum() - 1));
+    const int lastOfPage = lastLine.m_nFirstMeas + lastLine.m_nMeasCount - 1;
+    // The score as a host shows it, then the command.
+    std::vector<Pixels> before;
+    const auto commanded = [&] {
+        auto doc = ReadBack(*base);
+        if (!doc) return doc;
+        host::LayOut(*doc);
+        before = DrawEachAlone(*doc);
+        doc->JumpToMeas(1);
+        if (doc->SetEndingRepeat(lastOfPage - 1, lastOfPage + 2, 0, "1.", 0) != 1) doc.reset();
+        return doc;
+    };
+    auto inOrder = commanded();
+    ASSERT_NE(inOrder, nullptr);
+    const std::vector<Pixels> want = DrawEachAlone(*inOrder);
+    ASSERT_GE(want.size(), 2u);
+    ASSERT_FALSE(want[1] == before[1]) << "the ending shows on the second page";
+    ExpectSamePages(DrawEachAlone(*inOrder), want, "the second pass, ");
+
+    const auto drawnInOrder = [](CQNDoc& doc, const std::vector<short>& order) {
+        std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
+        for (const short p : order) drawn[static_cast<size_t>(p)] = DrawPage(doc.m_View, doc, p);
+        return drawn;
+    };
+    const short n = static_cast<short>(want.size());
+    std::vector<short> reverse, secondFirst{1, 0};
+    for (short p = n; p-- > 0;) reverse.push_back(p);
+    for (short p = 2; p < n; ++p) secondFirst.push_back(p);
+    for (const auto& [name, order] : {std::pair{"in reverse, ", reverse}, std::pair{"page 2 first, ", secondFirst}}) {
+        auto doc = commanded();
+        ASSERT_NE(doc, nullptr);
+        ExpectSamePages(drawnInOrder(*doc, order), want, name);
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        auto doc = commanded();
+        ASSERT_NE(doc, nullptr);
+        ExpectSamePages(DrawOnThreads(*doc, round, 0), want, "on threads, round " + std::to_string(round) + ", ");
+    }
+}
+
+// Drawing a page changes no list it walks: a child entry that no longer names a symbol
+// stays where it is (the pages beside it, on other threads, walk the same lists); the
+// document's own routines drop it when they meet it.
+TEST_F(PageThreadsTest, DrawingAPageLeavesTheListsItReadsAsTheyAre) {
+    auto doc = LoadedScore(16, 0, 16);
+    ASSERT_NE(doc, nullptr);
+    CQNMeas* meas = doc->MainSystem()->GetMeas(0, 1);
+    ASSERT_NE(meas, nullptr);
+    auto* stale = new tagMSGENTRY;
+    stale->dwKey = 0x7FFFFFF0;  // beyond every key of the map
+    meas->m_arrMsgEntry.InsertAt(0, stale);
+    const short listed = meas->GetMsgNum();
+    const std::vector<Pixels> drawn = DrawEachAlone(*doc);
+    EXPECT_EQ(meas->GetMsgNum(), listed);
+    EXPECT_EQ(meas->m_arrMsgEntry.GetAt(0), stale);
+    // The same pages as without the entry.
+    EXPECT_EQ(meas->GetMsg(0), nullptr);
+    EXPECT_EQ(meas->GetMsgNum(), listed - 1);
+    ExpectSamePages(DrawEachAlone(*doc), drawn);
 }
 
 // What a host may read of the document while passes draw pages on other threads: the

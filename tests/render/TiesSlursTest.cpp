@@ -161,12 +161,12 @@ TEST_F(TiesSlursTest, ATieAcrossALineBreakIsTwoPieces) {
     At(b);  // (125, 288)
     EXPECT_EQ(View().DrawTieSlur(*tie, 0), 1);
     // From two spaces left of the line's first draw x (50 + 30) to the end note, at
-    // the line-start curve height.
+    // the line-start curve height; at the tie's own y, as the start piece is.
     EXPECT_EQ(HandleCentre(tie, 2).x, 125);
-    EXPECT_EQ(HandleCentre(tie, 2).y, 288);
+    EXPECT_EQ(HandleCentre(tie, 2).y, 284);
     EXPECT_EQ(tie->m_arrCtrlPoint.GetAt(2)->m_nKind, 6);
     EXPECT_EQ(HandleCentre(tie, 3).x, (64 + 125) >> 1);
-    EXPECT_EQ(HandleCentre(tie, 3).y, 280);
+    EXPECT_EQ(HandleCentre(tie, 3).y, 276);
     EXPECT_EQ(tie->m_arrCtrlPoint.GetAt(3)->m_nKind, 11);
     const auto arcs = rec->Of(RecordedOp::Arc);
     ASSERT_EQ(arcs.size(), 8u);

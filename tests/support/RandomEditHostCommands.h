@@ -21,6 +21,7 @@
 #include "RandomEditContext.h"
 #include "StreamRecordMap.h"
 #include "render/DrawAdapters.h"
+#include "render/ScoreView.h"
 
 namespace editfuzz {
 
@@ -102,6 +103,25 @@ inline bool Print(CQNDoc& doc, int dpi) {
     ::DeleteDC(printer);
     std::filesystem::remove(path);
     return ok;
+}
+
+// Every other page from the first (0 or 1) pictured at a resolution, each in a pass of a
+// view of the calling thread's own on a one-pixel raster, as a host's thread draws its
+// share of the pages.
+inline void DrawPagesOnAThread(CQNDoc& doc, int dpi, short first) {
+    HDC hdc = platform::CreateRasterDC(1, 1, dpi);
+    if (!hdc) return;
+    CDC dc;
+    dc.Attach(hdc);
+    CScoreView view;
+    for (short p = first; p < doc.GetPageNum(); p = static_cast<short>(p + 2)) {
+        if (view.QNOpen(&dc, &doc, 0) != 1) break;
+        view.QNSetOrgXY(0, 0);
+        view.QNDrawPage(*doc.GetPage(p), CRect(0, 0, 32767, 32767), p);
+        view.QNClose();
+    }
+    dc.Detach();
+    ::DeleteDC(hdc);
 }
 
 // The places of a score's pages, lines and measures, as a screen pass lays them out.

@@ -15,6 +15,8 @@
 // finding needs.
 #pragma once
 
+#include <thread>
+
 #include "RandomEditContext.h"
 #include "model/LiveTally.h"
 #include "model/QNMeas.h"
@@ -51,6 +53,33 @@ inline const CQNMsg* SelectBeamMember(Ctx& c) {
 }
 
 inline constexpr const char* kTwinKind = "a call after a pass at another resolution, against a twin without it";
+
+// The kinds a twin runs: no undo command, drawing pass or the twin itself.
+inline bool TakesTwin(const Command& k);
+// A gesture that goes through a drag step (the staff name's and the cursor's have their own).
+inline bool GoesThroughADrag(const Command& k);
+
+// How a pass at another resolution comes: a print, page by page, into a PDF; a picture
+// of every page on a raster; the pictures drawn on two threads at once, each page by a
+// view of its thread's own.
+enum class TwinPass { Print, Picture, Threads };
+
+// A pass at another resolution changes nothing the host sees next. Two twins of the
+// score as the run shows it, each with the same selection made on the screen; one has
+// the pass. Then on both: the command (then 0), that command and its undo (1), a save
+// opened again (2), the hit tests of a page's line handles (staff and bar lines, at the
+// points the screen had them before the pass) and the play caret of a measure (3), the
+// command before the pass, whose step is undone and redone after it (4), or a gesture
+// begun before the pass (right after its button went down) and dragged and dropped after
+// it (5). The two must answer, show and save the same: what differs, or empty. With
+// several passes, one twin for each against the one without.
+struct TwinPassAt {
+    TwinPass kind;
+    int dpi;
+};
+inline std::string TwinAfterPass(Ctx& c, const Command& command, int then, int entry, uint64_t seed,
+                                 const std::vector<TwinPassAt>& passes);
+
 
 inline const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = [] {
@@ -728,13 +757,25 @@ inline const std::vector<Command>& Commands() {
         });
 
         // ---- a host's own steps ----------------------------------------------------------------
-        // The first pass may lay the score out; the second changes nothing.
+        // The first pass may lay the score out; the second changes nothing. Now and then
+        // the first draws its pages last to first, each on a raster of the paper's size:
+        // each page must come out as the second pass, in order, draws it.
         add("draw every page", Undo::View, [](Ctx& c) {
-            host::DrawOnce(c.doc);
+            const short pages = c.doc.GetPageNum();
+            const bool backwards = pages > 1 && c.rng.Chance(30);
+            std::vector<drawing::Pixels> first;
+            for (short p = pages; backwards && p-- > 0;) first.insert(first.begin(), drawing::DrawPage(c.doc.m_View, c.doc, p));
+            if (!backwards) host::DrawOnce(c.doc);
             const streambytes::Bytes once = Canonical(c.doc);
+            for (short p = 0; backwards && p < pages && c.problem.empty(); ++p)
+                if (const size_t n = drawing::Differing(drawing::DrawPage(c.doc.m_View, c.doc, p), first[p]); n > 0)
+                    c.problem = "page " + std::to_string(p + 1) + " of " + std::to_string(pages) +
+                                ", drawn first in a pass from the last page, differs from the next pass in order in " +
+                                std::to_string(n) + " pixels";
+            if (backwards && c.doc.GetPageNum() != pages) c.problem = "the page count changed between two passes";
             host::DrawOnce(c.doc);
             const streambytes::Bytes twice = Canonical(c.doc);
-            if (once != twice) c.problem = "a second drawing pass changed the score: " + Parting(once, twice);
+            if (once != twice && c.problem.empty()) c.problem = "a second drawing pass changed the score: " + Parting(once, twice);
             return Result::Void;
         });
         // A host's own step: one whole-document backup, then several routines that
@@ -758,102 +799,19 @@ inline const std::vector<Command>& Commands() {
         // gesture begun before the pass (right after its button went down) and dragged
         // and dropped after it. The two must answer, show and save the same.
         add(kTwinKind, Undo::View, [](Ctx& c) {
-            const streambytes::Bytes bytes = SaveBytes(c.doc);
             // 0 the command, 1 and its undo, 2 a save opened again, 3 the handles' hit
             // tests and the play caret, 4 the command before the pass, then its undo and
             // redo, 5 a gesture under way across the pass.
             const int then = c.rng.Int(0, 5);
             std::vector<const Command*> kinds;
-            for (const Command& k : Commands()) {
-                if (!k.run || k.undo == Undo::Special || k.undo == Undo::View || std::strcmp(k.name, kTwinKind) == 0)
-                    continue;
-                // The gestures that go through a drag step (the staff name's and the
-                // cursor's have their own).
-                const bool bGesture = std::strncmp(k.name, "gesture: ", 9) == 0 &&
-                                      std::strcmp(k.name, "gesture: staff name") != 0 &&
-                                      std::strcmp(k.name, "gesture: cursor preview") != 0;
-                if (then != 5 || bGesture) kinds.push_back(&k);
-            }
+            for (const Command& k : Commands())
+                if (TakesTwin(k) && (then != 5 || GoesThroughADrag(k))) kinds.push_back(&k);
             const Command& command = *c.rng.Pick(kinds);
             const int entry = c.rng.Int(0, 8);
             const uint64_t seed = c.rng.Next();
             const int dpi = c.rng.Pick(std::vector<int>{150, 300, 600});
-            const bool print = c.rng.Chance(50);
-            std::unique_ptr<CQNDoc> twins[2];
-            std::string answers[2];
-            for (int pass = 0; pass < 2; ++pass) {
-                auto& doc = twins[pass];
-                doc = Loaded(bytes);
-                if (!doc) {
-                    c.problem = "the score does not load";
-                    return Result::Void;
-                }
-                doc->m_FileInfo = c.doc.m_FileInfo;
-                host::DrawOnce(*doc);
-                Rng rng(seed);
-                Ctx twin{*doc, rng, nullptr, 0, std::nullopt, {}, {}, seed};
-                // The host's clipboard, as the run holds it.
-                if (c.clip && c.clipSize > 0) {
-                    twin.clip = new BYTE[c.clipSize];
-                    std::memcpy(twin.clip, c.clip, c.clipSize);
-                    twin.clipSize = c.clipSize;
-                }
-                twin.AddEntry(entry);
-                bool bPassFailed = false;
-                auto drawPass = [&] {
-                    if (pass == 0) return;
-                    if (!print)
-                        host::DrawOnce(*doc, dpi);
-                    else if (!hostcmd::Print(*doc, dpi))
-                        bPassFailed = true;
-                };
-                std::vector<POINT> handles;
-                if (then == 3) handles = hostcmd::LineHandleCentres(*doc, static_cast<short>(rng.Int(0, doc->GetPageNum() - 1)));
-                if (then == 4) command.run(twin);
-                if (then == 5)
-                    twin.midGesture = drawPass;
-                else
-                    drawPass();
-                if (bPassFailed) {
-                    delete[] twin.clip;
-                    c.problem = "the print pass could not draw";
-                    return Result::Void;
-                }
-                if (then == 2) {
-                    auto again = Loaded(SaveBytes(*doc));
-                    if (!again) {
-                        delete[] twin.clip;
-                        c.problem = "the saved score does not load";
-                        return Result::Void;
-                    }
-                    again->m_FileInfo = doc->m_FileInfo;
-                    doc = std::move(again);
-                } else if (then == 3) {
-                    answers[pass] = hostcmd::HandleAnswers(*doc, handles, rng);
-                } else if (then == 4) {
-                    answers[pass] = std::to_string(doc->Feedback());
-                    answers[pass] += std::to_string(doc->Feedback());
-                } else {
-                    command.run(twin);
-                    if (then == 1) doc->Feedback();
-                }
-                delete[] twin.clip;
-                host::DrawOnce(*doc);
-            }
-            const streambytes::Bytes shown = Canonical(*twins[1]), expected = Canonical(*twins[0]);
-            static const char* const kThen[] = {"", " and its undo", "", "", ", then its undo and redo", ""};
-            const std::string call = then == 2   ? std::string("a save opened again")
-                                     : then == 3 ? std::string("the hit tests of line handles and the play caret")
-                                     : then == 5 ? std::string(command.name) + " under way"
-                                                 : std::string(command.name) + kThen[then];
-            const std::string after = std::string(then == 4 ? " across " : " after ") + (print ? "a print pass" : "a picture") +
-                                      " at " + std::to_string(dpi) + " dpi";
-            if (answers[1] != answers[0])
-                c.problem = call + after + " answers otherwise than without the pass: " + answers[1] + " where " + answers[0];
-            else if (shown != expected)
-                c.problem = call + after + " is not what it is without the pass: " + hostcmd::PartingAt(expected, shown);
-            else if (hostcmd::Layout(*twins[1]) != hostcmd::Layout(*twins[0]))
-                c.problem = call + after + " lays out the pages, lines, their handles or the measures otherwise than without the pass";
+            const TwinPass pass = c.rng.Chance(50) ? TwinPass::Print : TwinPass::Picture;
+            c.problem = TwinAfterPass(c, command, then, entry, seed, {{pass, dpi}});
             return Result::Void;
         });
         // Undo once, or twice or three times in a row (redo between).
@@ -877,6 +835,103 @@ inline const std::vector<Command>& Commands() {
         return v;
     }();
     return commands;
+}
+
+inline bool TakesTwin(const Command& k) {
+    return k.run && k.undo != Undo::Special && k.undo != Undo::View && std::strcmp(k.name, kTwinKind) != 0;
+}
+
+inline bool GoesThroughADrag(const Command& k) {
+    return std::strncmp(k.name, "gesture: ", 9) == 0 && std::strcmp(k.name, "gesture: staff name") != 0 &&
+           std::strcmp(k.name, "gesture: cursor preview") != 0;
+}
+
+inline std::string TwinAfterPass(Ctx& c, const Command& command, int then, int entry, uint64_t seed,
+                                 const std::vector<TwinPassAt>& passes) {
+    const streambytes::Bytes bytes = SaveBytes(c.doc);
+    // Twin 0 has no pass; twin i the pass passes[i - 1].
+    std::vector<std::unique_ptr<CQNDoc>> twins(passes.size() + 1);
+    std::vector<std::string> answers(twins.size());
+    for (size_t pass = 0; pass < twins.size(); ++pass) {
+        auto& doc = twins[pass];
+        doc = Loaded(bytes);
+        if (!doc) return "the score does not load";
+        doc->m_FileInfo = c.doc.m_FileInfo;
+        host::DrawOnce(*doc);
+        Rng rng(seed);
+        Ctx twin{*doc, rng, nullptr, 0, std::nullopt, {}, {}, seed};
+        // The host's clipboard, as the run holds it.
+        if (c.clip && c.clipSize > 0) {
+            twin.clip = new BYTE[c.clipSize];
+            std::memcpy(twin.clip, c.clip, c.clipSize);
+            twin.clipSize = c.clipSize;
+        }
+        twin.AddEntry(entry);
+        bool bPassFailed = false;
+        auto drawPass = [&] {
+            if (pass == 0) return;
+            const TwinPassAt& at = passes[pass - 1];
+            if (at.kind == TwinPass::Picture) {
+                host::DrawOnce(*doc, at.dpi);
+            } else if (at.kind == TwinPass::Print) {
+                bPassFailed = !hostcmd::Print(*doc, at.dpi);
+            } else {
+                std::thread other([&] { hostcmd::DrawPagesOnAThread(*doc, at.dpi, 1); });
+                hostcmd::DrawPagesOnAThread(*doc, at.dpi, 0);
+                other.join();
+            }
+        };
+        std::vector<POINT> handles;
+        if (then == 3) handles = hostcmd::LineHandleCentres(*doc, static_cast<short>(rng.Int(0, doc->GetPageNum() - 1)));
+        if (then == 4) command.run(twin);
+        if (then == 5)
+            twin.midGesture = drawPass;
+        else
+            drawPass();
+        if (bPassFailed) {
+            delete[] twin.clip;
+            return "the print pass could not draw";
+        }
+        if (then == 2) {
+            auto again = Loaded(SaveBytes(*doc));
+            if (!again) {
+                delete[] twin.clip;
+                return "the saved score does not load";
+            }
+            again->m_FileInfo = doc->m_FileInfo;
+            doc = std::move(again);
+        } else if (then == 3) {
+            answers[pass] = hostcmd::HandleAnswers(*doc, handles, rng);
+        } else if (then == 4) {
+            answers[pass] = std::to_string(doc->Feedback());
+            answers[pass] += std::to_string(doc->Feedback());
+        } else {
+            command.run(twin);
+            if (then == 1) doc->Feedback();
+        }
+        delete[] twin.clip;
+        host::DrawOnce(*doc);
+    }
+    static const char* const kThen[] = {"", " and its undo", "", "", ", then its undo and redo", ""};
+    const std::string call = then == 2   ? std::string("a save opened again")
+                             : then == 3 ? std::string("the hit tests of line handles and the play caret")
+                             : then == 5 ? std::string(command.name) + " under way"
+                                         : std::string(command.name) + kThen[then];
+    static const char* const kPasses[] = {"a print pass", "a picture", "pictures of the pages on two threads"};
+    const streambytes::Bytes expected = Canonical(*twins[0]);
+    const std::vector<long> layout = hostcmd::Layout(*twins[0]);
+    for (size_t pass = 1; pass < twins.size(); ++pass) {
+        const TwinPassAt& at = passes[pass - 1];
+        const std::string after = std::string(then == 4 ? " across " : " after ") +
+                                  kPasses[static_cast<int>(at.kind)] + " at " + std::to_string(at.dpi) + " dpi";
+        if (answers[pass] != answers[0])
+            return call + after + " answers otherwise than without the pass: " + answers[pass] + " where " + answers[0];
+        if (const streambytes::Bytes shown = Canonical(*twins[pass]); shown != expected)
+            return call + after + " is not what it is without the pass: " + hostcmd::PartingAt(expected, shown);
+        if (hostcmd::Layout(*twins[pass]) != layout)
+            return call + after + " lays out the pages, lines, their handles or the measures otherwise than without the pass";
+    }
+    return "";
 }
 
 inline int CommandIndex(const std::string& name) {

@@ -1,17 +1,9 @@
-// The lock over ties and slurs whose notes stand in two lines: the pages on both sides of
-// a break may be drawn on two threads at once, and both draw such a curve (a piece each)
-// and lay out the tie's y.
+// Ties and slurs whose notes stand in two measures, and so possibly in two lines, drawn a
+// piece from each.
 #pragma once
-
-#include <mutex>
 
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
-
-inline std::mutex& CrossingCurvesMutex() {
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
 
 // Whether a tie or slur joins notes of two measures (so possibly of two lines); also
 // when a note does not resolve.

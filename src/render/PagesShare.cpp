@@ -1,0 +1,108 @@
+// What a page's drawing reads of other pages' measures and symbols, settled as a pass
+// opens: the pages of the pass may then be drawn in any order, and at once on threads,
+// and each comes out as it does when they are drawn in order.
+#include <optional>
+
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "render/ScoreView.h"
+#include "render/detail/CrossingCurves.h"
+#include "render/detail/CurveHandles.h"
+#include "render/detail/ViewInternals.h"
+
+namespace {
+
+// The measures of one staff a line shows, by index.
+struct LineRange {
+    LONG first = 0, last = -1;
+};
+
+// The note a tie or slur names by a key, when it is a note of a measure.
+const CQNMeas* LinkedNoteMeasure(const CQNMsg& link, LONG lKey) {
+    CQNSystem* pSystem = link.m_pSystem;
+    if (!pSystem || !CQNSystem::IsLive(pSystem)) return nullptr;
+    const CQNMsg* pNote = pSystem->GetMsgFromMap(static_cast<DWORD>(lKey));
+    if (!pNote || pNote->m_byKind != QNMSG_NOTE || pNote->m_byParentType != QNOBJ_MEAS) return nullptr;
+    return static_cast<const CQNMeas*>(pNote->m_pParent);
+}
+
+// A symbol of a line and what it holds (a beam's notes and chords, a chord's members, a
+// note's ties, slurs and marks).
+void SettleSymbol(CQNMsg& msg, const CQNStaff& staff, const LineRange& line) {
+    if (msg.m_byKind == QNMSG_CHORD) {
+        // A chord of one member draws it as a note of the chord's measure.
+        CQNMsg* pOnly = nullptr;
+        int n = 0;
+        ForEachMsg(&msg, [&](CQNMsg* p) {
+            pOnly = p;
+            ++n;
+        });
+        if (n == 1) {
+            Renew(pOnly->m_pParent, msg.m_pParent);
+            Renew(pOnly->m_byParentType, msg.m_byParentType);
+        }
+    } else if ((msg.m_byKind == QNMSG_TIE || msg.m_byKind == QNMSG_SLUR) && CurveCrossesBarLine(msg)) {
+        // A curve into another line is drawn a piece from each, each setting the handles
+        // of its piece: the list holds all four before either is drawn.
+        for (const LONG key : {msg.m_lValue, msg.m_lNoteHeight}) {
+            const CQNMeas* pMeas = LinkedNoteMeasure(msg, key);
+            const LONG index = pMeas ? staff.GetMeasIndex(pMeas) : -1;
+            if (index >= 0 && (index < line.first || index > line.last)) {
+                EnsureHandles(msg, 4);
+                break;
+            }
+        }
+        return;
+    }
+    ForEachMsg(&msg, [&](CQNMsg* p) { SettleSymbol(*p, staff, line); });
+}
+
+void SettleLine(CQNBlock& block) {
+    const LineRange line{block.m_nFirstMeas, static_cast<LONG>(block.m_nFirstMeas) + block.m_nMeasCount - 1};
+    for (short s = 0; s < block.GetStaffNum(); ++s) {
+        CQNStaff* pStaff = block.GetStaff(s);
+        if (!pStaff) continue;
+        for (LONG i = line.first; i <= line.last; ++i)
+            if (CQNMeas* pMeas = pStaff->GetMeas(i))
+                ForEachMsg(pMeas, [&](CQNMsg* p) { SettleSymbol(*p, *pStaff, line); });
+    }
+}
+
+}  // namespace
+
+void CScoreView::SettleWhatPagesShare() {
+    if (!m_pDoc || !m_pDC) return;
+    CQNDoc& doc = *m_pDoc;
+    // Once for a state of the score and its spacing: the passes after it, a pass a page
+    // of a print among them, find it settled.
+    const uint64_t stamp = doc.m_bModified.Stamp();
+    if (doc.m_nPagesSettledStamp == stamp && doc.m_nPagesSettledSpace == doc.m_nLineSpace) return;
+    // Settling frees nothing either: pages of a pass opened before may still be drawn.
+    const ReadOnlyLookups listsUnchanged;
+    std::optional<TEXTMETRICA> metrics;
+    for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k) {
+        CQNSystem* pSystem = doc.m_arrSystem.GetAt(k);
+        for (short s = 0; pSystem && s < pSystem->GetStaffNum(); ++s)
+            if (CQNStaff* pStaff = pSystem->GetStaff(s)) SettleEndings(*pStaff, metrics);
+    }
+    for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
+        CQNPage* pPage = doc.m_arrPage.GetAt(p);
+        if (!pPage) continue;
+        for (int i = 0; i < pPage->m_arrBlock.GetSize(); ++i)
+            if (CQNBlock* pLine = pPage->m_arrBlock.GetAt(i)) SettleLine(*pLine);
+        for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i) {
+            CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(i);
+            if (!pOssia) continue;
+            for (short s = 0; s < pOssia->GetStaffNum(); ++s)
+                if (CQNStaff* pStaff = pOssia->GetStaff(s)) SettleEndings(*pStaff, metrics);
+            SettleLine(*pOssia);
+        }
+    }
+    doc.m_nPagesSettledStamp = stamp;
+    doc.m_nPagesSettledSpace = doc.m_nLineSpace;
+}
