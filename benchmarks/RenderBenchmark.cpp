@@ -1,7 +1,7 @@
 // Speed of drawing: every page of a large score (4 staves of 400 measures, about 51,000
 // notes and rests) drawn by the view
 //  - at 96 dpi into a raster surface (a screen pass),
-//  - at 300 dpi into a PDF (a print pass), and
+//  - at 300 dpi into a PDF (a print pass, each after a one-note edit), and
 //  - at 96 dpi into a measuring context (the "DISPLAY" driver), which lays text out
 //    and takes every output call but neither draws nor keeps anything: the engine's
 //    own work without the cost of putting glyphs and lines on a surface.
@@ -229,6 +229,55 @@ void BM_NoOutput96(benchmark::State& state) {
     Report(state, s, Name("nooutput96", unbeamed), fastest);
 }
 
+// The note a one-note command moves: the first of the middle measure of the first staff.
+struct EditedNote {
+    CQNMeas* meas = nullptr;
+    CQNBlock* line = nullptr;
+    CQNMsg* note = nullptr;
+    short index = 0;  // the page the line is on
+    POINT pt{0, 0};   // where the screen shows the note
+    short y = 0;      // where the command moves it (SelectEditedNote)
+};
+
+EditedNote FindEditedNote(CQNDoc& doc) {
+    EditedNote e;
+    CQNSystem* score = doc.m_arrSystem.GetAt(0);
+    const LONG nMeas = score->GetMeasNum() / 2;
+    e.meas = score->GetMeas(0, static_cast<short>(nMeas));
+    for (short i = 0; e.meas && i < e.meas->GetMsgNum() && !e.note; ++i) {
+        CQNMsg* p = e.meas->GetMsg(i);
+        if (p && p->m_byKind == QNMSG_NOTE) e.note = p;
+        // A beamed note is a member of its beam.
+        for (short k = 0; p && p->m_byKind == QNMSG_BEAM && k < p->GetMsgNum() && !e.note; ++k)
+            if (p->GetMsg(k) && p->GetMsg(k)->m_byKind == QNMSG_NOTE) e.note = p->GetMsg(k);
+    }
+    e.line = e.note ? doc.GetBlockByMeas(e.meas) : nullptr;
+    if (!e.line) return EditedNote{};
+    while (e.index < doc.GetPageNum() && doc.GetPage(e.index) != e.line->m_pPage) ++e.index;
+    e.pt = POINT{e.line->m_rcBlock.left + e.line->MeasX(nMeas - e.line->m_nFirstMeas) + e.meas->MeasXToAbsX(e.note->m_nX),
+                 e.line->m_rcBlock.top + e.line->StaffY(0) + e.note->m_nY};
+    return e;
+}
+
+// The note selected as a host's user selects it, and the place half a line spacing up
+// (step 1) or down (step -1) that the one-note command then moves it to.
+EditedNote SelectEditedNote(CQNDoc& doc, int step) {
+    EditedNote e = FindEditedNote(doc);
+    doc.RemoveAllSelRect(1, 0);
+    doc.JumpToPage(e.index);
+    RECT r{e.pt.x - 2, e.pt.y - 2, e.pt.x + 3, e.pt.y + 3};
+    doc.AddSelRect(SELRECT_AREA, &r, nullptr, nullptr, nullptr);
+    e.y = static_cast<short>(e.note->m_nY - step * doc.m_nLineSpace / 2);
+    return e;
+}
+
+// The note moved up and back by two one-note commands: the score is as it was, but to
+// the engine it is a score changed since it last drew it, as after any edit of a host's
+// user.
+void EditNoteUpAndBack(CQNDoc& doc) {
+    for (int step : {1, -1}) doc.ChangeSelNoteOfY(0, SelectEditedNote(doc, step).y, 0);
+}
+
 void BM_Pdf300(benchmark::State& state) {
     const bool unbeamed = state.range(0) != 0;
     Score& s = Get(unbeamed);
@@ -241,6 +290,13 @@ void BM_Pdf300(benchmark::State& state) {
     const std::string path = "/tmp/kestrune-render-benchmark.pdf";
     double fastest = 1e30;
     for (auto _ : state) {
+        // Each print follows an edit, as a host's prints do: a print of a score drawn
+        // unchanged before would time less than a print costs a user. The screen pass
+        // before it puts back what the print before changed.
+        state.PauseTiming();
+        ScreenResolution(*s.doc);
+        EditNoteUpAndBack(*s.doc);
+        state.ResumeTiming();
         fastest = std::min(fastest, Timed([&] {
                                HDC printer = platform::CreateVectorDC(path, platform::VectorFormat::Pdf, w, h, kPrintDpi);
                                CDC dc;
@@ -254,10 +310,6 @@ void BM_Pdf300(benchmark::State& state) {
                                dc.Detach();
                                ::DeleteDC(printer);
                            }));
-        // The next screen pass puts the positions the print pass changed back.
-        state.PauseTiming();
-        ScreenResolution(*s.doc);
-        state.ResumeTiming();
     }
     std::remove(path.c_str());
     Report(state, s, Name("pdf300", unbeamed), fastest);
@@ -290,38 +342,6 @@ void BM_Reflow4To3AndBack(benchmark::State& state) {
     Fastest()["reflow"] = fastest;
 }
 
-// What a host does when its user edits a note and then exports the page it is on as a
-// picture: a one-note command (the first note of the middle measure of the first staff
-// moved a step up, then back down), the page pictured at 300 dpi on a raster, and the
-// screen pass of that page after it. Timed together, on the beamed score.
-struct EditedNote {
-    CQNMeas* meas = nullptr;
-    CQNBlock* line = nullptr;
-    CQNMsg* note = nullptr;
-    short index = 0;  // the page the line is on
-    POINT pt{0, 0};   // where the screen shows the note
-};
-
-EditedNote FindEditedNote(CQNDoc& doc) {
-    EditedNote e;
-    CQNSystem* score = doc.m_arrSystem.GetAt(0);
-    const LONG nMeas = score->GetMeasNum() / 2;
-    e.meas = score->GetMeas(0, static_cast<short>(nMeas));
-    for (short i = 0; e.meas && i < e.meas->GetMsgNum() && !e.note; ++i) {
-        CQNMsg* p = e.meas->GetMsg(i);
-        if (p && p->m_byKind == QNMSG_NOTE) e.note = p;
-        // A beamed note is a member of its beam.
-        for (short k = 0; p && p->m_byKind == QNMSG_BEAM && k < p->GetMsgNum() && !e.note; ++k)
-            if (p->GetMsg(k) && p->GetMsg(k)->m_byKind == QNMSG_NOTE) e.note = p->GetMsg(k);
-    }
-    e.line = e.note ? doc.GetBlockByMeas(e.meas) : nullptr;
-    if (!e.line) return EditedNote{};
-    while (e.index < doc.GetPageNum() && doc.GetPage(e.index) != e.line->m_pPage) ++e.index;
-    e.pt = POINT{e.line->m_rcBlock.left + e.line->MeasX(nMeas - e.line->m_nFirstMeas) + e.meas->MeasXToAbsX(e.note->m_nX),
-                 e.line->m_rcBlock.top + e.line->StaffY(0) + e.note->m_nY};
-    return e;
-}
-
 void DrawPageAt(CQNDoc& doc, short index, int dpi) {
     const SIZE paper = Paper(doc);
     HDC hdc = platform::CreateRasterDC(MulDiv(paper.cx, dpi, kScreenDpi), MulDiv(paper.cy, dpi, kScreenDpi), dpi);
@@ -336,6 +356,10 @@ void DrawPageAt(CQNDoc& doc, short index, int dpi) {
     ::DeleteDC(hdc);
 }
 
+// What a host does when its user edits a note and then exports the page it is on as a
+// picture: a one-note command (the first note of the middle measure of the first staff
+// moved a step up, then back down), the page pictured at 300 dpi on a raster, and the
+// screen pass of that page after it. Timed together, on the beamed score.
 void BM_EditPicture300Screen(benchmark::State& state) {
     static Score s;
     if (!s.doc) {
@@ -351,21 +375,15 @@ void BM_EditPicture300Screen(benchmark::State& state) {
         return;
     }
     CQNDoc& doc = *s.doc;
-    const short space = doc.m_nLineSpace;
     double fastest = 1e30;
     int step = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        const EditedNote e = FindEditedNote(doc);
-        doc.RemoveAllSelRect(1, 0);
-        doc.JumpToPage(e.index);
-        RECT r{e.pt.x - 2, e.pt.y - 2, e.pt.x + 3, e.pt.y + 3};
-        doc.AddSelRect(SELRECT_AREA, &r, nullptr, nullptr, nullptr);
-        const short y = static_cast<short>(e.note->m_nY - step * space / 2);
+        const EditedNote e = SelectEditedNote(doc, step);
         step = -step;
         state.ResumeTiming();
         fastest = std::min(fastest, Timed([&] {
-                               doc.ChangeSelNoteOfY(0, y, 0);
+                               doc.ChangeSelNoteOfY(0, e.y, 0);
                                DrawPageAt(doc, e.index, kPrintDpi);
                                DrawPageAt(doc, e.index, kScreenDpi);
                            }));

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "File.h"
 #include "model/PassCopy.h"
@@ -62,8 +64,10 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>
         SetResolution(ptDpi);
         return this;
     }
+    // Taken once: a copy made now keeps them to be compared with at the next pass.
+    std::vector<BYTE> records = PassRecords(*this);
     if (m_pPassCopy && m_pPassCopy->ptDpi.x == ptDpi.x && m_pPassCopy->ptDpi.y == ptDpi.y &&
-        m_pPassCopy->nScoreStamp == m_bModified.Stamp() && m_pPassCopy->records == PassRecords(*this)) {
+        m_pPassCopy->nScoreStamp == m_bModified.Stamp() && m_pPassCopy->records == records) {
         if (pHold) *pHold = m_pPassCopy->doc;
         return m_pPassCopy->doc.get();
     }
@@ -75,7 +79,7 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>
     if (!pCopy) return nullptr;
     pCopy->ptDpi = ptDpi;
     pCopy->nScoreStamp = m_bModified.Stamp();
-    pCopy->records = PassRecords(*this);
+    pCopy->records = std::move(records);
     // A document without a score yet (nothing to draw but its settings) has no stream.
     const bool bScore = m_arrSystem.GetSize() > 0;
     // Grown a megabyte at a time: a large score is written without thousands of moves.

@@ -96,8 +96,9 @@ CQNDoc::~CQNDoc() {
     // then finds nothing to take out of it.
     FreeSelection();
     FreeEntries(m_arrSelRectSnap);
-    // The shadows go before the objects their records name.
-    ResetBackup();
+    // The shadows go before the objects their records name. No key of this score is
+    // handed out again: the walk that takes keys back is left out.
+    LetGoOfStep(false);
     FreeRetiredStep();
     CloseArena();
     DeleteSystemsAndPages();

@@ -1513,6 +1513,9 @@ public:
     RetiredStep* m_pRetiredStep = nullptr;
 
 private:
+    // ResetBackup; without bReclaimKeys the keys of the symbols that went stay out of use
+    // (the document goes, and a walk of its score to find them would be wasted).
+    void LetGoOfStep(bool bReclaimKeys);
     // import/EncTitles.cpp: the header or footer block from records first and first + 1.
     int EncToQNC_HeaderFooter(CEncDoc* pEnc, int nFirst, CQNMsg& msg);
     // import/EncStructure.cpp: the pass's steps once the file is found sound; the

@@ -415,7 +415,9 @@ void CQNDoc::WalkStepCopies(const StepCopyWalk& walk) {
     }
 }
 
-void CQNDoc::ResetBackup() {
+void CQNDoc::ResetBackup() { LetGoOfStep(true); }
+
+void CQNDoc::LetGoOfStep(bool bReclaimKeys) {
     m_bHostFlag1 = 0;
     const LONG bBackupTaken = m_bBackupTaken;
     m_bBackupTaken = 0;
@@ -445,7 +447,7 @@ void CQNDoc::ResetBackup() {
     // each edit and let go at the next, would otherwise use up the map within an hour of
     // editing. A step set aside still holds its copies' keys and names others.
     bool bDue = false;
-    for (int i = 0; i < m_arrSystem.GetSize(); ++i)
+    for (int i = 0; bReclaimKeys && i < m_arrSystem.GetSize(); ++i)
         if (CQNSystem* pSystem = m_arrSystem.GetAt(i)) {
             pSystem->GiveBackEmptyTail();
             bDue = bDue || pSystem->ReclaimDue();

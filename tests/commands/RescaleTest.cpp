@@ -225,6 +225,37 @@ TEST_F(RescaleTest, APrintPassDrawsAtItsResolutionAndLeavesTheScreensScore) {
     doc->m_View.QNClose();
 }
 
+// A print draws from the copy a print before it made while nothing it draws from has
+// changed since; a host that changes its settings, page setup, fonts or staff size
+// without a command, or a command, gets a copy made anew.
+TEST_F(RescaleTest, APrintKeepsItsCopyWhileNothingItDrawsFromChanged) {
+    Pass(96, 0);
+    const struct {
+        const char* what;
+        void (*change)(CQNDoc&);
+        bool bNewCopy;
+    } cases[] = {
+        {"nothing", [](CQNDoc&) {}, false},
+        {"a setting", [](CQNDoc& d) { ++d.m_CtrlTool.m_wSetting15; }, true},
+        {"the page setup", [](CQNDoc& d) { d.m_FileInfo.m_nFirstBlockTop += 5; }, true},
+        {"a font", [](CQNDoc& d) { EXPECT_GT(d.m_FontDatas.GetFontNumber("Rescale Test Face"), 0); }, true},
+        {"the staff size", [](CQNDoc& d) { d.m_nStaffPoint += 2; }, true},
+        {"a command", [](CQNDoc& d) { d.m_bModified = 1; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Both copies are held, so that a new one cannot take the old one's place in memory.
+        std::shared_ptr<CQNDoc> first, next;
+        CQNDoc* pFirst = doc->DocumentForPass(POINT{300, 300}, 1, &first);
+        ASSERT_TRUE(pFirst && pFirst != doc.get());
+        c.change(*doc);
+        CQNDoc* pNext = doc->DocumentForPass(POINT{300, 300}, 1, &next);
+        ASSERT_TRUE(pNext && pNext != doc.get());
+        EXPECT_EQ(pNext != pFirst, c.bNewCopy);
+        EXPECT_EQ(pNext->m_nStaffPoint, doc->m_nStaffPoint);
+    }
+}
+
 TEST_F(RescaleTest, AFreeSlursApexAndAHairpinsOpeningComeBackAfterPrinting) {
     CQNMeas* meas = system->GetMeas(1, 2);
     CQNMsg* slur = AddTo(meas, QNMSG_FREESLUR, 10, -20);
