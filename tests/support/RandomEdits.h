@@ -759,7 +759,8 @@ inline const std::vector<Command>& Commands() {
         // ---- a host's own steps ----------------------------------------------------------------
         // The first pass may lay the score out; the second changes nothing. Now and then
         // the first draws its pages last to first, each on a raster of the paper's size:
-        // each page must come out as the second pass, in order, draws it.
+        // each page must come out as the second pass, in order on such rasters, draws it,
+        // and that pass must change nothing.
         add("draw every page", Undo::View, [](Ctx& c) {
             const short pages = c.doc.GetPageNum();
             const bool backwards = pages > 1 && c.rng.Chance(30);
@@ -773,9 +774,10 @@ inline const std::vector<Command>& Commands() {
                                 ", drawn first in a pass from the last page, differs from the next pass in order in " +
                                 std::to_string(n) + " pixels";
             if (backwards && c.doc.GetPageNum() != pages) c.problem = "the page count changed between two passes";
-            host::DrawOnce(c.doc);
+            if (!backwards) host::DrawOnce(c.doc);
             const streambytes::Bytes twice = Canonical(c.doc);
-            if (once != twice && c.problem.empty()) c.problem = "a second drawing pass changed the score: " + Parting(once, twice);
+            if (once != twice && c.problem.empty())
+                c.problem = "a second drawing pass changed the score: " + hostcmd::PartingAt(once, twice);
             return Result::Void;
         });
         // A host's own step: one whole-document backup, then several routines that

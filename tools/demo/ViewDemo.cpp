@@ -13,7 +13,10 @@
 
 namespace {
 
-void PrintPass(const char* name, const CQNDoc& doc, const CScoreView& view) {
+// What the open pass draws: the document, or for a pass at another resolution than the
+// screen's the copy of it brought to that resolution.
+void PrintPass(const char* name, const CQNDoc& host, const CScoreView& view) {
+    const CQNDoc& doc = view.m_pDoc ? *view.m_pDoc : host;
     const RECT& line = doc.GetPage(0)->GetBlock(0)->m_rcBlock;
     std::printf("  %s: %d x %d dpi, staff %d pt = %d px, line spacing %d, music font %d px, face \"%s\"\n", name,
                 view.m_nLogPixelsX, view.m_nLogPixelsY, doc.m_nStaffPoint, doc.m_nStaffHeight, doc.m_nLineSpace,
@@ -77,5 +80,6 @@ void ReportViewPasses() {
         view.QNClose();
     }
     const RECT after = doc->GetPage(0)->GetBlock(0)->m_rcBlock;
-    std::printf("  layout after printing: %s\n", std::memcmp(&before, &after, sizeof before) == 0 ? "restored" : "CHANGED");
+    std::printf("  layout after printing: %s\n",
+                std::memcmp(&before, &after, sizeof before) == 0 ? "the screen's, as before" : "CHANGED");
 }
