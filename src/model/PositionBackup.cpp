@@ -404,6 +404,13 @@ void TransferDoc(CQNDoc& doc, bool bRestore) {
 }  // namespace
 
 void CQNMsg::BackupPosition() { TransferMsg(*this, false); }
-void CQNMsg::FeedBackPosition() { TransferMsg(*this, true); }
+void CQNMsg::FeedBackPosition() {
+    TransferMsg(*this, true);
+    // What the next pass settles for its pages (a parent, the handles) may have gone back.
+    if (m_pSystem && CQNSystem::IsLive(m_pSystem) && m_pSystem->m_pDoc) m_pSystem->m_pDoc->m_nPagesSettledStamp = 0;
+}
 void CQNDoc::BackupPoisition() { TransferDoc(*this, false); }
-void CQNDoc::FeedBackPosition() { TransferDoc(*this, true); }
+void CQNDoc::FeedBackPosition() {
+    TransferDoc(*this, true);
+    m_nPagesSettledStamp = 0;
+}

@@ -39,6 +39,13 @@ bool AddHandle(CQNMeas& meas, short nKind) {
     return true;
 }
 
+// The ending text's font at the pass's resolution.
+LOGFONTA EndingFont(const CQNCtrlTool& tool, int nDpiY) {
+    LOGFONTA lf = tool.m_lfFont3;
+    lf.lfHeight = -std::abs(MulDiv(lf.lfHeight, nDpiY, 72));
+    return lf;
+}
+
 // A measure's handles go back to their pool under the lock passes allocate with.
 void DropHandles(CQNMeas& meas) {
     PassAllocationLock lock(PassAllocationMutex());
@@ -64,8 +71,7 @@ short CScoreView::DrawEndings(short) {
 
     CPen pen;
     if (!pen.CreatePen(PS_SOLID, MulDiv(1, m_nLogPixelsY, 144), cr)) return -1;
-    LOGFONTA lf = pTool->m_lfFont3;
-    lf.lfHeight = -std::abs(MulDiv(lf.lfHeight, m_nLogPixelsY, 72));
+    const LOGFONTA lf = EndingFont(*pTool, m_nLogPixelsY);
     CFont font;
     const bool bFont = font.CreateFontIndirect(&lf);
     CFont* pOldFont = bFont ? m_pDC->SelectObject(&font) : nullptr;
@@ -82,7 +88,7 @@ short CScoreView::DrawEndings(short) {
     if (bStart) {
         extent = GetTextExtent(text, len);
         {
-            // The geometry kept below is the document's: measured at its scale.
+            // The text's handle, kept in the document, is measured at its scale.
             const UnzoomedScale unzoomed(m_pDC);
             m_pDC->GetTextMetrics(&tm);
         }
@@ -177,8 +183,7 @@ TEXTMETRICA CScoreView::EndingFontMetrics() {
     TEXTMETRICA tm{};
     if (!m_pDC || !m_pDoc) return tm;
     const CQNCtrlTool* pTool = m_pCtrlTool ? m_pCtrlTool : &m_pDoc->m_CtrlTool;
-    LOGFONTA lf = pTool->m_lfFont3;
-    lf.lfHeight = -std::abs(MulDiv(lf.lfHeight, m_nLogPixelsY, 72));
+    const LOGFONTA lf = EndingFont(*pTool, m_nLogPixelsY);
     CFont font;
     const bool bFont = font.CreateFontIndirect(&lf);
     CFont* pOldFont = bFont ? m_pDC->SelectObject(&font) : nullptr;

@@ -22,18 +22,9 @@ struct LineRange {
     LONG first = 0, last = -1;
 };
 
-// The note a tie or slur names by a key, when it is a note of a measure.
-const CQNMeas* LinkedNoteMeasure(const CQNMsg& link, LONG lKey) {
-    CQNSystem* pSystem = link.m_pSystem;
-    if (!pSystem || !CQNSystem::IsLive(pSystem)) return nullptr;
-    const CQNMsg* pNote = pSystem->GetMsgFromMap(static_cast<DWORD>(lKey));
-    if (!pNote || pNote->m_byKind != QNMSG_NOTE || pNote->m_byParentType != QNOBJ_MEAS) return nullptr;
-    return static_cast<const CQNMeas*>(pNote->m_pParent);
-}
-
 // A symbol of a line and what it holds (a beam's notes and chords, a chord's members, a
 // note's ties, slurs and marks).
-void SettleSymbol(CQNMsg& msg, const CQNStaff& staff, const LineRange& line) {
+void SettleSymbol(CQNMsg& msg, const LineRange& line) {
     if (msg.m_byKind == QNMSG_CHORD) {
         // A chord of one member draws it as a note of the chord's measure.
         CQNMsg* pOnly = nullptr;
@@ -48,28 +39,35 @@ void SettleSymbol(CQNMsg& msg, const CQNStaff& staff, const LineRange& line) {
         }
     } else if ((msg.m_byKind == QNMSG_TIE || msg.m_byKind == QNMSG_SLUR) && CurveCrossesBarLine(msg)) {
         // A curve into another line is drawn a piece from each, each setting the handles
-        // of its piece: the list holds all four before either is drawn.
+        // of its piece: the list holds all four, and the curve's count and piece type are
+        // what the pieces' drawing gives them, before either is drawn. A note's measure is
+        // placed in its own staff, as the drawing places it.
         for (const LONG key : {msg.m_lValue, msg.m_lNoteHeight}) {
-            const CQNMeas* pMeas = LinkedNoteMeasure(msg, key);
-            const LONG index = pMeas ? staff.GetMeasIndex(pMeas) : -1;
+            CQNMeas* pMeas = NoteMeas(LinkedNote(msg, key));
+            const CQNStaff* pStaff = pMeas ? pMeas->GetParentStaff() : nullptr;
+            const LONG index = pStaff ? pStaff->GetMeasIndex(pMeas) : -1;
             if (index >= 0 && (index < line.first || index > line.last)) {
                 EnsureHandles(msg, 4);
+                Renew(msg.m_byCtrlPointNum, 4);
+                Renew(msg.m_nHeadType, 0);
                 break;
             }
         }
         return;
     }
-    ForEachMsg(&msg, [&](CQNMsg* p) { SettleSymbol(*p, staff, line); });
+    ForEachMsg(&msg, [&](CQNMsg* p) { SettleSymbol(*p, line); });
 }
 
 void SettleLine(CQNBlock& block) {
-    const LineRange line{block.m_nFirstMeas, static_cast<LONG>(block.m_nFirstMeas) + block.m_nMeasCount - 1};
+    // Measure numbers as the line's drawing reads them: its first one unsigned.
+    const LONG first = static_cast<WORD>(block.m_nFirstMeas);
+    const LineRange line{first, first + block.m_nMeasCount - 1};
     for (short s = 0; s < block.GetStaffNum(); ++s) {
         CQNStaff* pStaff = block.GetStaff(s);
         if (!pStaff) continue;
         for (LONG i = line.first; i <= line.last; ++i)
             if (CQNMeas* pMeas = pStaff->GetMeas(i))
-                ForEachMsg(pMeas, [&](CQNMsg* p) { SettleSymbol(*p, *pStaff, line); });
+                ForEachMsg(pMeas, [&](CQNMsg* p) { SettleSymbol(*p, line); });
     }
 }
 
@@ -82,7 +80,7 @@ void CScoreView::SettleWhatPagesShare() {
     // of a print among them, find it settled.
     const uint64_t stamp = doc.m_bModified.Stamp();
     if (doc.m_nPagesSettledStamp == stamp && doc.m_nPagesSettledSpace == doc.m_nLineSpace) return;
-    // Settling frees nothing either: pages of a pass opened before may still be drawn.
+    // The child lists are only read: a stale entry is left to the document's routines.
     const ReadOnlyLookups listsUnchanged;
     std::optional<TEXTMETRICA> metrics;
     for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k) {

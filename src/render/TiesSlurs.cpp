@@ -17,6 +17,7 @@
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
 #include "render/ScoreView.h"
+#include "render/detail/CrossingCurves.h"
 #include "render/detail/CurveHandles.h"
 #include "render/detail/QuarterGrid.h"
 
@@ -36,17 +37,6 @@ constexpr short kFromLineStart = 3;
 constexpr short kHandleEnd = 6;
 constexpr short kHandleEndRight = 10;
 constexpr short kHandleApex = 11;
-
-CQNMsg* LinkedNote(const CQNMsg& link, LONG lKey) {
-    CQNSystem* pSystem = link.m_pSystem;
-    if (!pSystem || !CQNSystem::IsLive(pSystem)) return nullptr;
-    return pSystem->GetMsgFromMap(static_cast<DWORD>(lKey));
-}
-
-CQNMeas* NoteMeas(const CQNMsg* pNote) {
-    if (!pNote || pNote->m_byParentType != QNOBJ_MEAS) return nullptr;
-    return static_cast<CQNMeas*>(pNote->m_pParent);
-}
 
 // A point of the drawing space in the quarter-pixel space: through the device (old
 // extents), four units a pixel; truncated.

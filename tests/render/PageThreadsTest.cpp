@@ -447,6 +447,19 @@ TEST_F(PageThreadsTest, TheFirstPassAfterACommandDrawsEveryPageAsInOrderWhicheve
     }
 }
 
+// A host that puts back positions it set aside (FeedBackPosition) puts back what a pass
+// settled for its pages too: the next pass settles it again.
+TEST_F(PageThreadsTest, WhatAPassSettledIsSettledAgainAfterPositionsArePutBack) {
+    auto doc = LoadedScore(16, 0, 16);
+    ASSERT_NE(doc, nullptr);
+    doc->JumpToMeas(1);
+    ASSERT_EQ(doc->SetEndingRepeat(2, 5, 0, "1.", 0), 1);
+    doc->BackupPoisition();
+    const std::vector<Pixels> drawn = DrawEachAlone(*doc);
+    doc->FeedBackPosition();
+    ExpectSamePages(DrawEachAlone(*doc), drawn);
+}
+
 // Drawing a page changes no list it walks: a child entry that no longer names a symbol
 // stays where it is (the pages beside it, on other threads, walk the same lists); the
 // document's own routines drop it when they meet it.
