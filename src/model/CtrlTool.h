@@ -43,6 +43,9 @@ public:
     CQNCtrlTool();
     CQNCtrlTool(const CQNCtrlTool&) = default;
     CQNCtrlTool& operator=(const CQNCtrlTool&) = default;
+    // Every field, those no record holds among them (a copy drawn for a print compares
+    // the settings it was made with so).
+    bool operator==(const CQNCtrlTool&) const = default;
     virtual ~CQNCtrlTool();
 
     // Writes the length word 1144 and the record; returns 1146, or 0 when the file

@@ -16,6 +16,7 @@ public:
     CQNFileInfo();
     CQNFileInfo(const CQNFileInfo& other);
     CQNFileInfo& operator=(const CQNFileInfo& other);
+    bool operator==(const CQNFileInfo&) const = default;
     virtual ~CQNFileInfo();
 
     // Converts paper (0.1 mm), margins (0.1 mm: left, top, right, bottom), first-line

@@ -149,11 +149,15 @@ int CQNMeas::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
 
 // ---- staff ----------------------------------------------------------------------------------------
 
-int CQNStaff::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
-    if (!CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
+int WriteStaffHead(CQNStaff& staff, BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    if (!staff.CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
     BYTE settings[kStaffSettingsSize];
-    PutStaffSettings(settings, *this, RecordForm::Stream);
-    if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, settings, sizeof settings)) return 0;
+    PutStaffSettings(settings, staff, RecordForm::Stream);
+    return AppendStreamBytes(pBuffer, pUsed, pCapacity, settings, sizeof settings);
+}
+
+int CQNStaff::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    if (!WriteStaffHead(*this, pBuffer, pUsed, pCapacity)) return 0;
     for (LONG i = 0; i < GetMeasNum(); ++i) {
         CQNMeas* pMeas = GetMeas(i);
         if (!pMeas || !pMeas->Write(pBuffer, pUsed, pCapacity)) return 0;

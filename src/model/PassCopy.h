@@ -1,23 +1,46 @@
 // The copy of a score that passes at another resolution than the screen's draw from,
 // with what it was made of: the document shows the screen's places whatever such a
-// pass does, and the passes after the first at that resolution draw from the same copy.
+// pass does, and the passes after the first at that resolution draw from the same copy
+// for as long as what they draw of the document is as it was when the copy was made.
+// Whether it is is told by content, never by who changed what: the settings, page setup
+// and fonts are kept whole and compared, the score by the hashes of its records.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../platform/wintypes.h"
+#include "model/CtrlTool.h"
+#include "model/FileInfo.h"
 
 class CQNDoc;
+class CQNMeas;
+class CQNPage;
 
 struct PassCopy {
     std::shared_ptr<CQNDoc> doc;
     POINT ptDpi{0, 0};
-    // The document's modified flag's stamp when the copy was made: a command since has
-    // set the flag again.
-    uint64_t nScoreStamp = 0;
-    // The document's own records and metrics as written when the copy was made (see
-    // PassRecords): a host sets settings, page setup and fonts without a command.
-    std::vector<BYTE> records;
+    // What of the document every page draws from, as it was: the settings and page setup
+    // whole (fields no record holds among them), and the hash of the rest (fonts,
+    // metrics, the document's own symbols, the score's and its staves' own records
+    // without their measures).
+    // (Held optional: a settings object made empty would clear the program-wide switches
+    // its construction clears.)
+    std::optional<CQNCtrlTool> settings;
+    std::optional<CQNFileInfo> setup;
+    std::optional<CQNFileInfo> setupBackup;
+    uint64_t nShared = 0;
+    // The hash of each page's own record (its lines, ossia lines and symbols), and of
+    // each measure's record with its symbols, by staff: [0] the staves, [1] the ossia
+    // staves. A page's drawing is checked against them by what it reads
+    // (CScoreView::PassShowsPage).
+    std::vector<uint64_t> pages;
+    std::vector<std::vector<uint64_t>> measures[2];
 };
+
+// The hashes a copy keeps of a measure's record with its symbols and of a page's own
+// record; 0 when the record cannot be written.
+uint64_t PassMeasureHash(CQNMeas& meas);
+uint64_t PassPageHash(CQNPage& page);

@@ -15,43 +15,118 @@
 #include "File.h"
 #include "model/PassCopy.h"
 #include "model/QNDoc.h"
+#include "model/ContentHash.h"
+#include "model/QNMeas.h"
 #include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+#include "model/StreamRecords.h"
 
 namespace {
 
-void Append(std::vector<BYTE>& out, const void* p, size_t n) {
-    const auto* b = static_cast<const BYTE*>(p);
-    out.insert(out.end(), b, b + n);
+// The buffer records are written into for a hash, reused.
+StreamBuffer& HashBuffer() {
+    thread_local StreamBuffer buffer(1u << 16);
+    return buffer;
 }
 
-// What of the document besides its score a pass draws from, as bytes: the settings and
-// page setup as their records are written, the text fonts as their buffer is, the
-// metrics, the glyph sizes, the page count.
-std::vector<BYTE> PassRecords(CQNDoc& doc) {
-    std::vector<BYTE> out;
-    CMemFile file;
-    if (doc.m_CtrlTool.Write(&file) && doc.m_FileInfo.Write(&file)) {
-        out.resize(file.GetLength());
-        file.SeekToBegin();
-        if (file.Read(out.data(), static_cast<UINT>(out.size())) != out.size()) out.clear();
-    }
+// The hash of what a record writer appends to an empty buffer; 0 when it cannot write.
+template <class Write>
+uint64_t HashOfRecord(Write write) {
+    StreamBuffer& work = HashBuffer();
+    work.Clear();
+    if (!work.Ok() || !write(work)) return 0;
+    ContentHash hash;
+    hash.Add(work.m_pData, work.m_dwUsed);
+    return hash.Value();
+}
+
+// What of the document besides its pages and measures every page draws from: the
+// fonts as their buffer is, the metrics, the glyph sizes, the page count, the
+// document's header and own symbols, the score's own record and each staff's own record
+// (its symbols and settings, the measure count among them) without its measures.
+uint64_t SharedHash(CQNDoc& doc) {
+    ContentHash hash;
     const LONG fonts = doc.m_FontDatas.GetBufferSize();
     if (fonts > 0) {
         std::vector<char> buffer(static_cast<size_t>(fonts));
-        Append(out, buffer.data(), static_cast<size_t>(doc.m_FontDatas.SaveBuffer(buffer.data(), fonts)));
+        hash.Add(buffer.data(), static_cast<size_t>(doc.m_FontDatas.SaveBuffer(buffer.data(), fonts)));
     }
-    const short metrics[] = {doc.m_nStaffPoint, doc.m_nStaffHeight, doc.m_nLineSpace, doc.m_nFontSize,
-                             doc.m_nAccidentalWidth, doc.m_nOpenedStaffHeight, doc.GetPageNum()};
-    Append(out, metrics, sizeof metrics);
-    const LONG spaced = doc.m_bSpaceDone;
-    Append(out, &spaced, sizeof spaced);
-    Append(out, doc.m_sizeGlyph, sizeof doc.m_sizeGlyph);
-    return out;
+    const short metrics[] = {doc.m_nStaffPoint,       doc.m_nStaffHeight,       doc.m_nLineSpace,
+                             doc.m_nFontSize,         doc.m_nAccidentalWidth,   doc.m_nOpenedStaffHeight,
+                             doc.GetPageNum(),        g_nLineSpacing,           g_nPrevLineSpacing};
+    hash.AddValue(metrics);
+    hash.AddValue(static_cast<LONG>(doc.m_bSpaceDone));
+    hash.AddValue(doc.m_sizeGlyph);
+    hash.AddValue(HashOfRecord([&](StreamBuffer& w) {
+        BYTE header[kDocHeaderSize];
+        PutDocHeader(doc, header);
+        if (!AppendStreamBytes(w.m_pData, &w.m_dwUsed, &w.m_dwCapacity, header, sizeof header)) return false;
+        for (CQNMsg* pMsg : {&doc.m_FooterMsg, &doc.m_HeaderMsg, &doc.m_TitleMsg})
+            if (!pMsg->Write(w.m_pData, &w.m_dwUsed, &w.m_dwCapacity, 0)) return false;
+        return true;
+    }));
+    CQNSystem* pScore = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
+    hash.AddValue(doc.m_arrSystem.GetSize());
+    if (pScore) {
+        hash.AddValue(HashOfRecord([&](StreamBuffer& w) { return WriteSystemHead(*pScore, w.m_pData, &w.m_dwUsed, &w.m_dwCapacity) != 0; }));
+        for (const auto* pList : {&pScore->m_arrStaff, &pScore->m_arrOssiaStaff}) {
+            hash.AddValue(pList->GetSize());
+            for (int i = 0; i < pList->GetSize(); ++i) {
+                CQNStaff* pStaff = pList->GetAt(i);
+                hash.AddValue(pStaff ? HashOfRecord([&](StreamBuffer& w) { return WriteStaffHead(*pStaff, w.m_pData, &w.m_dwUsed, &w.m_dwCapacity) != 0; })
+                                     : uint64_t{0});
+            }
+        }
+    }
+    return hash.Value();
 }
+
+bool SameSource(CQNDoc& doc, const PassCopy& copy) {
+    return copy.settings && *copy.settings == doc.m_CtrlTool && copy.setup && *copy.setup == doc.m_FileInfo &&
+           copy.setupBackup && *copy.setupBackup == doc.m_FileInfoBackup && copy.nShared == SharedHash(doc);
+}
+
+// The program-wide state a settings object's construction sets: a copy made for a pass
+// leaves it as the host had it.
+class ProgramStateKept {
+public:
+    ProgramStateKept()
+        : m_bMeasErrorCheck(CQNCtrlTool::m_bIsMeasErrorCheck),
+          m_nLineSpacing(g_nLineSpacing),
+          m_nPrevLineSpacing(g_nPrevLineSpacing) {
+        std::memcpy(m_szTempDir, CQNCtrlTool::m_szTempDir, sizeof m_szTempDir);
+        std::memcpy(m_szWorkDir, CQNCtrlTool::m_szWorkDir, sizeof m_szWorkDir);
+    }
+    ~ProgramStateKept() {
+        CQNCtrlTool::m_bIsMeasErrorCheck = m_bMeasErrorCheck;
+        g_nLineSpacing = m_nLineSpacing;
+        g_nPrevLineSpacing = m_nPrevLineSpacing;
+        std::memcpy(CQNCtrlTool::m_szTempDir, m_szTempDir, sizeof m_szTempDir);
+        std::memcpy(CQNCtrlTool::m_szWorkDir, m_szWorkDir, sizeof m_szWorkDir);
+    }
+    ProgramStateKept(const ProgramStateKept&) = delete;
+    ProgramStateKept& operator=(const ProgramStateKept&) = delete;
+
+private:
+    LONG m_bMeasErrorCheck;
+    short m_nLineSpacing;
+    short m_nPrevLineSpacing;
+    char m_szTempDir[sizeof CQNCtrlTool::m_szTempDir];
+    char m_szWorkDir[sizeof CQNCtrlTool::m_szWorkDir];
+};
 
 }  // namespace
 
-CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>* pHold) {
+uint64_t PassMeasureHash(CQNMeas& meas) {
+    return HashOfRecord([&](StreamBuffer& w) { return meas.Write(w.m_pData, &w.m_dwUsed, &w.m_dwCapacity) != 0; });
+}
+
+uint64_t PassPageHash(CQNPage& page) {
+    return HashOfRecord([&](StreamBuffer& w) { return page.Write(w.m_pData, &w.m_dwUsed, &w.m_dwCapacity) != 0; });
+}
+
+CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<PassCopy>* pHold, bool bAfresh) {
     // A copy draws at the resolution it was brought to.
     if (m_bPassCopy) return this;
     // The first pass without the print flag is the screen's; a print pass before any
@@ -64,22 +139,42 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>
         SetResolution(ptDpi);
         return this;
     }
-    // Taken once: a copy made now keeps them to be compared with at the next pass.
-    std::vector<BYTE> records = PassRecords(*this);
-    if (m_pPassCopy && m_pPassCopy->ptDpi.x == ptDpi.x && m_pPassCopy->ptDpi.y == ptDpi.y &&
-        m_pPassCopy->nScoreStamp == m_bModified.Stamp() && m_pPassCopy->records == records) {
-        if (pHold) *pHold = m_pPassCopy->doc;
+    // What every page draws from is checked here; each page's own measures and symbols
+    // as the page is drawn (CScoreView::PassShowsPage), which asks afresh when they
+    // changed.
+    if (!bAfresh && m_pPassCopy && m_pPassCopy->ptDpi.x == ptDpi.x && m_pPassCopy->ptDpi.y == ptDpi.y &&
+        SameSource(*this, *m_pPassCopy)) {
+        if (pHold) *pHold = m_pPassCopy;
         return m_pPassCopy->doc.get();
     }
     m_pPassCopy.reset();
 
-    // The copy reads the score as saved, with the records a host keeps beside it, and
-    // takes the rest of what drawing reads of the document as it stands.
-    auto pCopy = std::unique_ptr<PassCopy>(new (std::nothrow) PassCopy);
+    // Nothing program-wide changes for a copy: the settings it is made with are
+    // constructed, and its reading sets the program's line spacings.
+    const ProgramStateKept programState;
+    auto pCopy = std::shared_ptr<PassCopy>(new (std::nothrow) PassCopy);
     if (!pCopy) return nullptr;
     pCopy->ptDpi = ptDpi;
-    pCopy->nScoreStamp = m_bModified.Stamp();
-    pCopy->records = std::move(records);
+    pCopy->settings.emplace(m_CtrlTool);
+    pCopy->setup.emplace(m_FileInfo);
+    pCopy->setupBackup.emplace(m_FileInfoBackup);
+    pCopy->nShared = SharedHash(*this);
+    for (int p = 0; p < m_arrPage.GetSize(); ++p)
+        pCopy->pages.push_back(m_arrPage.GetAt(p) ? PassPageHash(*m_arrPage.GetAt(p)) : 0);
+    if (CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr) {
+        int list = 0;
+        for (const auto* pList : {&pScore->m_arrStaff, &pScore->m_arrOssiaStaff}) {
+            auto& staves = pCopy->measures[list++];
+            staves.resize(static_cast<size_t>(pList->GetSize()));
+            for (int s = 0; s < pList->GetSize(); ++s) {
+                CQNStaff* pStaff = pList->GetAt(s);
+                for (LONG m = 0; pStaff && m < pStaff->GetMeasNum(); ++m)
+                    staves[static_cast<size_t>(s)].push_back(pStaff->GetMeas(m) ? PassMeasureHash(*pStaff->GetMeas(m)) : 0);
+            }
+        }
+    }
+    // The copy reads the score as saved, with the records a host keeps beside it, and
+    // takes the rest of what drawing reads of the document as it stands.
     // A document without a score yet (nothing to draw but its settings) has no stream.
     const bool bScore = m_arrSystem.GetSize() > 0;
     // Grown a megabyte at a time: a large score is written without thousands of moves.
@@ -96,27 +191,20 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>
     copy.m_FileInfoBackup = m_FileInfoBackup;
     copy.m_FontDatas = m_FontDatas;
     stream.SeekToBegin();
-    // The program-wide line spacings stay the shown document's.
-    const short nLineSpacing = g_nLineSpacing;
-    const short nPrevLineSpacing = g_nPrevLineSpacing;
     const short nRead = bScore ? copy.ReadScore(&stream, true) : 1;
-    if (nRead == 1) {
-        copy.m_nStaffPoint = m_nStaffPoint;
-        copy.m_nStaffHeight = m_nStaffHeight;
-        copy.m_nLineSpace = m_nLineSpace;
-        copy.m_nFontSize = m_nFontSize;
-        copy.m_nAccidentalWidth = m_nAccidentalWidth;
-        copy.m_nOpenedStaffHeight = m_nOpenedStaffHeight;
-        copy.m_bSpaceDone = m_bSpaceDone;
-        std::memcpy(copy.m_sizeGlyph, m_sizeGlyph, sizeof m_sizeGlyph);
-        copy.m_ptScreenDpi = m_ptScreenDpi;
-        copy.SetResolution(ptDpi);
-    }
-    g_nLineSpacing = nLineSpacing;
-    g_nPrevLineSpacing = nPrevLineSpacing;
     if (nRead != 1) return nullptr;
+    copy.m_nStaffPoint = m_nStaffPoint;
+    copy.m_nStaffHeight = m_nStaffHeight;
+    copy.m_nLineSpace = m_nLineSpace;
+    copy.m_nFontSize = m_nFontSize;
+    copy.m_nAccidentalWidth = m_nAccidentalWidth;
+    copy.m_nOpenedStaffHeight = m_nOpenedStaffHeight;
+    copy.m_bSpaceDone = m_bSpaceDone;
+    std::memcpy(copy.m_sizeGlyph, m_sizeGlyph, sizeof m_sizeGlyph);
+    copy.m_ptScreenDpi = m_ptScreenDpi;
+    copy.SetResolution(ptDpi);
     m_pPassCopy = std::move(pCopy);
-    if (pHold) *pHold = m_pPassCopy->doc;
+    if (pHold) *pHold = m_pPassCopy;
     return pDoc;
 }
 

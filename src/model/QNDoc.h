@@ -312,7 +312,9 @@ public:
     // that resolution, made or made again when it no longer shows this score; *pHold
     // keeps it alive while the pass draws from it. Null when the copy cannot be made.
     // Called by the views' openings, under their lock (render/ViewOpen.cpp).
-    CQNDoc* DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<CQNDoc>* pHold);
+    // bAfresh makes the copy anew whatever it was made from: a page drawn finds its
+    // measures or symbols changed since.
+    CQNDoc* DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<PassCopy>* pHold, bool bAfresh = false);
     // Whether this document is such a copy, drawn at another resolution for the document
     // it was made from.
     bool IsPassCopy() const { return m_bPassCopy; }
@@ -1487,7 +1489,7 @@ public:
     // and whether this document is one.
     POINT m_ptScreenDpi{0, 0};
     std::unique_ptr<ScreenAside> m_pScreenAside;
-    std::unique_ptr<PassCopy> m_pPassCopy;
+    std::shared_ptr<PassCopy> m_pPassCopy;
     bool m_bPassCopy = false;
     // The width of one accidental column of this document's chords in device units, as
     // its last accidental command gave it (SetSymbol, UpdateNoteMarkPos, an Ancore

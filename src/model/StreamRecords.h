@@ -18,6 +18,7 @@ class CFile;
 class CQNDoc;
 class CQNMeas;
 class CQNObject;
+class CQNStaff;
 class CQNSystem;
 
 // ---- write buffer ---------------------------------------------------------------------------
@@ -116,6 +117,10 @@ enum class ChildListMode { Object, Measure };
 [[nodiscard]] int ReadChildEntries(CQNObject& object, int nCount, ChildListMode mode, const BYTE* pBuffer, DWORD* pPos,
                      DWORD* pEnd);
 
+// A staff's own record (its header with its own symbols, and its settings) and the
+// score's (its header and counts), without the measures and staves that follow them.
+[[nodiscard]] int WriteStaffHead(CQNStaff& staff, BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
+[[nodiscard]] int WriteSystemHead(CQNSystem& system, BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity);
 // The measure record in two halves: ReadMeasRecord takes the bytes and sets the
 // fields; FinishMeasRead drops stale entries and empty beams and chords, re-parents
 // the rhythmic symbols, lists the cross-staff ones, recomputes the times and frees

@@ -55,11 +55,15 @@ void DeleteUnownedSymbols(CQNSystem& system) {
 }
 
 
-int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
-    if (!CountsFit(*this) || !CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
+int WriteSystemHead(CQNSystem& system, BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    if (!CountsFit(system) || !system.CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
     BYTE counts[kSystemCountsSize];
-    PutSystemCounts(counts, *this, RecordForm::Stream);
-    if (!AppendStreamBytes(pBuffer, pUsed, pCapacity, counts, sizeof counts)) return 0;
+    PutSystemCounts(counts, system, RecordForm::Stream);
+    return AppendStreamBytes(pBuffer, pUsed, pCapacity, counts, sizeof counts);
+}
+
+int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    if (!WriteSystemHead(*this, pBuffer, pUsed, pCapacity)) return 0;
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
             CQNStaff* pStaff = pList->GetAt(i);

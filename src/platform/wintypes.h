@@ -79,6 +79,7 @@ using LPPOINT = POINT*;
 struct SIZE {
     LONG cx;
     LONG cy;
+    friend bool operator==(const SIZE&, const SIZE&) = default;
 };
 using tagSIZE = SIZE;
 using LPSIZE = SIZE*;
@@ -88,6 +89,7 @@ struct RECT {
     LONG top;
     LONG right;
     LONG bottom;
+    friend bool operator==(const RECT&, const RECT&) = default;
 };
 using tagRECT = RECT;
 using LPRECT = RECT*;
@@ -113,6 +115,7 @@ struct LOGFONTA {
     BYTE lfQuality;
     BYTE lfPitchAndFamily;
     CHAR lfFaceName[LF_FACESIZE];
+    friend bool operator==(const LOGFONTA&, const LOGFONTA&) = default;
 };
 using LOGFONT = LOGFONTA;
 using tagLOGFONTA = LOGFONTA;

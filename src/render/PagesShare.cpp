@@ -2,7 +2,11 @@
 // opens: the pages of the pass may then be drawn in any order, and at once on threads,
 // and each comes out as it does when they are drawn in order.
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "model/PassCopy.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -13,6 +17,7 @@
 #include "render/ScoreView.h"
 #include "render/detail/CrossingCurves.h"
 #include "render/detail/CurveHandles.h"
+#include "render/detail/PassObjects.h"
 #include "render/detail/ViewInternals.h"
 
 namespace {
@@ -76,12 +81,10 @@ void SettleLine(CQNBlock& block) {
 void CScoreView::SettleWhatPagesShare() {
     if (!m_pDoc || !m_pDC) return;
     CQNDoc& doc = *m_pDoc;
-    // Once for a state of the score and its spacing: the passes after it, a pass a page
-    // of a print among them, find it settled.
-    const uint64_t stamp = doc.m_bModified.Stamp();
-    if (doc.m_nPagesSettledStamp == stamp && doc.m_nPagesSettledSpace == doc.m_nLineSpace) return;
     // The child lists are only read: a stale entry is left to the document's routines.
     const ReadOnlyLookups listsUnchanged;
+    // Endings at every opening: a walk of the measures alone, and a host may set a
+    // start's height itself, which its measures then draw with.
     std::optional<TEXTMETRICA> metrics;
     for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k) {
         CQNSystem* pSystem = doc.m_arrSystem.GetAt(k);
@@ -90,17 +93,108 @@ void CScoreView::SettleWhatPagesShare() {
     }
     for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
         CQNPage* pPage = doc.m_arrPage.GetAt(p);
-        if (!pPage) continue;
-        for (int i = 0; i < pPage->m_arrBlock.GetSize(); ++i)
-            if (CQNBlock* pLine = pPage->m_arrBlock.GetAt(i)) SettleLine(*pLine);
-        for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i) {
+        for (int i = 0; pPage && i < pPage->m_arrOssiaBlock.GetSize(); ++i) {
             CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(i);
-            if (!pOssia) continue;
-            for (short s = 0; s < pOssia->GetStaffNum(); ++s)
+            for (short s = 0; pOssia && s < pOssia->GetStaffNum(); ++s)
                 if (CQNStaff* pStaff = pOssia->GetStaff(s)) SettleEndings(*pStaff, metrics);
-            SettleLine(*pOssia);
         }
+    }
+    // The symbols once for a state of the score and its spacing: the passes after it, a
+    // pass a page of a print among them, find them settled.
+    const uint64_t stamp = doc.m_bModified.Stamp();
+    if (doc.m_nPagesSettledStamp == stamp && doc.m_nPagesSettledSpace == doc.m_nLineSpace) return;
+    for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
+        CQNPage* pPage = doc.m_arrPage.GetAt(p);
+        if (!pPage) continue;
+        for (const auto* pList : {&pPage->m_arrBlock, &pPage->m_arrOssiaBlock})
+            for (int i = 0; i < pList->GetSize(); ++i)
+                if (CQNBlock* pLine = pList->GetAt(i)) SettleLine(*pLine);
     }
     doc.m_nPagesSettledStamp = stamp;
     doc.m_nPagesSettledSpace = doc.m_nLineSpace;
+}
+
+namespace {
+
+enum : BYTE { kEndingMiddlePos = 3, kEndingEndPos = 2 };
+
+// Where each staff of the score stands: its list ([0] staves, [1] ossia staves) and its
+// index there.
+std::vector<std::pair<const CQNStaff*, std::pair<int, int>>> StaffPlaces(CQNSystem& score) {
+    std::vector<std::pair<const CQNStaff*, std::pair<int, int>>> places;
+    int list = 0;
+    for (const auto* pList : {&score.m_arrStaff, &score.m_arrOssiaStaff}) {
+        for (int i = 0; i < pList->GetSize(); ++i) places.push_back({pList->GetAt(i), {list, i}});
+        ++list;
+    }
+    return places;
+}
+
+}  // namespace
+
+bool PassPageAsCopied(CQNDoc& doc, const PassCopy& copy, int nPage) {
+    CQNPage* pPage = nPage >= 0 && nPage < doc.m_arrPage.GetSize() ? doc.m_arrPage.GetAt(nPage) : nullptr;
+    if (!pPage) return nPage >= 0 && static_cast<size_t>(nPage) >= copy.pages.size();
+    if (static_cast<size_t>(nPage) >= copy.pages.size() || copy.pages[static_cast<size_t>(nPage)] != PassPageHash(*pPage))
+        return false;
+    CQNSystem* pScore = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
+    if (!pScore) return true;
+    const auto places = StaffPlaces(*pScore);
+    // Every measure the page's drawing reads, once: the measures its lines show, the one
+    // on either side of each line (a curve or an ending across the bar line), back to
+    // the start of an ending the line's first measure belongs to, and the measures of
+    // the notes its ties and slurs join, wherever they stand.
+    std::set<const CQNMeas*> seen;
+    auto same = [&](CQNMeas* pMeas) {
+        if (!pMeas || !seen.insert(pMeas).second) return true;
+        CQNStaff* pStaff = pMeas->GetParentStaff();
+        for (const auto& [pPlaced, at] : places) {
+            if (pPlaced != pStaff) continue;
+            const auto& staves = copy.measures[at.first];
+            const LONG index = pStaff->GetMeasIndex(pMeas);
+            if (static_cast<size_t>(at.second) >= staves.size()) return false;
+            const auto& hashes = staves[static_cast<size_t>(at.second)];
+            return index >= 0 && static_cast<size_t>(index) < hashes.size() &&
+                   hashes[static_cast<size_t>(index)] == PassMeasureHash(*pMeas);
+        }
+        return false;
+    };
+    // The notes a curve joins, under any symbol of a measure.
+    std::vector<CQNMeas*> joined;
+    auto curves = [&](auto& self, CQNObject* pOwner) -> void {
+        ForEachMsg(pOwner, [&](CQNMsg* p) {
+            if (p->m_byKind == QNMSG_TIE || p->m_byKind == QNMSG_SLUR) {
+                for (const LONG key : {p->m_lValue, p->m_lNoteHeight})
+                    if (CQNMeas* pMeas = NoteMeas(LinkedNote(*p, key))) joined.push_back(pMeas);
+            }
+            self(self, p);
+        });
+    };
+    for (const auto* pList : {&pPage->m_arrBlock, &pPage->m_arrOssiaBlock}) {
+        for (int i = 0; i < pList->GetSize(); ++i) {
+            CQNBlock* pLine = pList->GetAt(i);
+            if (!pLine) continue;
+            const LONG first = static_cast<WORD>(pLine->m_nFirstMeas);
+            for (short s = 0; s < pLine->GetStaffNum(); ++s) {
+                CQNStaff* pStaff = pLine->GetStaff(s);
+                if (!pStaff) continue;
+                for (LONG m = first - 1; m <= first + pLine->m_nMeasCount; ++m) {
+                    CQNMeas* pMeas = m >= 0 ? pStaff->GetMeas(m) : nullptr;
+                    if (!pMeas) continue;
+                    if (!same(pMeas)) return false;
+                    joined.clear();
+                    curves(curves, pMeas);
+                    for (CQNMeas* pJoined : joined)
+                        if (!same(pJoined)) return false;
+                }
+                for (LONG m = first - 1; m > 0; --m) {
+                    CQNMeas* pMeas = pStaff->GetMeas(m);
+                    if (!pMeas || (pMeas->m_byEndingPos != kEndingMiddlePos && pMeas->m_byEndingPos != kEndingEndPos))
+                        break;
+                    if (!same(pStaff->GetMeas(m - 1))) return false;
+                }
+            }
+        }
+    }
+    return true;
 }

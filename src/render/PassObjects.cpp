@@ -118,3 +118,44 @@ CQNMsg* Symbol(CQNDoc& from, CQNDoc& to, CQNMsg& msg) {
 }
 
 }  // namespace passobjects
+
+namespace passobjects {
+
+int PageOf(CQNDoc& doc, CQNPage& page) { return IndexIn(doc.m_arrPage, &page); }
+
+int PageOf(CQNDoc& doc, CQNBlock& line) { return line.m_pPage ? PageOf(doc, *line.m_pPage) : -1; }
+
+int PageOf(CQNDoc& doc, CQNMeas& meas) {
+    CQNStaff* pStaff = meas.GetParentStaff();
+    const LONG index = pStaff ? pStaff->GetMeasIndex(&meas) : -1;
+    if (index < 0) return -1;
+    for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
+        CQNPage* pPage = doc.m_arrPage.GetAt(p);
+        if (!pPage) continue;
+        for (const auto* pList : {&pPage->m_arrBlock, &pPage->m_arrOssiaBlock}) {
+            for (int i = 0; i < pList->GetSize(); ++i) {
+                const CQNBlock* pLine = pList->GetAt(i);
+                if (!pLine) continue;
+                const LONG first = static_cast<WORD>(pLine->m_nFirstMeas);
+                if (index < first || index >= first + pLine->m_nMeasCount) continue;
+                for (short s = 0; s < pLine->GetStaffNum(); ++s)
+                    if (pLine->GetStaff(s) == pStaff) return p;
+            }
+        }
+    }
+    return -1;
+}
+
+int PageOf(CQNDoc& doc, CQNMsg& msg) {
+    const CQNMsg* p = &msg;
+    for (int depth = 0; depth < 64; ++depth) {
+        CQNObject* pOwner = p->m_pParent;
+        if (pOwner && pOwner->m_byObjectType == QNOBJ_MEAS) return PageOf(doc, *static_cast<CQNMeas*>(pOwner));
+        if (!pOwner || pOwner->m_byObjectType != QNOBJ_MSG) break;
+        p = static_cast<const CQNMsg*>(pOwner);
+    }
+    if (p->m_pPage && p->m_pPage != DocumentSymbolPage() && p->m_pPage->m_pDoc == &doc) return PageOf(doc, *p->m_pPage);
+    return -1;
+}
+
+}  // namespace passobjects

@@ -20,6 +20,7 @@
 
 class CDC;
 class CQNDoc;
+struct PassCopy;
 class CQNCtrlTool;
 class CQNPage;
 class CQNMsg;
@@ -588,7 +589,19 @@ private:
 
     // The copy a pass at another resolution draws from, held while the pass lasts, and
     // what the view held before it bound it (render/ViewOpen.cpp).
-    std::shared_ptr<CQNDoc> m_pPassCopy;
+    std::shared_ptr<PassCopy> m_pPassCopy;
+    // The pages of the host's document this pass found as its copy has them (by index).
+    std::vector<bool> m_arrPassPagesChecked;
+    // The document a pass draws brought to the device's resolution and staff size, and
+    // then readied for its pages (font size, spacing, glyph sizes, what pages share).
+    void BringToDevice(CQNDoc& doc);
+    void ReadyForPages(CQNDoc& doc);
+    // Before a page of the host's document is drawn from the copy: what the page draws
+    // from is checked against what the copy was made from, and the copy made again
+    // (and the view bound to it) when it differs. Once a page a pass.
+    void PassReadsPage(int nPage);
+    template <class T>
+    T* OfPassObject(T& object, T* (*find)(CQNDoc&, CQNDoc&, T&));
     struct ScreenState {
         CQNDoc* pDoc;
         CQNCtrlTool* pCtrlTool;

@@ -7,6 +7,7 @@
 #include "Font.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
+#include "model/PassCopy.h"
 #include "model/QNPage.h"
 #include "model/SharedHelpers.h"
 #include "render/ScoreView.h"
@@ -46,7 +47,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     // draws the copy kept for it, and the view goes back to the document, as it was
     // before, when the pass closes.
     CQNDoc* pDraw = pDoc;
-    std::shared_ptr<CQNDoc> pHold;
+    std::shared_ptr<PassCopy> pHold;
     if (!bMeasuring) {
         pDraw = pDoc->DocumentForPass(POINT{nDpiX, nDpiY}, bPrint, &pHold);
         if (!pDraw) return -1;
@@ -69,21 +70,7 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     // The document's metrics follow its staff size at the device's resolution before
     // anything is measured: fonts made at a height the opening then leaves would lay the
     // heads out otherwise than every later pass does.
-    if (!bMeasuring) {
-        const short nOldSpace = pDoc->m_nLineSpace;
-        Renew(pDoc->m_nStaffHeight, StaffPixels(pDoc->m_nStaffPoint, m_nLogPixelsY));
-        Renew(pDoc->m_nLineSpace, pDoc->m_nStaffHeight >> 2);
-        Renew(pDoc->m_nFontSize, MulDiv(28, pDoc->m_nStaffHeight, 32));
-        // An ossia line reaches four line spacings below its staff: with another spacing
-        // its lines are laid out again, as a read of the score lays them out.
-        if (pDoc->m_nLineSpace != nOldSpace) {
-            for (int p = 0; p < pDoc->m_arrPage.GetSize(); ++p) {
-                CQNPage* pPage = pDoc->m_arrPage.GetAt(p);
-                for (int i = 0; pPage && i < pPage->m_arrOssiaBlock.GetSize(); ++i)
-                    if (CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(i)) pOssia->UpdateMeasXY(0, 0, 0);
-            }
-        }
-    }
+    if (!bMeasuring) BringToDevice(*pDoc);
 
     EnumFontFamiliesA(pDC->m_hDC, nullptr, GetLogFont, reinterpret_cast<LPARAM>(&m_lfMusic));
 
@@ -105,7 +92,6 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
     m_lfMusic.lfHeight = -h;
     m_lfMusic.lfWidth = 0;
     m_nLineSpace = pDoc->m_nLineSpace;
-    if (!bMeasuring) Renew(pDoc->m_nFontSize, MulDiv(28, h, 32));
 
     m_pDC = pDC;
     m_hSaveFont = SelectFontObject(m_pFontCache[0].hFont);
@@ -123,23 +109,74 @@ short CScoreView::QNOpen(CDC* pDC, CQNDoc* pDoc, int bPrint) {
         m_nLastStaffHeight = h;
         return 1;
     }
-    UpdatePosY(pDoc->m_nFontSize);
+    ReadyForPages(*pDoc);
+    m_arrPassPagesChecked.clear();
+    return 1;
+}
+
+void CScoreView::BringToDevice(CQNDoc& doc) {
+    const short nOldSpace = doc.m_nLineSpace;
+    Renew(doc.m_nStaffHeight, StaffPixels(doc.m_nStaffPoint, m_nLogPixelsY));
+    Renew(doc.m_nLineSpace, doc.m_nStaffHeight >> 2);
+    Renew(doc.m_nFontSize, MulDiv(28, doc.m_nStaffHeight, 32));
+    // An ossia line reaches four line spacings below its staff: with another spacing
+    // its lines are laid out again, as a read of the score lays them out.
+    if (doc.m_nLineSpace != nOldSpace) {
+        for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
+            CQNPage* pPage = doc.m_arrPage.GetAt(p);
+            for (int i = 0; pPage && i < pPage->m_arrOssiaBlock.GetSize(); ++i)
+                if (CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(i)) pOssia->UpdateMeasXY(0, 0, 0);
+        }
+    }
+}
+
+void CScoreView::ReadyForPages(CQNDoc& doc) {
+    Renew(doc.m_nFontSize, MulDiv(28, doc.m_nStaffHeight, 32));
+    UpdatePosY(doc.m_nFontSize);
 
     // The glyph sizes and handles are measured again when the staff height changed
     // since the document's last pass, whichever view drew it (views on several threads
     // draw one document). A print pass leaves them to the next screen pass.
-    if (pDoc->m_nStaffHeight != pDoc->m_nOpenedStaffHeight) {
-        pDoc->m_nOpenedStaffHeight = pDoc->m_nStaffHeight;
-        if (!bPrint) {
+    if (doc.m_nStaffHeight != doc.m_nOpenedStaffHeight) {
+        doc.m_nOpenedStaffHeight = doc.m_nStaffHeight;
+        if (!m_bPrint) {
             FillGlyphSizeTable();
-            pDoc->UpdateMsgCtrlRect();
+            doc.UpdateMsgCtrlRect();
         }
     }
-    Renew(m_nLastStaffHeight, pDoc->m_nStaffHeight);
+    Renew(m_nLastStaffHeight, doc.m_nStaffHeight);
     // Before any page of the pass is drawn, and under the opening lock: the passes of
     // other threads wait for it.
     SettleWhatPagesShare();
-    return 1;
+}
+
+void CScoreView::PassReadsPage(int nPage) {
+    if (!m_pPassCopy || !m_pHostDoc || m_pDoc == m_pHostDoc || nPage < 0) return;
+    const auto page = static_cast<size_t>(nPage);
+    if (page < m_arrPassPagesChecked.size() && m_arrPassPagesChecked[page]) return;
+    std::lock_guard<std::mutex> opening(OpeningMutex());
+    // What the page draws from changed since the copy was made (whoever changed it, flag
+    // or no flag): the copy another thread's pass made since may show it, else one is
+    // made now. The settings, metrics and fonts were found the same as the pass opened,
+    // so the view's own state holds for the new copy.
+    if (!PassPageAsCopied(*m_pHostDoc, *m_pPassCopy, nPage)) {
+        std::shared_ptr<PassCopy> hold;
+        CQNDoc* pCopy = m_pHostDoc->DocumentForPass(m_pPassCopy->ptDpi, m_bPrint, &hold);
+        if (pCopy && hold && (hold == m_pPassCopy || !PassPageAsCopied(*m_pHostDoc, *hold, nPage)))
+            pCopy = m_pHostDoc->DocumentForPass(m_pPassCopy->ptDpi, m_bPrint, &hold, true);
+        if (pCopy && hold && pCopy != m_pDoc) {
+            m_pPassCopy = std::move(hold);
+            m_pDoc = pCopy;
+            m_pCtrlTool = &pCopy->m_CtrlTool;
+            m_pCurPage = nullptr;
+            m_pCurMeas = m_pPrevMeas = m_pUpMeas = m_pDownMeas = nullptr;
+            BringToDevice(*pCopy);
+            ReadyForPages(*pCopy);
+            m_arrPassPagesChecked.clear();
+        }
+    }
+    if (m_arrPassPagesChecked.size() <= page) m_arrPassPagesChecked.resize(page + 1, false);
+    m_arrPassPagesChecked[page] = true;
 }
 
 short CScoreView::UpdatePosY(short nFontSize) {
@@ -230,18 +267,21 @@ void CScoreView::BackToScreenState() {
     m_pPassCopy.reset();
 }
 
-CQNPage* CScoreView::OfPass(CQNPage& page) {
-    return m_pPassCopy && m_pHostDoc ? passobjects::Page(*m_pHostDoc, *m_pDoc, page) : &page;
+// A host's object is looked for in the copy once the page it stands on is found as the
+// copy has it.
+template <class T>
+T* CScoreView::OfPassObject(T& object, T* (*find)(CQNDoc&, CQNDoc&, T&)) {
+    if (!m_pPassCopy || !m_pHostDoc || m_pDoc == m_pHostDoc) return &object;
+    // The copy's own objects (what the pass's drawing hands itself) are found at once.
+    if (find(*m_pHostDoc, *m_pDoc, object) == &object) return &object;
+    // The check may bind the view to a new copy: the object is looked for after it.
+    PassReadsPage(passobjects::PageOf(*m_pHostDoc, object));
+    return find(*m_pHostDoc, *m_pDoc, object);
 }
-CQNBlock* CScoreView::OfPass(CQNBlock& line) {
-    return m_pPassCopy && m_pHostDoc ? passobjects::Line(*m_pHostDoc, *m_pDoc, line) : &line;
-}
-CQNMeas* CScoreView::OfPass(CQNMeas& meas) {
-    return m_pPassCopy && m_pHostDoc ? passobjects::Measure(*m_pHostDoc, *m_pDoc, meas) : &meas;
-}
-CQNMsg* CScoreView::OfPass(CQNMsg& msg) {
-    return m_pPassCopy && m_pHostDoc ? passobjects::Symbol(*m_pHostDoc, *m_pDoc, msg) : &msg;
-}
+CQNPage* CScoreView::OfPass(CQNPage& page) { return OfPassObject(page, passobjects::Page); }
+CQNBlock* CScoreView::OfPass(CQNBlock& line) { return OfPassObject(line, passobjects::Line); }
+CQNMeas* CScoreView::OfPass(CQNMeas& meas) { return OfPassObject(meas, passobjects::Measure); }
+CQNMsg* CScoreView::OfPass(CQNMsg& msg) { return OfPassObject(msg, passobjects::Symbol); }
 
 void CScoreView::FreeFontCache() {
     if (m_pFontCache) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "CustomBlock.h"
@@ -14,6 +15,7 @@
 #include "SymbolBuilders.h"
 #include "chords/CustomSymbol.h"
 #include "model/ByteOrder.h"
+#include "model/PassCopy.h"
 #include "model/QNBlock.h"
 #include "model/QNDoc.h"
 #include "model/QNMeas.h"
@@ -207,6 +209,7 @@ TEST_F(RescaleTest, APrintPassDrawsAtItsResolutionAndLeavesTheScreensScore) {
     EXPECT_EQ(copy->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
     EXPECT_EQ(copy->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.right, MulDiv(block.right, 300, 96));
     EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, block.top);
+    const short yPrinted = copy->m_arrSystem.GetAt(0)->GetMeas(1, 2)->GetMsg(0)->m_nY;
     doc->m_View.QNClose();
     // Printing page by page opens the printer again: the same copy, not converted twice.
     ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
@@ -217,13 +220,74 @@ TEST_F(RescaleTest, APrintPassDrawsAtItsResolutionAndLeavesTheScreensScore) {
     // off-grid note included), before any screen pass.
     EXPECT_EQ(Saved(), before);
     EXPECT_EQ(doc->GetPage(0)->GetBlock(1)->m_rcBlock.top, block.top);
-    // A command since makes the next print draw a copy of the score as it is now.
-    doc->m_bModified = 1;
+    // Nor does a screen pass after the print change what the host saves.
+    Pass(96, 0);
+    EXPECT_EQ(Saved(), before);
+    // A note moved by a host's own write, with no command and no flag: the next print
+    // draws a copy of the score as it is now, as the page is drawn.
+    meas->GetMsg(0)->m_nY -= 5;
     ASSERT_EQ(doc->m_View.QNOpen(&printer, doc.get(), 1), 1);
-    EXPECT_NE(doc->m_View.m_pDoc, doc.get());
-    EXPECT_EQ(doc->m_View.m_pDoc->m_arrPage.GetAt(0)->m_arrBlock.GetAt(1)->m_rcBlock.top, MulDiv(block.top, 300, 96));
+    doc->m_View.QNDrawPage(*doc->GetPage(0), CRect(0, 0, 32767, 32767), 0);
+    CQNDoc* again = doc->m_View.m_pDoc;
+    ASSERT_NE(again, doc.get());
+    CQNMeas* copied = again->m_arrSystem.GetAt(0)->GetMeas(1, 2);
+    ASSERT_TRUE(copied && copied->GetMsgNum() > 0);
+    EXPECT_LT(copied->GetMsg(0)->m_nY, yPrinted);
     doc->m_View.QNClose();
 }
+
+// What a print pass's rescale changes for good comes back too: a custom symbol's
+// picture, which each rescale fits to the symbol's box (a picture placed smaller than
+// its box comes back filling it), and a measure's far lyric line (an imported score
+// keeps 0x7FFF for a verse no measure of the line has), which overflows 16 bits at 300
+// dpi.
+TEST_F(RescaleTest, ACustomPictureAndFarLyricLinesComeBackAfterPrinting) {
+    const std::vector<BYTE> picture = CustomBlock(0)
+                                          .Stroke(CUSTOM_LINE, 1, {{0, 0}, {36, 0}})
+                                          .Stroke(CUSTOM_RECTANGLE, 2, {{0, 10}, {20, 30}})
+                                          .Bytes();
+    CQNMsg custom;
+    custom.m_byKind = QNMSG_CUSTOM;
+    custom.m_nX = 40;
+    custom.m_nY = 300;
+    custom.m_nCx = 292;
+    custom.m_nCy = 199;
+    ASSERT_EQ(custom.SetHead(static_cast<short>(picture.size()), picture.data()), static_cast<short>(picture.size()));
+    CQNMsg* placed = doc->AddMsg(doc->GetPage(0), &custom, 1, 0);
+    ASSERT_NE(placed, nullptr);
+    CQNMeas* meas = system->GetMeas(1, 2);
+    BYTE lines[16];
+    for (int v = 0; v < 8; ++v) PutLE16(lines + 2 * v, v == 0 ? 23 : 0x7FFF);
+    ASSERT_EQ(meas->SetHead(sizeof lines, lines), static_cast<short>(sizeof lines));
+    Pass(96, 0);
+    const std::vector<BYTE> before = Saved();
+
+    Pass(300, 1);
+    Pass(96, 0);
+    EXPECT_EQ(std::vector<BYTE>(placed->m_pHead, placed->m_pHead + placed->m_wHeadLen), picture);
+    EXPECT_EQ(std::vector<BYTE>(meas->m_pHead, meas->m_pHead + meas->m_wHeadLen), std::vector<BYTE>(lines, lines + 16));
+    EXPECT_EQ(Saved(), before);
+}
+
+// A shape too low for the screen's pen is skipped there but drawn at print resolution,
+// which records where it drew it: the screen pass after printing gives back what the
+// screen pass before it recorded.
+TEST_F(RescaleTest, AShapeTooSmallForTheScreenComesBackAfterPrinting) {
+    for (BYTE kind : {QNMSG_ELLIPSE, QNMSG_RECTANGLE}) {
+        CQNMsg shape;
+        FillProto(shape, kind, 40, 300, {});
+        shape.m_nCx = 45;
+        shape.m_nCy = 1;
+        shape.m_lNoteHeight = 1;
+        ASSERT_NE(doc->AddMsg(doc->GetPage(0), &shape, 1, 0), nullptr);
+    }
+    host::DrawOnce(*doc, 96);
+    const std::vector<BYTE> before = Saved();
+    host::DrawOnce(*doc, 300, 1);
+    host::DrawOnce(*doc, 96);
+    EXPECT_EQ(Saved(), before);
+}
+
 
 // A print draws from the copy a print before it made while nothing it draws from has
 // changed since; a host that changes its settings, page setup, fonts or staff size
@@ -240,12 +304,18 @@ TEST_F(RescaleTest, APrintKeepsItsCopyWhileNothingItDrawsFromChanged) {
         {"the page setup", [](CQNDoc& d) { d.m_FileInfo.m_nFirstBlockTop += 5; }, true},
         {"a font", [](CQNDoc& d) { EXPECT_GT(d.m_FontDatas.GetFontNumber("Rescale Test Face"), 0); }, true},
         {"the staff size", [](CQNDoc& d) { d.m_nStaffPoint += 2; }, true},
-        {"a command", [](CQNDoc& d) { d.m_bModified = 1; }, true},
+        // Settings no record holds, which drawing reads.
+        {"the voice filter", [](CQNDoc& d) { d.m_CtrlTool.m_wCurVoice = 1; }, true},
+        {"the rhythm switch", [](CQNDoc& d) { d.m_CtrlTool.m_bShowRhythmDoc = !d.m_CtrlTool.m_bShowRhythmDoc; }, true},
+        {"the handle mode", [](CQNDoc& d) { d.m_CtrlTool.m_wCtrlRectMode = 2; }, true},
+        // The modified flag tells the host about saving, not the copy what it shows.
+        {"the modified flag alone", [](CQNDoc& d) { d.m_bModified = 1; }, false},
+        {"a staff's own record", [](CQNDoc& d) { d.m_arrSystem.GetAt(0)->GetStaff(0)->m_nValue ^= 1; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // Both copies are held, so that a new one cannot take the old one's place in memory.
-        std::shared_ptr<CQNDoc> first, next;
+        std::shared_ptr<PassCopy> first, next;
         CQNDoc* pFirst = doc->DocumentForPass(POINT{300, 300}, 1, &first);
         ASSERT_TRUE(pFirst && pFirst != doc.get());
         c.change(*doc);
@@ -254,6 +324,29 @@ TEST_F(RescaleTest, APrintKeepsItsCopyWhileNothingItDrawsFromChanged) {
         EXPECT_EQ(pNext != pFirst, c.bNewCopy);
         EXPECT_EQ(pNext->m_nStaffPoint, doc->m_nStaffPoint);
     }
+}
+
+// A print changes nothing program-wide: the copy it draws from is made with settings of
+// its own, whose making would clear the measure-length check and set the folders.
+TEST_F(RescaleTest, APrintLeavesTheProgramWideStateAsItWas) {
+    Pass(96, 0);
+    const std::string temp = CQNCtrlTool::m_szTempDir, work = CQNCtrlTool::m_szWorkDir;
+    CQNCtrlTool::m_bIsMeasErrorCheck = 1;
+    std::strcpy(CQNCtrlTool::m_szTempDir, "/host/temp");
+    std::strcpy(CQNCtrlTool::m_szWorkDir, "/host/scores");
+    const short nLineSpacing = g_nLineSpacing;
+    for (int round = 0; round < 2; ++round) {
+        // The first print makes a copy; the second, after a change, another.
+        ++doc->m_CtrlTool.m_wSetting15;
+        Pass(300, 1);
+        EXPECT_EQ(CQNCtrlTool::m_bIsMeasErrorCheck, 1);
+        EXPECT_STREQ(CQNCtrlTool::m_szTempDir, "/host/temp");
+        EXPECT_STREQ(CQNCtrlTool::m_szWorkDir, "/host/scores");
+        EXPECT_EQ(g_nLineSpacing, nLineSpacing);
+    }
+    CQNCtrlTool::m_bIsMeasErrorCheck = 0;
+    std::strcpy(CQNCtrlTool::m_szTempDir, temp.c_str());
+    std::strcpy(CQNCtrlTool::m_szWorkDir, work.c_str());
 }
 
 TEST_F(RescaleTest, AFreeSlursApexAndAHairpinsOpeningComeBackAfterPrinting) {

@@ -21,6 +21,7 @@
 #include "AncoreFile.h"
 #include "DocFixture.h"
 #include "File.h"
+#include "PrintTwins.h"
 #include "RandomEditRunner.h"
 #include "StreamRecordMap.h"
 #include "UndoFixture.h"
@@ -409,6 +410,26 @@ TEST_P(TwinAfterPassTest, EveryCommandKindAfterEachPassDoesWhatItDoesWithout) {
 
 // The start scores of Scores(), one a test.
 INSTANTIATE_TEST_SUITE_P(StartScores, TwinAfterPassTest, ::testing::Range<size_t>(0, 12));
+
+// A print shows the score as it stands, however it was changed: on every start score,
+// every change a host may make besides the commands (each routine of the score's
+// objects, its own settings and fields, the program-wide switches), in turn on two
+// twins, one of which printed at 300 dpi before each; both print after it, before the
+// screen's next pass and after it, alike. (The commands of the registry meet the same
+// check in the twins above.)
+class PrintTwinTest : public RandomEditTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(PrintTwinTest, EveryHostChangeAfterAPrintPrintsAsWithout) {
+    const std::vector<Score> scores = Scores();
+    ASSERT_LT(GetParam(), scores.size());
+    const Score& score = scores[GetParam()];
+    int judged = 0;
+    for (const std::string& problem : printtwins::Run(score.bytes, score.setup, printtwins::HostChanges(), &judged))
+        ADD_FAILURE() << problem << " (on the " << score.name << " score)";
+    std::printf("print twins on the %s score: %d changes judged\n", score.name.c_str(), judged);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartScores, PrintTwinTest, ::testing::Range<size_t>(0, 12));
 
 // A finding the sanitizers report is known by the report's first line and the frame that
 // tells it apart: a crash by its first frame of the engine or the test, a leak by the

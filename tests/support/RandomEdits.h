@@ -26,6 +26,7 @@
 #include "RandomEditGestures.h"
 #include "RandomEditDocuments.h"
 #include "RandomEditHostCommands.h"
+#include "PrintedCalls.h"
 
 namespace editfuzz {
 
@@ -854,6 +855,10 @@ inline std::string TwinAfterPass(Ctx& c, const Command& command, int then, int e
     // Twin 0 has no pass; twin i the pass passes[i - 1].
     std::vector<std::unique_ptr<CQNDoc>> twins(passes.size() + 1);
     std::vector<std::string> answers(twins.size());
+    // What twin 0 and the twins of a print pass print at 300 dpi after the call, before
+    // the screen's next pass and after it: a print shows the score as it stands, however
+    // the call changed it, whatever a print before it kept.
+    std::vector<printed::Pages> printedBefore(twins.size()), printedAfter(twins.size());
     for (size_t pass = 0; pass < twins.size(); ++pass) {
         auto& doc = twins[pass];
         doc = Loaded(bytes);
@@ -912,7 +917,10 @@ inline std::string TwinAfterPass(Ctx& c, const Command& command, int then, int e
             if (then == 1) doc->Feedback();
         }
         delete[] twin.clip;
+        const bool bPrints = pass == 0 || passes[pass - 1].kind == TwinPass::Print;
+        if (bPrints) printedBefore[pass] = printed::Print(*doc);
         host::DrawOnce(*doc);
+        if (bPrints) printedAfter[pass] = printed::Print(*doc);
     }
     static const char* const kThen[] = {"", " and its undo", "", "", ", then its undo and redo", ""};
     const std::string call = then == 2   ? std::string("a save opened again")
@@ -932,6 +940,11 @@ inline std::string TwinAfterPass(Ctx& c, const Command& command, int then, int e
             return call + after + " is not what it is without the pass: " + hostcmd::PartingAt(expected, shown);
         if (hostcmd::Layout(*twins[pass]) != layout)
             return call + after + " lays out the pages, lines, their handles or the measures otherwise than without the pass";
+        if (at.kind != TwinPass::Print) continue;
+        if (const std::string d = printed::Parting(printedBefore[0], printedBefore[pass]); !d.empty())
+            return call + after + " prints, before the screen's next pass, otherwise than without the first print: " + d;
+        if (const std::string d = printed::Parting(printedAfter[0], printedAfter[pass]); !d.empty())
+            return call + after + " prints, after the screen's next pass, otherwise than without the first print: " + d;
     }
     return "";
 }

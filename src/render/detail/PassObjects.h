@@ -10,6 +10,7 @@ class CQNPage;
 class CQNBlock;
 class CQNMeas;
 class CQNMsg;
+struct PassCopy;
 
 namespace passobjects {
 
@@ -20,4 +21,18 @@ CQNBlock* Line(CQNDoc& from, CQNDoc& to, CQNBlock& line);
 CQNMeas* Measure(CQNDoc& from, CQNDoc& to, CQNMeas& meas);
 CQNMsg* Symbol(CQNDoc& from, CQNDoc& to, CQNMsg& msg);
 
+}  // namespace passobjects
+
+// Whether what page nPage of the document draws from (its own record, the measures its
+// lines show and those beside them, the start of an ending it continues, the measures
+// of the notes its curves join) is what the copy was made from (render/PagesShare.cpp).
+bool PassPageAsCopied(CQNDoc& doc, const PassCopy& copy, int nPage);
+
+namespace passobjects {
+// The page of the document a page, line, measure or symbol of it stands on (the first
+// that shows a measure); -1 for none.
+int PageOf(CQNDoc& doc, CQNPage& page);
+int PageOf(CQNDoc& doc, CQNBlock& line);
+int PageOf(CQNDoc& doc, CQNMeas& meas);
+int PageOf(CQNDoc& doc, CQNMsg& msg);
 }  // namespace passobjects

@@ -1,0 +1,161 @@
+// Print twins: a print shows the score as it stands, however it was changed. Two twins
+// of a shown score take the same changes in turn; before each, one of them prints (so
+// that a copy of the score is kept for prints at that resolution), the other does not;
+// after it both print, before the screen's next pass and after it, and the prints must
+// be alike. The changes are what a host may do besides the commands: the routines of
+// the score's objects, the settings it writes itself (fields no record holds among
+// them), the program-wide switches, a field written with no command and no flag.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "File.h"
+#include "HostEntry.h"
+#include "PrintedCalls.h"
+#include "StreamFixture.h"
+#include "model/CtrlTool.h"
+#include "model/QNBlock.h"
+#include "model/QNDoc.h"
+#include "model/QNMeas.h"
+#include "model/QNMsg.h"
+#include "model/QNPage.h"
+#include "model/QNStaff.h"
+#include "model/QNSystem.h"
+
+namespace printtwins {
+
+struct Change {
+    std::string name;
+    // Changes the document; false when it has nothing to change (the change is skipped).
+    std::function<bool(CQNDoc&)> apply;
+    // Program-wide: applied once for both twins, and undone after them.
+    bool bProgramWide = false;
+    std::function<void()> undo;
+};
+
+// The first note of the score met walking the first staff's measures.
+inline CQNMsg* FirstNote(CQNDoc& doc) {
+    CQNSystem* score = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
+    CQNStaff* staff = score && score->GetStaffNum() > 0 ? score->GetStaff(0) : nullptr;
+    for (LONG m = 0; staff && m < staff->GetMeasNum(); ++m) {
+        CQNMeas* meas = staff->GetMeas(m);
+        for (short i = 0; meas && i < meas->GetMsgNum(); ++i)
+            if (CQNMsg* p = meas->GetMsg(i); p && p->m_byKind == QNMSG_NOTE) return p;
+    }
+    return nullptr;
+}
+
+// The host's own changes of settings and fields, and the program-wide switches.
+inline std::vector<Change> HostChanges() {
+    std::vector<Change> v;
+    v.push_back({"the voice filter set to voice 2", [](CQNDoc& d) {
+                     d.m_CtrlTool.m_wCurVoice = 2;
+                     return true;
+                 }});
+    v.push_back({"the voice filter set to voice 1", [](CQNDoc& d) {
+                     d.m_CtrlTool.m_wCurVoice = 1;
+                     return true;
+                 }});
+    v.push_back({"the rhythm display of the document", [](CQNDoc& d) {
+                     d.m_CtrlTool.m_bShowRhythmDoc = !d.m_CtrlTool.m_bShowRhythmDoc;
+                     return true;
+                 }});
+    v.push_back({"the measure handle mode", [](CQNDoc& d) {
+                     d.m_CtrlTool.m_wCtrlRectMode = static_cast<WORD>((d.m_CtrlTool.m_wCtrlRectMode + 1) % 3);
+                     return true;
+                 }});
+    v.push_back({"measure numbers shown", [](CQNDoc& d) {
+                     d.m_CtrlTool.m_bShowMeasNum = !d.m_CtrlTool.m_bShowMeasNum;
+                     return true;
+                 }});
+    // Faces taken from a settings record the host reads, as from another score's.
+    v.push_back({"font faces read from a settings record", [](CQNDoc& d) {
+                     CQNCtrlTool other(d.m_CtrlTool);
+                     for (LOGFONTA* lf : {&other.m_lfFont4, &other.m_lfFont5})
+                         std::strncpy(lf->lfFaceName, std::strcmp(lf->lfFaceName, "DejaVu Sans") ? "DejaVu Sans" : "DejaVu Serif",
+                                      LF_FACESIZE - 1);
+                     other.m_bWriteCurrentFaces = 1;
+                     other.m_bShowMeasNum = 1;
+                     CMemFile file;
+                     if (!other.Write(&file)) return false;
+                     file.SeekToBegin();
+                     return d.m_CtrlTool.Read(&file) > 0;
+                 }});
+    v.push_back({"a note moved by the host without the flag", [](CQNDoc& d) {
+                     CQNMsg* note = FirstNote(d);
+                     if (!note) return false;
+                     note->m_nY = static_cast<short>(note->m_nY - 2 * std::max<short>(d.m_nLineSpace, 1));
+                     return true;
+                 }});
+    v.push_back({"a note's colour set by the host without the flag", [](CQNDoc& d) {
+                     CQNMsg* note = FirstNote(d);
+                     if (!note) return false;
+                     note->m_dwColor = RGB(200, 0, 0);
+                     return true;
+                 }});
+    v.push_back({"the measure-length check switched on", [](CQNDoc&) {
+                     CQNCtrlTool::m_bIsMeasErrorCheck = 1;
+                     return true;
+                 },
+                 true, [] { CQNCtrlTool::m_bIsMeasErrorCheck = 0; }});
+    v.push_back({"the fret boards hidden", [](CQNDoc&) {
+                     CQNCtrlTool::m_fGuitarVisible = !CQNCtrlTool::m_fGuitarVisible;
+                     return true;
+                 },
+                 true, [] { CQNCtrlTool::m_fGuitarVisible = !CQNCtrlTool::m_fGuitarVisible; }});
+    return v;
+}
+
+// Both twins from the bytes, shown on the screen, with the host's page setup.
+inline bool Twins(const streambytes::Bytes& bytes, const CQNFileInfo& setup, std::unique_ptr<CQNDoc> (&twins)[2]) {
+    for (auto& t : twins) {
+        t = Loaded(bytes);
+        if (!t) return false;
+        t->m_FileInfo = setup;
+        host::DrawOnce(*t);
+    }
+    return true;
+}
+
+// Runs the changes in turn on twins of the score; the problems found, one a change
+// whose prints differ (the twins are made again from the unprinted twin after one).
+inline std::vector<std::string> Run(const streambytes::Bytes& bytes, const CQNFileInfo& setup,
+                                    const std::vector<Change>& changes, int* pJudged = nullptr) {
+    std::vector<std::string> problems;
+    std::unique_ptr<CQNDoc> twins[2];
+    if (!Twins(bytes, setup, twins)) return {"the score does not load"};
+    for (const Change& change : changes) {
+        // Twin 0 prints first: the copy it keeps must not outlive the change.
+        printed::Print(*twins[0]);
+        bool applied = true;
+        if (change.bProgramWide) {
+            applied = change.apply(*twins[0]);
+        } else {
+            for (auto& t : twins) applied = change.apply(*t) && applied;
+        }
+        if (!applied) continue;
+        if (pJudged) ++*pJudged;
+        std::string problem;
+        const printed::Pages before[2] = {printed::Print(*twins[0]), printed::Print(*twins[1])};
+        if (const std::string d = printed::Parting(before[1], before[0]); !d.empty())
+            problem = change.name + ", printed before the screen's next pass, prints otherwise than without the print before it: " + d;
+        for (auto& t : twins) host::DrawOnce(*t);
+        const printed::Pages after[2] = {printed::Print(*twins[0]), printed::Print(*twins[1])};
+        if (const std::string d = printed::Parting(after[1], after[0]); !d.empty() && problem.empty())
+            problem = change.name + ", printed after the screen's next pass, prints otherwise than without the print before it: " + d;
+        if (change.undo) change.undo();
+        if (problem.empty()) continue;
+        problems.push_back(problem);
+        const streambytes::Bytes now = SaveBytes(*twins[1]);
+        const CQNFileInfo setupNow = twins[1]->m_FileInfo;
+        if (!Twins(now, setupNow, twins)) break;
+    }
+    return problems;
+}
+
+}  // namespace printtwins
