@@ -56,6 +56,7 @@ void DeleteUnownedSymbols(CQNSystem& system) {
 
 
 int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    const SystemWriteChecks checks(*this);
     if (!CountsFit(*this) || !CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
     BYTE counts[kSystemCountsSize];
     PutSystemCounts(counts, *this, RecordForm::Stream);
@@ -71,6 +72,7 @@ int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
 
 int CQNSystem::Write(CFile* pFile, DWORD& dwTotal) {
     if (!pFile || !CountsFit(*this)) return 0;
+    const SystemWriteChecks checks(*this);
     {
         StreamBuffer head(13);
         if (!head.Ok() || !CQNObject::Write(head.m_pData, &head.m_dwUsed, &head.m_dwCapacity)) return 0;

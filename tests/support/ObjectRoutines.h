@@ -1023,12 +1023,14 @@ inline const std::vector<Routine>& Routines() {
             // A symbol taken out of its measure, then out of the map, as a host deletes one.
             CQNObject* parent = p.msg->m_pParent;
             if (!parent) return false;
+            const DWORD key = p.msg->m_dwKey;
             for (short i = 0; i < parent->GetMsgNum(); ++i)
-                if (parent->m_arrMsgEntry.GetAt(i)->dwKey == p.msg->m_dwKey) {
+                if (parent->m_arrMsgEntry.GetAt(i)->dwKey == key) {
+                    parent->m_arrMsgEntry.GetAt(i)->byOwned = 0;  // the map deletes it below
                     parent->RemoveMsgAt(i);
                     break;
                 }
-            p.sys->RemoveMsgFromMap(p.msg->m_dwKey);
+            p.sys->RemoveMsgFromMap(key);
             return true;
         });
         add("CQNSystem::GiveBackEmptyTail", [](CQNDoc&, Place& p) {
