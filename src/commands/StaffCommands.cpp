@@ -218,10 +218,9 @@ int CQNDoc::DeleteStaves(int nFirst, int nLast, int nSystem) {
         }
         pPage->UpdateMeasXY();
     }
-    if (pSystem->RemoveStaff(static_cast<short>(nFirst), static_cast<short>(n)) < 0) return -1;
     // A tie or slur of the staves gone may be named by notes of the others (across
-    // staves, or from an ossia line).
-    DropStrayReferencesInScore(*pSystem);
+    // staves, or from an ossia line): RemoveStaff drops those references.
+    if (pSystem->RemoveStaff(static_cast<short>(nFirst), static_cast<short>(n)) < 0) return -1;
     g_selectedStaves.clear();
     PruneSelection();
 

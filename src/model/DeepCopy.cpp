@@ -165,11 +165,16 @@ int CQNMsg::CreateFrom(CQNMsg* pSource) {
     }
     if (!m_pSystem) return 1;
 
-    // Registering may delete the source (a copy under its key in its own system).
     const DWORD dwSourceKey = m_dwKey;
     const bool bLater = LeavesHandlesUnmade(*this, *pSource);
     DWORD dwKey = 0;
-    if (bKeepCopyId && m_dwKey != 0) dwKey = m_pSystem->AddMsgToMap(m_dwKey, this, bLater ? 0 : 1);
+    // The source's key is kept only where it names nothing yet (a copy into another
+    // system's map): a copy into a map whose slot holds a symbol (the source itself, in
+    // its own system) gets a key of its own, so that no symbol is replaced under its
+    // owner and no two symbols share a key.
+    const CQNMsg* pThere = bKeepCopyId && m_dwKey != 0 ? m_pSystem->GetMsgFromMap(m_dwKey) : nullptr;
+    if (bKeepCopyId && m_dwKey != 0 && (!pThere || pThere == this))
+        dwKey = m_pSystem->AddMsgToMap(m_dwKey, this, bLater ? 0 : 1);
     if (dwKey == 0) {
         m_dwKey = 0;
         dwKey = m_pSystem->AddMsgToMap(this, !bLater && !MembersMadeTheirHandles(*this));
@@ -386,6 +391,9 @@ int CQNBlock::CreateFrom(CQNBlock* pSource) {
 int CQNPage::CopyBlockLayoutFrom(CQNPage* pSource) {
     CQNSystem* pScore = m_pDoc && m_pDoc->m_arrSystem.GetSize() > 0 ? m_pDoc->m_arrSystem.GetAt(0) : nullptr;
     if (!pSource || !pScore) return 0;
+    // The page's own layout is the page's already: nothing to copy (walking the lines it
+    // appends to would never end).
+    if (pSource == this) return 1;
     for (int i = 0; i < pSource->m_arrBlock.GetSize(); ++i) {
         const CQNBlock* pFrom = pSource->m_arrBlock.GetAt(i);
         if (!pFrom) continue;

@@ -41,6 +41,8 @@ bool g_bRetimeEveryVoice = false;
 // ---- measure ------------------------------------------------------------------------------------
 
 int CQNMeas::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    // The reader refuses a measure without a time signature to time it by.
+    if (m_nNumerator == 0 || m_nDenominator == 0) return 0;
     const DWORD value = (static_cast<DWORD>(static_cast<WORD>(m_lValue & 0xFFFF)) << 16) |
                         static_cast<WORD>(m_nContentX);
     if (!WriteObjectRecord(*this, value, m_pHead, m_pHead ? m_wHeadLen : 0, pBuffer, pUsed, pCapacity)) return 0;
@@ -150,7 +152,8 @@ int CQNMeas::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
 // ---- staff ----------------------------------------------------------------------------------------
 
 int WriteStaffHead(CQNStaff& staff, BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
-    if (!staff.CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
+    // The reader takes no more measures than indices reach.
+    if (staff.GetMeasNum() > kMaxStaffMeasures || !staff.CQNObject::Write(pBuffer, pUsed, pCapacity)) return 0;
     BYTE settings[kStaffSettingsSize];
     PutStaffSettings(settings, staff, RecordForm::Stream);
     return AppendStreamBytes(pBuffer, pUsed, pCapacity, settings, sizeof settings);
@@ -166,7 +169,7 @@ int CQNStaff::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
 }
 
 int CQNStaff::Write(CFile* pFile, DWORD& dwTotal) {
-    if (!pFile) return 0;
+    if (!pFile || GetMeasNum() > kMaxStaffMeasures) return 0;
     {
         StreamBuffer head(13);
         if (!head.Ok() || !CQNObject::Write(head.m_pData, &head.m_dwUsed, &head.m_dwCapacity)) return 0;

@@ -47,6 +47,16 @@ int CQNBlock::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     const int m = m_nMeasCount;
     if (s > kMaxByteCount || p > kMaxByteCount || m < 0 || !m_pSystem || !CQNSystem::IsLive(m_pSystem)) return 0;
     const auto& list = m_byBlockKind == QNBLOCK_NORMAL ? m_pSystem->m_arrStaff : m_pSystem->m_arrOssiaStaff;
+    // What the reader refuses is not written: a line shows a staff once (its staves fit
+    // the list they index), and its corner, also moved to its first bar line, fits the
+    // line's 16-bit places.
+    for (int i = 0; i < s; ++i)
+        for (int k = 0; k < i; ++k)
+            if (m_arrStaff.GetAt(i) == m_arrStaff.GetAt(k)) return 0;
+    const WORD x0 = m_arrMeasX.GetSize() > 0 ? m_arrMeasX[0] : 0;
+    if (!FitsInShorts(POINT{m_rcBlock.left, m_rcBlock.top}) ||
+        !FitsInShorts(POINT{static_cast<LONG>(m_rcBlock.left + x0), m_rcBlock.top}))
+        return 0;
 
     BYTE header[kLineHeaderSize] = {};
     header[LineHeaderLayout::kKind] = m_byBlockKind;
@@ -150,6 +160,13 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
 
 int CQNPage::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     if (m_arrBlock.GetSize() > 32767 || m_arrOssiaBlock.GetSize() > 32767 || m_arrMsg.GetSize() > 32767) return 0;
+    // The reader refuses a corner beyond the 16-bit margins, and a line of the other kind
+    // in a list.
+    if (!FitsInShorts(POINT{m_rcPage.left, m_rcPage.top})) return 0;
+    for (int i = 0; i < m_arrBlock.GetSize(); ++i)
+        if (m_arrBlock.GetAt(i) && m_arrBlock.GetAt(i)->m_byBlockKind != QNBLOCK_NORMAL) return 0;
+    for (int i = 0; i < m_arrOssiaBlock.GetSize(); ++i)
+        if (m_arrOssiaBlock.GetAt(i) && m_arrOssiaBlock.GetAt(i)->m_byBlockKind != QNBLOCK_OSSIA) return 0;
     BYTE header[kPageHeaderSize] = {};
     PutLE16(header + PageHeaderLayout::kLines, static_cast<WORD>(GetBlockNum()));
     PutLE16(header + PageHeaderLayout::kOssiaLines, static_cast<WORD>(m_arrOssiaBlock.GetSize()));

@@ -103,6 +103,8 @@ int CQNBlock::Create(CQNPage* pPage, POINT pt, CQNSystem* pSystem, LONG nFirst, 
 
 short CQNBlock::AddStaff(CQNStaff* pStaff) {
     if (!pStaff) return -1;
+    // A line shows a staff once: one it shows already stays where it is.
+    if (GetStaffIndex(pStaff) >= 0) return GetStaffNum();
     const int ls = LineSpace();
     const int n = pStaff->m_byLines;
     int y = ls * (n - 1);
@@ -122,6 +124,8 @@ short CQNBlock::AddStaff(CQNStaff* pStaff) {
 
 short CQNBlock::InsertStaff(short nIndex, CQNStaff* pStaff) {
     if (!pStaff) return -1;
+    // A line shows a staff once: one it shows already stays where it is (its position).
+    if (const short nShown = GetStaffIndex(pStaff); nShown >= 0) return nShown;
     if (nIndex < 0) nIndex = 0;
     if (nIndex > GetStaffNum()) nIndex = GetStaffNum();
     // The offsets may lag behind the staves (a line read from an old record); keep
@@ -484,9 +488,16 @@ int CQNBlock::Load(CFile* pFile) {
     constexpr int kStaffSize = LineStaffLayout::kOldRecordSize;
     std::vector<BYTE> body(kStaffSize * s + 2 * m);
     if (!body.empty() && pFile->Read(body.data(), static_cast<UINT>(body.size())) != body.size()) return -1;
-    // Every stored staff index must name a staff of the line's system.
-    for (int i = 0; i < s; ++i)
-        if (!m_pSystem || !m_pSystem->GetStaff(body[kStaffSize * i + LineStaffLayout::kIndex])) return -1;
+    // Every stored staff index must name a staff of the line's system, once: a line shows
+    // a staff once. The record describes a whole line, so a line that shows staves
+    // already refuses it (they would be shown twice).
+    if (GetStaffNum() > 0) return -1;
+    for (int i = 0; i < s; ++i) {
+        const BYTE index = body[kStaffSize * i + LineStaffLayout::kIndex];
+        if (!m_pSystem || !m_pSystem->GetStaff(index)) return -1;
+        for (int k = 0; k < i; ++k)
+            if (body[kStaffSize * k + LineStaffLayout::kIndex] == index) return -1;
+    }
     m_nFirstMeas = static_cast<short>(GetLE16(&head[LineHeaderLayout::kFirstMeas]));
     m_nMeasCount = m;
     m_rcBlock = GetRectRecord(&head[LineHeaderLayout::kRect]);

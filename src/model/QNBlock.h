@@ -72,9 +72,11 @@ public:
     CQNDoc* GetDoc() const;
 
     // Staves.
-    // Appends a staff below the last: the staff count, -1 when memory runs out.
+    // Appends a staff below the last: the staff count, -1 when memory runs out. A staff
+    // the line shows already is not added again: the staff count, nothing changed.
     short AddStaff(CQNStaff* pStaff);
-    // Inserts a staff at position i, moving the staves from i on down: i, -1.
+    // Inserts a staff at position i, moving the staves from i on down: i, -1. A staff
+    // the line shows already is not inserted again: its position, nothing changed.
     short InsertStaff(short nIndex, CQNStaff* pStaff);
     // Removes up to count staves at position i with their offsets; the number removed.
     short DeleteStaff(short nIndex, short nCount);

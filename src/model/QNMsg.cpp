@@ -406,8 +406,13 @@ short CQNMsg::LoadMsg(CFile* pFile) {
     BYTE in[kOldMsgRecordSize];
     // A record cut short sets nothing of the symbol part.
     if (pFile->Read(in, sizeof in) != sizeof in) return 0;
+    // A symbol its live map holds keeps the key it is held under: the saved key is the
+    // record's, of the map it was written from, and may be another symbol's here (a
+    // neighbour's record read into a note would give two symbols one key).
+    const DWORD dwHeld = m_dwKey;
+    const bool bHeld = dwHeld != 0 && CQNSystem::TakesOldRecordLive(m_pSystem) && m_pSystem->GetMsgFromMap(dwHeld) == this;
     GetMsgHeader(in, *this, RecordForm::Old);
-    m_dwKey = GetLE32(in + MsgHeaderLayout::kKey);
+    m_dwKey = bHeld ? dwHeld : GetLE32(in + MsgHeaderLayout::kKey);
     return static_cast<short>(n + kOldMsgRecordSize);
 }
 

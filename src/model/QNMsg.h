@@ -204,7 +204,8 @@ public:
 
     // ---- deep copies (model/DeepCopy.cpp) -------------------------------------------------
     // A deep copy of a symbol: object part, fields, chord-symbol extras; registers the
-    // copy in its system (its source's key while bKeepCopyId is 1, else a fresh one) and
+    // copy in its system (its source's key while bKeepCopyId is 1 and that key names no
+    // symbol of the copy's map, else a fresh one: a copy never replaces a symbol) and
     // points its own ties, slurs and tuplets at it. 1, or 0 when memory runs out.
     [[nodiscard]] int CreateFrom(CQNMsg* pSource);
 

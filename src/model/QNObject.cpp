@@ -477,6 +477,14 @@ short CQNObject::Load(CFile* pFile) {
         FreeHead(pHead);
         return 0;
     }
+    // Into a live score a record's owning entries would make second owners (see
+    // CQNSystem::TakesOldRecordLive): the record is refused, the object unchanged.
+    if (m_pSystem && CQNSystem::TakesOldRecordLive(m_pSystem))
+        for (const tagMSGENTRY& e : entries)
+            if (e.byOwned) {
+                FreeHead(pHead);
+                return 0;
+            }
     m_nValue = header.nValue;
     m_lValue = static_cast<LONG>(header.dwHeaderValue);
     FreeHead(m_pHead);

@@ -134,7 +134,9 @@ public:
     // with copies of the other object's handles appended; no key, no children.
     void Copy(CQNObject& other);
 
-    // The old object record, kept for the host.
+    // The old object record, kept for the host. Load into an object of a live score
+    // refuses a record with owning entries (0, nothing changed): see
+    // CQNSystem::TakesOldRecordLive.
     short Save(CFile* pFile);
     short Load(CFile* pFile);
     short CopyToBuff(unsigned char* pBuff);

@@ -318,6 +318,9 @@ int CQNPage::Load(CFile* pFile, CQNSystem* pSystem) {
     if (pFile->Read(record, kOldPageRecordSize) != static_cast<UINT>(kOldPageRecordSize)) return -1;
     const short nBlocks = static_cast<short>(GetLE16(record + PageHeaderLayout::kLines));
     if (nBlocks < 0) return -1;
+    // The record describes the page's lines: a page that holds lines already would show
+    // their measures twice. Refused.
+    if (GetBlockNum() > 0 && nBlocks > 0) return -1;
     if (!pSystem && m_pDoc && m_pDoc->m_arrSystem.GetSize() > 0) pSystem = m_pDoc->m_arrSystem.GetAt(0);
     for (short i = 0; i < nBlocks; ++i) {
         auto* pBlock = new (std::nothrow) CQNBlock;

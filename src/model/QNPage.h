@@ -111,7 +111,7 @@ public:
 
     // ---- deep copies (model/DeepCopy.cpp) ------------------------------------------------
     // Lines on this page shaped like the source page's, showing every staff of this
-    // page's document's score. 1, or 0.
+    // page's document's score. 1, or 0. The page itself as the source changes nothing (1).
     [[nodiscard]] int CopyBlockLayoutFrom(CQNPage* pSource);
 
     // ---- undo backups (model/ObjectBackup.cpp) -------------------------------------------

@@ -519,6 +519,9 @@ short CQNStaff::CopyToBuff(unsigned char* pBuff) {
 
 short CQNStaff::Load(CFile* pFile) {
     if (!pFile) return -1;
+    // Into a staff of a live score that has measures the record's measures would come
+    // as a second run of them: refused, nothing read (see CQNSystem::TakesOldRecordLive).
+    if (GetMeasNum() > 0 && m_pSystem && CQNSystem::TakesOldRecordLive(m_pSystem)) return -1;
     const short n = CQNObject::Load(pFile);
     // The whole record's size is the 16-bit result: a head too long for it is refused.
     if (n <= 0 || n > 0x7FFF - kOldStaffRecordSize) return -1;

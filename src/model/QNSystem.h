@@ -167,6 +167,9 @@ public:
     // The new staff count, -1 on failure.
     short AddStaff(short nCount, short nType);
     short InsertStaff(short nIndex, short nCount, short nType, int, int);
+    // RemoveStaff deletes staves that no line of the document shows (a line that shows
+    // one refuses the removal: -1, nothing deleted); a pending undo step of single
+    // objects goes first, and references to the symbols gone are dropped.
     short RemoveStaff(short nIndex, short nCount);
     // Appends the other score's measures and takes over its symbols; pFontPairs holds
     // nPairs {old, new} font numbers. 1 done, 0 refused (the merged map would be too
@@ -185,6 +188,15 @@ public:
     // While Load reads an old record, the object's child keys (as saved) become keys of
     // this map; a key no symbol of the record had names nothing (0). Else nothing.
     void TakeSavedKeys(CQNObject& object);
+    // Whether Load is reading the system's old record: only then do the old records of
+    // its objects name symbols by saved key, which TakeSavedKeys turns into this map's.
+    bool ReadsOldRecord() const { return m_bOldRecordRead; }
+    // Whether an old record read into an object of this system is read into a live score:
+    // the system is alive and no old system record is being read into it. Such a record
+    // names symbols by the keys of the map it was written from and carries none of them,
+    // so an owning entry of it would make a second owner of a symbol the score holds (or
+    // claim whatever symbol takes that key later): it is refused.
+    static bool TakesOldRecordLive(const CQNSystem* pSystem) { return IsLive(pSystem) && !pSystem->m_bOldRecordRead; }
 
     // ---- score stream record (model/SystemRecord.cpp) ------------------------------------
     // Appends the system record: object record, {staff count, ossia count, TimeBase},
@@ -234,6 +246,7 @@ private:
     std::vector<bool> m_bFreshKeys;
     void NoteFreshKey(DWORD dwKey);
     bool m_bClosing = false;
+    bool m_bOldRecordRead = false;
     // Keys taken back by ReclaimKeys, highest first (the lowest is handed out next); an
     // entry filled since, or past a tail given back, is passed over.
     std::vector<DWORD> m_arrFreeKeys;

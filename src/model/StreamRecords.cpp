@@ -69,6 +69,29 @@ StreamBuffer::StreamBuffer(DWORD nCapacity) {
     m_dwCapacity = nCapacity;
 }
 
+// ---- checks of a system record written ---------------------------------------------------------
+
+SystemWriteChecks* SystemWriteChecks::s_pActive = nullptr;
+
+SystemWriteChecks::SystemWriteChecks(const CQNSystem& system)
+    : m_pOuter(s_pActive), m_pSystem(&system), m_bWritten(static_cast<size_t>(system.m_arrMsgMap.GetSize()), false) {
+    s_pActive = this;
+}
+
+SystemWriteChecks::~SystemWriteChecks() { s_pActive = m_pOuter; }
+
+bool SystemWriteChecks::NoteKey(DWORD dwKey) {
+    if (dwKey < m_bWritten.size()) {
+        if (m_bWritten[dwKey]) return false;
+        m_bWritten[dwKey] = true;
+        return true;
+    }
+    const auto at = std::lower_bound(m_arrFarKeys.begin(), m_arrFarKeys.end(), dwKey);
+    if (at != m_arrFarKeys.end() && *at == dwKey) return false;
+    m_arrFarKeys.insert(at, dwKey);
+    return true;
+}
+
 // ---- nesting and progress ---------------------------------------------------------------------
 
 namespace {
@@ -137,6 +160,12 @@ int WriteObjectRecord(CQNObject& object, DWORD dwHeaderValue, const BYTE* pHead,
     const DWORD count = static_cast<DWORD>(entries.GetSize());
     if (count > static_cast<DWORD>(kMaxMsgEntries)) return 0;  // the count is one byte
     if (!pHead) wHeadLen = 0;
+    if (wHeadLen > kMaxHeadLen) return 0;  // the reader refuses a longer head
+    // Each owned child's record carries its key: a key written twice (a symbol owned
+    // twice, two symbols under one key) is a stream the reader refuses.
+    if (SystemWriteChecks* pChecks = SystemWriteChecks::Of(pSystem))
+        for (int i = 0; i < kept && i < kMaxMsgEntries; ++i)
+            if (children[i] && !pChecks->NoteKey(children[i]->m_dwKey)) return 0;
     const uint64_t reserve = kObjectHeaderSize + wHeadLen + uint64_t{52} * count;
     if (!ReserveStreamBytes(pBuffer, pUsed, pCapacity, static_cast<DWORD>(reserve))) return 0;
 

@@ -87,6 +87,32 @@ constexpr DWORD kMaxHeadLen = 0x7FFF;
 // levels deep; a record nested deeper than this is refused, so that a damaged stream
 // cannot exhaust the stack and a written tree can be read back.
 constexpr int kMaxRecordNesting = 32;
+// While a system record is written: the keys of the symbols written, so that the writer
+// refuses what the reader would (CQNMsg::Read refuses a stream that names two symbols
+// alike). A symbol owned twice, or two symbols under one key, fail the write: a save
+// never reports success for bytes its own load refuses.
+class SystemWriteChecks {
+public:
+    explicit SystemWriteChecks(const CQNSystem& system);
+    ~SystemWriteChecks();
+    SystemWriteChecks(const SystemWriteChecks&) = delete;
+    SystemWriteChecks& operator=(const SystemWriteChecks&) = delete;
+    // The checks of the system record being written from pSystem, null when none is.
+    static SystemWriteChecks* Of(const CQNSystem* pSystem) {
+        return s_pActive && pSystem && s_pActive->m_pSystem == pSystem ? s_pActive : nullptr;
+    }
+    // A symbol's record is written under its key: false when a record under that key was
+    // written already.
+    bool NoteKey(DWORD dwKey);
+
+private:
+    static SystemWriteChecks* s_pActive;
+    SystemWriteChecks* m_pOuter;
+    const CQNSystem* m_pSystem;
+    std::vector<bool> m_bWritten;   // keys below the map's size
+    std::vector<DWORD> m_arrFarKeys;  // keys above it (a damaged symbol's), sorted
+};
+
 // Counts the nesting of the record being written or read; Enter() is false when the
 // limit is passed.
 class RecordNesting {

@@ -63,6 +63,7 @@ int WriteSystemHead(CQNSystem& system, BYTE*& pBuffer, DWORD* pUsed, DWORD* pCap
 }
 
 int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
+    const SystemWriteChecks checks(*this);
     if (!WriteSystemHead(*this, pBuffer, pUsed, pCapacity)) return 0;
     for (const auto* pList : {&m_arrStaff, &m_arrOssiaStaff}) {
         for (int i = 0; i < pList->GetSize(); ++i) {
@@ -75,6 +76,7 @@ int CQNSystem::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
 
 int CQNSystem::Write(CFile* pFile, DWORD& dwTotal) {
     if (!pFile || !CountsFit(*this)) return 0;
+    const SystemWriteChecks checks(*this);
     {
         StreamBuffer head(13);
         if (!head.Ok() || !CQNObject::Write(head.m_pData, &head.m_dwUsed, &head.m_dwCapacity)) return 0;

@@ -12,7 +12,9 @@
 #include "model/QNMsg.h"
 #include "model/QNStaff.h"
 #include "model/CopyIdMap.h"
+#include "model/QNBlock.h"
 #include "model/QNDoc.h"
+#include "model/QNPage.h"
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
 #include "notation/DrumKit.h"
@@ -329,10 +331,34 @@ short CQNSystem::InsertStaff(short nIndex, short nCount, short nType, int, int) 
 
 short CQNSystem::RemoveStaff(short nIndex, short nCount) {
     if (nIndex < 0 || nCount < 0 || nIndex + nCount > GetStaffNum()) return -1;
+    // The document whose score this is: its lines show the staves.
+    CQNDoc* pDoc = m_pDoc;
+    if (pDoc) {
+        bool bScore = false;
+        for (int i = 0; i < pDoc->m_arrSystem.GetSize() && !bScore; ++i) bScore = pDoc->m_arrSystem.GetAt(i) == this;
+        if (!bScore) pDoc = nullptr;
+    }
+    // A staff goes only once no line shows it (CQNDoc::DeleteStaves takes it off the
+    // lines first): a line left naming a freed staff would be drawn, saved and hit
+    // through it. Refused, nothing deleted.
+    for (short p = 0; pDoc && p < pDoc->GetPageNum(); ++p) {
+        const CQNPage* pPage = pDoc->GetPage(p);
+        for (short b = 0; pPage && b < pPage->GetBlockNum(); ++b) {
+            const CQNBlock* pLine = pPage->GetBlock(b);
+            for (short i = 0; pLine && i < nCount; ++i)
+                if (pLine->GetStaffIndex(GetStaff(static_cast<short>(nIndex + i))) >= 0) return -1;
+        }
+    }
+    // A pending undo step of single objects may name the staves (their backups, a line
+    // shadow showing them): it goes before they do, as with every command that deletes
+    // staves without a step of its own.
+    if (pDoc && nCount > 0) pDoc->DropObjectBackups();
     for (short i = 0; i < nCount; ++i) {
         delete GetStaff(nIndex);
         m_arrStaff.RemoveAt(nIndex);
     }
+    // A tie or slur of the staves gone may be named by notes of the others.
+    if (nCount > 0) DropStrayReferencesInScore(*this);
     return GetStaffNum();
 }
 
@@ -515,6 +541,14 @@ void CQNSystem::TakeSavedKeys(CQNObject& object) {
 
 short CQNSystem::Load(CFile* pFile) {
     if (!pFile) return -1;
+    // A system that has staves is a live score: a second set of staves (and copies of
+    // every symbol for them) would come beside the first. Refused, nothing read.
+    if (GetStaffNum() > 0 || m_arrOssiaStaff.GetSize() > 0) return -1;
+    struct OldRead {
+        bool& flag;
+        explicit OldRead(bool& f) : flag(f) { flag = true; }
+        ~OldRead() { flag = false; }
+    } oldRead(m_bOldRecordRead);
     std::vector<DWORD> placed;
     // On failure the symbols placed so far go again: nothing would own them.
     auto fail = [&]() -> short {

@@ -424,7 +424,11 @@ TEST_P(PrintTwinTest, EveryHostChangeAfterAPrintPrintsAsWithout) {
     ASSERT_LT(GetParam(), scores.size());
     const Score& score = scores[GetParam()];
     int judged = 0;
-    for (const std::string& problem : printtwins::Run(score.bytes, score.setup, printtwins::HostChanges(), &judged))
+    // The routines at one target a score, the targets taking turns over the scores.
+    const auto at = objroutines::kTargets[GetParam() % std::size(objroutines::kTargets)];
+    std::vector<printtwins::Change> changes = printtwins::ObjectRoutineChanges(at);
+    for (printtwins::Change& c : printtwins::HostChanges()) changes.push_back(std::move(c));
+    for (const std::string& problem : printtwins::Run(score.bytes, score.setup, changes, &judged))
         ADD_FAILURE() << problem << " (on the " << score.name << " score)";
     std::printf("print twins on the %s score: %d changes judged\n", score.name.c_str(), judged);
 }

@@ -1023,12 +1023,14 @@ inline const std::vector<Routine>& Routines() {
             // A symbol taken out of its measure, then out of the map, as a host deletes one.
             CQNObject* parent = p.msg->m_pParent;
             if (!parent) return false;
+            const DWORD key = p.msg->m_dwKey;
             for (short i = 0; i < parent->GetMsgNum(); ++i)
-                if (parent->m_arrMsgEntry.GetAt(i)->dwKey == p.msg->m_dwKey) {
+                if (parent->m_arrMsgEntry.GetAt(i)->dwKey == key) {
+                    parent->m_arrMsgEntry.GetAt(i)->byOwned = 0;  // the map deletes it below
                     parent->RemoveMsgAt(i);
                     break;
                 }
-            p.sys->RemoveMsgFromMap(p.msg->m_dwKey);
+            p.sys->RemoveMsgFromMap(key);
             return true;
         });
         add("CQNSystem::GiveBackEmptyTail", [](CQNDoc&, Place& p) {
@@ -1303,7 +1305,11 @@ inline const std::vector<Routine>& Routines() {
         msg("CQNMsg::operator=", [](CQNDoc&, Place& p, CQNMsg& m) {
             CQNMsg* other = OtherNote(p);
             if (!other) return false;
+            // The values of another note; the symbol keeps the key its map holds it under
+            // (the assignment copies the key, as temporaries want).
+            const DWORD key = m.m_dwKey;
             m = *other;
+            m.m_dwKey = key;
             return true;
         });
         msg("CQNMsg::Load own record", [](CQNDoc&, Place&, CQNMsg& m) { return OldRecordInto(m, m); });
@@ -1329,9 +1335,7 @@ inline const std::vector<Routine>& Routines() {
         });
         msg("CQNMsg::CopyToParent", [](CQNDoc&, Place& p, CQNMsg& m) {
             CQNObject* to = p.neighbour ? static_cast<CQNObject*>(p.neighbour) : p.meas;
-            CQNMsg* copy = m.CopyToParent(to, 1);
-            if (copy && to->InsertMsg(to->GetMsgNum(), copy, 1, 1) < 0) {
-            }
+            (void)m.CopyToParent(to, 1);  // the copy joins the parent's list
             return true;
         });
         msg("CQNMsg::OffsetX", [](CQNDoc&, Place&, CQNMsg& m) {
@@ -1608,14 +1612,28 @@ inline const std::vector<Routine>& Routines() {
             if (m.AddMsgToBeam(n) < 0 && (n->m_dwKey == 0 || p.sys->GetMsgFromMap(n->m_dwKey) != n)) delete n;
             return true;
         });
-        msg("CQNMsg::CreateChord", [](CQNDoc&, Place&, CQNMsg& m) {
-            if (m.m_byKind != QNMSG_NOTE || m.m_pParent == nullptr || m.m_pParent->m_byObjectType != QNOBJ_MEAS) return false;
-            (void)m.CreateChord();
+        msg("CQNMsg::CreateChord", [](CQNDoc&, Place& p, CQNMsg& m) {
+            if (m.m_byKind != QNMSG_NOTE || m.m_pParent != p.meas || p.meas->GetMsgIndex(&m) < 0) return false;
+            // The new container takes the note's place in the measure, as the library's
+            // own callers put it there.
+            const short at = p.meas->GetMsgIndex(&m);
+            CQNMsg* made = m.CreateChord();
+            if (!made || made == &m) return true;
+            p.meas->m_arrMsgEntry.GetAt(at)->byOwned = 0;
+            p.meas->RemoveMsgAt(at);
+            if (p.meas->AddMsg(made, 1) != 1 && (made->m_dwKey == 0 || p.sys->GetMsgFromMap(made->m_dwKey) != made)) delete made;
             return true;
         });
-        msg("CQNMsg::CreateBeam", [](CQNDoc&, Place&, CQNMsg& m) {
-            if (m.m_byKind != QNMSG_NOTE || m.m_pParent == nullptr || m.m_pParent->m_byObjectType != QNOBJ_MEAS) return false;
-            (void)m.CreateBeam();
+        msg("CQNMsg::CreateBeam", [](CQNDoc&, Place& p, CQNMsg& m) {
+            if (m.m_byKind != QNMSG_NOTE || m.m_pParent != p.meas || p.meas->GetMsgIndex(&m) < 0) return false;
+            // The new container takes the note's place in the measure, as the library's
+            // own callers put it there.
+            const short at = p.meas->GetMsgIndex(&m);
+            CQNMsg* made = m.CreateBeam();
+            if (!made || made == &m) return true;
+            p.meas->m_arrMsgEntry.GetAt(at)->byOwned = 0;
+            p.meas->RemoveMsgAt(at);
+            if (p.meas->AddMsg(made, 1) != 1 && (made->m_dwKey == 0 || p.sys->GetMsgFromMap(made->m_dwKey) != made)) delete made;
             return true;
         });
         msg("CQNMsg::UpdateRestPosY", [](CQNDoc&, Place&, CQNMsg& m) {

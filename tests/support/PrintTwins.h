@@ -16,6 +16,7 @@
 
 #include "File.h"
 #include "HostEntry.h"
+#include "ObjectRoutines.h"
 #include "PrintedCalls.h"
 #include "StreamFixture.h"
 #include "model/CtrlTool.h"
@@ -111,6 +112,14 @@ inline std::vector<Change> HostChanges() {
     return v;
 }
 
+// Every routine of the score's objects that changes the score, at a target.
+inline std::vector<Change> ObjectRoutineChanges(objroutines::Target at) {
+    std::vector<Change> v;
+    for (const objroutines::Routine& r : objroutines::Routines())
+        v.push_back({r.name, [&r, at](CQNDoc& d) { return r.run(d, at); }});
+    return v;
+}
+
 // Both twins from the bytes, shown on the screen, with the host's page setup.
 inline bool Twins(const streambytes::Bytes& bytes, const CQNFileInfo& setup, std::unique_ptr<CQNDoc> (&twins)[2]) {
     for (auto& t : twins) {
@@ -129,9 +138,14 @@ inline std::vector<std::string> Run(const streambytes::Bytes& bytes, const CQNFi
     std::vector<std::string> problems;
     std::unique_ptr<CQNDoc> twins[2];
     if (!Twins(bytes, setup, twins)) return {"the score does not load"};
+    // Twin 0 prints first: the copy its last print keeps must not outlive a change.
+    bool bPrinted = false;
     for (const Change& change : changes) {
-        // Twin 0 prints first: the copy it keeps must not outlive the change.
-        printed::Print(*twins[0]);
+        if (!bPrinted) printed::Print(*twins[0]);
+        bPrinted = true;
+        // Twin 1 keeps no copy from its prints of the change before: it lets go of the
+        // copy as a host does when the screen's resolution is set again.
+        twins[1]->SetScreenResolution(twins[1]->ScreenResolution());
         bool applied = true;
         if (change.bProgramWide) {
             applied = change.apply(*twins[0]);
@@ -154,6 +168,7 @@ inline std::vector<std::string> Run(const streambytes::Bytes& bytes, const CQNFi
         const streambytes::Bytes now = SaveBytes(*twins[1]);
         const CQNFileInfo setupNow = twins[1]->m_FileInfo;
         if (!Twins(now, setupNow, twins)) break;
+        bPrinted = false;
     }
     return problems;
 }

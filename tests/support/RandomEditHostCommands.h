@@ -295,6 +295,33 @@ inline void AddHostCommands(std::vector<Command>& v) {
         msg.m_nY = static_cast<short>(4 * c.doc.m_nLineSpace);
         return NonNull(c.doc.AddMsg(staff, &msg, 1, 0));
     });
+    // A measure's symbols in an x range copied into the own list of its staff or of
+    // another staff, as a host keeps them there (a routine the library never calls).
+    add("CopyToStaff", Undo::Host, [](Ctx& c) {
+        CQNMeas* meas = c.doc.GetMeasure(c.MeasIndex(), c.StaffIndex(), 0);
+        CQNStaff* staff = c.doc.GetStaff(c.rng.Chance(60) ? meas ? meas->GetStaffIndex() : 0 : c.StaffIndex(), 0);
+        if (!meas || !staff) return Result::Void;
+        const WORD from = static_cast<WORD>(c.rng.Int(0, 200));
+        const WORD to = static_cast<WORD>(c.rng.Chance(30) ? 255 : from + c.rng.Int(0, 80));
+        return Of(meas->CopyToStaff(staff, from, to));
+    });
+    // A note of the score, copied, put in a staff's own list through the staff itself.
+    add("AddMsg of a note into a staff's own list", Undo::Host, [](Ctx& c) {
+        CQNStaff* staff = c.doc.GetStaff(c.StaffIndex(), 0);
+        CQNMsg* note = c.PickScoreNote();
+        if (!staff || !note || note->m_byKind != QNMSG_NOTE) return Result::Void;
+        auto* copy = new CQNMsg(note);
+        BYTE* head = nullptr;
+        const short n = note->GetHead(head);
+        if (n > 0 && copy->SetHead(n, head) != n) {
+            delete copy;
+            return Result::Void;
+        }
+        copy->m_nX = static_cast<short>(c.rng.Int(0, 255));
+        if (staff->AddMsg(copy, 1, 1) == 1) return Result::Done;
+        if (copy->m_dwKey == 0 || !staff->m_pSystem || staff->m_pSystem->GetMsgFromMap(copy->m_dwKey) != copy) delete copy;
+        return Result::Void;
+    });
     add("AddMsg into a symbol", Undo::Host, [](Ctx& c) {
         CQNMsg* note = c.PickScoreNote();
         if (!note) return Result::Void;
