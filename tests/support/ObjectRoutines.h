@@ -1329,8 +1329,9 @@ inline const std::vector<Routine>& Routines() {
                 return true;
             }
             copy->m_nX = static_cast<short>(copy->m_nX + 3);
-            if (p.meas->InsertMsg(p.meas->GetMsgNum(), copy, 1, 1) < 0) {
-            }
+            // A beam's or chord's members keep the measure as their parent, as the
+            // library's own copies of a measure leave them.
+            if (p.meas->InsertMsg(p.meas->GetMsgNum(), copy, 1, 1) >= 0) copy->ChangeParent(p.meas);
             return true;
         });
         msg("CQNMsg::CopyToParent", [](CQNDoc&, Place& p, CQNMsg& m) {
