@@ -40,7 +40,7 @@ struct PassCopy {
     std::vector<std::vector<uint64_t>> measures[2];
 };
 
-// The hashes a copy keeps of a measure's record with its symbols and of a page's own
-// record; 0 when the record cannot be written.
+// The hashes a copy keeps of a measure's record with its symbols (and the content width
+// the copy takes from the measure besides) and of a page's own record.
 uint64_t PassMeasureHash(CQNMeas& meas);
 uint64_t PassPageHash(CQNPage& page);

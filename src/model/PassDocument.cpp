@@ -116,10 +116,42 @@ private:
     char m_szWorkDir[sizeof CQNCtrlTool::m_szWorkDir];
 };
 
+// The stream keeps where a measure's content starts, not how wide the screen's layout
+// made it: a score read has measures of no width until its first layout, which then has
+// nothing to carry their symbols by. The copy takes the document's widths, measure by
+// measure of each staff and then each ossia staff, so that its first layout at the
+// pass's resolution keeps the symbols that hold their place on the device (those before
+// the content, a free slur's end) where a rescale of the document itself keeps them:
+// where the screen shows them.
+void TakeContentWidths(const CQNDoc& doc, CQNDoc& copy) {
+    const CQNSystem* pFrom = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
+    const CQNSystem* pTo = copy.m_arrSystem.GetSize() > 0 ? copy.m_arrSystem.GetAt(0) : nullptr;
+    if (!pFrom || !pTo) return;
+    using Staves = CTypedPtrArray<CPtrArray, CQNStaff*>;
+    const std::pair<const Staves*, const Staves*> lists[] = {{&pFrom->m_arrStaff, &pTo->m_arrStaff},
+                                                             {&pFrom->m_arrOssiaStaff, &pTo->m_arrOssiaStaff}};
+    for (const auto& [pFromList, pToList] : lists) {
+        for (int i = 0; i < pFromList->GetSize() && i < pToList->GetSize(); ++i) {
+            const CQNStaff* pStaff = pFromList->GetAt(i);
+            const CQNStaff* pCopy = pToList->GetAt(i);
+            if (!pStaff || !pCopy) continue;
+            for (LONG m = 0; m < pStaff->GetMeasNum() && m < pCopy->GetMeasNum(); ++m) {
+                const CQNMeas* pMeas = pStaff->GetMeas(m);
+                CQNMeas* pInto = pCopy->GetMeas(m);
+                if (pMeas && pInto) pInto->m_nWidth = pMeas->m_nWidth;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 uint64_t PassMeasureHash(CQNMeas& meas) {
-    return HashOfRecord([&](StreamBuffer& w) { return meas.Write(w.m_pData, &w.m_dwUsed, &w.m_dwCapacity) != 0; });
+    // With the content width the copy takes besides the record (TakeContentWidths).
+    ContentHash hash;
+    hash.AddValue(HashOfRecord([&](StreamBuffer& w) { return meas.Write(w.m_pData, &w.m_dwUsed, &w.m_dwCapacity) != 0; }));
+    hash.AddValue(meas.m_nWidth);
+    return hash.Value();
 }
 
 uint64_t PassPageHash(CQNPage& page) {
@@ -202,6 +234,7 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<PassCop
     copy.m_bSpaceDone = m_bSpaceDone;
     std::memcpy(copy.m_sizeGlyph, m_sizeGlyph, sizeof m_sizeGlyph);
     copy.m_ptScreenDpi = m_ptScreenDpi;
+    TakeContentWidths(*this, copy);
     copy.SetResolution(ptDpi);
     m_pPassCopy = std::move(pCopy);
     if (pHold) *pHold = m_pPassCopy;

@@ -11,10 +11,12 @@
 #include "DataScore.h"
 #include "EnteredLargeScore.h"
 #include "Gdi.h"
+#include "GestureHost.h"
 #include "HostEntry.h"
 #include "RandomEditHostCommands.h"
 #include "StreamFixture.h"
 #include "MemFileBytes.h"
+#include "RecordingDC.h"
 #include "CustomBlock.h"
 #include "chords/CustomSymbol.h"
 #include "editing/TempChords.h"
@@ -685,6 +687,80 @@ TEST_F(OtherResolutionPassTest, AScreenAtAnotherResolutionAndAMovedWindow) {
     EXPECT_EQ(CanonicalBytes(*doc), at96);
     EXPECT_EQ(Differing(Shown(*doc), shown96), 0u);
     EXPECT_EQ(doc->m_CtrlTool.m_lDpiX, 96);
+}
+
+// What a print at a resolution draws of the first page in one colour: each call's kind
+// and its points' coordinates.
+std::vector<std::vector<LONG>> PrintedInColour(CQNDoc& doc, int dpi, COLORREF cr) {
+    std::vector<std::vector<LONG>> out;
+    HDC hdc = platform::CreateRecordingDC(dpi);
+    CDC dc;
+    dc.Attach(hdc);
+    if (doc.m_View.QNOpen(&dc, &doc, 1) == 1) {
+        doc.m_View.QNSetOrgXY(0, 0);
+        doc.m_View.QNDrawPage(*doc.GetPage(0), CRect(0, 0, 32767, 32767), 0);
+        doc.m_View.QNClose();
+        for (const platform::RecordedCall& c : platform::RecordingOf(hdc)->calls)
+            if (c.state.penColour == cr || c.state.brushColour == cr) {
+                out.push_back({static_cast<LONG>(c.op)});
+                for (const POINT& pt : c.points) out.back().insert(out.back().end(), {pt.x, pt.y});
+            }
+    }
+    dc.Detach();
+    ::DeleteDC(hdc);
+    return out;
+}
+
+// Free lines drawn with the line temporaries above the first measure, before its content
+// (where its clef stands) or in it: the symbols that keep their place on the device when
+// the content moves (a line, an octave line) and a free slur, whose end the measure
+// carries. A print at 300 dpi draws them where the score brought to 300 dpi in place, as
+// the screen shows it, draws them; and the score after the gesture saves, reads and saves
+// again to the same bytes.
+TEST_F(OtherResolutionPassTest, FreeLinesPrintWhereTheScreenShowsThem) {
+    struct Row {
+        const char* name;
+        std::function<std::unique_ptr<CTempMsg>()> make;
+        int dx;  // the press point from the measure's left edge
+    };
+    const Row rows[] = {
+        {"a line before the content", [] { return std::make_unique<CTempLineMsg>(); }, 10},
+        {"a line in the content", [] { return std::make_unique<CTempLineMsg>(); }, 100},
+        {"an octave line before the content",
+         [] {
+             auto t = std::make_unique<CTempCurvedLineMsg>();
+             t->m_lValue = 1;
+             return t;
+         },
+         10},
+        {"a free slur in the content", [] { return std::make_unique<CTempPageSlurMsg>(); }, 100},
+    };
+    const COLORREF cr = RGB(200, 0, 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto doc = OpenedDataScore("makechord-staff.stream");
+        ASSERT_TRUE(doc);
+        doc->m_CtrlTool.m_lSetting3 = static_cast<LONG>(cr);  // the colour of new symbols
+        doc->m_CtrlTool.m_wSetting1 = 2;
+        doc->JumpToPage(0);
+        const CQNPage* page = doc->GetPage(0);
+        CQNMeas* meas = doc->GetMeasure(0, 0, 0);
+        const CQNBlock* line = doc->GetBlockByMeas(meas);
+        ASSERT_TRUE(page && meas && line);
+        const POINT from{page->m_rcPage.left + line->m_rcBlock.left + line->MeasX(0) + row.dx,
+                         page->m_rcPage.top + line->m_rcBlock.top + line->StaffY(0) - 2 * doc->m_nLineSpace};
+        auto temp = row.make();
+        ASSERT_EQ(PlayGesture(*temp, *doc, nullptr, {from, POINT{from.x + 70, from.y - 5}}), 1);
+
+        const Bytes saved = ExpectSaved(*doc);
+        auto read = ExpectLoaded(saved);
+        EXPECT_TRUE(ExpectSaved(*read) == saved);
+
+        const auto printed = PrintedInColour(*doc, 300, cr);
+        ASSERT_FALSE(printed.empty());
+        ASSERT_EQ(doc->SetScreenResolution(POINT{300, 300}), 1);
+        EXPECT_EQ(PrintedInColour(*doc, 300, cr), printed);
+    }
 }
 
 }  // namespace
