@@ -28,7 +28,8 @@ out=build/fuzz
 mkdir -p "$out"
 log=$out/build.log
 if ! {
-  cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRUNE_FUZZ=ON -DBUILD_TESTING=OFF &&
+  cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_CXX_COMPILER=clang++ \
+    -DKESTRUNE_FUZZ=ON -DBUILD_TESTING=OFF &&
     cmake --build "$out" -j"$jobs" --target fuzz_all &&
     rm -rf "$out/seeds" &&
     "$out/fuzz/fuzz_seeds" "$out/seeds"

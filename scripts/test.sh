@@ -50,8 +50,10 @@ fi
 # ---- the test build ------------------------------------------------------------------------
 start=$SECONDS
 log=$logs/test-build.log
-if cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DKESTRUNE_SANITIZE=ON -DBUILD_TESTING=ON \
-         -DKESTRUNE_BENCHMARKS=ON > "$log" 2>&1 &&
+# Line tables only (-g1): a sanitizer's report names every frame's function, file and
+# line; the full debug information a debugger wants took a seventh of the build.
+if cmake -S . -B build/test -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DKESTRUNE_SANITIZE=ON \
+         -DBUILD_TESTING=ON -DKESTRUNE_BENCHMARKS=ON > "$log" 2>&1 &&
    cmake --build build/test -j"$jobs" >> "$log" 2>&1; then
   echo "build: build/test, Debug with ASan and UBSan ($((SECONDS - start)) s)"
 else

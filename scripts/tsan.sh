@@ -28,7 +28,8 @@ start=$SECONDS
 # A launcher from the environment (a compiler cache) and one an earlier configure kept
 # are both left out.
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
-if cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DKESTRUNE_BENCHMARKS=OFF \
+if cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+         -DBUILD_TESTING=ON -DKESTRUNE_BENCHMARKS=OFF \
          -DKESTRUNE_SANITIZE=OFF -UCMAKE_CXX_COMPILER_LAUNCHER -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
          -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread > "$log" 2>&1 &&
    cmake --build "$out" -j"$jobs" --target page_threads_tests >> "$log" 2>&1; then

@@ -598,8 +598,9 @@ private:
     void ReadyForPages(CQNDoc& doc);
     // Before a page of the host's document is drawn from the copy: what the page draws
     // from is checked against what the copy was made from, and the copy made again
-    // (and the view bound to it) when it differs. Once a page a pass.
-    void PassReadsPage(int nPage);
+    // (and the view bound to it) when it differs. Once a page a pass. False when the page
+    // differs and no copy can be made (the page is then not drawn).
+    bool PassReadsPage(int nPage);
     template <class T>
     T* OfPassObject(T& object, T* (*find)(CQNDoc&, CQNDoc&, T&));
     struct ScreenState {

@@ -150,10 +150,10 @@ void CScoreView::ReadyForPages(CQNDoc& doc) {
     SettleWhatPagesShare();
 }
 
-void CScoreView::PassReadsPage(int nPage) {
-    if (!m_pPassCopy || !m_pHostDoc || m_pDoc == m_pHostDoc || nPage < 0) return;
+bool CScoreView::PassReadsPage(int nPage) {
+    if (!m_pPassCopy || !m_pHostDoc || m_pDoc == m_pHostDoc || nPage < 0) return true;
     const auto page = static_cast<size_t>(nPage);
-    if (page < m_arrPassPagesChecked.size() && m_arrPassPagesChecked[page]) return;
+    if (page < m_arrPassPagesChecked.size() && m_arrPassPagesChecked[page]) return true;
     std::lock_guard<std::mutex> opening(OpeningMutex());
     // What the page draws from changed since the copy was made (whoever changed it, flag
     // or no flag): the copy another thread's pass made since may show it, else one is
@@ -174,9 +174,13 @@ void CScoreView::PassReadsPage(int nPage) {
             ReadyForPages(*pCopy);
             m_arrPassPagesChecked.clear();
         }
+        // No copy shows the page as it stands (the score cannot be written): the page
+        // is not drawn from one that shows it as it was.
+        if (!pCopy || !m_pPassCopy || m_pDoc != pCopy) return false;
     }
     if (m_arrPassPagesChecked.size() <= page) m_arrPassPagesChecked.resize(page + 1, false);
     m_arrPassPagesChecked[page] = true;
+    return true;
 }
 
 short CScoreView::UpdatePosY(short nFontSize) {
@@ -275,7 +279,7 @@ T* CScoreView::OfPassObject(T& object, T* (*find)(CQNDoc&, CQNDoc&, T&)) {
     // The copy's own objects (what the pass's drawing hands itself) are found at once.
     if (find(*m_pHostDoc, *m_pDoc, object) == &object) return &object;
     // The check may bind the view to a new copy: the object is looked for after it.
-    PassReadsPage(passobjects::PageOf(*m_pHostDoc, object));
+    if (!PassReadsPage(passobjects::PageOf(*m_pHostDoc, object))) return nullptr;
     return find(*m_pHostDoc, *m_pDoc, object);
 }
 CQNPage* CScoreView::OfPass(CQNPage& page) { return OfPassObject(page, passobjects::Page); }

@@ -6,14 +6,16 @@
 #include "HostEntry.h"
 
 TEST_F(DocTest, StavesAreStackedByLineSpacingAndGap) {
-    ASSERT_EQ(doc->CreateDocument(2, 3, 1, 4, 4), 1);
+    ASSERT_EQ(doc->CreateDocument(3, 3, 1, 4, 4), 1);
     CQNBlock* b = Line(0, 0);
+    // A staff of the score the line does not show (a line shows a staff once).
+    CQNStaff* extra = Score()->GetStaff(2);
+    ASSERT_EQ(b->DeleteStaff(2, 1), 1);
     EXPECT_EQ(Ys(b), (std::vector<int>{40, 140}));
     ASSERT_EQ(b->m_arrChordPos.GetSize(), 2);
     EXPECT_EQ(b->m_arrChordPos[0]->nChordPos, 10);
     EXPECT_EQ(b->m_arrChordPos[1]->pStaff, Score()->GetStaff(1));
 
-    CQNStaff* extra = Score()->GetStaff(1);  // any five-line staff will do for the offsets
     EXPECT_EQ(b->InsertStaff(0, extra), 0);
     EXPECT_EQ(Ys(b), (std::vector<int>{40, 140, 240}));
     EXPECT_EQ(b->m_arrChordPos[2]->nChordPos, 20);

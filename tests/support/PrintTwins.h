@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "File.h"
@@ -39,6 +40,20 @@ struct Change {
     std::function<void()> undo;
 };
 
+inline Change Of(std::string name, std::function<bool(CQNDoc&)> apply) {
+    Change c;
+    c.name = std::move(name);
+    c.apply = std::move(apply);
+    return c;
+}
+
+inline Change ProgramWide(std::string name, std::function<bool(CQNDoc&)> apply, std::function<void()> undo) {
+    Change c = Of(std::move(name), std::move(apply));
+    c.bProgramWide = true;
+    c.undo = std::move(undo);
+    return c;
+}
+
 // The first note of the score met walking the first staff's measures.
 inline CQNMsg* FirstNote(CQNDoc& doc) {
     CQNSystem* score = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
@@ -54,28 +69,28 @@ inline CQNMsg* FirstNote(CQNDoc& doc) {
 // The host's own changes of settings and fields, and the program-wide switches.
 inline std::vector<Change> HostChanges() {
     std::vector<Change> v;
-    v.push_back({"the voice filter set to voice 2", [](CQNDoc& d) {
+    v.push_back(Of("the voice filter set to voice 2", [](CQNDoc& d) {
                      d.m_CtrlTool.m_wCurVoice = 2;
                      return true;
-                 }});
-    v.push_back({"the voice filter set to voice 1", [](CQNDoc& d) {
+                 }));
+    v.push_back(Of("the voice filter set to voice 1", [](CQNDoc& d) {
                      d.m_CtrlTool.m_wCurVoice = 1;
                      return true;
-                 }});
-    v.push_back({"the rhythm display of the document", [](CQNDoc& d) {
+                 }));
+    v.push_back(Of("the rhythm display of the document", [](CQNDoc& d) {
                      d.m_CtrlTool.m_bShowRhythmDoc = !d.m_CtrlTool.m_bShowRhythmDoc;
                      return true;
-                 }});
-    v.push_back({"the measure handle mode", [](CQNDoc& d) {
+                 }));
+    v.push_back(Of("the measure handle mode", [](CQNDoc& d) {
                      d.m_CtrlTool.m_wCtrlRectMode = static_cast<WORD>((d.m_CtrlTool.m_wCtrlRectMode + 1) % 3);
                      return true;
-                 }});
-    v.push_back({"measure numbers shown", [](CQNDoc& d) {
+                 }));
+    v.push_back(Of("measure numbers shown", [](CQNDoc& d) {
                      d.m_CtrlTool.m_bShowMeasNum = !d.m_CtrlTool.m_bShowMeasNum;
                      return true;
-                 }});
+                 }));
     // Faces taken from a settings record the host reads, as from another score's.
-    v.push_back({"font faces read from a settings record", [](CQNDoc& d) {
+    v.push_back(Of("font faces read from a settings record", [](CQNDoc& d) {
                      CQNCtrlTool other(d.m_CtrlTool);
                      for (LOGFONTA* lf : {&other.m_lfFont4, &other.m_lfFont5})
                          std::strncpy(lf->lfFaceName, std::strcmp(lf->lfFaceName, "DejaVu Sans") ? "DejaVu Sans" : "DejaVu Serif",
@@ -86,29 +101,29 @@ inline std::vector<Change> HostChanges() {
                      if (!other.Write(&file)) return false;
                      file.SeekToBegin();
                      return d.m_CtrlTool.Read(&file) > 0;
-                 }});
-    v.push_back({"a note moved by the host without the flag", [](CQNDoc& d) {
+                 }));
+    v.push_back(Of("a note moved by the host without the flag", [](CQNDoc& d) {
                      CQNMsg* note = FirstNote(d);
                      if (!note) return false;
                      note->m_nY = static_cast<short>(note->m_nY - 2 * std::max<short>(d.m_nLineSpace, 1));
                      return true;
-                 }});
-    v.push_back({"a note's colour set by the host without the flag", [](CQNDoc& d) {
+                 }));
+    v.push_back(Of("a note's colour set by the host without the flag", [](CQNDoc& d) {
                      CQNMsg* note = FirstNote(d);
                      if (!note) return false;
                      note->m_dwColor = RGB(200, 0, 0);
                      return true;
-                 }});
-    v.push_back({"the measure-length check switched on", [](CQNDoc&) {
+                 }));
+    v.push_back(ProgramWide("the measure-length check switched on", [](CQNDoc&) {
                      CQNCtrlTool::m_bIsMeasErrorCheck = 1;
                      return true;
                  },
-                 true, [] { CQNCtrlTool::m_bIsMeasErrorCheck = 0; }});
-    v.push_back({"the fret boards hidden", [](CQNDoc&) {
+                 [] { CQNCtrlTool::m_bIsMeasErrorCheck = 0; }));
+    v.push_back(ProgramWide("the fret boards hidden", [](CQNDoc&) {
                      CQNCtrlTool::m_fGuitarVisible = !CQNCtrlTool::m_fGuitarVisible;
                      return true;
                  },
-                 true, [] { CQNCtrlTool::m_fGuitarVisible = !CQNCtrlTool::m_fGuitarVisible; }});
+                 [] { CQNCtrlTool::m_fGuitarVisible = !CQNCtrlTool::m_fGuitarVisible; }));
     return v;
 }
 
@@ -116,7 +131,7 @@ inline std::vector<Change> HostChanges() {
 inline std::vector<Change> ObjectRoutineChanges(objroutines::Target at) {
     std::vector<Change> v;
     for (const objroutines::Routine& r : objroutines::Routines())
-        v.push_back({r.name, [&r, at](CQNDoc& d) { return r.run(d, at); }});
+        v.push_back(Of(r.name, [&r, at](CQNDoc& d) { return r.run(d, at); }));
     return v;
 }
 

@@ -63,9 +63,8 @@ inline Pages Print(CQNDoc& doc, int dpi = 300) {
             doc.m_View.QNDrawPage(*doc.GetPage(p), CRect(0, 0, 32767, 32767), p);
             doc.m_View.QNClose();
             for (const platform::RecordedCall& c : rec->calls) page += Line(c);
-        } else {
-            page = "the pass did not open\n";
         }
+        // A pass that does not open draws nothing, as a page the pass cannot draw.
         pages.push_back(std::move(page));
     }
     dc.Detach();
