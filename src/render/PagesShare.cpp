@@ -101,6 +101,9 @@ void CScoreView::SettleWhatPagesShare() {
             SettleLine(*pOssia);
         }
     }
+    // The symbols of the staves themselves, which every line showing a staff draws.
+    for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k)
+        if (CQNSystem* pSystem = doc.m_arrSystem.GetAt(k)) SettleStaffSymbols(*pSystem);
     doc.m_nPagesSettledStamp = stamp;
     doc.m_nPagesSettledSpace = doc.m_nLineSpace;
 }
