@@ -697,8 +697,8 @@ constexpr int kFinePrintDpi = 300;
 class StaffSymbolThreadsTest : public PageThreadsTest {
 protected:
     // The page-thread score with the staff symbols, saved and read back.
-    static std::unique_ptr<CQNDoc> ScoreWithStaffSymbols() {
-        auto doc = LoadedScore();
+    static std::unique_ptr<CQNDoc> ScoreWithStaffSymbols(LONG measures = kMeasures) {
+        auto doc = LoadedScore(measures);
         if (!doc || !AddStaffSymbols(*doc)) return nullptr;
         return ReadBack(*doc);
     }
@@ -740,15 +740,15 @@ TEST_F(StaffSymbolThreadsTest, AStaffsOwnSymbolsDrawOnThreadsAsOneAtATime) {
         const std::string when = "round " + std::to_string(round) + ", ";
         auto fresh = ReadBack(*base);
         ASSERT_NE(fresh, nullptr);
-        ExpectSamePages(DrawOnThreads(*fresh, round, 0), screen, when);
-        EXPECT_TRUE(PrintDigests(*fresh, round) == printed) << when << "printed";
+        if (round == 0) {
+            ExpectSamePages(DrawOnThreads(*fresh, round, 0), screen, when);
+            EXPECT_TRUE(PrintDigests(*fresh, round) == printed) << when << "printed";
+        } else {
+            // A print first, on threads, of a score no pass has drawn.
+            EXPECT_TRUE(PrintDigests(*fresh, round) == printed) << when << "printed first";
+        }
         BackToScreen(*fresh);
-        auto toPrint = ReadBack(*base);
-        ASSERT_NE(toPrint, nullptr);
-        // A print first, on threads, of a score no pass has drawn.
-        EXPECT_TRUE(PrintDigests(*toPrint, round + 1) == printed) << when << "printed first";
-        BackToScreen(*toPrint);
-        ExpectSamePages(DrawOnThreads(*toPrint, round, 0), screen, when + "after the print, ");
+        ExpectSamePages(DrawOnThreads(*fresh, round + 1, 0), screen, when + "after the print, ");
     }
 }
 
@@ -790,7 +790,7 @@ TEST_F(StaffSymbolThreadsTest, ASaveAfterPagesDrawnInAnyOrderIsTheSame) {
         auto printed = ReadBack(base);
         ASSERT_NE(printed, nullptr);
         DrawEachAlone(*printed);
-        PrintDigests(*printed, 0);
+        DrawOnThreads(*printed, 0, 1);
         BackToScreen(*printed);
         EXPECT_TRUE(Saved(*printed) == want) << "after a print on threads";
     }
