@@ -337,7 +337,10 @@ void CQNMsg::NoteCtrlOffset(short dx) {
     if (r.right < 1) r.right = 1;
     if (r.bottom < 1) r.bottom = 1;
     if (dx != 0) MoveRect(r, dx, 0);
-    m_arrCtrlPoint.GetAt(0)->m_rect = r;
+    // Written only where it changes: a staff's own note is drawn by every line that
+    // shows the staff, on pages drawn at once, and has its handle from the pass's opening.
+    RECT& rect = m_arrCtrlPoint.GetAt(0)->m_rect;
+    if (rect.left != r.left || rect.top != r.top || rect.right != r.right || rect.bottom != r.bottom) rect = r;
 }
 
 void CQNMsg::MakeNoteMarkCtrl() {

@@ -15,6 +15,16 @@ constexpr WORD kFlagChordHeight = 0x0008;
 
 }  // namespace
 
+CQNMsg* LoneChordMember(CQNMsg& chord) {
+    CQNMsg* pOnly = nullptr;
+    int n = 0;
+    ForEachMsg(&chord, [&](CQNMsg* p) {
+        pOnly = p;
+        ++n;
+    });
+    return n == 1 ? pOnly : nullptr;
+}
+
 short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, int nUnused2) {
     (void)nUnused1;
     (void)nUnused2;

@@ -44,8 +44,10 @@ public:
     CSize DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas, short nValue,
                   int bValue) override;
     // The same drawing of any lyric symbol, written into it where it stands (no copy is
-    // made, so that passes on several threads share no allocation).
-    static CSize DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas);
+    // made, so that passes on several threads share no allocation); without bKeep
+    // (a staff's own lyric, which every line showing the staff draws) nothing is written.
+    static CSize DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFontDatas,
+                           bool bKeep = true);
 };
 
 // ---- render/Metronome.cpp

@@ -338,6 +338,8 @@ short CScoreView::DrawMetronome(CQNMsg& msg) {
     mark = msg;
     CRect anchor(x, y, x, y);
     mark.DrawMsg(m_pDC, &anchor, m_pCtrlTool, m_pDoc ? &m_pDoc->m_FontDatas : nullptr, 100, 0);
-    KeepDrawnMark(msg, mark);
+    // A staff's own mark is drawn by every line that shows the staff: the copy each
+    // drew is that line's, and the mark keeps nothing of it.
+    if (!m_bStaffSymbols) KeepDrawnMark(msg, mark);
     return 1;
 }

@@ -16,6 +16,7 @@
 #include "render/ScoreView.h"
 #include "render/detail/NoteGeometry.h"
 #include "render/detail/StaffFont.h"
+#include "render/detail/ViewInternals.h"
 
 thread_local int g_nLastHeadWidth = 0;
 
@@ -57,6 +58,26 @@ CString FretText(short style) {
 }
 
 }  // namespace
+
+short DrawnStemLength(const CQNMsg& note, int nFontSize) {
+    const int F = nFontSize;
+    const int size = note.m_wSize != 0 ? note.m_wSize : 16;
+    // Wide arithmetic: a stem length read from a damaged file may be any 32-bit value.
+    int64_t t = note.m_lNoteHeight;
+    const int64_t mag = t < 0 ? -t : t;
+    if (mag > F) t = (t < 0 ? -1 : 1) * (F + ((mag - F) * 16) / size);
+    return static_cast<short>(std::clamp<int64_t>(t, -32768, 32767));
+}
+
+short DrawnNoteHeight(const CQNMsg& note, int nFontSize, short nLineSpace) {
+    return NoteLengthIndex(note) <= 1 ? nLineSpace : DrawnStemLength(note, nFontSize);
+}
+
+bool ChordGivesHeight(const CQNMsg& note) { return (note.m_wFlags & kFlagChordHeight) != 0; }
+
+short HeadHandleShift(const CQNMsg& note, short nStem, short nLineSpace) {
+    return note.m_wSize < 16 && nStem < 0 ? static_cast<short>(MulDiv(nLineSpace, note.m_wSize, 16)) : 0;
+}
 
 CQNMeas* NoteMeasure(const CQNMsg& msg) {
     if (msg.m_byParentType != QNOBJ_MEAS || !msg.m_pParent) return nullptr;
@@ -125,14 +146,8 @@ short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bS
     }
 
     // The part of a long stem beyond one stem character follows the note's size.
-    const int F = m_nFontSize;
     const int size = note.m_wSize != 0 ? note.m_wSize : 16;
-    // Wide arithmetic: a stem length read from a damaged file may be any 32-bit value.
-    int64_t t = note.m_lNoteHeight;
-    const int64_t mag = t < 0 ? -t : t;
-    if (mag > F) t = (t < 0 ? -1 : 1) * (F + ((mag - F) * 16) / size);
-    const short stem = static_cast<short>(std::clamp<int64_t>(t, -32768, 32767));
-    const int code = NoteLengthIndex(note);
+    const short stem = DrawnStemLength(note, m_nFontSize);
 
     if (stem < 0 && note.m_wLengthCode > 1) {
         m_pDC->SetTextAlign(TA_RIGHT | TA_BASELINE);
@@ -156,7 +171,9 @@ short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bS
         SelectFontObject(hSmallOld);
         m_nStaffSizePercent = 100;
     }
-    if (!(note.m_wFlags & kFlagChordHeight)) note.m_nStemDraw = code <= 1 ? s : stem;
+    // Written only where it changes: a staff's own note is drawn by every line that
+    // shows the staff, and has it from the pass's opening (SettleStaffSymbols).
+    if (!ChordGivesHeight(note)) Renew(note.m_nStemDraw, DrawnNoteHeight(note, m_nFontSize, s));
 
     m_pDC->SetTextAlign(TA_LEFT | TA_BASELINE);
     int shift = 0;
@@ -168,6 +185,11 @@ short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bS
     restore();
     staffFont.reset();
     return stem;
+}
+
+bool CScoreView::DrawingGivesNoteHeight(const CQNMsg& note) const {
+    // What DrawNote asks before it draws, and of a note it has drawn.
+    return m_pDC && m_pDC->m_hDC && m_pDoc && !IsVoiceHidden(note) && !ChordGivesHeight(note);
 }
 
 bool CScoreView::IsVoiceHidden(const CQNMsg& msg) const {
@@ -190,7 +212,7 @@ short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bN
     // The head handle follows the head; a second in a chord sits across the stem.
     const short connect = static_cast<short>(note.m_lValue & 0xFFFF);
     if (style == kHeadSlash || bNotDisplaced) {
-        note.NoteCtrlOffset(note.m_wSize < 16 && nStem < 0 ? static_cast<short>(MulDiv(s, note.m_wSize, 16)) : 0);
+        note.NoteCtrlOffset(HeadHandleShift(note, nStem, s));
     } else if (!(style == kHeadCross && connect == 1)) {
         const short m = static_cast<short>(nStem < 0 ? w - 1 : -(w - 1));
         x += m;

@@ -99,6 +99,10 @@ void CScoreView::SettleWhatPagesShare() {
                 if (CQNStaff* pStaff = pOssia->GetStaff(s)) SettleEndings(*pStaff, metrics);
         }
     }
+    // The symbols of the staves themselves, which every line showing a staff draws: few,
+    // and a host may add to them with no command.
+    for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k)
+        if (CQNSystem* pSystem = doc.m_arrSystem.GetAt(k)) SettleStaffSymbols(*pSystem);
     // The symbols once for a state of the score and its spacing: the passes after it, a
     // pass a page of a print among them, find them settled.
     const uint64_t stamp = doc.m_bModified.Stamp();

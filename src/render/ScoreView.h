@@ -28,6 +28,7 @@ class CQNMeas;
 class CQNBlock;
 class CQNCtrlPoint;
 class CQNStaff;
+class CQNSystem;
 class CFontDatas;
 
 // The music font file the view registers; its face is "ZelkovaA".
@@ -533,6 +534,20 @@ private:
     // render/ViewOpen.cpp
     // Fills the document's glyph-size table with the selected 100 % music font.
     void FillGlyphSizeTable();
+    // render/StaffSymbols.cpp
+    // The symbols of a staff itself (its own list), which every line that shows the
+    // staff draws, brought to what their drawing reads back of them, as the pass opens:
+    // a note's height and head handle, a lone chord member's parent. Their drawing then
+    // writes nothing into them (m_bStaffSymbols). The system's form does it for its
+    // staves and its ossia staves.
+    void SettleStaffSymbols(CQNSystem& system);
+    void SettleStaffSymbols(CQNStaff& staff);
+    // While a line draws the symbols of a staff itself: the drawing keeps what it works
+    // out (a lyric's drawn origin and box, a metronome mark's handles) in the pass.
+    bool m_bStaffSymbols = false;
+    // render/NoteDraw.cpp
+    // Whether drawing the note (DrawNote) gives it its note height (m_nStemDraw).
+    bool DrawingGivesNoteHeight(const CQNMsg& note) const;
     // render/PagesShare.cpp
     // What the drawing of one page reads that belongs to measures and symbols of other
     // pages, brought to what drawing would make it, as the pass opens and before any page

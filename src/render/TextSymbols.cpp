@@ -56,7 +56,9 @@ short CScoreView::DrawTextMsg(CQNMsg& msg) {
     const LONG x = m_lOrgX + msg.m_nX + g_nLastHeadWidth / 2;
     const LONG y = m_lMeasOrgY + entry;
     CRect rc(x, y, x, y);
-    CQNLyricMsg::DrawLyric(msg, m_pDC, &rc, &m_pDoc->m_CtrlTool, &m_pDoc->m_FontDatas);
+    // A staff's own lyric is drawn by every line that shows the staff: where each drew
+    // it is that line's.
+    CQNLyricMsg::DrawLyric(msg, m_pDC, &rc, &m_pDoc->m_CtrlTool, &m_pDoc->m_FontDatas, !m_bStaffSymbols);
     return 1;
 }
 
@@ -64,7 +66,8 @@ CSize CQNLyricMsg::DrawMsg(CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFont
     return DrawLyric(*this, pDC, pRect, pCtrlTool, pFonts);
 }
 
-CSize CQNLyricMsg::DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFonts) {
+CSize CQNLyricMsg::DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* pCtrlTool, CFontDatas* pFonts,
+                             bool bKeep) {
     if (!pDC || !pRect || msg.m_wHeadLen == 0 || !msg.m_pHead || !pFonts) return CSize(0, 0);
     // The record and as much of its text as the block holds.
     if (msg.m_wHeadLen < tagLYRICSUNIT::kSize) return CSize(0, 0);
@@ -73,8 +76,10 @@ CSize CQNLyricMsg::DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* p
     const char* text = reinterpret_cast<const char*>(msg.m_pHead + tagLYRICSUNIT::kSize);
 
     const LONG x = pRect->left, y = pRect->top;
-    msg.m_nCx = static_cast<short>(x);
-    msg.m_nCy = static_cast<short>(y);
+    if (bKeep) {
+        msg.m_nCx = static_cast<short>(x);
+        msg.m_nCy = static_cast<short>(y);
+    }
     const UINT oldAlign = pDC->SetTextAlign(TA_CENTER | TA_TOP);
 
     const int points = (unit.dwPoint & 0xFFFF) == 0 ? 13 : static_cast<int>(unit.dwPoint & 0xFFFF);
@@ -102,14 +107,15 @@ CSize CQNLyricMsg::DrawLyric(CQNMsg& msg, CDC* pDC, CRect* pRect, CQNCtrlTool* p
         w = n > 0 ? pDC->GetTextExtent(text, n).cx : 0;
     }
     CRect box(-(w >> 1), 0, w >> 1, tm.tmAscent);
-    if (CQNCtrlPoint* pCtrl = Handle0(msg)) pCtrl->m_rect = box;
-
     pDC->SetTextColor(oldColour);
     pDC->SelectObject(pOldFont);
     pDC->SetTextAlign(oldAlign);
-    msg.m_nAcciGap = static_cast<short>(box.left);
-    msg.m_nStemDraw = static_cast<short>(box.top);
-    msg.m_nDotGap = static_cast<short>(box.right);
-    msg.m_nMarkGap = static_cast<short>(box.bottom);
+    if (bKeep) {
+        if (CQNCtrlPoint* pCtrl = Handle0(msg)) pCtrl->m_rect = box;
+        msg.m_nAcciGap = static_cast<short>(box.left);
+        msg.m_nStemDraw = static_cast<short>(box.top);
+        msg.m_nDotGap = static_cast<short>(box.right);
+        msg.m_nMarkGap = static_cast<short>(box.bottom);
+    }
     return CSize(box.Width(), box.Height());
 }

@@ -421,10 +421,15 @@ short CScoreView::QNDrawBlock(CQNBlock& blockIn) {
             font = std::make_unique<ScopedStaffFont>(m_pDC, MulDiv(saveLine, p * 2880, m_nLogPixelsY * 100));
         m_nCurStaffIndex = pStaff->GetIndexInSystem();
 
-        // Symbols of the staff itself are placed from the line's last staff.
+        // Symbols of the staff itself are placed from the line's last staff. Every line
+        // that shows the staff draws them: what their drawing works out here is this
+        // line's, kept in nothing another line reads or a save keeps (what the drawing
+        // reads back was settled as the pass opened: SettleStaffSymbols).
         if (pStaff->GetMsgNum() > 0) {
             QNSetOrgXY(Lx + X[0], Ly + staffY(n - 1));
+            m_bStaffSymbols = true;
             for (short s = 0; CQNMsg* pMsg = pStaff->GetMsgFrom(s); ++s) QNDrawMsg(*pMsg, 0);
+            m_bStaffSymbols = false;
             QNSetOrgXY(Lx, Ly);
         }
 

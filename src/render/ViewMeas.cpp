@@ -7,6 +7,7 @@
 #include "model/QNStaff.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
+#include "render/detail/ViewInternals.h"
 
 namespace {
 
@@ -108,8 +109,10 @@ short CScoreView::QNDrawMsg(CQNMsg& msgIn, unsigned char bOffscreen) {
     // names, headers and footers with the page.
     switch (msg.m_byKind) {
         case 1:
-            // The note height the note drawing reads is the stem length's low half.
-            msg.m_nStemDraw = static_cast<short>(msg.m_lNoteHeight & 0xFFFF);
+            // The note height the note's marks read is the stem length's low half where
+            // the note's drawing gives it none. Written only where it changes: a staff's
+            // own note is drawn by every line that shows the staff.
+            if (!DrawingGivesNoteHeight(msg)) Renew(msg.m_nStemDraw, static_cast<short>(msg.m_lNoteHeight & 0xFFFF));
             DrawNote(msg, 1, bOffscreen, 1, 0, 0);
             break;
         case 3: DrawRest(msg, bOffscreen); break;

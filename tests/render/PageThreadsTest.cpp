@@ -4,7 +4,9 @@
 // every kind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "DataScore.h"
 #include "File.h"
 #include "Gdi.h"
 #include "HostEntry.h"
@@ -20,7 +23,9 @@
 #include "model/QNBlock.h"
 #include "model/QNMeas.h"
 #include "model/QNPage.h"
+#include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "render/DrawAdapters.h"
 #include "render/ScoreView.h"
 
 namespace {
@@ -115,9 +120,11 @@ protected:
         return SIZE{MulDiv(paper.cx, dpi, 254), MulDiv(paper.cy, dpi, 254)};
     }
 
-    // One page in a pass of a view on a surface of its own, at a zoom: its pixels.
-    static Pixels DrawPage(CScoreView& view, CQNDoc& doc, short p, int bPrint = 0, short zoom = 100) {
-        const int dpi = bPrint ? kPrintDpi : kDpi;
+    // One page in a pass of a view on a surface of its own, at a zoom: its pixels. The
+    // resolution is the screen's, or the print's with bPrint, unless given.
+    static Pixels DrawPage(CScoreView& view, CQNDoc& doc, short p, int bPrint = 0, short zoom = 100,
+                           int resolution = 0) {
+        const int dpi = resolution != 0 ? resolution : bPrint ? kPrintDpi : kDpi;
         const SIZE paper = Paper(doc, dpi);
         CDC dc;
         if (!dc.Attach(platform::CreateRasterDC(paper.cx, paper.cy, dpi))) return {};
@@ -153,16 +160,23 @@ protected:
     // each break (and the ties across it) are.
     static std::vector<Pixels> DrawOnThreads(CQNDoc& doc, int round, int bPrint, short zoom = 100) {
         std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
+        ForPagesOnThreads(doc, round, [&](CScoreView& view, short p) {
+            drawn[static_cast<size_t>(p)] = DrawPage(view, doc, p, bPrint, zoom);
+        });
+        return drawn;
+    }
+    // The dealing of DrawOnThreads: draw(view, page) for every page, on the thread of its
+    // turn, with that thread's view.
+    template <class F>
+    static void ForPagesOnThreads(CQNDoc& doc, int round, F draw) {
         std::vector<std::thread> threads;
         for (int t = 0; t < kThreads; ++t)
             threads.emplace_back([&, t] {
                 CScoreView view;
                 for (short p = 0; p < doc.GetPageNum(); ++p)
-                    if ((p + round) % kThreads == t)
-                        drawn[static_cast<size_t>(p)] = DrawPage(view, doc, p, bPrint, zoom);
+                    if ((p + round) % kThreads == t) draw(view, p);
             });
         for (std::thread& t : threads) t.join();
-        return drawn;
     }
 
     // A screen pass that draws nothing: the positions a print pass changed come back.
@@ -589,6 +603,216 @@ TEST_F(PageThreadsTest, PagesPrintedToPdfFilesOnThreadsLeaveTheScreenAsItWas) {
         BackToScreen(*doc);
         ExpectSamePages(DrawEachAlone(*doc), screen, "round " + std::to_string(round) + ", ");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What a host may put in a staff's own list (CQNDoc::AddMsg on the staff), drawn by every
+// line that shows the staff: on each staff a note with a lyric, a metronome mark (the
+// older layout on the first staff, the newer one with a leading text on the others) and
+// a dynamic; on the first staff a chord of one note too. Null when the engine refuses
+// one of them.
+CQNMsg* AddStaffSymbols(CQNDoc& doc) {
+    CQNSystem* score = doc.MainSystem();
+    if (!score) return nullptr;
+    const short ls = doc.m_nLineSpace;
+    CQNMsg* lone = nullptr;
+    for (short s = 0; s < score->GetStaffNum(); ++s) {
+        CQNStaff* staff = score->GetStaff(s);
+        if (!staff) return nullptr;
+        CQNMsg note;
+        note.m_byKind = QNMSG_NOTE;
+        note.m_byVoice = 1;
+        note.m_wLengthCode = static_cast<WORD>(s == 0 ? 3 : 2);
+        note.m_nX = static_cast<short>(6 * ls);
+        note.m_nY = static_cast<short>(-5 * ls - ls / 2);
+        note.m_lNoteHeight = -3 * ls - ls / 2;
+        CQNMsg* added = doc.AddMsg(staff, &note, 1, 0);
+        if (!added) return nullptr;
+        const char text[] = "staff";
+        const DWORD n = sizeof text - 1;
+        BYTE head[tagLYRICSUNIT::kSize + sizeof text];
+        tagLYRICSUNIT{0, 0, 0, 0, n}.ToBytes(head);
+        std::copy(text, text + n, head + tagLYRICSUNIT::kSize);
+        CQNMsg lyric;
+        lyric.m_byKind = QNMSG_LYRIC;
+        lyric.m_byVoice = 1;
+        if (lyric.SetHead(static_cast<short>(tagLYRICSUNIT::kSize + n), head) <= 0) return nullptr;
+        if (!doc.AddMsg(added, &lyric, 1, 0)) return nullptr;
+
+        CQNMsg tempo;
+        tempo.m_byKind = QNMSG_METRONOME;
+        tempo.m_byVoice = 1;
+        tempo.m_nHeadType = 3;  // a quarter
+        tempo.m_wLengthCode = 0xFF;
+        tempo.m_lValue = 72;
+        tempo.m_nX = static_cast<short>(12 * ls);
+        tempo.m_nY = static_cast<short>(-8 * ls);
+        if (s > 0) {
+            // Number font 0 at 12 points, text font 0 at 12 points, then the text.
+            const BYTE markHead[] = {0, 0, 12, 0, 0, 0, 0, 12, 0, 0, 'L', 'e', 'n', 't', 'o'};
+            tempo.m_wFlags = 1;
+            if (tempo.SetHead(static_cast<short>(sizeof markHead), markHead) <= 0) return nullptr;
+        }
+        if (!doc.AddMsg(staff, &tempo, 1, 0)) return nullptr;
+
+        CQNMsg dynamic;
+        dynamic.m_byKind = QNMSG_DYNAMIC;
+        dynamic.m_byVoice = 1;
+        dynamic.m_wLengthCode = 6;
+        dynamic.m_nX = static_cast<short>(20 * ls);
+        dynamic.m_nY = static_cast<short>(-7 * ls);
+        if (!doc.AddMsg(staff, &dynamic, 1, 0)) return nullptr;
+
+        if (s == 0) {
+            CQNMsg chord;
+            chord.m_byKind = QNMSG_CHORD;
+            chord.m_byVoice = 1;
+            chord.m_wLengthCode = 3;
+            chord.m_nX = static_cast<short>(28 * ls);
+            CQNMsg* pChord = doc.AddMsg(staff, &chord, 1, 0);
+            if (!pChord) return nullptr;
+            CQNMsg member;
+            member = note;
+            member.m_nX = 0;
+            lone = doc.AddMsg(pChord, &member, 1, 0);
+            if (!lone) return nullptr;
+        }
+    }
+    doc.m_bModified = 1;
+    return lone;
+}
+
+// A page's pixels as one number: a print at 300 dpi has too many to keep every page's.
+uint64_t Digest(const std::vector<COLORREF>& pixels) {
+    uint64_t h = 1469598103934665603ull;
+    for (const COLORREF c : pixels) h = (h ^ c) * 1099511628211ull;
+    return pixels.empty() ? 0 : h;
+}
+
+constexpr int kFinePrintDpi = 300;
+
+class StaffSymbolThreadsTest : public PageThreadsTest {
+protected:
+    // The page-thread score with the staff symbols, saved and read back.
+    static std::unique_ptr<CQNDoc> ScoreWithStaffSymbols(LONG measures = kMeasures) {
+        auto doc = LoadedScore(measures);
+        if (!doc || !AddStaffSymbols(*doc)) return nullptr;
+        return ReadBack(*doc);
+    }
+
+    // Every page printed at 300 dpi: by the document's view one at a time (round -1),
+    // else dealt out to the threads by the round as DrawOnThreads deals them.
+    static std::vector<uint64_t> PrintDigests(CQNDoc& doc, int round) {
+        std::vector<uint64_t> drawn(static_cast<size_t>(doc.GetPageNum()));
+        if (round < 0) {
+            for (short p = 0; p < doc.GetPageNum(); ++p)
+                drawn[static_cast<size_t>(p)] = Digest(DrawPage(doc.m_View, doc, p, 1, 100, kFinePrintDpi));
+            return drawn;
+        }
+        ForPagesOnThreads(doc, round, [&](CScoreView& view, short p) {
+            drawn[static_cast<size_t>(p)] = Digest(DrawPage(view, doc, p, 1, 100, kFinePrintDpi));
+        });
+        return drawn;
+    }
+
+    static streambytes::Bytes Saved(CQNDoc& doc) { return SaveBytes(doc); }
+};
+
+// The staves' own symbols are drawn by every line that shows the staff: pages drawn on
+// threads, in screen passes and in print passes at 300 dpi, each round on a score just
+// read (the first drawing of every symbol happens on the threads), come out as drawn one
+// at a time, and the drawing of one line writes nothing another line's drawing reads.
+TEST_F(StaffSymbolThreadsTest, AStaffsOwnSymbolsDrawOnThreadsAsOneAtATime) {
+    auto base = ScoreWithStaffSymbols();
+    ASSERT_NE(base, nullptr);
+    ASSERT_GE(base->GetPageNum(), kThreads);
+    auto first = ReadBack(*base);
+    ASSERT_NE(first, nullptr);
+    const std::vector<Pixels> screen = DrawEachAlone(*first);
+    for (const Pixels& page : screen) ASSERT_FALSE(page.empty());
+    const std::vector<uint64_t> printed = PrintDigests(*first, -1);
+    for (const uint64_t page : printed) ASSERT_NE(page, 0u);
+
+    for (int round = 0; round < 2; ++round) {
+        const std::string when = "round " + std::to_string(round) + ", ";
+        auto fresh = ReadBack(*base);
+        ASSERT_NE(fresh, nullptr);
+        if (round == 0) {
+            ExpectSamePages(DrawOnThreads(*fresh, round, 0), screen, when);
+            EXPECT_TRUE(PrintDigests(*fresh, round) == printed) << when << "printed";
+        } else {
+            // A print first, on threads, of a score no pass has drawn.
+            EXPECT_TRUE(PrintDigests(*fresh, round) == printed) << when << "printed first";
+        }
+        BackToScreen(*fresh);
+        ExpectSamePages(DrawOnThreads(*fresh, round + 1, 0), screen, when + "after the print, ");
+    }
+}
+
+// What the staves' own symbols keep of their drawing does not depend on which line drew
+// them last: a save after the pages are drawn in order is the save after they are drawn
+// in reverse, and after they are drawn on threads; in the page-thread score and in a
+// saved score of the test data.
+TEST_F(StaffSymbolThreadsTest, ASaveAfterPagesDrawnInAnyOrderIsTheSame) {
+    auto cello = OpenedDataScore("voice-cello.stream");
+    ASSERT_NE(cello, nullptr);
+    ASSERT_NE(AddStaffSymbols(*cello), nullptr);
+    host::DrawOnce(*cello);
+    const std::unique_ptr<CQNDoc> scores[] = {ScoreWithStaffSymbols(), ReadBack(*cello)};
+    const char* const names[] = {"the page-thread score", "voice-cello.stream"};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(names[k]);
+        CQNDoc& base = *scores[k];
+        ASSERT_NE(scores[k], nullptr);
+        ASSERT_GE(base.GetPageNum(), 2);
+
+        auto forward = ReadBack(base);
+        ASSERT_NE(forward, nullptr);
+        DrawEachAlone(*forward);
+        const streambytes::Bytes want = Saved(*forward);
+        ASSERT_FALSE(want.empty());
+
+        auto reverse = ReadBack(base);
+        ASSERT_NE(reverse, nullptr);
+        for (short p = reverse->GetPageNum(); p-- > 0;) DrawPage(reverse->m_View, *reverse, p);
+        EXPECT_TRUE(Saved(*reverse) == want) << "in reverse";
+
+        for (int round = 0; round < 2; ++round) {
+            auto threaded = ReadBack(base);
+            ASSERT_NE(threaded, nullptr);
+            DrawOnThreads(*threaded, round, 0);
+            EXPECT_TRUE(Saved(*threaded) == want) << "on threads, round " << round;
+        }
+        // Printed on threads, then brought back to the screen.
+        auto printed = ReadBack(base);
+        ASSERT_NE(printed, nullptr);
+        DrawEachAlone(*printed);
+        DrawOnThreads(*printed, 0, 1);
+        BackToScreen(*printed);
+        EXPECT_TRUE(Saved(*printed) == want) << "after a print on threads";
+    }
+}
+
+// A chord of one note in a staff's own list: a pass gives the note the chord's parent,
+// the staff, as it gives a lone member in a measure the measure, before any page is drawn.
+TEST_F(StaffSymbolThreadsTest, ALoneChordMemberInAStaffsOwnListTakesTheChordsParent) {
+    auto doc = LoadedScore(16, 0, 16);
+    ASSERT_NE(doc, nullptr);
+    CQNMsg* lone = AddStaffSymbols(*doc);
+    ASSERT_NE(lone, nullptr);
+    CQNMsg* chord = dynamic_cast<CQNMsg*>(lone->m_pParent);
+    ASSERT_NE(chord, nullptr);
+    ASSERT_EQ(chord->m_byKind, QNMSG_CHORD);
+    CDC dc;
+    ASSERT_TRUE(dc.Attach(platform::CreateRasterDC(1, 1, kDpi)));
+    ASSERT_EQ(doc->m_View.QNOpen(&dc, doc.get(), 0), 1);
+    EXPECT_EQ(lone->m_pParent, chord->m_pParent);
+    EXPECT_EQ(lone->m_byParentType, QNOBJ_STAFF);
+    doc->m_View.QNClose();
+    ::DeleteDC(dc.Detach());
 }
 
 }  // namespace
