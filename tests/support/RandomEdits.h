@@ -881,7 +881,10 @@ inline std::string TwinAfterPass(Ctx& c, const Command& command, int then, int e
             if (at.kind == TwinPass::Picture) {
                 host::DrawOnce(*doc, at.dpi);
             } else if (at.kind == TwinPass::Print) {
-                bPassFailed = !hostcmd::Print(*doc, at.dpi);
+                // On the kind of context the prints after the call are made on, so that
+                // what the copy kept from this print is compared with what a first print
+                // there draws.
+                bPassFailed = printed::Print(*doc, at.dpi).size() != static_cast<size_t>(doc->GetPageNum());
             } else {
                 std::thread other([&] { hostcmd::DrawPagesOnAThread(*doc, at.dpi, 1); });
                 hostcmd::DrawPagesOnAThread(*doc, at.dpi, 0);
