@@ -105,6 +105,7 @@ private:
 }  // namespace
 
 short CScoreView::DrawBeam(CQNMsg& beam) {
+    if (CQNMsg* pOf = OfPass(beam); pOf != &beam) return pOf ? DrawBeam(*pOf) : 0;
     const short nCount = beam.GetMsgNum();
     if (nCount <= 0) return -1;
     if (!m_pDC || !m_pDC->m_hDC) return 1;
@@ -218,6 +219,10 @@ short CScoreView::DrawBeam(CQNMsg& beam) {
 }
 
 void CScoreView::AdjustBeam(CQNMsg& beam) {
+    if (CQNMsg* pOf = OfPass(beam); pOf != &beam) {
+        if (pOf) AdjustBeam(*pOf);
+        return;
+    }
     if (beam.GetMsgNum() < 2) return;
     CBeamPass pass(*this, beam);
     CBeamLayout layout;

@@ -26,6 +26,7 @@ CQNMsg* LoneChordMember(CQNMsg& chord) {
 }
 
 short CScoreView::DrawChord(CQNMsg& chord, int nPass, int bStem, int nUnused1, int nUnused2) {
+    if (CQNMsg* pOf = OfPass(chord); pOf != &chord) return pOf ? DrawChord(*pOf, nPass, bStem, nUnused1, nUnused2) : 0;
     (void)nUnused1;
     (void)nUnused2;
     if (!m_pDC || !m_pDC->m_hDC) return 1;

@@ -35,6 +35,7 @@ int KeyPosition(int nKind, int nClef, int i, short* pPos) {
 }
 
 short CScoreView::DrawMeasClef(CQNMeas& meas) {
+    if (CQNMeas* pOf = OfPass(meas); pOf != &meas) return pOf ? DrawMeasClef(*pOf) : 0;
     if (!m_pDC) return 0;
     const int clefLead = m_pCtrlTool ? m_pCtrlTool->m_wClefGap : 2;
     const int lead = MulDiv(clefLead, MulDiv(m_nLineSpace, m_nLineSizePercent, 100), 4);
@@ -78,6 +79,7 @@ short CScoreView::DrawMeasClef(CQNMeas& meas) {
 }
 
 short CScoreView::DrawClef(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawClef(*pOf) : 0;
     const STMARK* pMark = ClefMark(static_cast<short>(msg.m_wLengthCode));
     if (!pMark) return -1;
     if (!m_pDC) return 0;
@@ -120,6 +122,7 @@ short CScoreView::DrawClef(CQNMsg& msg) {
 }
 
 short CScoreView::DrawKeysign(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawKeysign(*pOf) : 0;
     const int code = msg.m_wLengthCode;
     if (!m_pDC || code <= 0 || code >= static_cast<int>(std::size(codeAcci)) || codeAcci[code] == 0) return 1;
     CQNMeas* pMeas = msg.m_byParentType == QNOBJ_MEAS ? static_cast<CQNMeas*>(msg.m_pParent) : nullptr;
@@ -138,6 +141,7 @@ short CScoreView::DrawKeysign(CQNMsg& msg) {
 }
 
 short CScoreView::DrawMeasKey(CQNMeas& meas) {
+    if (CQNMeas* pOf = OfPass(meas); pOf != &meas) return pOf ? DrawMeasKey(*pOf) : 0;
     if (meas.m_byClef == 0) return 0;
     if (!m_pDC) return 1;
     const int keyLead = m_nKeyLead != kNoLead ? m_nKeyLead : m_pCtrlTool ? m_pCtrlTool->m_wKeyGap : 4;
@@ -200,6 +204,7 @@ short CScoreView::ChangeKeySign(CQNMsg& msg) {
 }
 
 short CScoreView::CalcKeyOffset(CQNMeas* pMeas) {
+    if (CQNMeas* pOf = pMeas ? OfPass(*pMeas) : nullptr; pOf != pMeas) return pOf ? CalcKeyOffset(pOf) : 0;
     if (!pMeas) return 0;
     const int keyLead = m_nKeyLead != kNoLead ? m_nKeyLead : m_pCtrlTool ? m_pCtrlTool->m_wKeyGap : 4;
     const int keySpace = m_pCtrlTool ? m_pCtrlTool->m_wKeyGap2 : 1;
@@ -209,6 +214,10 @@ short CScoreView::CalcKeyOffset(CQNMeas* pMeas) {
 }
 
 void CScoreView::CalcMaxKey(CQNBlock* pBlock) {
+    if (CQNBlock* pOf = pBlock ? OfPass(*pBlock) : nullptr; pOf != pBlock) {
+        if (pOf) CalcMaxKey(pOf);
+        return;
+    }
     if (!pBlock) return;
     const short nStaves = pBlock->GetStaffNum();
     int prevMax = 0;

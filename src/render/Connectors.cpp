@@ -148,6 +148,7 @@ std::pair<LONG, LONG> GroupSpan(const CScoreView& view, CQNBlock& block, int f, 
 }  // namespace
 
 int CScoreView::DrawConnect(CQNBlock& block) {
+    if (CQNBlock* pOf = OfPass(block); pOf != &block) return pOf ? DrawConnect(*pOf) : 0;
     const short n = block.GetStaffNum();
     if (!m_pDC || n < 1 || block.m_arrStaffY.GetSize() < n || block.m_arrMeasX.GetSize() < 1) return 1;
     bool bAny = false;
@@ -239,6 +240,7 @@ int CScoreView::DrawDoubleBracket(int x, int nTop, int nBottom, COLORREF cr) {
 }
 
 short CScoreView::GetDispXByBrace(CQNBlock& block) {
+    if (CQNBlock* pOf = OfPass(block); pOf != &block) return pOf ? GetDispXByBrace(*pOf) : 0;
     if (!m_pDC) return 0;
     const GroupRooms rooms = MeasureRooms(*this);
     int room = 0;
@@ -261,6 +263,7 @@ short CScoreView::GetDispXByBrace(CQNBlock& block) {
 }
 
 short CScoreView::GetBraceReach(CQNBlock& block) {
+    if (CQNBlock* pOf = OfPass(block); pOf != &block) return pOf ? GetBraceReach(*pOf) : 0;
     const BraceShape shape(m_pCtrlTool);
     LONG reach = 0;
     for (const StaffGroup& g : LineGroups(block)) {
@@ -272,6 +275,7 @@ short CScoreView::GetBraceReach(CQNBlock& block) {
 }
 
 int CScoreView::DrawMeasNum(CQNBlock& block) {
+    if (CQNBlock* pOf = OfPass(block); pOf != &block) return pOf ? DrawMeasNum(*pOf) : 0;
     if (block.m_byBlockKind == QNBLOCK_OSSIA) return 0;
     if (!m_pDC || !m_pDoc || !m_pCtrlTool || block.GetStaffNum() < 1 || block.m_arrStaffY.GetSize() < 1) return 1;
     CQNStaff* pFirstStaff = m_pDoc->GetStaff(0, 0);

@@ -7,6 +7,7 @@
 #include "render/ScoreView.h"
 
 short CScoreView::DrawCustomSymbolMsg(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawCustomSymbolMsg(*pOf) : 0;
     if (!m_pDC) return 1;
     BYTE* pHead = nullptr;
     const short len = msg.GetHead(pHead);

@@ -25,6 +25,7 @@ bool MakeThinPen(CPen& pen, int nDpi, COLORREF cr) {
 }  // namespace
 
 short CScoreView::DrawVabPedal(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawVabPedal(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent, s = m_nLineSpace;
     const short x0 = SymbolDrawX(m_lOrgX, msg), y0 = ScaledDrawY(m_lOrgY, msg, P);
@@ -66,6 +67,7 @@ short CScoreView::DrawVabPedal(CQNMsg& msg) {
 }
 
 short CScoreView::DrawTrills(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawTrills(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent;
     const short x0 = SymbolDrawX(m_lOrgX, msg), y0 = ScaledDrawY(m_lOrgY, msg, P);
@@ -91,6 +93,7 @@ short CScoreView::DrawTrills(CQNMsg& msg) {
 }
 
 short CScoreView::DrawRolled_chord(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawRolled_chord(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent, s = m_nLineSpace;
     const short x1 = SymbolDrawX(m_lOrgX, msg), y1 = ScaledDrawY(m_lOrgY, msg, P);
@@ -163,6 +166,7 @@ short CScoreView::DrawRolled_chord(CQNMsg& msg) {
 }
 
 short CScoreView::DrawN(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawN(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent, s = m_nLineSpace;
     const short x0 = SymbolDrawX(m_lOrgX, msg), y0 = ScaledDrawY(m_lOrgY, msg, P);
@@ -180,6 +184,7 @@ short CScoreView::DrawN(CQNMsg& msg) {
 }
 
 short CScoreView::DrawInversM(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawInversM(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent, s = m_nLineSpace;
     if (msg.m_nCx < s) msg.m_nCx = static_cast<short>(s);

@@ -43,6 +43,7 @@ constexpr int kCodaTextHeader = 5;
 }  // namespace
 
 short CScoreView::DrawSingle_Msg(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawSingle_Msg(*pOf) : 0;
     if (!m_pDC) return 1;
     short x = SymbolDrawX(m_lOrgX, msg);
     const short y = MeasScaledDrawY(m_lOrgY, msg, m_nStaffSizePercent);
@@ -59,6 +60,7 @@ short CScoreView::DrawSingle_Msg(CQNMsg& msg) {
 }
 
 short CScoreView::DrawMark(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawMark(*pOf) : 0;
     if (!m_pDC) return 1;
     const CQNMeas* pMeas = SymbolMeas(msg);
     const short x = static_cast<short>(m_lOrgX + (pMeas ? pMeas->MeasXToAbsX(msg.m_nX) : msg.m_nX));
@@ -71,6 +73,7 @@ short CScoreView::DrawMark(CQNMsg& msg) {
 }
 
 short CScoreView::DrawDynamic(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawDynamic(*pOf) : 0;
     if (!m_pDC) return 1;
     const char c = static_cast<char>(TableGlyph(CodeDyn, msg.m_wLengthCode));
     const short x = SymbolDrawX(m_lOrgX, msg), y = ScaledDrawY(m_lOrgY, msg, m_nStaffSizePercent);
@@ -97,6 +100,7 @@ CSize CQNDynamicMsg::DrawMsg(CDC* pDC, short x, short y) {
 }
 
 short CScoreView::DrawGerneralFont(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawGerneralFont(*pOf) : 0;
     const unsigned nDigit = static_cast<WORD>(msg.m_nValue);
     if (nDigit > 5) return -1;
     if (!m_pDC) return 1;
@@ -110,6 +114,7 @@ short CScoreView::DrawGerneralFont(CQNMsg& msg) {
 }
 
 short CScoreView::DrawCoda(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawCoda(*pOf) : 0;
     if (msg.m_nHeadType == 1) return DrawCodaEx(msg);
     if (msg.m_nValue == 0) return -1;
     if (!m_pDC) return 1;
@@ -141,6 +146,7 @@ short CScoreView::DrawCoda(CQNMsg& msg) {
 }
 
 short CScoreView::DrawCodaEx(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawCodaEx(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent;
     const short x0 = SymbolDrawX(m_lOrgX, msg), y0 = MeasScaledDrawY(m_lOrgY, msg, P);
@@ -201,6 +207,7 @@ short CScoreView::DrawCodaEx(CQNMsg& msg) {
 }
 
 short CScoreView::DrawMidiShortMsg(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawMidiShortMsg(*pOf) : 0;
     if (m_bPrint || !CQNCtrlTool::m_bShowMidiEvent || msg.m_wLengthCode == 0 || !m_pDC) return 1;
     const CQNMeas* pMeas = SymbolMeas(msg);
     const short x = static_cast<short>(m_lOrgX + (pMeas ? pMeas->MeasXToAbsX(msg.m_nX) : msg.m_nX));

@@ -25,6 +25,7 @@ bool MakeOutlinePen(CPen& pen, int nWidth, COLORREF cr) {
 }  // namespace
 
 short CScoreView::DrawMsgLine(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawMsgLine(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent;
     LONG x1 = SymbolDrawX(m_lOrgX, msg), y1 = ScaledDrawY(m_lOrgY, msg, P);
@@ -63,6 +64,7 @@ short CScoreView::DrawMsgLine(CQNMsg& msg) {
 }
 
 short CScoreView::DrawCDCrescendo(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawCDCrescendo(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent;
     const short xA = SymbolDrawX(m_lOrgX, msg), yA = ScaledDrawY(m_lOrgY, msg, P);
@@ -83,6 +85,7 @@ short CScoreView::DrawCDCrescendo(CQNMsg& msg) {
 }
 
 short CScoreView::DrawCurvedLine(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawCurvedLine(*pOf) : 0;
     if (!m_pDC) return 1;
     const int P = m_nStaffSizePercent;
     // A page-level elbow line keeps its stored y; one in a measure scales it.
@@ -149,8 +152,19 @@ static short DrawBoxSymbol(CScoreView& view, CQNMsg& msg, BoxShape shape) {
     return 1;
 }
 
-short CScoreView::DrawEllipse(CQNMsg& msg) { return DrawBoxSymbol(*this, msg, BoxShape::Ellipse); }
-short CScoreView::DrawRectangle(CQNMsg& msg) { return DrawBoxSymbol(*this, msg, BoxShape::Rectangle); }
-short CScoreView::DrawRoundRectangle(CQNMsg& msg) { return DrawBoxSymbol(*this, msg, BoxShape::RoundRect); }
+short CScoreView::DrawEllipse(CQNMsg& msg) {
+    CQNMsg* pOf = OfPass(msg);
+    return pOf ? DrawBoxSymbol(*this, *pOf, BoxShape::Ellipse) : 0;
+}
+
+short CScoreView::DrawRectangle(CQNMsg& msg) {
+    CQNMsg* pOf = OfPass(msg);
+    return pOf ? DrawBoxSymbol(*this, *pOf, BoxShape::Rectangle) : 0;
+}
+
+short CScoreView::DrawRoundRectangle(CQNMsg& msg) {
+    CQNMsg* pOf = OfPass(msg);
+    return pOf ? DrawBoxSymbol(*this, *pOf, BoxShape::RoundRect) : 0;
+}
 
 short CScoreView::DrawBezierLine(CQNMsg&) { return 1; }

@@ -12,11 +12,13 @@
 #include "render/ScoreView.h"
 #include "render/detail/TextFont.h"
 
-void CScoreView::DrawHeaderFooterMsg(CQNPage& pageIn, CQNMsg& msg, int bHeader) {
-    // A host's page when the pass draws a copy of its document.
-    CQNPage* pPage = OfPass(pageIn);
-    if (!pPage) return;
-    CQNPage& page = *pPage;
+void CScoreView::DrawHeaderFooterMsg(CQNPage& page, CQNMsg& msg, int bHeader) {
+    CQNPage* pPageOf = OfPass(page);
+    CQNMsg* pMsgOf = OfPass(msg);
+    if (pPageOf != &page || pMsgOf != &msg) {
+        if (pPageOf && pMsgOf) DrawHeaderFooterMsg(*pPageOf, *pMsgOf, bHeader);
+        return;
+    }
     BYTE* pHead = nullptr;
     const int len = msg.GetHead(pHead);
     if (!pHead || len < 2 * tagHEADER_FOOTER::kSize) return;
@@ -35,6 +37,10 @@ void CScoreView::DrawHeaderFooterMsg(CQNPage& pageIn, CQNMsg& msg, int bHeader) 
 
 void CScoreView::DrawHeaderFooter(CQNPage& page, tagHEADER_FOOTER* pRecord, const char* pszText, int nLength,
                                   int bHeader) {
+    if (CQNPage* pOf = OfPass(page); pOf != &page) {
+        if (pOf) DrawHeaderFooter(*pOf, pRecord, pszText, nLength, bHeader);
+        return;
+    }
     if (!m_pDC || !pRecord || !pszText || nLength <= 0) return;
     if (m_nPageNo <= static_cast<int>(pRecord->wFirstPage)) return;
 

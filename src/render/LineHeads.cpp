@@ -30,6 +30,7 @@ bool TimeDiffers(const CQNMeas& a, const CQNMeas& b) {
 }  // namespace
 
 short CScoreView::DrawMeasLeftBarA(CQNMeas* pMeas, short x) {
+    if (CQNMeas* pOf = pMeas ? OfPass(*pMeas) : nullptr; pOf != pMeas) return pOf ? DrawMeasLeftBarA(pOf, x) : 0;
     if (!pMeas || !m_pDC) return 0;
     const CQNStaff* pStaff = pMeas->GetParentStaff();
     const int p = pStaff && pStaff->m_nValue > 0 ? pStaff->m_nValue : 100;
@@ -90,6 +91,8 @@ short CScoreView::DrawMeasLeftBarA(CQNMeas* pMeas, short x) {
 }
 
 short CScoreView::DrawMeasClefA(CQNMeas* pMeas, BYTE* pClefState, short x, int bFirst) {
+    if (CQNMeas* pOf = pMeas ? OfPass(*pMeas) : nullptr; pOf != pMeas)
+        return pOf ? DrawMeasClefA(pOf, pClefState, x, bFirst) : 0;
     if (!pMeas) return 0;
     if (bFirst) {
         if (pClefState) *pClefState = pMeas->m_byClef;
@@ -105,6 +108,8 @@ short CScoreView::DrawMeasClefA(CQNMeas* pMeas, BYTE* pClefState, short x, int b
 
 short CScoreView::DrawMeasKeySignA(CQNMeas* pMeas, BYTE* pKeyKind, short* pKeyCount, short x, int bFirst,
                                    short* pExtra) {
+    if (CQNMeas* pOf = pMeas ? OfPass(*pMeas) : nullptr; pOf != pMeas)
+        return pOf ? DrawMeasKeySignA(pOf, pKeyKind, pKeyCount, x, bFirst, pExtra) : 0;
     if (pExtra) *pExtra = 0;
     if (!pMeas || !pKeyKind || !pKeyCount) return 0;
     const BYTE attr = pMeas->m_byViewAttr & (kKeyShown | kKeyHidden);
@@ -184,6 +189,8 @@ short CScoreView::DrawMeasKeySignA(CQNMeas* pMeas, BYTE* pKeyKind, short* pKeyCo
 }
 
 short CScoreView::DrawMeasTimeSignA(CQNMeas* pMeas, LONG nFirstMeas, short nColumn, short x) {
+    if (CQNMeas* pOf = pMeas ? OfPass(*pMeas) : nullptr; pOf != pMeas)
+        return pOf ? DrawMeasTimeSignA(pOf, nFirstMeas, nColumn, x) : 0;
     if (!pMeas) return 0;
     const BYTE attr = pMeas->m_byViewAttr & (kTimeShown | kTimeHidden);
     if (attr == kTimeHidden) return 0;

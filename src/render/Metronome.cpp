@@ -327,6 +327,7 @@ CSize CQNMetronomMsg::DrawVersion1(CDC* pDC, CRect* pAnchor, CFontDatas* pFontDa
 }
 
 short CScoreView::DrawMetronome(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawMetronome(*pOf) : 0;
     if (!m_pDC) return 1;
     const CQNMeas* pMeas = SymbolMeas(msg);
     const short x = static_cast<short>(m_lOrgX + (pMeas ? pMeas->GetRealPosX(&msg) : msg.m_nX));

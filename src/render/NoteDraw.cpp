@@ -99,6 +99,8 @@ CQNStaff* CScoreView::GetNoteViewStaff(const CQNMsg& note) {
 CSize CScoreView::GetNoteHeadSize() { return GetTextExtent(static_cast<char>(codeStdHead[2])); }
 
 short CScoreView::DrawNote(CQNMsg& note, int nPass, unsigned char byMode, int bStem, int bNoFlag, int bDisplaced) {
+    if (CQNMsg* pOf = OfPass(note); pOf != &note)
+        return pOf ? DrawNote(*pOf, nPass, byMode, bStem, bNoFlag, bDisplaced) : 0;
     if (!m_pDC || !m_pDC->m_hDC || !m_pDoc) return 0;
     CQNMeas* pMeas = NoteMeasure(note);
     const LONG ox = m_lOrgX, oy = m_lOrgY;
@@ -199,6 +201,7 @@ bool CScoreView::IsVoiceHidden(const CQNMsg& msg) const {
 }
 
 short CScoreView::DrawHead(CQNMsg& note, short x0, short y0, short nStem, int bNotDisplaced, unsigned char byMode) {
+    if (CQNMsg* pOf = OfPass(note); pOf != &note) return pOf ? DrawHead(*pOf, x0, y0, nStem, bNotDisplaced, byMode) : 0;
     if (!m_pDC || !m_pDC->m_hDC || !m_pDoc) return 0;
     const short style = note.m_nHeadType;
     const int code = NoteLengthIndex(note);
@@ -381,6 +384,8 @@ void CScoreView::DrawDots(LONG x, LONG y, int nCount, unsigned char byMode, LONG
 
 short CScoreView::DrawNoteBar_Tail(CQNMsg& note, short x, short y, short w, short nStem, int nUnused,
                                    unsigned char byMode, int bNoFlag) {
+    if (CQNMsg* pOf = OfPass(note); pOf != &note)
+        return pOf ? DrawNoteBar_Tail(*pOf, x, y, w, nStem, nUnused, byMode, bNoFlag) : 0;
     (void)nUnused;
     const CSize off = GetFontBarPos(note, w, nStem);
     const LONG sx = x + off.cx, sy = y + off.cy;

@@ -41,6 +41,7 @@ int DerivedAccidental(CQNMsg& note) {
 }  // namespace
 
 short CScoreView::DrawNoteMarks(CQNMsg& note, short w, unsigned char byMode) {
+    if (CQNMsg* pOf = OfPass(note); pOf != &note) return pOf ? DrawNoteMarks(*pOf, w, byMode) : 0;
     if (!m_pDC || !m_pDC->m_hDC) return 1;
     const UINT alignOld = m_pDC->SetTextAlign(TA_CENTER | TA_BASELINE);
     const LONG ox = m_lOrgX, oy = m_lOrgY;
@@ -108,6 +109,7 @@ short CScoreView::DrawNoteMarks(CQNMsg& note, short w, unsigned char byMode) {
 }
 
 short CScoreView::DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift) {
+    if (CQNMsg* pOf = OfPass(note); pOf != &note) return pOf ? DrawSubMsgs(*pOf, bDrawLinks, nShift) : 0;
     const ChildWalkDepth depth;
     if (ChildWalkDepth::TooDeep()) return 1;
     const LONG ox = m_lOrgX, oy = m_lOrgY;

@@ -53,6 +53,7 @@ ChordParts ParseChord(const CQNMsg& msg) {
 }  // namespace
 
 short CScoreView::DrawChordText(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawChordText(*pOf) : 0;
     if (!m_pDC || !m_pCtrlTool) return 0;
     const int H = std::abs(MulDiv(m_pCtrlTool->m_lfFont2.lfHeight, m_nLogPixelsY, 72));
     // Chord texts are heavy; the settings keep the weight the user chose.
@@ -190,6 +191,7 @@ short CScoreView::DrawChordText(CQNMsg& msg) {
 }
 
 short CScoreView::DrawFretboard(CQNMsg& msg, int bShowGrid) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawFretboard(*pOf, bShowGrid) : 0;
     if (!m_pDC || !m_pCtrlTool) return 1;
     const short savedX = msg.m_nX, savedY = msg.m_nY;
     const BYTE* p = msg.m_pHead;

@@ -39,10 +39,29 @@ CQNMsg* ChildAt(CQNObject& owner, int nIndex) {
     return bStale ? nullptr : const_cast<CQNMsg*>(p);
 }
 
-int ChildIndex(CQNObject& owner, const CQNMsg& child) {
-    for (int i = 0; i < owner.m_arrMsgEntry.GetSize(); ++i)
-        if (ChildAt(owner, i) == &child) return i;
-    return -1;
+// Owners nest no deeper than this below a measure or a page's symbol.
+constexpr int kMaxDepth = 64;
+
+// The way down from an owner to a symbol, a child index a level: the symbol may be
+// listed by the owner, or by a symbol the owner holds (a chord's or beam's members name
+// the chord's own owner as theirs). False when it stands nowhere below the owner.
+bool PathUnder(CQNObject& owner, const CQNMsg& msg, std::vector<int>& path, int depth) {
+    if (depth >= kMaxDepth) return false;
+    const int n = owner.m_arrMsgEntry.GetSize();
+    for (int i = 0; i < n; ++i) {
+        if (ChildAt(owner, i) != &msg) continue;
+        path.push_back(i);
+        return true;
+    }
+    // Only owned children are gone into: a reference may lead back up.
+    for (int i = 0; i < n; ++i) {
+        CQNMsg* pChild = owner.m_arrMsgEntry.GetAt(i)->byOwned == 1 ? ChildAt(owner, i) : nullptr;
+        if (!pChild || pChild->m_arrMsgEntry.GetSize() == 0) continue;
+        path.push_back(i);
+        if (PathUnder(*pChild, msg, path, depth + 1)) return true;
+        path.pop_back();
+    }
+    return false;
 }
 
 }  // namespace
@@ -87,34 +106,35 @@ CQNMsg* Symbol(CQNDoc& from, CQNDoc& to, CQNMsg& msg) {
                       std::pair{&from.m_FooterMsg, &to.m_FooterMsg}})
         if (&msg == pair.first) return pair.second;
     if (DocOf(msg) != &from) return &msg;
-    // The way down from the symbol's top owner, a child index a level.
-    std::vector<int> path;
-    const CQNMsg* p = &msg;
-    for (int depth = 0; depth < 64; ++depth) {
-        CQNObject* pOwner = p->m_pParent;
-        if (!pOwner) break;
-        if (pOwner->m_byObjectType == QNOBJ_MEAS) {
-            const int i = ChildIndex(*pOwner, *p);
-            CQNMeas* pMeas = i >= 0 ? Measure(from, to, *static_cast<CQNMeas*>(pOwner)) : nullptr;
-            CQNMsg* pAt = pMeas ? ChildAt(*pMeas, i) : nullptr;
-            for (auto it = path.rbegin(); pAt && it != path.rend(); ++it) pAt = ChildAt(*pAt, *it);
-            return pAt;
-        }
-        if (pOwner->m_byObjectType != QNOBJ_MSG) break;
-        const int i = ChildIndex(*pOwner, *p);
-        if (i < 0) return nullptr;
-        path.push_back(i);
-        p = static_cast<const CQNMsg*>(pOwner);
+    // The symbol's top owner: the measure above it, or a page's own symbol.
+    const CQNMsg* pTop = &msg;
+    CQNMeas* pMeas = nullptr;
+    for (int depth = 0; depth < kMaxDepth; ++depth) {
+        CQNObject* pOwner = pTop->m_pParent;
+        if (pOwner && pOwner->m_byObjectType == QNOBJ_MEAS) pMeas = static_cast<CQNMeas*>(pOwner);
+        if (!pOwner || pOwner->m_byObjectType != QNOBJ_MSG) break;
+        pTop = static_cast<const CQNMsg*>(pOwner);
     }
-    // A page's own symbol, or one under it.
-    if (p->m_pPage && p->m_pPage != DocumentSymbolPage() && p->m_pPage->m_pDoc == &from) {
-        CQNPage* pPage = Page(from, to, *p->m_pPage);
-        const int i = IndexIn(p->m_pPage->m_arrMsg, p);
+    CQNObject* pFrom = pMeas;
+    CQNObject* pTo = pMeas ? Measure(from, to, *pMeas) : nullptr;
+    if (!pMeas) {
+        if (!pTop->m_pPage || pTop->m_pPage == DocumentSymbolPage() || pTop->m_pPage->m_pDoc != &from) return nullptr;
+        CQNPage* pPage = Page(from, to, *pTop->m_pPage);
+        const int i = IndexIn(pTop->m_pPage->m_arrMsg, pTop);
         CQNMsg* pAt = pPage && i >= 0 && i < pPage->m_arrMsg.GetSize() ? pPage->m_arrMsg.GetAt(i) : nullptr;
-        for (auto it = path.rbegin(); pAt && it != path.rend(); ++it) pAt = ChildAt(*pAt, *it);
-        return pAt;
+        if (pTop == &msg) return pAt;
+        pFrom = const_cast<CQNMsg*>(pTop);
+        pTo = pAt;
     }
-    return nullptr;
+    std::vector<int> path;
+    if (!pTo || !PathUnder(*pFrom, msg, path, 0)) return nullptr;
+    CQNMsg* pAt = nullptr;
+    for (int i : path) {
+        pAt = ChildAt(*pTo, i);
+        if (!pAt) return nullptr;
+        pTo = pAt;
+    }
+    return pAt;
 }
 
 }  // namespace passobjects

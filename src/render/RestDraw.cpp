@@ -29,6 +29,7 @@ BYTE RestGlyph(int code) { return code == 2 ? codeRest[1] : codeRest[code]; }
 }  // namespace
 
 short CScoreView::DrawRest(CQNMsg& rest, unsigned char byMode) {
+    if (CQNMsg* pOf = OfPass(rest); pOf != &rest) return pOf ? DrawRest(*pOf, byMode) : 0;
     const int code = rest.m_wLengthCode;
     if (code >= kRestCodes) return -1;
     if (!m_pDC || !m_pDC->m_hDC || !m_pDoc) return 1;
@@ -106,6 +107,7 @@ void CScoreView::DrawSlashRest(int x, int y, COLORREF cr, unsigned char byMode) 
 }
 
 short CScoreView::DrawLongrest(CQNMsg& rest) {
+    if (CQNMsg* pOf = OfPass(rest); pOf != &rest) return pOf ? DrawLongrest(*pOf) : 0;
     if (!m_pDC || !m_pDC->m_hDC) return 1;
     const CQNMeas* pMeas = NoteMeasure(rest);
     const LONG cw = pMeas ? pMeas->m_nWidth : 0;
@@ -154,6 +156,7 @@ short CScoreView::DrawLongrest(CQNMsg& rest) {
 }
 
 short CScoreView::DrawPreviewNoteEx(CQNMsg& note) {
+    if (CQNMsg* pOf = OfPass(note); pOf != &note) return pOf ? DrawPreviewNoteEx(*pOf) : 0;
     if (!m_pDC || !m_pDC->m_hDC) return 1;
     const LONG ox = m_lOrgX, oy = m_lOrgY;
     const short x = static_cast<short>(ox + note.m_nX), y = static_cast<short>(oy + note.m_nY);
@@ -169,6 +172,7 @@ short CScoreView::DrawPreviewNoteEx(CQNMsg& note) {
 }
 
 short CScoreView::DrawPreviewRestEx(CQNMsg& rest) {
+    if (CQNMsg* pOf = OfPass(rest); pOf != &rest) return pOf ? DrawPreviewRestEx(*pOf) : 0;
     const int code = rest.m_wLengthCode;
     if (code > 8 || RestGlyph(code) == 0) return -1;
     if (!m_pDC || !m_pDC->m_hDC) return 1;

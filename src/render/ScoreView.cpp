@@ -35,6 +35,10 @@ int CScoreView::CreateCustomFont() {
 }
 
 void CScoreView::MakeControlPointOfBeam(CQNMsg* pBeam, int* pX, int* pY, int nStartX, int nEndX) {
+    if (CQNMsg* pOf = pBeam ? OfPass(*pBeam) : nullptr; pOf != pBeam) {
+        if (pOf) MakeControlPointOfBeam(pOf, pX, pY, nStartX, nEndX);
+        return;
+    }
     if (!pBeam || pBeam->GetMsgNum() == 0) return;
     if (pBeam->m_arrCtrlPoint.GetSize() == 0) {
         PassAllocationLock lock(PassAllocationMutex());

@@ -8,6 +8,17 @@
 // device context of its own, all passes at one resolution; the output is the same as
 // drawn one at a time. The same page on two threads, a screen and a print pass at once,
 // or any edit, load or save of the document meanwhile are not supported.
+//
+// A pass at another resolution than the screen's draws a copy of the document. Every
+// public routine below that takes a page, line, measure or symbol, handed the host's
+// own during such a pass, works on the copy's object that stands in its place (and
+// does nothing, returning 0, when the copy has none there): it draws what the pass
+// draws, and the host's document keeps the screen's geometry. Left to the object
+// handed in: the routines that answer with objects (GetChordStatus, GetNoteViewStaff),
+// those that read only what the copy holds alike (GetColorByVoice, IsVoiceHidden,
+// IsConnectStaff, ChangeKeySign), CorrectSubMsgPos, which sets the value handed in,
+// those that draw nothing (DrawCtrlRectOfBlock, DrawBezierLine) and VirtualDrawBlock,
+// a pass of its own on the line's document.
 #pragma once
 
 #include <memory>
@@ -634,7 +645,9 @@ private:
     void KeepScreenState();
     void BackToScreenState();
     // The object of the pass's copy a host hands in from its document (itself otherwise;
-    // null when the copy has none there).
+    // null when the copy has none there). The one way the public routines find what
+    // they draw: each re-enters itself with the copy's object when this gives another,
+    // and the pass's own calls, which hand in the copy's objects, pay an ownership check.
     CQNPage* OfPass(CQNPage& page);
     CQNBlock* OfPass(CQNBlock& line);
     CQNMeas* OfPass(CQNMeas& meas);

@@ -148,6 +148,7 @@ void CScoreView::DrawThickDash(LONG x1, LONG y1, LONG x2, LONG y2, COLORREF cr, 
 }
 
 short CScoreView::DrawBarLine(CQNMeas& meas, WORD wPercent, short nEndX, int bStart) {
+    if (CQNMeas* pOf = OfPass(meas); pOf != &meas) return pOf ? DrawBarLine(*pOf, wPercent, nEndX, bStart) : 0;
     if (!m_pDC) return 0;
     const CQNStaff* pStaff = meas.GetParentStaff();
     const WORD p = MeasPercent(meas, wPercent);
@@ -233,6 +234,7 @@ short CScoreView::DrawBarLine(CQNMeas& meas, WORD wPercent, short nEndX, int bSt
 }
 
 short CScoreView::DrawTimeSig(CQNMeas& meas) {
+    if (CQNMeas* pOf = OfPass(meas); pOf != &meas) return pOf ? DrawTimeSig(*pOf) : 0;
     if (!m_pDC || meas.m_byTimeSigKind > 3) return 0;
     const CQNStaff* pStaff = meas.GetParentStaff();
     const int p = pStaff && pStaff->m_nValue > 0 ? pStaff->m_nValue : 100;
@@ -271,7 +273,8 @@ short CScoreView::DrawTimeSig(CQNMeas& meas) {
     return static_cast<short>(lead + w);
 }
 
-short CScoreView::DrawMeasHead(CQNMeas& meas, short) {
+short CScoreView::DrawMeasHead(CQNMeas& meas, short nUnused) {
+    if (CQNMeas* pOf = OfPass(meas); pOf != &meas) return pOf ? DrawMeasHead(*pOf, nUnused) : 0;
     const int headGap = m_pCtrlTool ? m_pCtrlTool->m_wSetting41 : 7;
     const int gap = MulDiv(headGap, m_nLineSpace, 4);
     if (m_byHeadParts & 1) DrawMeasClef(meas);

@@ -11,6 +11,7 @@ constexpr short kHeadStandard = 1, kHeadCross = 2, kHeadSlash = 3, kHeadBox = 4;
 }  // namespace
 
 CSize CScoreView::GetFontBarPos(CQNMsg& note, short nHeadWidth, short nStem) {
+    if (CQNMsg* pOf = OfPass(note); pOf != &note) return pOf ? GetFontBarPos(*pOf, nHeadWidth, nStem) : CSize(0, 0);
     (void)nHeadWidth;
     switch (static_cast<short>(note.m_lValue & 0xFFFF)) {
         case 0: {
@@ -28,6 +29,7 @@ CSize CScoreView::GetFontBarPos(CQNMsg& note, short nHeadWidth, short nStem) {
 }
 
 CSize CScoreView::GetBarPos(CQNMsg& note, short nHeadWidth, short nStem) {
+    if (CQNMsg* pOf = OfPass(note); pOf != &note) return pOf ? GetBarPos(*pOf, nHeadWidth, nStem) : CSize(0, 0);
     // The stem-connection mode is the low word of the note's tuplet field.
     const short mode = static_cast<short>(note.m_lValue & 0xFFFF);
     const short style = note.m_nHeadType;

@@ -26,6 +26,7 @@ CQNCtrlPoint* Handle0(CQNMsg& msg) { return msg.m_arrCtrlPoint.GetSize() > 0 ? m
 }  // namespace
 
 short CScoreView::DrawMultiText(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawMultiText(*pOf) : 0;
     if (msg.m_wHeadLen == 0 || !msg.m_pHead) return 1;
     if (!m_pDC || !m_pDoc) return 0;
     CQNMeas* pMeas = msg.m_byParentType == QNOBJ_MEAS ? static_cast<CQNMeas*>(msg.m_pParent) : nullptr;
@@ -45,6 +46,7 @@ short CScoreView::DrawMultiText(CQNMsg& msg) {
 }
 
 short CScoreView::DrawTextMsg(CQNMsg& msg) {
+    if (CQNMsg* pOf = OfPass(msg); pOf != &msg) return pOf ? DrawTextMsg(*pOf) : 0;
     if (!m_pDC || !m_pDoc || !m_pCurMeas) return 1;
     BYTE* pLines = nullptr;
     const int len = m_pCurMeas->GetHead(pLines);

@@ -125,6 +125,7 @@ void CScoreView::DrawStackedArcs(CQNMsg& link, LONG x1, LONG y1, LONG x2, LONG y
 }
 
 short CScoreView::DrawTieSlur(CQNMsg& link, int bOwned) {
+    if (CQNMsg* pOf = OfPass(link); pOf != &link) return pOf ? DrawTieSlur(*pOf, bOwned) : 0;
     CQNMsg* pStart = LinkedNote(link, link.m_lValue);
     CQNMsg* pEnd = LinkedNote(link, link.m_lNoteHeight);
     CQNMsg* pOther = bOwned ? pEnd : pStart;
@@ -226,6 +227,7 @@ void CScoreView::DrawPendingCurves() {
 }
 
 short CScoreView::DrawTie(CQNMsg& link, int x1, int y1, int x2, int w1, int w2) {
+    if (CQNMsg* pOf = OfPass(link); pOf != &link) return pOf ? DrawTie(*pOf, x1, y1, x2, w1, w2) : 0;
     if (!m_pDC) return -1;
     const int s = m_nLineSpace, P = m_nStaffSizePercent;
     const int nThickness = m_pCtrlTool ? m_pCtrlTool->m_wTieSlur[3] : 5;
@@ -277,6 +279,7 @@ short CScoreView::DrawTie(CQNMsg& link, int x1, int y1, int x2, int w1, int w2) 
 }
 
 short CScoreView::DrawSlur(CQNMsg& link, int bInLine, int x1, int y1, int x2, int y2, int w1, int w2) {
+    if (CQNMsg* pOf = OfPass(link); pOf != &link) return pOf ? DrawSlur(*pOf, bInLine, x1, y1, x2, y2, w1, w2) : 0;
     if (!m_pDC) return -1;
     const int s = m_nLineSpace, P = m_nStaffSizePercent;
     const auto byHead = [P](int v, int w) { return MulDiv(v, w * P, 1600); };

@@ -41,6 +41,7 @@ std::string TupletGlyphs(const char* pszText) {
 }  // namespace
 
 short CScoreView::DrawMeasTuplet(CQNMsg& tuplet) {
+    if (CQNMsg* pOf = OfPass(tuplet); pOf != &tuplet) return pOf ? DrawMeasTuplet(*pOf) : 0;
     CQNSystem* pSystem = tuplet.m_pSystem && CQNSystem::IsLive(tuplet.m_pSystem) ? tuplet.m_pSystem : nullptr;
     CQNMsg* F = pSystem ? pSystem->GetMsgFromMap(static_cast<DWORD>(tuplet.m_lValue)) : nullptr;
     CQNMsg* L = pSystem ? pSystem->GetMsgFromMap(static_cast<DWORD>(tuplet.m_lNoteHeight)) : nullptr;

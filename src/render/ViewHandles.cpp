@@ -36,6 +36,10 @@ CQNCtrlPoint* HandleAt(const CQNObject& obj, int i) {
 }  // namespace
 
 void CScoreView::DrawCtrlRectOfMsg(CQNMsg* pMsg, int dx, int dy) {
+    if (CQNMsg* pOf = pMsg ? OfPass(*pMsg) : nullptr; pOf != pMsg) {
+        if (pOf) DrawCtrlRectOfMsg(pOf, dx, dy);
+        return;
+    }
     if (!pMsg || !m_pDC || HasNoHandles(pMsg->m_byKind) || m_bPrint || !CQNCtrlTool::m_fControlVisible) return;
     const SHORT nVoiceFilter = m_pCtrlTool ? m_pCtrlTool->m_wCurVoice : 0;
     if (nVoiceFilter != 0 && nVoiceFilter != pMsg->m_byVoice) return;

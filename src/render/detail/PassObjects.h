@@ -1,8 +1,9 @@
 // A pass at another resolution draws a copy of its document (see CQNDoc::
 // DocumentForPass). A host that hands the pass a page, line, measure or symbol of its
 // document meets here the same object of the copy, found where the original stands:
-// by page and line index, by staff and measure index, by the place of a symbol among
-// its owner's children. Objects of the copy, and objects of no document, are their own.
+// by page and line index, by staff and measure index, by a symbol's way down from the
+// measure or page symbol above it (through the chord or beam that lists a member).
+// Objects of the copy, and objects of no document, are their own.
 #pragma once
 
 class CQNDoc;
