@@ -87,6 +87,9 @@ CSize CQNDoc::GetScreenSize() {
 }
 
 void CQNPage::UpdateBlockPos() {
+    // The lines are made anew and the old ones go: a pending step of single objects that
+    // names them would put back freed lines.
+    if (m_pDoc && m_arrBlock.GetSize() > 0) m_pDoc->DropObjectBackups();
     std::vector<CQNBlock*> old;
     for (int i = 0; i < m_arrBlock.GetSize(); ++i) old.push_back(m_arrBlock.GetAt(i));
     m_arrBlock.RemoveAll();

@@ -80,7 +80,10 @@ short HeadHandleShift(const CQNMsg& note, short nStem, short nLineSpace) {
 }
 
 CQNMeas* NoteMeasure(const CQNMsg& msg) {
-    if (msg.m_byParentType != QNOBJ_MEAS || !msg.m_pParent) return nullptr;
+    // The parent itself says what it is: a member a routine moved under a beam or chord
+    // may still say a measure holds it.
+    if (msg.m_byParentType != QNOBJ_MEAS || !msg.m_pParent || msg.m_pParent->m_byObjectType != QNOBJ_MEAS)
+        return nullptr;
     return static_cast<CQNMeas*>(msg.m_pParent);
 }
 

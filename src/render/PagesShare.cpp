@@ -81,10 +81,14 @@ void SettleLine(CQNBlock& block) {
 void CScoreView::SettleWhatPagesShare() {
     if (!m_pDoc || !m_pDC) return;
     CQNDoc& doc = *m_pDoc;
+    // Once for a state of the score and its spacing: the passes after it, a pass a page
+    // of a print among them, find it settled. (A pass's copy is made afresh whenever what
+    // it draws from changed, and settles as its first pass opens.) Not at every opening:
+    // the pages of other threads' passes are being drawn meanwhile.
+    const uint64_t stamp = doc.m_bModified.Stamp();
+    if (doc.m_nPagesSettledStamp == stamp && doc.m_nPagesSettledSpace == doc.m_nLineSpace) return;
     // The child lists are only read: a stale entry is left to the document's routines.
     const ReadOnlyLookups listsUnchanged;
-    // Endings at every opening: a walk of the measures alone, and a host may set a
-    // start's height itself, which its measures then draw with.
     std::optional<TEXTMETRICA> metrics;
     for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k) {
         CQNSystem* pSystem = doc.m_arrSystem.GetAt(k);
@@ -93,27 +97,20 @@ void CScoreView::SettleWhatPagesShare() {
     }
     for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
         CQNPage* pPage = doc.m_arrPage.GetAt(p);
-        for (int i = 0; pPage && i < pPage->m_arrOssiaBlock.GetSize(); ++i) {
+        if (!pPage) continue;
+        for (int i = 0; i < pPage->m_arrBlock.GetSize(); ++i)
+            if (CQNBlock* pLine = pPage->m_arrBlock.GetAt(i)) SettleLine(*pLine);
+        for (int i = 0; i < pPage->m_arrOssiaBlock.GetSize(); ++i) {
             CQNBlock* pOssia = pPage->m_arrOssiaBlock.GetAt(i);
-            for (short s = 0; pOssia && s < pOssia->GetStaffNum(); ++s)
+            if (!pOssia) continue;
+            for (short s = 0; s < pOssia->GetStaffNum(); ++s)
                 if (CQNStaff* pStaff = pOssia->GetStaff(s)) SettleEndings(*pStaff, metrics);
+            SettleLine(*pOssia);
         }
     }
-    // The symbols of the staves themselves, which every line showing a staff draws: few,
-    // and a host may add to them with no command.
+    // The symbols of the staves themselves, which every line showing a staff draws.
     for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k)
         if (CQNSystem* pSystem = doc.m_arrSystem.GetAt(k)) SettleStaffSymbols(*pSystem);
-    // The symbols once for a state of the score and its spacing: the passes after it, a
-    // pass a page of a print among them, find them settled.
-    const uint64_t stamp = doc.m_bModified.Stamp();
-    if (doc.m_nPagesSettledStamp == stamp && doc.m_nPagesSettledSpace == doc.m_nLineSpace) return;
-    for (int p = 0; p < doc.m_arrPage.GetSize(); ++p) {
-        CQNPage* pPage = doc.m_arrPage.GetAt(p);
-        if (!pPage) continue;
-        for (const auto* pList : {&pPage->m_arrBlock, &pPage->m_arrOssiaBlock})
-            for (int i = 0; i < pList->GetSize(); ++i)
-                if (CQNBlock* pLine = pList->GetAt(i)) SettleLine(*pLine);
-    }
     doc.m_nPagesSettledStamp = stamp;
     doc.m_nPagesSettledSpace = doc.m_nLineSpace;
 }

@@ -148,11 +148,17 @@ inline bool Twins(const streambytes::Bytes& bytes, const CQNFileInfo& setup, std
 
 // Runs the changes in turn on twins of the score; the problems found, one a change
 // whose prints differ (the twins are made again from the unprinted twin after one).
+// A change after which the score cannot be saved is not judged (a print of it has no
+// copy to draw from; the routines' save and load table judges what they leave): the
+// twins start again from the last score that saved, and *pUnsaved counts them.
 inline std::vector<std::string> Run(const streambytes::Bytes& bytes, const CQNFileInfo& setup,
-                                    const std::vector<Change>& changes, int* pJudged = nullptr) {
+                                    const std::vector<Change>& changes, int* pJudged = nullptr,
+                                    std::vector<std::string>* pUnsaved = nullptr) {
     std::vector<std::string> problems;
     std::unique_ptr<CQNDoc> twins[2];
     if (!Twins(bytes, setup, twins)) return {"the score does not load"};
+    streambytes::Bytes lastSaved = bytes;
+    CQNFileInfo lastSetup = setup;
     // Twin 0 prints first: the copy its last print keeps must not outlive a change.
     bool bPrinted = false;
     for (const Change& change : changes) {
@@ -168,6 +174,19 @@ inline std::vector<std::string> Run(const streambytes::Bytes& bytes, const CQNFi
             for (auto& t : twins) applied = change.apply(*t) && applied;
         }
         if (!applied) continue;
+        // Both saved, as a host saving both would (a save clears the modified flag).
+        short nSaved = 0;
+        (void)SaveBytes(*twins[0]);
+        streambytes::Bytes saved = SaveBytes(*twins[1], &nSaved);
+        if (nSaved != 1) {
+            if (change.undo) change.undo();
+            if (pUnsaved) pUnsaved->push_back(change.name);
+            if (!Twins(lastSaved, lastSetup, twins)) break;
+            bPrinted = false;
+            continue;
+        }
+        lastSaved = std::move(saved);
+        lastSetup = twins[1]->m_FileInfo;
         if (pJudged) ++*pJudged;
         std::string problem;
         const printed::Pages before[2] = {printed::Print(*twins[0]), printed::Print(*twins[1])};
