@@ -75,11 +75,14 @@ void CQNMeas::DeleteUpDownMsgArray(CQNMsg* pMsg) {
 }
 
 void CQNMeas::SetPosByUpDownStaff(int bUp, int bDown, int bChord) {
-    auto replace = [this, bChord](CDWordArray& keys, CQNMeas* pNeighbour) {
+    bool bMoved = false;
+    auto replace = [this, bChord, &bMoved](CDWordArray& keys, CQNMeas* pNeighbour) {
         for (int i = 0; i < keys.GetSize(); ++i) {
             CQNMsg* pMsg = m_pSystem && CQNSystem::IsLive(m_pSystem) ? m_pSystem->GetMsgFromMap(keys.GetAt(i)) : nullptr;
             if (pMsg) {
+                const short y = pMsg->m_nY;
                 pMsg->SetPosByUpDownStaff(1, 0);
+                bMoved = bMoved || pMsg->m_nY != y;
             } else {
                 keys.RemoveAt(i);
                 --i;
@@ -90,6 +93,9 @@ void CQNMeas::SetPosByUpDownStaff(int bUp, int bDown, int bChord) {
     };
     if (bUp) replace(UpMsgArray, GetUpMeas());
     if (bDown) replace(DownMsgArray, GetDownMeas());
+    // A note or rest at another height may take another place in the time order of the
+    // symbols at its x, as a read orders them: the measure is timed as a read times it.
+    if (bMoved) SettleMeasAsRead(*this);
 }
 
 void CQNMsg::SetPosByUpDownStaff(int bApply, int bKeepOwnY) {

@@ -3,6 +3,7 @@
 // tree, drops empty beams and chords and references to symbols that are gone, and lays
 // ossia lines out under the document's line spacing; a command that leaves a measure
 // timed otherwise would play one way now and another once the file is opened again.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "StreamFixture.h"
 #include "StreamRecordMap.h"
 #include "model/QNMeas.h"
+#include "model/QNBlock.h"
 #include "model/QNMsg.h"
+#include "model/QNPage.h"
 #include "model/SelRect.h"
 #include "model/StreamRecords.h"
 
@@ -315,6 +318,61 @@ TEST_F(EditReadsBackTest, ADrumStaffTimesTheNotesItTakesHome) {
 
     doc->ChangeStaffType(1, 1004, 8, 5, 100);
     EXPECT_EQ(pMeas->UpMsgArray.GetSize(), 0);
+    ExpectReadsBack(*doc);
+}
+
+// A note or rest shown on the staff above or below takes its height from the staves'
+// distance; at one x the lower symbol goes first, so a staff drag that moves it past
+// another symbol of its x changes the times a read gives them. The drag times the
+// measure anew. In the sequence a host met, the measure's notes were put on the staff
+// above while that staff was hidden on their line (placed from where it last stood),
+// and the first drag of a staff on a line showing both placed them again.
+TEST_F(EditReadsBackTest, AStaffDragTimesTheNotesItPlacesOnAnotherStaff) {
+    {
+        SCOPED_TRACE("a drag of each staff in turn");
+        for (short staff : {1, 0}) {
+            auto doc = Fresh();
+            ASSERT_TRUE(doc);
+            CQNMeas* pMeas = doc->GetMeasure(0, 1, 0);
+            const std::vector<CQNMsg*> halves = Events(*doc, 1, 0);
+            ASSERT_EQ(halves.size(), 2u);
+            halves[1]->m_nX = halves[0]->m_nX;
+            halves[0]->m_wFlags |= QNFLAG_ON_STAFF_ABOVE;
+            halves[0]->SetPosByUpDownStaff(1, 0);
+            SettleMeasAsRead(*pMeas);
+            ExpectReadsBack(*doc);
+            CQNBlock* line = doc->GetBlockByMeas(pMeas);
+            ASSERT_NE(line, nullptr);
+            for (int dy : {40, -30}) {
+                EXPECT_EQ(doc->SetStaffPosByDelta(staff, POINT{0, dy}, line, 1), 1);
+                host::DrawOnce(*doc);
+                ExpectReadsBack(*doc);
+            }
+        }
+    }
+    SCOPED_TRACE("the sequence a host met, on the demo's score");
+    Bytes demo;
+    if (FILE* f = std::fopen((std::string(KESTRUNE_TEST_DATA_DIR) + "/score.stream").c_str(), "rb")) {
+        for (int ch; (ch = std::fgetc(f)) != EOF;) demo.push_back(static_cast<BYTE>(ch));
+        std::fclose(f);
+    }
+    auto doc = Loaded(demo);
+    ASSERT_TRUE(doc);
+    host::DrawOnce(*doc);
+    unsigned char hidden[2] = {1, 0};
+    doc->StaffHide(0, 1, hidden);  // the upper staff, on every line
+    host::DrawOnce(*doc);
+    SelectMeasure(*doc, 1, 3);
+    doc->SetMsgUpStaffView(0);
+    doc->RemoveAllSelRect(1, 0);
+    host::DrawOnce(*doc);
+    ASSERT_EQ(doc->SetAllBlockMeasCount(1), 1);  // measure 3 comes to a new line of both staves
+    host::DrawOnce(*doc);
+    doc->InsertRestToMeas(3, 4, 1);  // a whole rest at the x of the rest shown above
+    host::DrawOnce(*doc);
+    ExpectReadsBack(*doc);
+    EXPECT_EQ(doc->SetStaffPosByDelta(0, POINT{0, -9}, doc->GetPage(0)->GetBlock(0), 1), 1);
+    host::DrawOnce(*doc);
     ExpectReadsBack(*doc);
 }
 
