@@ -47,9 +47,9 @@ int CQNBlock::Write(BYTE*& pBuffer, DWORD* pUsed, DWORD* pCapacity) {
     const int m = m_nMeasCount;
     if (s > kMaxByteCount || p > kMaxByteCount || m < 0 || !m_pSystem || !CQNSystem::IsLive(m_pSystem)) return 0;
     const auto& list = m_byBlockKind == QNBLOCK_NORMAL ? m_pSystem->m_arrStaff : m_pSystem->m_arrOssiaStaff;
-    // What the reader refuses is not written: a line shows a staff once (its staves fit
-    // the list they index), and its corner, also moved to its first bar line, fits the
-    // line's 16-bit places.
+    // A line shows a staff once (the reader passes over a second entry, and its staves
+    // must fit the list they index), and what the reader refuses is not written: its
+    // corner, also moved to its first bar line, fits the line's 16-bit places.
     for (int i = 0; i < s; ++i)
         for (int k = 0; k < i; ++k)
             if (m_arrStaff.GetAt(i) == m_arrStaff.GetAt(k)) return 0;
@@ -115,6 +115,10 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
         const BYTE index = at[LineStaffLayout::kIndex];
         if (index > list.GetUpperBound()) return 0;
         CQNStaff* pStaff = list.GetAt(index);
+        // A line shows a staff once: a second entry for it (written before saves refused
+        // one) is passed over, so that the score reads, draws and saves as the first
+        // entry shows it.
+        if (IndexIn(m_arrStaff, pStaff) >= 0) continue;
         auto* pChordPos =
             new (std::nothrow) tagCHORDPOS{static_cast<short>(GetLE16(at + LineStaffLayout::kChordPos)), pStaff};
         if (!pChordPos) {

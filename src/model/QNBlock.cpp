@@ -466,6 +466,9 @@ int CQNBlock::Save(CFile* pFile) {
         for (int k = 0; k < m_pSystem->GetStaffNum() && index < 0; ++k)
             if (m_pSystem->GetStaff(static_cast<short>(k)) == m_arrStaff.GetAt(i)) index = k;
         if (index < 0 || index > 255) return -1;
+        // Load refuses a record naming a staff twice: such a line is not written.
+        for (int k = 0; k < i; ++k)
+            if (m_arrStaff.GetAt(k) == m_arrStaff.GetAt(i)) return -1;
         buf[at + LineStaffLayout::kIndex] = static_cast<BYTE>(index);
         PutLE16(&buf[at + LineStaffLayout::kY], i < m_arrStaffY.GetSize() ? m_arrStaffY[i] : 0);
         at += kStaffSize;

@@ -71,7 +71,7 @@ StreamBuffer::StreamBuffer(DWORD nCapacity) {
 
 // ---- checks of a system record written ---------------------------------------------------------
 
-SystemWriteChecks* SystemWriteChecks::s_pActive = nullptr;
+thread_local SystemWriteChecks* SystemWriteChecks::s_pActive = nullptr;
 
 SystemWriteChecks::SystemWriteChecks(const CQNSystem& system)
     : m_pOuter(s_pActive), m_pSystem(&system), m_bWritten(static_cast<size_t>(system.m_arrMsgMap.GetSize()), false) {
@@ -95,7 +95,8 @@ bool SystemWriteChecks::NoteKey(DWORD dwKey) {
 // ---- nesting and progress ---------------------------------------------------------------------
 
 namespace {
-int g_nRecordDepth = 0;
+// Per thread: documents may be saved or read on several threads at once.
+thread_local int g_nRecordDepth = 0;
 }  // namespace
 
 RecordNesting::RecordNesting() : m_bOk(++g_nRecordDepth <= kMaxRecordNesting) {}

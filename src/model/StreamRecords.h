@@ -106,7 +106,7 @@ public:
     bool NoteKey(DWORD dwKey);
 
 private:
-    static SystemWriteChecks* s_pActive;
+    static thread_local SystemWriteChecks* s_pActive;  // the innermost on this thread
     SystemWriteChecks* m_pOuter;
     const CQNSystem* m_pSystem;
     std::vector<bool> m_bWritten;   // keys below the map's size

@@ -226,4 +226,9 @@ TEST_F(DocTest, TheOldLineRecordReadsBackAndRefusesBadBytes) {
     negative[2] = 0xFF;
     negative[3] = 0xFF;
     EXPECT_EQ(load(negative), -1);
+    // A line naming a staff twice is refused by Load, so Save does not write one.
+    b->m_arrStaff.SetAt(1, b->GetStaff(0));
+    CMemFile twice;
+    EXPECT_EQ(b->Save(&twice), -1);
+    b->m_arrStaff.SetAt(1, Score()->GetStaff(1));
 }

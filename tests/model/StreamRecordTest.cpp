@@ -474,6 +474,25 @@ TEST_F(LineRecordTest, StavesMustBeTheScoresOwn) {
     EXPECT_FALSE(ReadLine(bytes));
 }
 
+// A line naming a staff twice (as saves once wrote) reads as showing it once, where its
+// first entry places it, and writes again.
+TEST_F(LineRecordTest, AStaffNamedTwiceIsShownOnce) {
+    Line l;
+    l.staves = {{0, 40, -20}, {2, 120, -20}, {0, 200, -20}};
+    l.xs = {0, 600};
+    auto line = ReadLine(LineRecord(l));
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->GetStaffNum(), 2);
+    EXPECT_EQ(line->GetStaff(0), score->GetStaff(0));
+    EXPECT_EQ(line->GetStaff(1), score->GetStaff(2));
+    EXPECT_EQ(line->m_arrStaffY[0], 40);
+    EXPECT_EQ(line->m_arrStaffY[1], 120);
+    EXPECT_EQ(line->m_arrChordPos.GetSize(), 2);
+    line->m_pSystem = score;
+    BufferOwner w;
+    EXPECT_EQ(line->Write(w.p, &w.used, &w.cap), 1);
+}
+
 TEST_F(LineRecordTest, PerStaffRecordsAndNamePointsTravel) {
     CQNBlock* line = page->GetBlock(0);
     // Staff 2 loses its per-staff record; staff 0 gets a name point.

@@ -545,6 +545,33 @@ TEST_F(PageThreadsTest, AHostReadsThePageSizeSettingsAndPageCountWhilePagesDrawO
     }
 }
 
+// Two documents saved on two threads at once save what each saves alone: the checks a
+// save keeps of what it wrote are its own thread's.
+TEST_F(PageThreadsTest, TwoDocumentsSavedOnTwoThreadsSaveAsAlone) {
+    std::unique_ptr<CQNDoc> docs[2] = {LoadedScore(24), LoadedScore(32)};
+    ASSERT_TRUE(docs[0] && docs[1]);
+    const auto save = [](CQNDoc& d) {
+        CMemFile out(1 << 16);
+        if (d.Save(&out) != 1) return std::vector<BYTE>{};
+        const DWORD size = out.GetLength();
+        BYTE* bytes = out.Detach();
+        std::vector<BYTE> saved(bytes, bytes + size);
+        std::free(bytes);
+        return saved;
+    };
+    const std::vector<BYTE> alone[2] = {save(*docs[0]), save(*docs[1])};
+    ASSERT_FALSE(alone[0].empty() || alone[1].empty());
+    std::atomic<int> unlike{0};
+    std::vector<std::thread> savers;
+    for (int t = 0; t < 2; ++t)
+        savers.emplace_back([&, t] {
+            for (int round = 0; round < 8; ++round)
+                if (save(*docs[t]) != alone[t]) unlike.fetch_add(1);
+        });
+    for (std::thread& saver : savers) saver.join();
+    EXPECT_EQ(unlike.load(), 0);
+}
+
 }  // namespace
 
 namespace {
