@@ -26,14 +26,16 @@ CQNCtrlPoint* NewHandle(LONG l, LONG t, LONG r, LONG b, short nKind) {
 
 }  // namespace
 
+void CQNBlock::FitBottomToStaves() {
+    if (GetStaffNum() == 0 || m_arrStaffY.GetSize() == 0) return;
+    m_rcBlock.bottom = m_rcBlock.top + LastStaffY() + (m_byBlockKind == QNBLOCK_OSSIA ? 4 * LineSpace() : 0);
+}
+
 void CQNBlock::UpdateMeasXY(int, int bCrossStaff, int bBackup) {
     if (GetStaffNum() == 0) return;
     DeleteHandles();
     const int ls = LineSpace();
-    // The line reaches down to its last staff (an ossia line 4 spaces further).
-    if (m_arrStaffY.GetSize() > 0)
-        m_rcBlock.bottom = m_rcBlock.top + LastStaffY() +
-                           (m_byBlockKind == QNBLOCK_OSSIA ? 4 * ls : 0);
+    FitBottomToStaves();
     if (m_arrMeasX.GetSize() < m_nMeasCount + 1) return;
     const int h = StaffGap() / 2;
     const CQNStaff* pFirstStaff = m_arrStaff.GetAt(0);

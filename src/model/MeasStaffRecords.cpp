@@ -233,11 +233,8 @@ int CQNStaff::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd) {
     // none: without one the names read as empty all the same, and making one would
     // change the score each time it is read, so that it never saved back to the bytes
     // it was read from.
-    if (m_szName[0] != '\0' && !GetStaffNameMsg()) {
-        char name[sizeof m_szName];
-        std::memcpy(name, m_szName, sizeof name);
-        if (!SetStaffNameToMsg(name, "", "", "", 0, 0)) return 0;
-        if (pChecks && GetStaffNameMsg()) pChecks->NoteOwnedEntry();
-    }
+    bool bMade = false;
+    if (!GiveNameSymbol(&bMade)) return 0;
+    if (pChecks && bMade) pChecks->NoteOwnedEntry();
     return 1;
 }

@@ -201,6 +201,8 @@ short CQNBlock::DeleteStaff(short nIndex, short nCount) {
         for (int k = nIndex; k < m_arrStaffY.GetSize(); ++k)
             m_arrStaffY[k] = static_cast<WORD>(static_cast<short>(m_arrStaffY[k]) - q);
     }
+    // The line ends at its last staff that stays: a save keeps no bottom below it.
+    if (nRemoved > 0) FitBottomToStaves();
     return nRemoved;
 }
 

@@ -247,4 +247,7 @@ private:
     void SpreadWithHead(Spread spread);
     void DeleteHandles();
     void SetModified();
+    // The line reaches down to its last staff (an ossia line 4 spaces further), as its
+    // layout and a read of it leave it.
+    void FitBottomToStaves();
 };

@@ -16,6 +16,14 @@
 
 namespace {
 
+// A name taken from another staff comes with a name symbol, as a read of the staff
+// gives it one. A staff its system does not list (a value a host edits before writing
+// it back) makes none: the symbol would sit in the system's map without a staff there.
+// Short of memory the name stays without its symbol, which the next read then makes.
+void TakeNameSymbol(CQNStaff& staff) {
+    if (staff.GetSelfIndex() >= 0) static_cast<void>(staff.GiveNameSymbol());
+}
+
 // A measure came in beside the same-index measures of the staves above and below:
 // the notes they show on this staff are placed again.
 void ReplaceNeighboursCrossNotes(const CQNMeas& meas) {
@@ -412,6 +420,15 @@ void CQNStaff::GetStaffNameFromMsg(char* pszName1, char* pszName2, char* pszName
     }
 }
 
+int CQNStaff::GiveNameSymbol(bool* pMade) {
+    if (m_szName[0] == '\0' || GetStaffNameMsg()) return 1;
+    char name[sizeof m_szName];
+    std::memcpy(name, m_szName, sizeof name);
+    if (!SetStaffNameToMsg(name, "", "", "", 0, 0)) return 0;
+    if (pMade) *pMade = GetStaffNameMsg() != nullptr;
+    return 1;
+}
+
 int CQNStaff::SetStaffNameToMsg(const char* pszName1, const char* pszName2, const char* pszName3,
                                 const char* pszName4, int nValue1, int nValue2) {
     CQNMsg* pMsg = GetStaffNameMsg();
@@ -476,6 +493,7 @@ CQNStaff& CQNStaff::operator=(const CQNStaff& other) {
         pMeas->m_byParentType = m_byObjectType;
     }
     std::memcpy(m_byBracket, other.m_byBracket, sizeof m_byBracket);
+    TakeNameSymbol(*this);
     return *this;
 }
 
@@ -487,6 +505,7 @@ void CQNStaff::Copy(CQNStaff& other) {
     std::memcpy(m_byBracket, other.m_byBracket, sizeof m_byBracket);
     std::memcpy(m_szName, other.m_szName, sizeof m_szName);
     CQNObject::Copy(other);
+    TakeNameSymbol(*this);
 }
 
 // ---- old file record -------------------------------------------------------------------------------------

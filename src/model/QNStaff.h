@@ -79,6 +79,9 @@ public:
                                         const char* pszName4, int nValue1, int nValue2);
     // The staff-name symbol, null when the staff has none.
     CQNMsg* GetStaffNameMsg();
+    // A staff named only in its settings gets its name symbol, as a read gives it one;
+    // *pMade (when given) tells whether one was made. 1, or 0 when memory runs out.
+    [[nodiscard]] int GiveNameSymbol(bool* pMade = nullptr);
 
     void GetMemorySize(DWORD& n);
     CQNStaff& operator=(const CQNStaff& other);

@@ -16,6 +16,7 @@
 #include "HostEntry.h"
 #include "ObjectRoutines.h"
 #include "StreamFixture.h"
+#include "StreamRecordMap.h"
 
 namespace {
 
@@ -71,9 +72,7 @@ bool LoadSettles(const std::string& name) {
         // Chords and beams taken apart or joined by hand: the load re-times and re-sorts.
         "CQNMeas::DisAssembleChord range", "CQNMeas::DisAssembleChord voice", "CQNMeas::InsertNoteMsg", "CQNMsg::AddMsg",
         "CQNMsg::RemoveAt", "CQNMsg::SetNotePos", "CQNMsg::AddMsgToBeam", "CQNMsg::AddMsgToChord", "CQNMsg::DeleteTimeRange",
-        // Still open: a line without one of the staves (as when a staff is hidden) is
-        // laid out by the load otherwise than the routine left it.
-        "CQNBlock::DeleteStaff staff", "CQNBlock::DeleteStaff index", "CQNStaff::operator=", "CQNStaff::Copy"};
+    };
     for (const char* s : kSettled)
         if (name == s) return true;
     return false;
@@ -102,6 +101,13 @@ std::vector<Start> StartScores() {
     return v;
 }
 
+// The record of the first byte past the length field where two saves differ.
+std::string Parting(CQNDoc& doc, const Bytes& a, const Bytes& b) {
+    size_t at = 4;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return streammap::RecordAt(doc, at);
+}
+
 // What goes wrong when the routine has run at the target of a score loaded from the bytes;
 // empty when nothing does, "skip" when the routine found nothing there.
 std::string RunOne(const Bytes& bytes, const objroutines::Routine& r, objroutines::Target at) {
@@ -119,8 +125,9 @@ std::string RunOne(const Bytes& bytes, const objroutines::Routine& r, objroutine
     short resaved = 0;
     const Bytes second = SaveBytes(*again, &resaved);
     if (resaved != 1) return "the load does not save: " + std::to_string(resaved);
-    if (second != first && !LoadSettles(r.name)) return "the save is not what its load saves (" + std::to_string(first.size()) + " / " +
-                                std::to_string(second.size()) + " bytes)";
+    if (second != first && !LoadSettles(r.name))
+        return "the save is not what its load saves (" + std::to_string(first.size()) + " / " + std::to_string(second.size()) +
+               " bytes; from " + Parting(*doc, first, second) + ")";
     return "";
 }
 
