@@ -117,6 +117,19 @@ bool PageSymbolMeets(CQNMsg& msg, const RECT& rc) {
     return false;
 }
 
+// The symbols a beam or chord owns (and theirs) take it as their parent, as a read of
+// a list that is no measure's gives them: only a measure's read puts the members of its
+// beams and chords under the measure.
+void ParentMembersAsRead(CQNMsg& container) {
+    ForEachMsgAt(&container, [&container](CQNMsg* pMember, short i) {
+        if (pMember == &container || container.m_arrMsgEntry.GetAt(i)->byOwned != 1) return MsgWalk::Next;
+        pMember->m_pParent = &container;
+        pMember->m_byParentType = container.m_byObjectType;
+        ParentMembersAsRead(*pMember);
+        return MsgWalk::Next;
+    });
+}
+
 }  // namespace
 
 // ---- beams that lose members --------------------------------------------------------------
@@ -400,6 +413,9 @@ short CQNMeas::CopyToStaff(CQNStaff* pStaff, WORD wFrom, WORD wTo) {
             result = -1;
             return MsgWalk::Stop;
         }
+        // The copy of a beam or chord left its members naming the measure as their
+        // parent's kind: in the staff's list they are its own, as a read has them.
+        ParentMembersAsRead(*pCopy);
         return MsgWalk::Next;
     });
     return result;

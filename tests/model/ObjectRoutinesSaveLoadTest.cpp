@@ -159,14 +159,6 @@ TEST_P(ObjectRoutinesSaveLoadTest, EveryRoutineAtEveryTargetLeavesAScoreThatSave
     for (const objroutines::Routine& r : objroutines::Routines())
         for (objroutines::Target at : objroutines::kTargets) {
             if (!Chosen(r.name)) continue;
-            // Still open: a cut of a chord's notes leaves a member the screen pass takes
-            // for a measure's child (render/NoteDraw.cpp's measure of a note).
-            if (std::string(r.name) == "CQNMeas::CopyToSelRect cut" && at == objroutines::Target::BeamOrChord) continue;
-            // Still open: a beam or chord copied into a staff's own list keeps members whose
-            // parent is no measure, which the screen pass takes for one (the same place).
-            if (std::string(r.name).rfind("CQNMeas::CopyToStaff", 0) == 0 &&
-                (at == objroutines::Target::BeamOrChord || at == objroutines::Target::Last))
-                continue;
             if (std::getenv("OBJROUTINES_TRACE")) std::fprintf(stderr, "%s at %s\n", r.name, TargetName(at));
             const std::string what = RunOne(start.bytes, r, at);
             if (what == "skip") {

@@ -303,13 +303,6 @@ inline void AddHostCommands(std::vector<Command>& v) {
         if (!meas || !staff) return Result::Void;
         const WORD from = static_cast<WORD>(c.rng.Int(0, 200));
         const WORD to = static_cast<WORD>(c.rng.Chance(30) ? 255 : from + c.rng.Int(0, 80));
-        // Still open: a beam or chord copied into a staff's own list keeps members whose
-        // parent is no measure, and the screen pass takes it for one. Until that is
-        // mended, a range holding one is left alone.
-        for (short i = 0; i < meas->GetMsgNum(); ++i)
-            if (const CQNMsg* m = meas->GetMsg(i); m && (m->m_byKind == QNMSG_BEAM || m->m_byKind == QNMSG_CHORD) &&
-                                                   m->m_nX >= static_cast<short>(from) && m->m_nX <= static_cast<short>(to))
-                return Result::Void;
         return Of(meas->CopyToStaff(staff, from, to));
     });
     // A note of the score, copied, put in a staff's own list through the staff itself.
