@@ -16,23 +16,20 @@ namespace {
 // Flags bit of SetEndingRepeat that removes the ending.
 constexpr unsigned long kRemoveEnding = 0x4000;
 
-// A measure's place in its ending.
-constexpr BYTE kEndingNone = 0, kEndingFirst = 1, kEndingLast = 2, kEndingMiddle = 3, kEndingSingle = 4;
-
 // The measure next to a run that takes over part of an ending: the bracket is cut there,
 // so the measure before the run (bBefore) ends the old bracket and the one after it
 // starts the rest. The neighbour has been backed up too, so that undo restores the whole
 // bracket.
 bool IsCut(const CQNMeas* pMeas, bool bBefore) {
-    const BYTE alone = bBefore ? kEndingFirst : kEndingLast;  // becomes a bracket of its own
+    const BYTE alone = bBefore ? kEndingStart : kEndingEnd;  // becomes a bracket of its own
     return pMeas && (pMeas->m_byEndingPos == alone || pMeas->m_byEndingPos == kEndingMiddle);
 }
 
 void CutNeighbour(CQNMeas* pMeas, bool bBefore) {
     if (!IsCut(pMeas, bBefore)) return;
-    const BYTE alone = bBefore ? kEndingFirst : kEndingLast;
-    const BYTE middleTo = bBefore ? kEndingLast : kEndingFirst;  // what a middle measure becomes
-    pMeas->m_byEndingPos = pMeas->m_byEndingPos == alone ? kEndingSingle : middleTo;
+    const BYTE alone = bBefore ? kEndingStart : kEndingEnd;
+    const BYTE middleTo = bBefore ? kEndingEnd : kEndingStart;  // what a middle measure becomes
+    pMeas->m_byEndingPos = pMeas->m_byEndingPos == alone ? BYTE{kEndingSingle} : middleTo;
 }
 
 }  // namespace
@@ -70,7 +67,7 @@ int CQNDoc::SetEndingRepeat(int nFirst, int nLast, unsigned long dwFlags, CStrin
         if (nFirst == nLast)
             pMeas->m_byEndingPos = kEndingSingle;
         else
-            pMeas->m_byEndingPos = i == nFirst ? kEndingFirst : (i == nLast ? kEndingLast : kEndingMiddle);
+            pMeas->m_byEndingPos = i == nFirst ? kEndingStart : (i == nLast ? kEndingEnd : kEndingMiddle);
         pMeas->m_byEndingStyle = static_cast<BYTE>(dwValue & 0xFF);
         std::memset(pMeas->m_szEndingText, 0, sizeof pMeas->m_szEndingText);
         const int n = std::min<int>(strText.GetLength(), sizeof pMeas->m_szEndingText - 1);

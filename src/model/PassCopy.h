@@ -19,6 +19,15 @@ class CQNDoc;
 class CQNMeas;
 class CQNPage;
 
+// Where a measure of the score stands: its staff's list ([0] the staves, [1] the ossia
+// staves), the staff's index there and the measure's.
+struct PassPlace {
+    int list = 0;
+    int staff = 0;
+    LONG meas = 0;
+    auto operator<=>(const PassPlace&) const = default;
+};
+
 struct PassCopy {
     std::shared_ptr<CQNDoc> doc;
     POINT ptDpi{0, 0};
@@ -38,9 +47,19 @@ struct PassCopy {
     // (CScoreView::PassShowsPage).
     std::vector<uint64_t> pages;
     std::vector<std::vector<uint64_t>> measures[2];
+    // The measures each page's drawing read when the copy was made (PassPageReads): a
+    // page is checked against these and those it reads now, so that a measure it no
+    // longer reaches (a tie's end note deleted) is compared too.
+    std::vector<std::vector<PassPlace>> reads;
 };
 
 // The hashes a copy keeps of a measure's record with its symbols (and the content width
 // the copy takes from the measure besides) and of a page's own record.
 uint64_t PassMeasureHash(CQNMeas& meas);
 uint64_t PassPageHash(CQNPage& page);
+
+// The measures a page's drawing reads, sorted, each once: those its lines show, one on
+// either side of each line (a curve or an ending across the bar line), back to the start
+// of an ending a line's first measure continues, and the measures of the notes the ties
+// and slurs of those join, wherever they stand. Reads the score only.
+std::vector<PassPlace> PassPageReads(CQNDoc& doc, CQNPage& page);

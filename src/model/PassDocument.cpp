@@ -6,6 +6,7 @@
 // that follow (one pass a page of a print, pages on threads, the next print), so that a
 // print costs one copy and not one a page, and a score printed again unchanged none; it
 // is made again once the score, its settings, page setup, fonts or metrics changed.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,7 +17,9 @@
 #include "model/PassCopy.h"
 #include "model/QNDoc.h"
 #include "model/ContentHash.h"
+#include "model/QNBlock.h"
 #include "model/QNMeas.h"
+#include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
@@ -158,6 +161,67 @@ uint64_t PassPageHash(CQNPage& page) {
     return HashOfRecord([&](StreamBuffer& w) { return page.Write(w.m_pData, &w.m_dwUsed, &w.m_dwCapacity) != 0; });
 }
 
+std::vector<PassPlace> PassPageReads(CQNDoc& doc, CQNPage& page) {
+    std::vector<PassPlace> places;
+    CQNSystem* pScore = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
+    if (!pScore || !CQNSystem::IsLive(pScore)) return places;
+    // Where each staff of the score stands.
+    std::vector<std::pair<const CQNStaff*, std::pair<int, int>>> staves;
+    int list = 0;
+    for (const auto* pList : {&pScore->m_arrStaff, &pScore->m_arrOssiaStaff}) {
+        for (int i = 0; i < pList->GetSize(); ++i) staves.push_back({pList->GetAt(i), {list, i}});
+        ++list;
+    }
+    auto add = [&](CQNStaff* pStaff, LONG index) {
+        for (const auto& [pPlaced, at] : staves)
+            if (pPlaced == pStaff) {
+                places.push_back(PassPlace{at.first, at.second, index});
+                return;
+            }
+    };
+    // The measure of a note a curve names by key (as a measure's child), if any.
+    auto noteMeas = [&](LONG lKey) -> CQNMeas* {
+        bool bStale = false;
+        const CQNMsg* pNote = pScore->PeekMsgInMap(static_cast<DWORD>(lKey), bStale);
+        return pNote && pNote->m_byParentType == QNOBJ_MEAS ? static_cast<CQNMeas*>(pNote->m_pParent) : nullptr;
+    };
+    auto curves = [&](auto& self, CQNObject* pOwner, int nDepth) -> void {
+        if (nDepth > 8) return;
+        ForEachMsg(pOwner, [&](CQNMsg* p) {
+            if (p->m_byKind == QNMSG_TIE || p->m_byKind == QNMSG_SLUR)
+                for (const LONG lKey : {p->m_lValue, p->m_lNoteHeight})
+                    if (CQNMeas* pMeas = noteMeas(lKey))
+                        if (CQNStaff* pStaff = pMeas->GetParentStaff()) add(pStaff, pStaff->GetMeasIndex(pMeas));
+            self(self, p, nDepth + 1);
+        });
+    };
+    for (const auto* pList : {&page.m_arrBlock, &page.m_arrOssiaBlock}) {
+        for (int i = 0; i < pList->GetSize(); ++i) {
+            CQNBlock* pLine = pList->GetAt(i);
+            if (!pLine) continue;
+            const LONG first = static_cast<WORD>(pLine->m_nFirstMeas);
+            for (short s = 0; s < pLine->GetStaffNum(); ++s) {
+                CQNStaff* pStaff = pLine->GetStaff(s);
+                if (!pStaff) continue;
+                for (LONG m = first - 1; m <= first + pLine->m_nMeasCount; ++m) {
+                    CQNMeas* pMeas = m >= 0 ? pStaff->GetMeas(m) : nullptr;
+                    if (!pMeas) continue;
+                    add(pStaff, m);
+                    curves(curves, pMeas, 0);
+                }
+                for (LONG m = first - 1; m > 0; --m) {
+                    const CQNMeas* pMeas = pStaff->GetMeas(m);
+                    if (!pMeas || (pMeas->m_byEndingPos != kEndingMiddle && pMeas->m_byEndingPos != kEndingEnd)) break;
+                    add(pStaff, m - 1);
+                }
+            }
+        }
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    return places;
+}
+
 CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<PassCopy>* pHold, bool bAfresh) {
     // A copy draws at the resolution it was brought to.
     if (m_bPassCopy) return this;
@@ -191,8 +255,11 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<PassCop
     pCopy->setup.emplace(m_FileInfo);
     pCopy->setupBackup.emplace(m_FileInfoBackup);
     pCopy->nShared = SharedHash(*this);
-    for (int p = 0; p < m_arrPage.GetSize(); ++p)
-        pCopy->pages.push_back(m_arrPage.GetAt(p) ? PassPageHash(*m_arrPage.GetAt(p)) : 0);
+    for (int p = 0; p < m_arrPage.GetSize(); ++p) {
+        CQNPage* pPage = m_arrPage.GetAt(p);
+        pCopy->pages.push_back(pPage ? PassPageHash(*pPage) : 0);
+        pCopy->reads.push_back(pPage ? PassPageReads(*this, *pPage) : std::vector<PassPlace>{});
+    }
     if (CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr) {
         int list = 0;
         for (const auto* pList : {&pScore->m_arrStaff, &pScore->m_arrOssiaStaff}) {

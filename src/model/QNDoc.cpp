@@ -202,23 +202,27 @@ bool HoldsSymbol(const CQNSystem& system, const CQNObject& owner, const CQNMsg* 
 
 void CQNDoc::ForgetDeleted(const CQNPage* pPage) {
     ForgetEntries(*this, pPage);
+    ForgetStepsNaming(pPage);
     if (m_pCurPage == pPage) m_pCurPage = nullptr;
 }
 
 void CQNDoc::ForgetDeleted(const CQNBlock* pBlock) {
     ForgetEntries(*this, pBlock);
+    ForgetStepsNaming(pBlock);
     if (m_pCurBlock == pBlock) m_pCurBlock = nullptr;
     if (m_CursorInfo.pBlock == pBlock) m_CursorInfo.pBlock = nullptr;
 }
 
 void CQNDoc::ForgetDeleted(const CQNStaff* pStaff) {
     ForgetEntries(*this, pStaff);
+    ForgetStepsNaming(pStaff);
     if (m_pCurStaff == pStaff) m_pCurStaff = nullptr;
     if (m_CursorInfo.pStaff == pStaff) m_CursorInfo.pStaff = nullptr;
 }
 
 void CQNDoc::ForgetDeleted(const CQNMeas* pMeas) {
     ForgetEntries(*this, pMeas);
+    ForgetStepsNaming(pMeas);
     if (m_pCurMeas == pMeas) m_pCurMeas = nullptr;
     if (m_CursorInfo.pMeas == pMeas) m_CursorInfo.pMeas = nullptr;
     // The measure's symbols go with it.

@@ -205,6 +205,11 @@ public:
     // an undo step that changes the score drops it too: undoing the older step over the
     // newer change would give a score no command made.
     void DropObjectBackups();
+    // A measure, staff, line or page is being deleted (ForgetDeleted): a pending step
+    // with a record naming it goes whole (undone, it would restore into freed memory or
+    // put back what stood beside it), and so does a step set aside that names it (it may
+    // be made pending again). Whatever deletes the object, nothing of undo outlives it.
+    void ForgetStepsNaming(const void* pObject);
     // The whole document into the work file as the step's only record: 1, or 0.
     [[nodiscard]] int Backup(int bFlag);
     // The whole-document backup of a command that works without undo where none can be

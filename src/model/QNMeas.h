@@ -28,6 +28,9 @@ enum : short {
     QNMEAS_ENDING_LAID = 0x0002,  // the ending bracket's geometry is initialised
 };
 
+// A measure's place in its ending's bracket (m_byEndingPos).
+enum EndingPlace : BYTE { kEndingNone = 0, kEndingStart = 1, kEndingEnd = 2, kEndingMiddle = 3, kEndingSingle = 4 };
+
 class CQNMeas : public CQNObject {
 public:
     // ---- the measure, its settings and coordinates (model/QNMeas.cpp) ------------------
@@ -371,7 +374,7 @@ public:
     short m_nContentX;
     BYTE m_bySpare;
     BYTE m_byEndingType;
-    BYTE m_byEndingPos;
+    BYTE m_byEndingPos;  // kEndingNone .. kEndingSingle (below)
     BYTE m_byEndingStyle;
     short m_nEndingOffset;
     BYTE m_byEndingHeight;

@@ -39,13 +39,6 @@ constexpr BYTE kBarFinal = 3;
 // The plain bars a change of key may turn into a double bar; every other bar says more.
 bool IsSingleBar(BYTE byBar) { return byBar == kBarNormal || byBar == 1; }
 
-// Ending places of a measure in its bracket.
-constexpr BYTE kEndingNone = 0;
-constexpr BYTE kEndingStart = 1;
-constexpr BYTE kEndingEnd = 2;
-constexpr BYTE kEndingMiddle = 3;
-constexpr BYTE kEndingSingle = 4;
-
 // The head block of a staff-name symbol: a count byte, then four length-prefixed names.
 constexpr BYTE kStaffNameCount = 4;
 

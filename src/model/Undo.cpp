@@ -536,8 +536,13 @@ void CQNDoc::DeleteBackupData() {
 }
 
 void CQNDoc::DeletePendingStep() {
-    for (int i = 0; i < m_arrBackup.GetSize(); ++i) {
-        UndoRecord* pRecord = m_arrBackup.GetAt(i);
+    // The records leave the list before any shadow goes: a shadow's objects tell the
+    // document as they are deleted (ForgetDeleted), which reads the list.
+    CTypedPtrArray<CPtrArray, UndoRecord*> records;
+    records.Append(m_arrBackup);
+    m_arrBackup.RemoveAll();
+    for (int i = 0; i < records.GetSize(); ++i) {
+        UndoRecord* pRecord = records.GetAt(i);
         if (!pRecord) continue;
         FreeShadow(*pRecord);
         delete pRecord;
@@ -548,7 +553,6 @@ void CQNDoc::DeletePendingStep() {
         FlushFileBuffers(m_hBackupFile);
         SetFilePointer(m_hBackupFile, 0, nullptr, FILE_BEGIN);
     }
-    m_arrBackup.RemoveAll();
 }
 
 void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
@@ -590,6 +594,20 @@ void CQNDoc::DropObjectBackups() {
     for (int i = 0; i < m_arrBackup.GetSize(); ++i)
         if (m_arrBackup.GetAt(i) && m_arrBackup.GetAt(i)->nType == 5) return;
     ResetBackup();
+}
+
+void CQNDoc::ForgetStepsNaming(const void* pObject) {
+    if (RetiredStep* pStep = m_pRetiredStep)
+        for (const auto& pItem : pStep->items)
+            if (pItem->pRecord && pItem->pRecord->pObject == pObject) {
+                FreeRetiredStep();
+                break;
+            }
+    for (int i = 0; i < m_arrBackup.GetSize(); ++i)
+        if (m_arrBackup.GetAt(i) && m_arrBackup.GetAt(i)->pObject == pObject) {
+            DeletePendingStep();
+            return;
+        }
 }
 
 namespace {

@@ -17,8 +17,6 @@
 
 namespace {
 
-// Ending positions of a measure.
-enum : BYTE { kEndingStart = 1, kEndingEnd = 2, kEndingMiddle = 3, kEndingSingle = 4 };
 // Measure flag: the ending's geometry has been set.
 constexpr short kEndingGeometrySet = 0x0002;
 // Handle kinds of the ending's corners.
@@ -220,14 +218,23 @@ void CScoreView::SettleEndings(CQNStaff& staff, std::optional<TEXTMETRICA>& metr
             meas.m_nEndingTextX = static_cast<short>(docLS / 2 + 2);
             meas.m_nEndingTextY = static_cast<short>(docLS / 2 + tm.tmAscent);
         }
-        if (pos != kEndingStart) continue;
+    }
+    PassOnEndings(staff);
+}
+
+void CScoreView::PassOnEndings(CQNStaff& staff) {
+    const LONG nMeas = staff.GetMeasNum();
+    for (LONG index = 0; index < nMeas; ++index) {
+        const CQNMeas* pStart = staff.GetMeas(index);
+        if (!pStart || pStart->m_byEndingPos != kEndingStart) continue;
         // The following middle and end measures, on this line or the next pages, draw
-        // with the start's height and hook.
+        // with the start's height and hook. Only what differs is written: passes of
+        // other threads read these measures meanwhile.
         for (LONG i = index + 1; i < nMeas; ++i) {
             CQNMeas* pNext = staff.GetMeas(i);
             if (!pNext || (pNext->m_byEndingPos != kEndingEnd && pNext->m_byEndingPos != kEndingMiddle)) break;
-            Renew(pNext->m_byEndingHeight, meas.m_byEndingHeight);
-            Renew(pNext->m_lValue, meas.m_lValue);
+            Renew(pNext->m_byEndingHeight, pStart->m_byEndingHeight);
+            Renew(pNext->m_lValue, pStart->m_lValue);
             if (pNext->m_byEndingPos == kEndingMiddle) {
                 Renew(pNext->m_dwKey, 0);
                 if (pNext->m_arrCtrlPoint.GetSize() > 0) DropHandles(*pNext);

@@ -1,8 +1,8 @@
 // What a page's drawing reads of other pages' measures and symbols, settled as a pass
 // opens: the pages of the pass may then be drawn in any order, and at once on threads,
 // and each comes out as it does when they are drawn in order.
+#include <algorithm>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -85,6 +85,17 @@ void CScoreView::SettleWhatPagesShare() {
     // of a print among them, find it settled. (A pass's copy is made afresh whenever what
     // it draws from changed, and settles as its first pass opens.) Not at every opening:
     // the pages of other threads' passes are being drawn meanwhile.
+    // An ending's start passes its height and hook on at every opening, as the drawing
+    // of the start would: a host may set them without touching the stamp, and a page of
+    // a later measure of the ending draws from them. (A walk of the measures, writing
+    // only what differs.)
+    for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k) {
+        CQNSystem* pSystem = doc.m_arrSystem.GetAt(k);
+        if (!pSystem) continue;
+        for (const auto* pList : {&pSystem->m_arrStaff, &pSystem->m_arrOssiaStaff})
+            for (int s = 0; s < pList->GetSize(); ++s)
+                if (CQNStaff* pStaff = pList->GetAt(s)) PassOnEndings(*pStaff);
+    }
     const uint64_t stamp = doc.m_bModified.Stamp();
     if (doc.m_nPagesSettledStamp == stamp && doc.m_nPagesSettledSpace == doc.m_nLineSpace) return;
     // The child lists are only read: a stale entry is left to the document's routines.
@@ -115,87 +126,30 @@ void CScoreView::SettleWhatPagesShare() {
     doc.m_nPagesSettledSpace = doc.m_nLineSpace;
 }
 
-namespace {
-
-enum : BYTE { kEndingMiddlePos = 3, kEndingEndPos = 2 };
-
-// Where each staff of the score stands: its list ([0] staves, [1] ossia staves) and its
-// index there.
-std::vector<std::pair<const CQNStaff*, std::pair<int, int>>> StaffPlaces(CQNSystem& score) {
-    std::vector<std::pair<const CQNStaff*, std::pair<int, int>>> places;
-    int list = 0;
-    for (const auto* pList : {&score.m_arrStaff, &score.m_arrOssiaStaff}) {
-        for (int i = 0; i < pList->GetSize(); ++i) places.push_back({pList->GetAt(i), {list, i}});
-        ++list;
-    }
-    return places;
-}
-
-}  // namespace
-
 bool PassPageAsCopied(CQNDoc& doc, const PassCopy& copy, int nPage) {
     CQNPage* pPage = nPage >= 0 && nPage < doc.m_arrPage.GetSize() ? doc.m_arrPage.GetAt(nPage) : nullptr;
     if (!pPage) return nPage >= 0 && static_cast<size_t>(nPage) >= copy.pages.size();
-    if (static_cast<size_t>(nPage) >= copy.pages.size() || copy.pages[static_cast<size_t>(nPage)] != PassPageHash(*pPage))
-        return false;
+    const auto page = static_cast<size_t>(nPage);
+    if (page >= copy.pages.size() || copy.pages[page] != PassPageHash(*pPage)) return false;
     CQNSystem* pScore = doc.m_arrSystem.GetSize() > 0 ? doc.m_arrSystem.GetAt(0) : nullptr;
     if (!pScore) return true;
-    const auto places = StaffPlaces(*pScore);
-    // Every measure the page's drawing reads, once: the measures its lines show, the one
-    // on either side of each line (a curve or an ending across the bar line), back to
-    // the start of an ending the line's first measure belongs to, and the measures of
-    // the notes its ties and slurs join, wherever they stand.
-    std::set<const CQNMeas*> seen;
-    auto same = [&](CQNMeas* pMeas) {
-        if (!pMeas || !seen.insert(pMeas).second) return true;
-        CQNStaff* pStaff = pMeas->GetParentStaff();
-        for (const auto& [pPlaced, at] : places) {
-            if (pPlaced != pStaff) continue;
-            const auto& staves = copy.measures[at.first];
-            const LONG index = pStaff->GetMeasIndex(pMeas);
-            if (static_cast<size_t>(at.second) >= staves.size()) return false;
-            const auto& hashes = staves[static_cast<size_t>(at.second)];
-            return index >= 0 && static_cast<size_t>(index) < hashes.size() &&
-                   hashes[static_cast<size_t>(index)] == PassMeasureHash(*pMeas);
-        }
-        return false;
-    };
-    // The notes a curve joins, under any symbol of a measure.
-    std::vector<CQNMeas*> joined;
-    auto curves = [&](auto& self, CQNObject* pOwner) -> void {
-        ForEachMsg(pOwner, [&](CQNMsg* p) {
-            if (p->m_byKind == QNMSG_TIE || p->m_byKind == QNMSG_SLUR) {
-                for (const LONG key : {p->m_lValue, p->m_lNoteHeight})
-                    if (CQNMeas* pMeas = NoteMeas(LinkedNote(*p, key))) joined.push_back(pMeas);
-            }
-            self(self, p);
-        });
-    };
-    for (const auto* pList : {&pPage->m_arrBlock, &pPage->m_arrOssiaBlock}) {
-        for (int i = 0; i < pList->GetSize(); ++i) {
-            CQNBlock* pLine = pList->GetAt(i);
-            if (!pLine) continue;
-            const LONG first = static_cast<WORD>(pLine->m_nFirstMeas);
-            for (short s = 0; s < pLine->GetStaffNum(); ++s) {
-                CQNStaff* pStaff = pLine->GetStaff(s);
-                if (!pStaff) continue;
-                for (LONG m = first - 1; m <= first + pLine->m_nMeasCount; ++m) {
-                    CQNMeas* pMeas = m >= 0 ? pStaff->GetMeas(m) : nullptr;
-                    if (!pMeas) continue;
-                    if (!same(pMeas)) return false;
-                    joined.clear();
-                    curves(curves, pMeas);
-                    for (CQNMeas* pJoined : joined)
-                        if (!same(pJoined)) return false;
-                }
-                for (LONG m = first - 1; m > 0; --m) {
-                    CQNMeas* pMeas = pStaff->GetMeas(m);
-                    if (!pMeas || (pMeas->m_byEndingPos != kEndingMiddlePos && pMeas->m_byEndingPos != kEndingEndPos))
-                        break;
-                    if (!same(pStaff->GetMeas(m - 1))) return false;
-                }
-            }
-        }
+    // Every measure the page's drawing reads now, and every one it read when the copy
+    // was made (a tie whose end note went reaches its measure no more, and the copy's
+    // still draws it there).
+    std::vector<PassPlace> places = PassPageReads(doc, *pPage);
+    if (page < copy.reads.size()) places.insert(places.end(), copy.reads[page].begin(), copy.reads[page].end());
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    for (const PassPlace& at : places) {
+        const auto& list = at.list == 0 ? pScore->m_arrStaff : pScore->m_arrOssiaStaff;
+        CQNStaff* pStaff = at.staff < list.GetSize() ? list.GetAt(at.staff) : nullptr;
+        CQNMeas* pMeas = pStaff && at.meas >= 0 ? pStaff->GetMeas(at.meas) : nullptr;
+        const auto& staves = copy.measures[at.list == 0 ? 0 : 1];
+        const std::vector<uint64_t>* pHashes =
+            static_cast<size_t>(at.staff) < staves.size() ? &staves[static_cast<size_t>(at.staff)] : nullptr;
+        const bool bCopied = pHashes && at.meas >= 0 && static_cast<size_t>(at.meas) < pHashes->size();
+        if (!pMeas && !bCopied) continue;  // read neither then nor now
+        if (!pMeas || !bCopied || (*pHashes)[static_cast<size_t>(at.meas)] != PassMeasureHash(*pMeas)) return false;
     }
     return true;
 }

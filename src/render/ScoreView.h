@@ -386,6 +386,10 @@ public:
     // measures each ending spans, which may stand on later pages. The metrics are measured
     // at the first ending that needs them and kept in `metrics` for the next staves.
     void SettleEndings(CQNStaff& staff, std::optional<TEXTMETRICA>& metrics);
+    // The start's height and hook on the measures each ending of the staff spans (the
+    // second half of SettleEndings): at every opening, whoever set them, since the page
+    // of a later measure draws from them. Writes only what differs.
+    void PassOnEndings(CQNStaff& staff);
 
     // ---- Lines, hairpins and shapes (render/GraphicSymbols.cpp) ------------------------------
     // Each draws one symbol at its place in the pass and records in its drawn-geometry

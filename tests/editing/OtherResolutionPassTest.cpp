@@ -621,6 +621,33 @@ TEST_F(OtherResolutionPassTest, AnEndingFirstDrawnInAPictureIsFixedByTheScreen) 
     }
 }
 
+// A host that sets an ending's height and hook on its start measure, without the
+// modified flag, sees the measures the ending spans drawn with them at the next screen
+// pass, as the same score read back shows them.
+TEST_F(OtherResolutionPassTest, AnEndingsHeightSetByTheHostReachesItsLaterMeasures) {
+    auto doc = LoadedDataScore("entry.stream");
+    ASSERT_TRUE(doc);
+    host::DrawOnce(*doc);
+    ASSERT_EQ(doc->SetEndingRepeat(1, 3, 0, "1.", 0), 1);
+    host::DrawOnce(*doc);
+    CQNMeas* start = doc->GetMeasure(1, 0, 0);
+    ASSERT_TRUE(start);
+    start->m_byEndingHeight = static_cast<BYTE>(start->m_byEndingHeight + 6);
+    start->m_lValue += 3;
+    host::DrawOnce(*doc);
+    for (LONG m : {2, 3}) {
+        const CQNMeas* later = doc->GetMeasure(m, 0, 0);
+        ASSERT_TRUE(later);
+        EXPECT_EQ(later->m_byEndingHeight, start->m_byEndingHeight) << m;
+        EXPECT_EQ(later->m_lValue, start->m_lValue) << m;
+    }
+    auto back = Loaded(ExpectSaved(*doc));
+    ASSERT_TRUE(back);
+    back->m_FileInfo = doc->m_FileInfo;
+    host::DrawOnce(*back);
+    EXPECT_EQ(Differing(Shown(*doc), Shown(*back)), 0u);
+}
+
 // A copy taken after the pass holds the very bytes the same copy without it holds, so
 // that it pastes the same anywhere (a copy at a print's positions pasted on the screen
 // drew stems three times too long).

@@ -122,6 +122,43 @@ TEST_F(UndoTest, AStaffRecordCoversItsMeasures) {
     EXPECT_EQ(doc->AddBackup(3, Staff(0)), 0);
 }
 
+// A routine with no undo step of its own that deletes a measure or a staff the pending
+// step names takes that step with it: what lets go of the step, or undoes it, reaches
+// nothing freed (under the sanitizers), and undo finds no step to restore.
+TEST_F(UndoTest, AnObjectDeletedWithoutAStepTakesThePendingStepNamingIt) {
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        std::function<void()> remove;
+    } cases[] = {
+        {"measure, removed by the score", [&] { ASSERT_EQ(Meas(0, 1)->ObjectBackup(), 1); },
+         [&] { Score()->RemoveMeas(1, 1); }},
+        {"measure, removed by its staff", [&] { ASSERT_EQ(Meas(1, 2)->ObjectBackup(), 1); },
+         [&] { Staff(1)->RemoveMeas(2, 1); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.reset();
+        SetUp();
+        ExampleLine();
+        doc->ResetBackup();
+        c.step();
+        ASSERT_EQ(Types().size(), 1u);
+        c.remove();
+        EXPECT_TRUE(Types().empty()) << "a measure record outlived its measure";
+        doc->ResetBackup();
+        doc->Feedback();
+    }
+    // The staff's own record stays when only its measures go (it restores them).
+    doc.reset();
+    SetUp();
+    ExampleLine();
+    doc->ResetBackup();
+    ASSERT_EQ(Staff(0)->ObjectBackup(), 1);
+    Staff(0)->RemoveMeas(0, 1);
+    EXPECT_EQ(Types(), (std::vector<short>{3}));
+}
+
 // A copy of a measure leaves the ending's x offset behind; the shadow an undo puts back,
 // of a measure or of its whole staff, keeps it.
 TEST_F(UndoTest, UndoKeepsAMeasuresEndingOffset) {
