@@ -23,7 +23,10 @@
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNPage.h"
+#include "HostEntry.h"
+#include "model/PassCopy.h"
 #include "render/DrawAdapters.h"
+#include "render/detail/PassObjects.h"
 #include "render/ScoreView.h"
 
 namespace {
@@ -293,6 +296,36 @@ TEST_F(HostObjectsInPassTest, EveryDrawingRoutineDrawsTheCopysObjectOfAHostsObje
         // Drawing the copy leaves the host's score as the screen has it.
         EXPECT_TRUE(ExpectSaved(*host) == saved) << "the print changed the host's score";
     }
+}
+
+// A page is held to what it drew from when the copy was made as well as to what it
+// draws from now: a slur's end note taken out of its measure on the next page by the
+// host (the slur naming it still) leaves the page's own measures as they were, and the
+// copy, which still draws the slur to it, is made again.
+TEST_F(HostObjectsInPassTest, APageIsHeldToTheMeasuresItReadWhenCopied) {
+    CQNDoc doc;
+    doc.SetScoreFontSize(7);
+    ASSERT_EQ(doc.CreateDocument(1, 48, 1, 4, 4), 1);
+    host::LayOut(doc);
+    ASSERT_GE(doc.GetPageNum(), 2);
+    const CQNPage& first = *doc.GetPage(0);
+    const CQNBlock& lastLine = *first.GetBlock(static_cast<short>(first.GetBlockNum() - 1));
+    const LONG last = static_cast<WORD>(lastLine.m_nFirstMeas) + lastLine.m_nMeasCount - 1;
+    CQNMsg* from = host::Note(doc, 0, last, 0, 3, 4);
+    CQNMsg* to = host::Note(doc, 0, last + 3, 0, 3, 4);
+    ASSERT_TRUE(host::Slur(doc, from, to));
+    std::shared_ptr<PassCopy> copy;
+    ASSERT_NE(doc.DocumentForPass(POINT{300, 300}, 1, &copy), nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(PassPageAsCopied(doc, *copy, 0));
+    CQNMeas* end = doc.m_arrSystem.GetAt(0)->GetMeas(0, last + 3);
+    ASSERT_TRUE(end);
+    short at = -1;
+    for (short i = 0; i < end->GetMsgNum(); ++i)
+        if (end->GetMsg(i) == to) at = i;
+    ASSERT_GE(at, 0);
+    end->RemoveMsgAt(at);
+    EXPECT_FALSE(PassPageAsCopied(doc, *copy, 0));
 }
 
 }  // namespace
