@@ -241,7 +241,15 @@ CQNMsg* CQNMsg::CopyToParent(CQNObject* pParent, BYTE byOwned) {
     pCopy->m_nValue = m_nValue;
     pCopy->m_nStartTime = m_nStartTime;
     pCopy->m_nPlayTime = m_nPlayTime;
-    const DWORD dwKey = pSystem->GetKey(m_dwKey);
+    DWORD dwKey = pSystem->GetKey(m_dwKey);
+    // The key table keeps what it gave each source key until it is released: a second
+    // copy of the same symbol (two copy routines in turn, with no paste between to
+    // release it) would take the first copy's key, and the list would hold that symbol
+    // twice. A key that names a symbol already is not taken; the table starts afresh.
+    if (bool bStale = false; dwKey != 0 && pSystem->PeekMsgInMap(dwKey, bStale)) {
+        pSystem->ReleaseKey();
+        dwKey = pSystem->GetKey(m_dwKey);
+    }
     if (dwKey == 0 || !pSystem->AddMsgToMap(dwKey, pCopy, 0)) {
         delete pCopy;
         return nullptr;

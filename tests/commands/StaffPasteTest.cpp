@@ -150,3 +150,25 @@ TEST_F(StaffPasteTest, ASymbolThePasteCouldNotCopyFailsThePaste) {
 }
 
 }  // namespace
+
+namespace {
+
+// A measure's symbols copied in again by a second copy routine (no paste between to
+// start the key table afresh) are copies of their own: each symbol is listed once, and
+// the score saves and loads back.
+TEST_F(StaffPasteTest, ASecondCopyOfTheSameSymbolsTakesKeysOfItsOwn) {
+    Half(Meas(0, 1), 0, 1, 72);
+    Half(Meas(0, 1), 128, 1, 74);
+    CQNMeas* dest = Meas(0, 0);
+    (void)dest->CopyMsg(0, 0, Meas(0, 1), 1, 1);
+    ASSERT_EQ(dest->CopyMsgFrom(64, 1, Meas(0, 1), 0, 0), 1);
+    for (short i = 0; i < dest->GetMsgNum(); ++i)
+        for (short k = 0; k < i; ++k) EXPECT_NE(dest->m_arrMsgEntry.GetAt(i)->dwKey, dest->m_arrMsgEntry.GetAt(k)->dwKey);
+    CMemFile out;
+    ASSERT_EQ(doc->Save(&out), 1);
+    out.SeekToBegin();
+    CQNDoc back;
+    EXPECT_EQ(back.Load(&out, 3), 1);
+}
+
+}  // namespace
