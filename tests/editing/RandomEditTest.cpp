@@ -436,9 +436,10 @@ void PrintTwins(size_t nScore, std::vector<printtwins::Change> changes) {
 TEST_P(PrintTwinTest, EveryHostChangeAfterAPrintPrintsAsWithout) { PrintTwins(GetParam(), printtwins::HostChanges()); }
 
 // The routines of the score's objects, in turn on the same twins, at one target a score
-// (the targets taking turns over the scores). Not yet part of a run: one after another,
-// the routines leave scores that later ones meet with freed lines in an undo step's
-// records and members whose parent says otherwise than what holds them.
+// (the targets taking turns over the scores). Not yet part of a run: after some of the
+// routines in turn, on clef-drum-staves.stream and paste-cross-staff.stream, a copy's
+// first print differs from its later ones (a tuplet's arcs, a rectangle placed anew by
+// the first drawing), so a kept copy prints otherwise than a fresh one.
 TEST_P(PrintTwinTest, DISABLED_EveryObjectRoutineAfterAPrintPrintsAsWithout) {
     PrintTwins(GetParam(), printtwins::ObjectRoutineChanges(objroutines::kTargets[GetParam() % std::size(objroutines::kTargets)]));
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,7 +172,46 @@ TEST_P(ObjectRoutinesSaveLoadTest, EveryRoutineAtEveryTargetLeavesAScoreThatSave
     std::printf("%s: %d runs, %d skipped\n", start.name.c_str(), ran, skipped);
 }
 
+// The same routines one after another on one score, as a host calls them, at each
+// target in turn: whatever the routines before left (a pending undo step naming what a
+// later one deletes, copies of copies), after each the screen draws (reading nothing
+// freed), the score saves, and the save loads.
+void RoutinesInTurn(const Start& start, objroutines::Target at) {
+    auto doc = Loaded(start.bytes);
+    ASSERT_TRUE(doc) << start.name;
+    host::DrawOnce(*doc);
+    int ran = 0;
+    for (const objroutines::Routine& r : objroutines::Routines()) {
+        if (!Chosen(r.name) || !r.run(*doc, at)) continue;
+        ++ran;
+        host::DrawOnce(*doc);
+        short saved = 0;
+        const Bytes bytes = SaveBytes(*doc, &saved);
+        ASSERT_EQ(saved, 1) << r.name << " (after " << ran << " routines) on " << start.name << " at " << TargetName(at);
+        auto again = std::make_unique<CQNDoc>();
+        ASSERT_EQ(LoadBytes(*again, bytes), 1) << r.name << " on " << start.name << " at " << TargetName(at);
+    }
+    std::printf("%s at %s: %d routines in turn\n", start.name.c_str(), TargetName(at), ran);
+}
+
+class ObjectRoutinesInTurnTest : public PlatformTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ObjectRoutinesInTurnTest, EveryRoutineInTurnLeavesAScoreThatSavesAndLoads) {
+    const std::vector<Start> scores = StartScores();
+    ASSERT_LT(GetParam(), scores.size());
+    for (objroutines::Target at : objroutines::kTargets) {
+        SCOPED_TRACE(TargetName(at));
+        RoutinesInTurn(scores[GetParam()], at);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(StartScores, ObjectRoutinesSaveLoadTest, ::testing::Range<size_t>(0, 7));
+INSTANTIATE_TEST_SUITE_P(StartScores, ObjectRoutinesInTurnTest, ::testing::Values<size_t>(0, 2, 3, 5, 6));
+// Not yet part of a run: on voice-cello.stream and clef-drum-staves.stream, after
+// CQNStaff::operator= has given a staff another's measures, a tie that another staff's
+// note lists still names one of the measures deleted as its parent, and the routine that
+// takes a symbol out through its parent reaches freed memory.
+INSTANTIATE_TEST_SUITE_P(DISABLED_FreedParent, ObjectRoutinesInTurnTest, ::testing::Values<size_t>(1, 4));
 
 // The same routine at the same target of two documents loaded from the same bytes does
 // the same: the table is deterministic (the print-twin test relies on it).
