@@ -111,6 +111,7 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
     if (!CanReadStream(pPos, pEnd, partSize)) return 0;
 
     const BYTE* at = pBuffer + *pPos;
+    std::vector<bool> passedOver(static_cast<size_t>(s), false);
     for (int i = 0; i < s; ++i, at += kPerStaffSize) {
         const BYTE index = at[LineStaffLayout::kIndex];
         if (index > list.GetUpperBound()) return 0;
@@ -118,7 +119,10 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
         // A line shows a staff once: a second entry for it (written before saves refused
         // one) is passed over, so that the score reads, draws and saves as the first
         // entry shows it.
-        if (IndexIn(m_arrStaff, pStaff) >= 0) continue;
+        if (IndexIn(m_arrStaff, pStaff) >= 0) {
+            passedOver[static_cast<size_t>(i)] = true;
+            continue;
+        }
         auto* pChordPos =
             new (std::nothrow) tagCHORDPOS{static_cast<short>(GetLE16(at + LineStaffLayout::kChordPos)), pStaff};
         if (!pChordPos) {
@@ -131,6 +135,8 @@ int CQNBlock::Read(const BYTE* pBuffer, DWORD* pPos, DWORD* pEnd, CQNDoc* pDoc) 
     }
     for (int i = 0; i <= m; ++i, at += 2) m_arrMeasX.Add(GetLE16(at));
     for (int i = 0; i < p; ++i, at += kPointSize) {
+        // A staff's name point goes with the staff: that of an entry passed over too.
+        if (i < s && passedOver[static_cast<size_t>(i)]) continue;
         const POINT pt{static_cast<LONG>(GetLE32(at)), static_cast<LONG>(GetLE32(at + 4))};
         POINT* pSlot = nullptr;
         if (pt.x != 0 || pt.y != 0) {

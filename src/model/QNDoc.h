@@ -208,7 +208,9 @@ public:
     // A measure, staff, line or page is being deleted (ForgetDeleted): a pending step
     // with a record naming it goes whole (undone, it would restore into freed memory or
     // put back what stood beside it), and so does a step set aside that names it (it may
-    // be made pending again). Whatever deletes the object, nothing of undo outlives it.
+    // be made pending again). Whatever deletes the object, no record outlives it. (A
+    // shadow may still name another object, such as a line copy its staves: the
+    // commands that delete those drop the step first, DropObjectBackups.)
     void ForgetStepsNaming(const void* pObject);
     // The whole document into the work file as the step's only record: 1, or 0.
     [[nodiscard]] int Backup(int bFlag);

@@ -374,7 +374,7 @@ public:
     short m_nContentX;
     BYTE m_bySpare;
     BYTE m_byEndingType;
-    BYTE m_byEndingPos;  // kEndingNone .. kEndingSingle (below)
+    BYTE m_byEndingPos;  // kEndingNone .. kEndingSingle (EndingPlace, above)
     BYTE m_byEndingStyle;
     short m_nEndingOffset;
     BYTE m_byEndingHeight;

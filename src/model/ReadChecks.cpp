@@ -7,7 +7,7 @@
 #include "model/QNSystem.h"
 #include "notation/TimeOrder.h"
 
-SystemReadChecks* SystemReadChecks::s_pActive = nullptr;
+thread_local SystemReadChecks* SystemReadChecks::s_pActive = nullptr;
 bool SystemReadChecks::s_bAlwaysWalk = false;
 bool SystemReadChecks::s_bNumberAfresh = false;
 

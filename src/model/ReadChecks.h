@@ -77,7 +77,7 @@ private:
     // tuplet, or (bUnresolvedStays) nothing yet.
     bool Stays(DWORD dwKey, bool bUnresolvedStays) const;
 
-    static SystemReadChecks* s_pActive;
+    static thread_local SystemReadChecks* s_pActive;  // the innermost on this thread
     static bool s_bAlwaysWalk;
     static bool s_bNumberAfresh;
     SystemReadChecks* m_pOuter;

@@ -583,9 +583,9 @@ void CQNDoc::DeleteBackupOfLaterParts(int nSystems, int nPages) {
             ++i;
             continue;
         }
+        m_arrBackup.RemoveAt(i);
         FreeShadow(*pRecord);
         delete pRecord;
-        m_arrBackup.RemoveAt(i);
     }
 }
 
@@ -642,9 +642,10 @@ int CQNDoc::AddBackup(short nType, void* pObject) {
         UndoRecord* pRecord = m_arrBackup.GetAt(i);
         if (Holds(*pRecord, nType, pObject)) return 0;
         if (HeldByOffer(*pRecord, nType, pObject)) {
+            // Out of the list before its shadow goes (whose objects tell the document).
+            m_arrBackup.RemoveAt(i);
             FreeShadow(*pRecord);
             delete pRecord;
-            m_arrBackup.RemoveAt(i);
             continue;
         }
         ++i;

@@ -17,8 +17,6 @@
 
 namespace {
 
-// Measure flag: the ending's geometry has been set.
-constexpr short kEndingGeometrySet = 0x0002;
 // Handle kinds of the ending's corners.
 constexpr short kHandleLeft = 6, kHandleHook = 11, kHandleRight = 10;
 constexpr int kHandleHalf = 3;
@@ -209,10 +207,10 @@ void CScoreView::SettleEndings(CQNStaff& staff, std::optional<TEXTMETRICA>& metr
         // changes until the flag is cleared. Else the bracket would keep no height until
         // the score is read back, and a read sets it.
         const int nHandles = pos == kEndingSingle ? 4 : 3;
-        if (meas.m_arrCtrlPoint.GetSize() != nHandles && !(meas.m_nValue & kEndingGeometrySet)) {
+        if (meas.m_arrCtrlPoint.GetSize() != nHandles && !(meas.m_nValue & QNMEAS_ENDING_LAID)) {
             if (!metrics) metrics = EndingFontMetrics();
             const TEXTMETRICA& tm = *metrics;
-            meas.m_nValue = static_cast<short>(meas.m_nValue | kEndingGeometrySet);
+            meas.m_nValue = static_cast<short>(meas.m_nValue | QNMEAS_ENDING_LAID);
             meas.m_byEndingHeight = static_cast<BYTE>(((tm.tmAscent + tm.tmDescent + docLS) * 4) / docLS);
             meas.m_lValue = tm.tmDescent + 2;
             meas.m_nEndingTextX = static_cast<short>(docLS / 2 + 2);

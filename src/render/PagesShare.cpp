@@ -81,14 +81,10 @@ void SettleLine(CQNBlock& block) {
 void CScoreView::SettleWhatPagesShare() {
     if (!m_pDoc || !m_pDC) return;
     CQNDoc& doc = *m_pDoc;
-    // Once for a state of the score and its spacing: the passes after it, a pass a page
-    // of a print among them, find it settled. (A pass's copy is made afresh whenever what
-    // it draws from changed, and settles as its first pass opens.) Not at every opening:
-    // the pages of other threads' passes are being drawn meanwhile.
     // An ending's start passes its height and hook on at every opening, as the drawing
     // of the start would: a host may set them without touching the stamp, and a page of
     // a later measure of the ending draws from them. (A walk of the measures, writing
-    // only what differs.)
+    // only what differs, so that unchanged it writes nothing other threads' pages read.)
     for (int k = 0; k < doc.m_arrSystem.GetSize(); ++k) {
         CQNSystem* pSystem = doc.m_arrSystem.GetAt(k);
         if (!pSystem) continue;
@@ -96,6 +92,10 @@ void CScoreView::SettleWhatPagesShare() {
             for (int s = 0; s < pList->GetSize(); ++s)
                 if (CQNStaff* pStaff = pList->GetAt(s)) PassOnEndings(*pStaff);
     }
+    // The rest once for a state of the score and its spacing: the passes after it, a
+    // pass a page of a print among them, find it settled. (A pass's copy is made afresh
+    // whenever what it draws from changed, and settles as its first pass opens.) Not at
+    // every opening: the pages of other threads' passes are being drawn meanwhile.
     const uint64_t stamp = doc.m_bModified.Stamp();
     if (doc.m_nPagesSettledStamp == stamp && doc.m_nPagesSettledSpace == doc.m_nLineSpace) return;
     // The child lists are only read: a stale entry is left to the document's routines.

@@ -480,6 +480,7 @@ TEST_F(LineRecordTest, AStaffNamedTwiceIsShownOnce) {
     Line l;
     l.staves = {{0, 40, -20}, {2, 120, -20}, {0, 200, -20}};
     l.xs = {0, 600};
+    l.points = {{7, 9}, {0, 0}, {11, 13}};  // a name point a staff, the second entry's too
     auto line = ReadLine(LineRecord(l));
     ASSERT_TRUE(line);
     ASSERT_EQ(line->GetStaffNum(), 2);
@@ -488,6 +489,11 @@ TEST_F(LineRecordTest, AStaffNamedTwiceIsShownOnce) {
     EXPECT_EQ(line->m_arrStaffY[0], 40);
     EXPECT_EQ(line->m_arrStaffY[1], 120);
     EXPECT_EQ(line->m_arrChordPos.GetSize(), 2);
+    // The name points stay with their staves; the second entry's goes with it.
+    ASSERT_EQ(line->m_arrStaffNamePt.GetSize(), 2);
+    ASSERT_NE(line->m_arrStaffNamePt.GetAt(0), nullptr);
+    EXPECT_EQ(line->m_arrStaffNamePt.GetAt(0)->y, 9);
+    EXPECT_EQ(line->m_arrStaffNamePt.GetAt(1), nullptr);
     line->m_pSystem = score;
     BufferOwner w;
     EXPECT_EQ(line->Write(w.p, &w.used, &w.cap), 1);
