@@ -116,8 +116,10 @@ short CQNDoc::WriteScore(CFile* pFile) {
         if (!pMsg->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity, 0)) return -1;
     if (!WriteStreamToFile(pFile, work.m_pData, work.m_dwUsed, length)) return -1;
     work.Clear();
+    WrittenRecordHashes* pHashes = WrittenRecordHashes::Active();
     for (short i = 0; i < GetPageNum(); ++i) {
         if (!GetPage(i)->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity)) return -1;
+        if (pHashes) pHashes->Page(work.m_pData, work.m_dwUsed);
         if (!WriteStreamToFile(pFile, work.m_pData, work.m_dwUsed, length)) return -1;
         work.Clear();
     }

@@ -181,9 +181,12 @@ int CQNStaff::Write(CFile* pFile, DWORD& dwTotal) {
     // One work buffer for all measures: it grows to the largest measure once.
     StreamBuffer work(1000);
     if (!work.Ok()) return 0;
+    WrittenRecordHashes* pHashes = WrittenRecordHashes::Active();
+    if (pHashes) pHashes->Staff();
     for (LONG i = 0; i < GetMeasNum(); ++i) {
         CQNMeas* pMeas = GetMeas(i);
         if (!pMeas || !pMeas->Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity)) return 0;
+        if (pHashes) pHashes->Measure(*pMeas, work.m_pData, work.m_dwUsed);
         if (!WriteStreamToFile(pFile, work.m_pData, work.m_dwUsed, dwTotal)) return 0;
         work.Clear();
     }

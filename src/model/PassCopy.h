@@ -49,8 +49,11 @@ struct PassCopy {
     std::vector<std::vector<uint64_t>> measures[2];
     // The measures each page's drawing read when the copy was made (PassPageReads): a
     // page is checked against these and those it reads now, so that a measure it no
-    // longer reaches (a tie's end note deleted) is compared too.
-    std::vector<std::vector<PassPlace>> reads;
+    // longer reaches (a tie's end note deleted) is compared too. The copy is the score
+    // as it was, place for place, so they are what the copy's own page reads: found the
+    // first time the page is checked (PassCopyReads, under the lock the checks take),
+    // not for every page while the copy is made.
+    mutable std::vector<std::optional<std::vector<PassPlace>>> reads;
 };
 
 // The hashes a copy keeps of a measure's record with its symbols (and the content width
@@ -63,3 +66,6 @@ uint64_t PassPageHash(CQNPage& page);
 // of an ending a line's first measure continues, and the measures of the notes the ties
 // and slurs of those join, wherever they stand. Reads the score only.
 std::vector<PassPlace> PassPageReads(CQNDoc& doc, CQNPage& page);
+// What the page of that index read when the copy was made (the copy's page reads it);
+// none when the copy has no such page. The caller holds the checks' lock.
+const std::vector<PassPlace>& PassCopyReads(const PassCopy& copy, int nPage);

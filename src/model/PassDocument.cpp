@@ -7,6 +7,7 @@
 // print costs one copy and not one a page, and a score printed again unchanged none; it
 // is made again once the score, its settings, page setup, fonts or metrics changed.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -39,9 +40,7 @@ uint64_t HashOfRecord(Write write) {
     StreamBuffer& work = HashBuffer();
     work.Clear();
     if (!work.Ok() || !write(work)) return 0;
-    ContentHash hash;
-    hash.Add(work.m_pData, work.m_dwUsed);
-    return hash.Value();
+    return RecordBytesHash(work.m_pData, work.m_dwUsed);
 }
 
 // What of the document besides its pages and measures every page draws from: the
@@ -150,11 +149,12 @@ void TakeContentWidths(const CQNDoc& doc, CQNDoc& copy) {
 }  // namespace
 
 uint64_t PassMeasureHash(CQNMeas& meas) {
-    // With the content width the copy takes besides the record (TakeContentWidths).
-    ContentHash hash;
-    hash.AddValue(HashOfRecord([&](StreamBuffer& w) { return meas.Write(w.m_pData, &w.m_dwUsed, &w.m_dwCapacity) != 0; }));
-    hash.AddValue(meas.m_nWidth);
-    return hash.Value();
+    // With the content width the copy takes besides the record (TakeContentWidths), as
+    // the score's write tells it for the copy (WrittenRecordHashes).
+    StreamBuffer& work = HashBuffer();
+    work.Clear();
+    if (!work.Ok() || !meas.Write(work.m_pData, &work.m_dwUsed, &work.m_dwCapacity)) return 0;
+    return MeasureRecordHash(meas, work.m_pData, work.m_dwUsed);
 }
 
 uint64_t PassPageHash(CQNPage& page) {
@@ -222,6 +222,21 @@ std::vector<PassPlace> PassPageReads(CQNDoc& doc, CQNPage& page) {
     return places;
 }
 
+const std::vector<PassPlace>& PassCopyReads(const PassCopy& copy, int nPage) {
+    static const std::vector<PassPlace> none;
+    CQNDoc* pDoc = copy.doc.get();
+    CQNPage* pPage = pDoc && nPage >= 0 && nPage < pDoc->m_arrPage.GetSize() ? pDoc->m_arrPage.GetAt(nPage) : nullptr;
+    if (!pPage) return none;
+    const auto page = static_cast<size_t>(nPage);
+    if (copy.reads.size() <= page) copy.reads.resize(page + 1);
+    if (!copy.reads[page]) {
+        // Other threads' pages of the copy are drawn meanwhile: the lists are only read.
+        const ReadOnlyLookups listsUnchanged;
+        copy.reads[page] = PassPageReads(*pDoc, *pPage);
+    }
+    return *copy.reads[page];
+}
+
 CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<PassCopy>* pHold, bool bAfresh) {
     // A copy draws at the resolution it was brought to.
     if (m_bPassCopy) return this;
@@ -255,30 +270,31 @@ CQNDoc* CQNDoc::DocumentForPass(POINT ptDpi, int bPrint, std::shared_ptr<PassCop
     pCopy->setup.emplace(m_FileInfo);
     pCopy->setupBackup.emplace(m_FileInfoBackup);
     pCopy->nShared = SharedHash(*this);
-    for (int p = 0; p < m_arrPage.GetSize(); ++p) {
-        CQNPage* pPage = m_arrPage.GetAt(p);
-        pCopy->pages.push_back(pPage ? PassPageHash(*pPage) : 0);
-        pCopy->reads.push_back(pPage ? PassPageReads(*this, *pPage) : std::vector<PassPlace>{});
-    }
-    if (CQNSystem* pScore = m_arrSystem.GetSize() > 0 ? m_arrSystem.GetAt(0) : nullptr) {
-        int list = 0;
-        for (const auto* pList : {&pScore->m_arrStaff, &pScore->m_arrOssiaStaff}) {
-            auto& staves = pCopy->measures[list++];
-            staves.resize(static_cast<size_t>(pList->GetSize()));
-            for (int s = 0; s < pList->GetSize(); ++s) {
-                CQNStaff* pStaff = pList->GetAt(s);
-                for (LONG m = 0; pStaff && m < pStaff->GetMeasNum(); ++m)
-                    staves[static_cast<size_t>(s)].push_back(pStaff->GetMeas(m) ? PassMeasureHash(*pStaff->GetMeas(m)) : 0);
-            }
-        }
-    }
     // The copy reads the score as saved, with the records a host keeps beside it, and
     // takes the rest of what drawing reads of the document as it stands.
     // A document without a score yet (nothing to draw but its settings) has no stream.
     const bool bScore = m_arrSystem.GetSize() > 0;
     // Grown a megabyte at a time: a large score is written without thousands of moves.
     CMemFile stream(1u << 20);
-    if (bScore && WriteScore(&stream) != 1) return nullptr;
+    {
+        // The hashes of the pages' and measures' records as the stream has them.
+        WrittenRecordHashes written;
+        if (bScore && WriteScore(&stream) != 1) return nullptr;
+        pCopy->pages = std::move(written.pages);
+        if (CQNSystem* pScore = bScore ? m_arrSystem.GetAt(0) : nullptr) {
+            // Staff by staff as written: the staves, then the ossia staves.
+            const auto staves = static_cast<size_t>(pScore->m_arrStaff.GetSize());
+            if (written.staves.size() != staves + static_cast<size_t>(pScore->m_arrOssiaStaff.GetSize()))
+                return nullptr;
+            pCopy->measures[0].assign(written.staves.begin(), written.staves.begin() + static_cast<std::ptrdiff_t>(staves));
+            pCopy->measures[1].assign(written.staves.begin() + static_cast<std::ptrdiff_t>(staves), written.staves.end());
+        }
+    }
+    // Pages the stream does not hold (no score yet) are told by their records alone.
+    for (int p = static_cast<int>(pCopy->pages.size()); p < m_arrPage.GetSize(); ++p) {
+        CQNPage* pPage = m_arrPage.GetAt(p);
+        pCopy->pages.push_back(pPage ? PassPageHash(*pPage) : 0);
+    }
     CQNDoc* pDoc = new (std::nothrow) CQNDoc;
     if (!pDoc) return nullptr;
     pCopy->doc.reset(pDoc);

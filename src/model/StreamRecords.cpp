@@ -11,6 +11,7 @@
 #include "File.h"
 #include "chords/ChordSymbol.h"
 #include "model/ByteOrder.h"
+#include "model/ContentHash.h"
 #include "model/CopyIdMap.h"
 #include "model/ErrorHandling.h"
 #include "model/QNDoc.h"
@@ -70,6 +71,32 @@ StreamBuffer::StreamBuffer(DWORD nCapacity) {
 }
 
 // ---- checks of a system record written ---------------------------------------------------------
+
+thread_local WrittenRecordHashes* WrittenRecordHashes::s_pActive = nullptr;
+
+WrittenRecordHashes::WrittenRecordHashes() : m_pOuter(s_pActive) { s_pActive = this; }
+
+WrittenRecordHashes::~WrittenRecordHashes() { s_pActive = m_pOuter; }
+
+void WrittenRecordHashes::Page(const BYTE* pRecord, DWORD dwLength) { pages.push_back(RecordBytesHash(pRecord, dwLength)); }
+
+void WrittenRecordHashes::Measure(const CQNMeas& meas, const BYTE* pRecord, DWORD dwLength) {
+    if (staves.empty()) staves.emplace_back();
+    staves.back().push_back(MeasureRecordHash(meas, pRecord, dwLength));
+}
+
+uint64_t RecordBytesHash(const BYTE* pRecord, DWORD dwLength) {
+    ContentHash hash;
+    hash.Add(pRecord, dwLength);
+    return hash.Value();
+}
+
+uint64_t MeasureRecordHash(const CQNMeas& meas, const BYTE* pRecord, DWORD dwLength) {
+    ContentHash hash;
+    hash.AddValue(RecordBytesHash(pRecord, dwLength));
+    hash.AddValue(meas.m_nWidth);
+    return hash.Value();
+}
 
 thread_local SystemWriteChecks* SystemWriteChecks::s_pActive = nullptr;
 

@@ -113,6 +113,34 @@ private:
     std::vector<DWORD> m_arrFarKeys;  // keys above it (a damaged symbol's), sorted
 };
 
+// While it lives, a score written on this thread by the document's writer tells it of
+// each page's record and, staff by staff as written (the staves, then the ossia
+// staves), of each measure's, as hashes: the copy a pass draws from keeps these of the
+// stream it is read from, so that one write serves both.
+class WrittenRecordHashes {
+public:
+    WrittenRecordHashes();
+    ~WrittenRecordHashes();
+    WrittenRecordHashes(const WrittenRecordHashes&) = delete;
+    WrittenRecordHashes& operator=(const WrittenRecordHashes&) = delete;
+    // The innermost on this thread, null when none.
+    static WrittenRecordHashes* Active() { return s_pActive; }
+    void Page(const BYTE* pRecord, DWORD dwLength);
+    void Staff() { staves.emplace_back(); }
+    void Measure(const CQNMeas& meas, const BYTE* pRecord, DWORD dwLength);
+
+    std::vector<uint64_t> pages;
+    std::vector<std::vector<uint64_t>> staves;
+
+private:
+    static thread_local WrittenRecordHashes* s_pActive;
+    WrittenRecordHashes* m_pOuter;
+};
+// The hash of a record's bytes, and of a measure's record with the content width a pass
+// copy takes from the measure besides it.
+uint64_t RecordBytesHash(const BYTE* pRecord, DWORD dwLength);
+uint64_t MeasureRecordHash(const CQNMeas& meas, const BYTE* pRecord, DWORD dwLength);
+
 // Counts the nesting of the record being written or read; Enter() is false when the
 // limit is passed.
 class RecordNesting {

@@ -137,7 +137,8 @@ bool PassPageAsCopied(CQNDoc& doc, const PassCopy& copy, int nPage) {
     // was made (a tie whose end note went reaches its measure no more, and the copy's
     // still draws it there).
     std::vector<PassPlace> places = PassPageReads(doc, *pPage);
-    if (page < copy.reads.size()) places.insert(places.end(), copy.reads[page].begin(), copy.reads[page].end());
+    const std::vector<PassPlace>& then = PassCopyReads(copy, nPage);
+    places.insert(places.end(), then.begin(), then.end());
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
     for (const PassPlace& at : places) {

@@ -301,31 +301,55 @@ TEST_F(HostObjectsInPassTest, EveryDrawingRoutineDrawsTheCopysObjectOfAHostsObje
 // A page is held to what it drew from when the copy was made as well as to what it
 // draws from now: a slur's end note taken out of its measure on the next page by the
 // host (the slur naming it still) leaves the page's own measures as they were, and the
-// copy, which still draws the slur to it, is made again.
+// copy, which still draws the slur to it, is made again. Whether the page was checked
+// before the change or first after it.
 TEST_F(HostObjectsInPassTest, APageIsHeldToTheMeasuresItReadWhenCopied) {
-    CQNDoc doc;
-    doc.SetScoreFontSize(7);
-    ASSERT_EQ(doc.CreateDocument(1, 48, 1, 4, 4), 1);
-    host::LayOut(doc);
-    ASSERT_GE(doc.GetPageNum(), 2);
-    const CQNPage& first = *doc.GetPage(0);
-    const CQNBlock& lastLine = *first.GetBlock(static_cast<short>(first.GetBlockNum() - 1));
-    const LONG last = static_cast<WORD>(lastLine.m_nFirstMeas) + lastLine.m_nMeasCount - 1;
-    CQNMsg* from = host::Note(doc, 0, last, 0, 3, 4);
-    CQNMsg* to = host::Note(doc, 0, last + 3, 0, 3, 4);
-    ASSERT_TRUE(host::Slur(doc, from, to));
-    std::shared_ptr<PassCopy> copy;
-    ASSERT_NE(doc.DocumentForPass(POINT{300, 300}, 1, &copy), nullptr);
-    ASSERT_TRUE(copy);
-    EXPECT_TRUE(PassPageAsCopied(doc, *copy, 0));
-    CQNMeas* end = doc.m_arrSystem.GetAt(0)->GetMeas(0, last + 3);
-    ASSERT_TRUE(end);
-    short at = -1;
-    for (short i = 0; i < end->GetMsgNum(); ++i)
-        if (end->GetMsg(i) == to) at = i;
-    ASSERT_GE(at, 0);
-    end->RemoveMsgAt(at);
-    EXPECT_FALSE(PassPageAsCopied(doc, *copy, 0));
+    for (const bool bCheckedBefore : {true, false}) {
+        SCOPED_TRACE(bCheckedBefore ? "checked before the change" : "first checked after it");
+        CQNDoc doc;
+        doc.SetScoreFontSize(7);
+        ASSERT_EQ(doc.CreateDocument(1, 48, 1, 4, 4), 1);
+        host::LayOut(doc);
+        ASSERT_GE(doc.GetPageNum(), 2);
+        const CQNPage& first = *doc.GetPage(0);
+        const CQNBlock& lastLine = *first.GetBlock(static_cast<short>(first.GetBlockNum() - 1));
+        const LONG last = static_cast<WORD>(lastLine.m_nFirstMeas) + lastLine.m_nMeasCount - 1;
+        CQNMsg* from = host::Note(doc, 0, last, 0, 3, 4);
+        CQNMsg* to = host::Note(doc, 0, last + 3, 0, 3, 4);
+        ASSERT_TRUE(host::Slur(doc, from, to));
+        std::shared_ptr<PassCopy> copy;
+        ASSERT_NE(doc.DocumentForPass(POINT{300, 300}, 1, &copy), nullptr);
+        ASSERT_TRUE(copy);
+        if (bCheckedBefore) {
+            EXPECT_TRUE(PassPageAsCopied(doc, *copy, 0));
+        }
+        CQNMeas* end = doc.m_arrSystem.GetAt(0)->GetMeas(0, last + 3);
+        ASSERT_TRUE(end);
+        short at = -1;
+        for (short i = 0; i < end->GetMsgNum(); ++i)
+            if (end->GetMsg(i) == to) at = i;
+        ASSERT_GE(at, 0);
+        end->RemoveMsgAt(at);
+        EXPECT_FALSE(PassPageAsCopied(doc, *copy, 0));
+    }
+}
+
+// What a copy keeps to check its pages by is what they are when it is made: every page
+// of a score (ossia staves, a staff's own symbols and endings among them) is as copied
+// straight after, and the copy is kept for the next print.
+TEST_F(HostObjectsInPassTest, EveryPageIsAsCopiedStraightAfterTheCopy) {
+    for (const char* score : {"voice-cello.stream", "clef-drum-staves.stream", "paste-cross-staff.stream",
+                              "duration-all-pages.stream", "score.stream"}) {
+        SCOPED_TRACE(score);
+        auto doc = Filled(score);
+        ASSERT_TRUE(doc);
+        host::DrawOnce(*doc);
+        std::shared_ptr<PassCopy> copy, again;
+        ASSERT_NE(doc->DocumentForPass(POINT{300, 300}, 1, &copy), nullptr);
+        ASSERT_TRUE(copy);
+        for (int p = 0; p < doc->GetPageNum(); ++p) EXPECT_TRUE(PassPageAsCopied(*doc, *copy, p)) << "page " << p;
+        EXPECT_EQ(doc->DocumentForPass(POINT{300, 300}, 1, &again), copy->doc.get());
+    }
 }
 
 }  // namespace
