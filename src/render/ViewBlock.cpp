@@ -357,6 +357,9 @@ short CScoreView::QNDrawBlock(CQNBlock& blockIn) {
             LONG bar = first && start == 2 ? sp : 0;
             LONG right = R->m_rcMeas.right;
             if (bDraw) {
+                // A measure ends at the next one's bar line: this line's, also where
+                // another line shows the measure and left its own end in it.
+                if (j < M - 1) R->m_rcMeas.right = right = X[j + 1];
                 R->m_nMeasX = static_cast<short>(first ? X[j] + D[j] : X[j]);
                 R->m_nStaffY = static_cast<short>(staffY(k));
                 m_lBarTop = -1;
@@ -421,6 +424,23 @@ short CScoreView::QNDrawBlock(CQNBlock& blockIn) {
             font = std::make_unique<ScopedStaffFont>(m_pDC, MulDiv(saveLine, p * 2880, m_nLogPixelsY * 100));
         m_nCurStaffIndex = pStaff->GetIndexInSystem();
 
+        CQNStaff* pBelow = i + 1 < n ? staffOf(i + 1) : nullptr;
+        CQNStaff* pAbove = i > 0 ? staffOf(i - 1) : nullptr;
+        if (pBelow && pBelow->m_byLineType != 1) pBelow = nullptr;
+        if (pAbove && pAbove->m_byLineType != 1) pAbove = nullptr;
+        m_nDownStaffY = pBelow ? static_cast<short>(Ly + staffY(i + 1)) : -1;
+        m_nDownStaffPercent = pBelow ? pBelow->m_nValue : -1;
+        m_nUpStaffY = pAbove ? static_cast<short>(Ly + staffY(i - 1)) : -1;
+        m_nUpStaffPercent = pAbove ? pAbove->m_nValue : -1;
+        m_crStaff = StaffColour(pTool, i);
+        m_lFirstMeasNo = F;
+        m_lLastMeasNo = F + M - 1;
+        m_lMeasOrgX = Lx;
+        m_lMeasOrgY = Ly + staffY(i);
+        m_nStaffSizePercent = static_cast<short>(p);
+        m_pPrevMeas = nullptr;
+        m_pCurMeas = nullptr;
+
         // Symbols of the staff itself are placed from the line's last staff. Every line
         // that shows the staff draws them: what their drawing works out here is this
         // line's, kept in nothing another line reads or a save keeps (what the drawing
@@ -433,20 +453,7 @@ short CScoreView::QNDrawBlock(CQNBlock& blockIn) {
             QNSetOrgXY(Lx, Ly);
         }
 
-        CQNStaff* pBelow = i + 1 < n ? staffOf(i + 1) : nullptr;
-        CQNStaff* pAbove = i > 0 ? staffOf(i - 1) : nullptr;
-        if (pBelow && pBelow->m_byLineType != 1) pBelow = nullptr;
-        if (pAbove && pAbove->m_byLineType != 1) pAbove = nullptr;
-        m_nDownStaffY = pBelow ? static_cast<short>(Ly + staffY(i + 1)) : -1;
-        m_nDownStaffPercent = pBelow ? pBelow->m_nValue : -1;
-        m_nUpStaffY = pAbove ? static_cast<short>(Ly + staffY(i - 1)) : -1;
-        m_nUpStaffPercent = pAbove ? pAbove->m_nValue : -1;
-        m_crStaff = StaffColour(pTool, i);
-        m_lFirstMeasNo = F;
-        m_lLastMeasNo = F + M - 1;
         LONG cur = F;
-        m_pPrevMeas = nullptr;
-        m_pCurMeas = nullptr;
         for (int m = 0; m < nColumns; ++m, ++cur) {
             if (bCourtesy && m == M) {
                 m_pCurMeas = courtesy[i].get();

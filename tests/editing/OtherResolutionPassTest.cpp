@@ -3,6 +3,7 @@
 // a save, a copy, an undo, and the next screen pass each give what they give without the
 // pass. Every case runs twice, on a document that had the pass and on a twin that did not,
 // and the two must agree.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "RandomEditHostCommands.h"
 #include "StreamFixture.h"
 #include "MemFileBytes.h"
+#include "ObjectRoutines.h"
+#include "PrintedCalls.h"
 #include "RecordingDC.h"
 #include "CustomBlock.h"
 #include "chords/CustomSymbol.h"
@@ -791,3 +794,40 @@ TEST_F(OtherResolutionPassTest, FreeLinesPrintWhereTheScreenShowsThem) {
 }
 
 }  // namespace
+
+// A page drawn from a copy comes out the same however often the copy drew it: its first
+// print is its later prints, and a fresh copy prints as a kept one. Each case is routines
+// a host may call that leave a page whose drawing once read what an earlier drawing left
+// behind: a measure that two lines show ended where the other line's drawing ended it.
+TEST_F(OtherResolutionPassTest, ACopyPrintsItsPagesAlikeEveryTime) {
+    struct Case {
+        const char* score;
+        std::vector<const char*> routines;
+        objroutines::Target at;
+    };
+    const Case cases[] = {
+        {"paste-cross-staff.stream", {"CQNPage::AddBlock", "CQNPage::AddBlock at"}, objroutines::Target::Notes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.score) + ", after " + c.routines.back());
+        auto doc = LoadedDataScore(c.score);
+        ASSERT_TRUE(doc);
+        host::DrawOnce(*doc);
+        const auto& all = objroutines::Routines();
+        for (const char* name : c.routines) {
+            const auto r = std::find_if(all.begin(), all.end(),
+                                        [&](const objroutines::Routine& x) { return std::string(x.name) == name; });
+            ASSERT_NE(r, all.end());
+            ASSERT_TRUE(r->run(*doc, c.at));
+            printed::Print(*doc);
+            host::DrawOnce(*doc);
+        }
+        // No copy kept from before the routines: the first print makes one.
+        doc->SetScreenResolution(doc->ScreenResolution());
+        const printed::Pages first = printed::Print(*doc);
+        const printed::Pages kept = printed::Print(*doc);
+        EXPECT_EQ(printed::Parting(first, kept), "");
+        doc->SetScreenResolution(doc->ScreenResolution());
+        EXPECT_EQ(printed::Parting(kept, printed::Print(*doc)), "");
+    }
+}
