@@ -194,11 +194,12 @@ void RepointLine(CQNBlock* pBlock, const CQNStaff* pOld, CQNStaff* pNew) {
     }
 }
 
-// ---- names from ossia staves ----------------------------------------------------------------
+// ---- names from ossia staves and own lists ---------------------------------------------------
 // An ossia passage keeps the ties and slurs that reach out of it, naming notes of the
-// staff it was copied from by key. A measure's or staff's shadow holds its symbols
-// under new keys, so its record notes which of them the ossia staves name, and the
-// restore gives those names the new keys.
+// staff it was copied from by key; a note copied into a staff's own list keeps naming
+// the ties, slurs and tuplets of its measure. A measure's or staff's shadow holds its
+// symbols under new keys, so its record notes which of them the ossia staves and the
+// own lists name, and the restore gives those names the new keys.
 
 constexpr int kMaxDepth = 32;
 
@@ -296,10 +297,10 @@ void AddNamedAcross(CQNSystem& system, const CQNObject& o, const std::unordered_
     }
 }
 
-// Once a measure (type 2) or staff (3) has its shadow: the keys that the ossia staves or
-// the links of other staves name among its symbols, each with its copy's key, go into
-// its record. A staff's measures whose shadows were taken earlier in the step
-// (bEarlier) bring their own pairs.
+// Once a measure (type 2) or staff (3) has its shadow: the keys that the ossia staves,
+// the staves' own lists or the links of other staves name among its symbols, each with
+// its copy's key, go into its record. A staff's measures whose shadows were taken
+// earlier in the step (bEarlier) bring their own pairs.
 void NoteNamesFromOutside(CQNObject& obj, const CQNObject& shadow, short nType, const std::vector<bool>& bEarlier = {}) {
     CQNSystem* pSystem = obj.m_pSystem;
     CQNDoc* pDoc = pSystem ? pSystem->m_pDoc : nullptr;
@@ -310,11 +311,17 @@ void NoteNamesFromOutside(CQNObject& obj, const CQNObject& shadow, short nType, 
     for (int m = 0; pStaff && m < pStaff->m_arrMeas.GetSize(); ++m)
         if (const CQNMeas* pMeas = pStaff->m_arrMeas.GetAt(m)) AddHeldKeys(*pSystem, *pMeas, held, 0);
     std::unordered_set<DWORD> named;
-    if (pSystem->m_arrOssiaStaff.GetSize() > 0)
-        RenameOssiaNamesBut(*pSystem, &obj, [&](DWORD k) {
-            if (held.count(k)) named.insert(k);
-            return k;
-        });
+    const auto noteHeld = [&](DWORD k) {
+        if (held.count(k)) named.insert(k);
+        return k;
+    };
+    if (pSystem->m_arrOssiaStaff.GetSize() > 0) RenameOssiaNamesBut(*pSystem, &obj, noteHeld);
+    // The own lists of the staves, a backed-up staff's own too: a copy a host keeps there
+    // of a measure's symbols goes on naming the measure's ties, slurs and tuplets, which
+    // list no copy back, and a staff's copy leaves those names of its list as they were.
+    for (int s = 0; s < pSystem->m_arrStaff.GetSize(); ++s)
+        if (CQNStaff* pLister = pSystem->m_arrStaff.GetAt(s)) RenameNamesUnder(*pSystem, *pLister, noteHeld, 0);
+    if (obj.m_byObjectType == QNOBJ_OSSIA) RenameNamesUnder(*pSystem, obj, noteHeld, 0);
     AddNamedAcross(*pSystem, obj, held, named, 0);
     for (int m = 0; pStaff && m < pStaff->m_arrMeas.GetSize(); ++m)
         if (const CQNMeas* pMeas = pStaff->m_arrMeas.GetAt(m)) AddNamedAcross(*pSystem, *pMeas, held, named, 0);

@@ -699,6 +699,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // a command that lays lines out by measuring passes wrote an ending's geometry
         // its undo step does not hold.
         {"voice-cello.stream", {{"SetEndingRepeat", 0x124e19ef35e478efull}, {"SetAllPageBlockCount", 0xdd51896e126c0d10ull, true}, {"ScoreOrderPage", 0x93cf8742a075aafeull}}, 0xa65e5b68c14cc904ull},
+        // A chord copied into a staff's own list names a tuplet of its measure: undo of the
+        // measure's backup gave the tuplet a new key and left the copy naming the old one.
+        {"piano", {{"CompressRest", 0x6ce1353af46bb093ull}, {"DeleteStaves", 0x63b3ab3703d0ed41ull}, {"InsertStaves without a backup", 0x2460a35df1544cc6ull, true}, {"DeleteStaves", 0x3fa92268b43a716full}, {"SplitStaff", 0xdf05f4c671d2a968ull}, {"SetTuplet", 0xb42e5a111034e0a9ull, true}, {"SplitStaff", 0xf4817bb0fbe136e0ull, true}, {"InsertStaves", 0x1b1b54905a282f46ull}, {"InsertMeasures without a backup", 0xc78e8e902e78adbbull}, {"InsertMeasures without a backup", 0x829aac5f0478d76aull}, {"InsertMeasures without a backup", 0x67d64aea57c41893ull}, {"AddMeas", 0x41a0d1abc4a003dfull}, {"CopyToStaff", 0x9a8df4c8cdce2d3ull, true}, {"InsertMeasures without a backup", 0xc687294e8117624aull, true}, {"SetMeasViewAttr", 0x20c2eb7b3d9997c1ull, true}}, 0x48b3fa5c7fdbf1b4ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -313,6 +313,36 @@ TEST_F(UndoTest, ASlurListedFromAnotherMeasureWidensTheBackupWhateverItsEndsName
     }
 }
 
+// A copy a host keeps in a staff's own list (CQNMeas::CopyToStaff) of a note without the
+// note that owns its tie goes on naming that tie, which lists no copy back. The undo of
+// a backup of the tie's measure, of its staff, or of both in turn, gives the tie a new
+// key: the copy names it by that key, as the read of the score of before has it.
+TEST_F(UndoTest, ACopyInAStaffsOwnListNamesTheRestoredLinkOfAMeasure) {
+    enum class Backup { Measure, Staff, MeasureThenStaff };
+    for (const int lister : {1, 0})  // the staff whose own list takes the copy
+        for (const Backup backup : {Backup::Measure, Backup::Staff, Backup::MeasureThenStaff}) {
+            SCOPED_TRACE("the copy in staff " + std::to_string(lister) + "'s list, backup " +
+                         std::to_string(static_cast<int>(backup)));
+            doc.reset();
+            SetUp();
+            ExampleLine();
+            Link(AddSymbol(Meas(0, 0), QNMSG_NOTE, 10), AddSymbol(Meas(0, 0), QNMSG_NOTE, 100));
+            ASSERT_EQ(Meas(0, 0)->CopyToStaff(Staff(lister), 50, 255), 1);
+            const auto before = Canonical();
+            doc->ResetBackup();
+            if (backup != Backup::Staff) {
+                ASSERT_EQ(Meas(0, 0)->ObjectBackup(), 1);
+                AddSymbol(Meas(0, 0), QNMSG_REST, 200);
+            }
+            if (backup != Backup::Measure) {
+                ASSERT_EQ(Staff(0)->ObjectBackup(), 1);
+                AddSymbol(Meas(0, 0), QNMSG_REST, 150);
+            }
+            EXPECT_EQ(Types(), (std::vector<short>{static_cast<short>(backup == Backup::Measure ? 2 : 3)}));
+            ExpectUndoAndRedo(before);
+        }
+}
+
 TEST_F(UndoTest, StaffUndoRepointsLinesShadowLinesSelectionAndCaret) {
     ASSERT_EQ(doc->CreateDocument(2, 6, 1, 4, 4), 1);
     CQNStaff* old = Staff(0);
