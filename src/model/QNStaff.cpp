@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "File.h"
 #include "model/ByteOrder.h"
@@ -12,6 +13,7 @@
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
 #include "model/StreamRecords.h"
+#include "notation/TieSlur.h"
 #include "notation/TimeModel.h"
 
 namespace {
@@ -85,8 +87,20 @@ CQNStaff::~CQNStaff() {
 }
 
 void CQNStaff::DeleteAllMeas() {
-    for (int i = 0; i < m_arrMeas.GetSize(); ++i) delete m_arrMeas.GetAt(i);
-    m_arrMeas.RemoveAll();
+    DeleteMeas(0, m_arrMeas.GetSize());
+}
+
+void CQNStaff::DeleteMeas(int nIndex, int nCount) {
+    if (nCount <= 0) return;
+    // A tie or slur of the measures may join a note of another staff (or of a measure of
+    // this one that stays), or name one of them as its parent without their holding it:
+    // it comes off the notes that stay before the measures go.
+    std::vector<CQNMeas*> going;
+    going.reserve(static_cast<size_t>(nCount));
+    for (int i = nIndex; i < nIndex + nCount; ++i) going.push_back(m_arrMeas.GetAt(i));
+    TakeCurvesOffMeasures(going);
+    for (CQNMeas* pMeas : going) delete pMeas;
+    m_arrMeas.RemoveAt(nIndex, nCount);
 }
 
 CQNMeas* CQNStaff::GetMeas(LONG nIndex) const {
@@ -213,10 +227,7 @@ short CQNStaff::RemoveMeas(LONG nIndex, LONG nCount) {
     if (nIndex < 0) return -1;
     nCount = std::min(nCount, size - nIndex);
     if (nCount < 0) return -1;
-    for (LONG i = 0; i < nCount; ++i) {
-        delete m_arrMeas.GetAt(static_cast<int>(nIndex));
-        m_arrMeas.RemoveAt(static_cast<int>(nIndex));
-    }
+    DeleteMeas(static_cast<int>(nIndex), static_cast<int>(nCount));
     if (m_arrMeas.GetSize() > 0) m_arrMeas.GetAt(m_arrMeas.GetSize() - 1)->m_byEndBar = kBarFinal;
     EndingCheck();
     return static_cast<short>(nCount);

@@ -155,4 +155,7 @@ private:
     // The end bar of measure i on this staff alone (an ossia staff) or on every staff.
     void SetColumnEndBar(LONG nIndex, BYTE byBar);
     void DeleteAllMeas();
+    // Deletes nCount measures from nIndex on (a range within the list), the ties and slurs
+    // that hang on them taken off the notes that stay first (TakeCurvesOffMeasures).
+    void DeleteMeas(int nIndex, int nCount);
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 #include "Geometry.h"
@@ -159,6 +160,35 @@ void DropEntry(CQNMsg& holder, const CQNMsg* pCurve) {
         holder.RemoveAt(i);
 }
 
+// Takes a curve off its notes pFirst and pLast (StartOf, EndOf): each loses its start or
+// end bit, the start note's owning entry deletes the curve and the end note drops its
+// reference (pFrom, a note that lists it without being one of its ends, too); a curve
+// whose start note is gone leaves the message map.
+void UnhangCurve(CQNMsg& curve, const CQNMsg* pFrom, CQNMsg* pFirst, CQNMsg* pLast) {
+    CQNMsg* pCurve = &curve;
+    CQNSystem* pSystem = LiveSystem(curve);
+    const DWORD dwKey = curve.m_dwKey;
+    // A slur's notes carry the slur bits, a tie's the tie bits; a note keeps its bit
+    // while another curve of the kind still starts (ends) there, as a note may end two
+    // slurs, and the undo backup reads the bits to see what links its measure to others.
+    const BYTE kind = curve.m_byKind;
+    const bool bSlur = kind == QNMSG_SLUR;
+    const WORD wStart = bSlur ? QNFLAG_SLUR_FIRST : QNFLAG_TIE_FIRST;
+    const WORD wEnd = bSlur ? QNFLAG_SLUR_LAST : QNFLAG_TIE_LAST;
+    // A note that lists the curve without being one of its ends lets go of it too.
+    if (pFrom && pFrom != pFirst && pFrom != pLast) DropEntry(*const_cast<CQNMsg*>(pFrom), pCurve);
+    if (pLast && pLast != pFirst) {
+        if (!StillCarries(*pLast, kind, false, pCurve)) pLast->m_wFlags &= static_cast<WORD>(~wEnd);
+        DropEntry(*pLast, pCurve);
+    }
+    if (pFirst) {
+        if (!StillCarries(*pFirst, kind, true, pCurve)) pFirst->m_wFlags &= static_cast<WORD>(~wStart);
+        DropEntry(*pFirst, pCurve);
+    }
+    // Nothing owns it any more when its start note is gone.
+    if (pSystem && pSystem->GetMsgFromMap(dwKey) == pCurve) pSystem->RemoveMsgFromMap(dwKey);
+}
+
 // Hangs a new curve under its notes: owned by the start note, listed by the end note.
 // When either refuses it, the curve is gone and false returned.
 bool HangOn(CQNMsg* pCurve, CQNMsg& start, CQNMsg& end) {
@@ -178,8 +208,6 @@ bool HangOn(CQNMsg* pCurve, CQNMsg& start, CQNMsg& end) {
 int RemoveTieSlur(CQNMsg* pCurve, const CQNMsg* pFrom) {
     if (!pCurve || !IsCurve(pCurve->m_byKind)) return 0;
     if (!IsEnoughMemory(1000000)) return 0;
-    CQNSystem* pSystem = LiveSystem(*pCurve);
-    const DWORD dwKey = pCurve->m_dwKey;
     CQNMsg* pFirst = StartOf(*pCurve);
     CQNMsg* pLast = EndOf(*pCurve);
     if (!pFrom) {
@@ -191,26 +219,74 @@ int RemoveTieSlur(CQNMsg* pCurve, const CQNMsg* pFrom) {
         CQNMeas* pOtherMeas = pOther ? pitch::ParentMeas(*pOther) : nullptr;
         if (pOtherMeas && pOtherMeas != pitch::ParentMeas(*pFrom) && !pOtherMeas->ObjectBackup()) return 0;
     }
-    // A slur's notes carry the slur bits, a tie's the tie bits; a note keeps its bit
-    // while another curve of the kind still starts (ends) there, as a note may end two
-    // slurs, and the undo backup reads the bits to see what links its measure to others.
-    const BYTE kind = pCurve->m_byKind;
-    const bool bSlur = kind == QNMSG_SLUR;
-    const WORD wStart = bSlur ? QNFLAG_SLUR_FIRST : QNFLAG_TIE_FIRST;
-    const WORD wEnd = bSlur ? QNFLAG_SLUR_LAST : QNFLAG_TIE_LAST;
-    // A note that lists the curve without being one of its ends lets go of it too.
-    if (pFrom && pFrom != pFirst && pFrom != pLast) DropEntry(*const_cast<CQNMsg*>(pFrom), pCurve);
-    if (pLast && pLast != pFirst) {
-        if (!StillCarries(*pLast, kind, false, pCurve)) pLast->m_wFlags &= static_cast<WORD>(~wEnd);
-        DropEntry(*pLast, pCurve);
-    }
-    if (pFirst) {
-        if (!StillCarries(*pFirst, kind, true, pCurve)) pFirst->m_wFlags &= static_cast<WORD>(~wStart);
-        DropEntry(*pFirst, pCurve);
-    }
-    // Nothing owns it any more when its start note is gone.
-    if (pSystem && pSystem->GetMsgFromMap(dwKey) == pCurve) pSystem->RemoveMsgFromMap(dwKey);
+    UnhangCurve(*pCurve, pFrom, pFirst, pLast);
     return 1;
+}
+
+void TakeCurvesOffMeasures(const std::vector<CQNMeas*>& measures) {
+    CQNSystem* pSystem = nullptr;
+    for (const CQNMeas* pMeas : measures)
+        if (pMeas && (pSystem = pMeas->m_pSystem) != nullptr) break;
+    if (!pSystem || !CQNSystem::IsLive(pSystem) || pSystem->IsClosing()) return;
+    // What goes with the measures: they, and every symbol their owning entries hold at
+    // any depth (by key; a ring of owners is walked once).
+    const auto slots = static_cast<DWORD>(pSystem->m_arrMsgMap.GetSize());
+    std::vector<bool> goes(slots, false);
+    std::unordered_set<const CQNObject*> going(measures.begin(), measures.end());
+    std::vector<DWORD> pending;
+    auto hold = [&](const CQNObject& object) {
+        for (int i = 0; i < object.m_arrMsgEntry.GetSize(); ++i) {
+            const tagMSGENTRY* e = object.m_arrMsgEntry.GetAt(i);
+            if (!e || !e->byOwned || e->dwKey >= slots || goes[e->dwKey]) continue;
+            goes[e->dwKey] = true;
+            pending.push_back(e->dwKey);
+        }
+    };
+    for (const CQNMeas* pMeas : measures)
+        if (pMeas) hold(*pMeas);
+    while (!pending.empty()) {
+        const DWORD key = pending.back();
+        pending.pop_back();
+        if (const CQNMsg* pMsg = pSystem->GetMsgFromMap(key)) {
+            going.insert(pMsg);
+            hold(*pMsg);
+        }
+    }
+    auto gone = [&](LONG key) { return key > 0 && static_cast<DWORD>(key) < slots && goes[static_cast<DWORD>(key)]; };
+    // A curve hangs on the measures when they hold it, when one of its notes is theirs,
+    // or when it names one of them (or a symbol of theirs) as its parent; the parent is
+    // compared, never followed. One they hold goes with them, and a note that stays lets
+    // go of it. One that outlives them keeps what it names of its notes, as a delete of
+    // measures always left it (a read finds an end that went naming nothing); one that
+    // names them as its parent takes its start note, which holds it, as a read gives it,
+    // and without such a note comes off the notes it has left as a deleted note's curve.
+    std::vector<DWORD> off;
+    ForEachMapped(pSystem, [&](CQNMsg& curve) {
+        if (!IsCurve(curve.m_byKind)) return;
+        const bool bHeld = gone(static_cast<LONG>(curve.m_dwKey));
+        const bool bStartGoes = gone(curve.m_lValue);
+        const bool bEndGoes = gone(curve.m_lNoteHeight);
+        const bool bParentGoes = going.count(curve.m_pParent) > 0;
+        if (bHeld) {
+            for (CQNMsg* pNote : {bStartGoes ? nullptr : StartOf(curve), bEndGoes ? nullptr : EndOf(curve)})
+                if (pNote) DropEntry(*pNote, &curve);
+            return;
+        }
+        if (!bParentGoes) return;
+        CQNMsg* pStart = bStartGoes ? nullptr : StartOf(curve);
+        const bool bHeldByStart = pStart && ForEachMsgAt(pStart, [&](const CQNMsg* p, short i) {
+                                                return p == &curve && pStart->m_arrMsgEntry.GetAt(i)->byOwned ? MsgWalk::Stop
+                                                                                                             : MsgWalk::Next;
+                                            }) >= 0;
+        if (bHeldByStart) {
+            curve.m_pParent = pStart;
+            curve.m_byParentType = QNOBJ_MSG;
+        } else {
+            off.push_back(curve.m_dwKey);
+        }
+    });
+    for (const DWORD key : off)
+        if (CQNMsg* pCurve = pSystem->GetMsgFromMap(key)) UnhangCurve(*pCurve, nullptr, StartOf(*pCurve), EndOf(*pCurve));
 }
 
 // ---- may two notes be tied ------------------------------------------------------------------

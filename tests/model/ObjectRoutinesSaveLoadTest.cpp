@@ -206,12 +206,7 @@ TEST_P(ObjectRoutinesInTurnTest, EveryRoutineInTurnLeavesAScoreThatSavesAndLoads
 }
 
 INSTANTIATE_TEST_SUITE_P(StartScores, ObjectRoutinesSaveLoadTest, ::testing::Range<size_t>(0, 7));
-INSTANTIATE_TEST_SUITE_P(StartScores, ObjectRoutinesInTurnTest, ::testing::Values<size_t>(0, 2, 3, 5, 6));
-// Not yet part of a run: on voice-cello.stream and clef-drum-staves.stream, after
-// CQNStaff::operator= has given a staff another's measures, a tie that another staff's
-// note lists still names one of the measures deleted as its parent, and the routine that
-// takes a symbol out through its parent reaches freed memory.
-INSTANTIATE_TEST_SUITE_P(DISABLED_FreedParent, ObjectRoutinesInTurnTest, ::testing::Values<size_t>(1, 4));
+INSTANTIATE_TEST_SUITE_P(StartScores, ObjectRoutinesInTurnTest, ::testing::Range<size_t>(0, 7));
 
 // The same routine at the same target of two documents loaded from the same bytes does
 // the same: the table is deterministic (the print-twin test relies on it).
@@ -349,6 +344,121 @@ TEST_F(RoutineMendsTest, AStaffALineShowsIsNotRemovedFromTheSystem) {
     EXPECT_EQ(sys->RemoveStaff(1, 1), 1);
     host::DrawOnce(*d);
     EXPECT_EQ(SaveLoad(*d), 1);
+}
+
+// Measures deleted with a tie hanging on them: no symbol left names a deleted measure or
+// symbol as its parent. A tie whose end note went stays with its start note (one across
+// staves, hung from its end note, takes its start note as its parent); one that a host's
+// copy of a note's object part gave a deleted measure as its parent, and no start, comes
+// off its end note, bit and all. The score then draws, saves and loads.
+TEST_F(RoutineMendsTest, NoTieNamesWhatDeletedMeasuresTookAway) {
+    struct Case {
+        const char* name;
+        short staves;
+        // Sets the note that stays (the tie's start, when it is kept) and its end note.
+        bool (*tie)(CQNDoc&, CQNMsg*& start, CQNMsg*& end);
+        void (*remove)(CQNDoc&);
+        bool kept;
+    };
+    // Two notes of one staff, tied from measure 2 to measure 3.
+    auto onOneStaff = [](CQNDoc& d, CQNMsg*& start, CQNMsg*& end) {
+        start = host::Note(d, 0, 1, 0, 3, 4);
+        end = host::Note(d, 0, 2, 0, 3, 4);
+        return host::Tie(d, start, end);
+    };
+    // A tie across staves, hung as the editor hangs a curve: owned by its start note
+    // (staff 2), listed by its end note (staff 1), which it takes as its parent.
+    auto acrossStaves = [](CQNDoc& d, CQNMsg*& start, CQNMsg*& end) {
+        start = host::Note(d, 1, 1, 0, 3, 4);
+        end = host::Note(d, 0, 1, 0, 3, 4);
+        if (!start || !end) return false;
+        auto* tie = new CQNMsg;
+        tie->Initialize(System(d), QNOBJ_MSG);
+        tie->m_byKind = QNMSG_TIE;
+        tie->m_byVoice = 1;
+        tie->m_lValue = static_cast<LONG>(start->m_dwKey);
+        tie->m_lNoteHeight = static_cast<LONG>(end->m_dwKey);
+        if (start->AddMsg(tie, 1, 1) < 0) {
+            delete tie;
+            return false;
+        }
+        start->m_wFlags |= QNFLAG_TIE_FIRST;
+        end->m_wFlags |= QNFLAG_TIE_LAST;
+        return end->AddMsg(tie, 0, 1) >= 0;
+    };
+    // The staff of the end note made a copy of the other staff, as a host writes back a
+    // staff's values it edited.
+    auto assignStaff = [](CQNDoc& d) {
+        CQNStaff value;
+        value = *System(d)->GetStaff(1);
+        *System(d)->GetStaff(0) = value;
+    };
+    const Case cases[] = {
+        {"the staff's RemoveMeas", 1, onOneStaff, [](CQNDoc& d) { EXPECT_EQ(System(d)->GetStaff(0)->RemoveMeas(2, 1), 1); },
+         true},
+        {"a staff assignment, the tie across staves", 2, acrossStaves, assignStaff, true},
+        {"a staff assignment, the tie naming a measure of the staff", 2,
+         [](CQNDoc& d, CQNMsg*& start, CQNMsg*& end) {
+             if (!host::Tie(d, start = host::Note(d, 1, 1, 0, 3, 4), end = host::Note(d, 1, 2, 0, 3, 4))) return false;
+             CQNMsg* tie = start->GetMsg(start->GetTieIndex(1));
+             CQNMsg* other = host::Note(d, 0, 1, 0, 3, 4);
+             if (!tie || !other) return false;
+             tie->CQNObject::Copy(*other);  // its parent: measure 2 of staff 1
+             start = end;  // the copy cleared its start: the end note is the one it names
+             return true;
+         },
+         assignStaff, false},
+        {"a staff assignment, the tie between notes that stay naming a measure of the staff", 2,
+         [](CQNDoc& d, CQNMsg*& start, CQNMsg*& end) {
+             if (!host::Tie(d, start = host::Note(d, 1, 1, 0, 3, 4), end = host::Note(d, 1, 2, 0, 3, 4))) return false;
+             CQNMsg* tie = start->GetMsg(start->GetTieIndex(1));
+             if (!tie) return false;
+             tie->m_pParent = System(d)->GetMeas(0, 1);
+             tie->m_byParentType = QNOBJ_MEAS;
+             return true;
+         },
+         assignStaff, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = Score(c.staves);
+        CQNMsg* start = nullptr;
+        CQNMsg* end = nullptr;
+        ASSERT_TRUE(c.tie(*d, start, end));
+        host::DrawOnce(*d);
+        c.remove(*d);
+        // What is left: the staves, their measures and the symbols these hold (owned or
+        // listed); every symbol's parent is one of them. Parents are compared, never
+        // followed.
+        CQNSystem* sys = System(*d);
+        std::vector<const CQNObject*> live;
+        std::vector<CQNMsg*> symbols;
+        for (short s = 0; s < sys->GetStaffNum(); ++s)
+            for (LONG m = 0; m < sys->GetStaff(s)->GetMeasNum(); ++m) live.push_back(sys->GetStaff(s)->GetMeas(m));
+        for (size_t i = 0; i < live.size(); ++i)
+            for (int e = 0; e < live[i]->m_arrMsgEntry.GetSize(); ++e)
+                if (CQNMsg* p = sys->GetMsgFromMap(live[i]->m_arrMsgEntry.GetAt(e)->dwKey);
+                    p && std::find(live.begin(), live.end(), p) == live.end()) {
+                    live.push_back(p);
+                    symbols.push_back(p);
+                }
+        int ties = 0;
+        for (const CQNMsg* p : symbols) {
+            EXPECT_NE(std::find(live.begin(), live.end(), p->m_pParent), live.end()) << "kind " << int(p->m_byKind);
+            if (p->m_byKind != QNMSG_TIE) continue;
+            ++ties;
+            EXPECT_EQ(p->m_pParent, start);
+            EXPECT_EQ(p->m_lValue, static_cast<LONG>(start->m_dwKey));
+            // Its end: a note that stays, or nothing.
+            const CQNMsg* pEnd = sys->GetMsgFromMap(static_cast<DWORD>(p->m_lNoteHeight));
+            EXPECT_TRUE(!pEnd || std::find(symbols.begin(), symbols.end(), pEnd) != symbols.end());
+        }
+        EXPECT_EQ(ties, c.kept ? 1 : 0);
+        ASSERT_NE(std::find(symbols.begin(), symbols.end(), start), symbols.end());
+        EXPECT_EQ(start->m_wFlags & (QNFLAG_TIE_FIRST | QNFLAG_TIE_LAST), c.kept ? QNFLAG_TIE_FIRST : 0);
+        host::DrawOnce(*d);
+        EXPECT_EQ(SaveLoad(*d), 1);
+    }
 }
 
 TEST_F(RoutineMendsTest, APageLayoutCopiedFromItselfChangesNothing) {
