@@ -90,15 +90,26 @@ void CQNStaff::DeleteAllMeas() {
     DeleteMeas(0, m_arrMeas.GetSize());
 }
 
+bool CQNStaff::ListedInScore() const {
+    const CQNSystem* pSystem = m_pSystem;
+    if (!pSystem) return false;
+    for (const auto* pList : {&pSystem->m_arrStaff, &pSystem->m_arrOssiaStaff})
+        for (int i = 0; i < pList->GetSize(); ++i)
+            if (pList->GetAt(i) == this) return true;
+    return false;
+}
+
 void CQNStaff::DeleteMeas(int nIndex, int nCount) {
     if (nCount <= 0) return;
     // A tie or slur of the measures may join a note of another staff (or of a measure of
     // this one that stays), or name one of them as its parent without their holding it:
-    // it comes off the notes that stay before the measures go.
+    // it comes off the notes that stay before the measures go. Only of a staff the score
+    // lists: the score's curves do not hang on an undo step's copy of a staff, and a walk
+    // of the score for each copy let go of would cost an edit of a long score dearly.
     std::vector<CQNMeas*> going;
     going.reserve(static_cast<size_t>(nCount));
     for (int i = nIndex; i < nIndex + nCount; ++i) going.push_back(m_arrMeas.GetAt(i));
-    TakeCurvesOffMeasures(going);
+    if (ListedInScore()) TakeCurvesOffMeasures(going);
     for (CQNMeas* pMeas : going) delete pMeas;
     m_arrMeas.RemoveAt(nIndex, nCount);
 }

@@ -158,4 +158,7 @@ private:
     // Deletes nCount measures from nIndex on (a range within the list), the ties and slurs
     // that hang on them taken off the notes that stay first (TakeCurvesOffMeasures).
     void DeleteMeas(int nIndex, int nCount);
+    // Whether the staff is one of its system's staves or ossia staves (not a copy an
+    // undo step keeps).
+    bool ListedInScore() const;
 };

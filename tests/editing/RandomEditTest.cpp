@@ -439,17 +439,14 @@ INSTANTIATE_TEST_SUITE_P(StartScores, PrintTwinTest, ::testing::Range<size_t>(0,
 
 // The routines of the score's objects, in turn on the same twins, at one target a score
 // (the targets taking turns over the scores). A copy's first print is its later ones,
-// so a kept copy prints as a fresh one. Waiting on clef-drum-staves.stream (9): a tie
-// keeps a deleted measure as its parent after a staff takes another's measures, and a
-// later routine reads it (the same fault the routines' save and load table waits on).
+// so a kept copy prints as a fresh one.
 class PrintTwinRoutinesTest : public PrintTwinTest {};
 
 TEST_P(PrintTwinRoutinesTest, EveryObjectRoutineAfterAPrintPrintsAsWithout) {
     PrintTwins(GetParam(), printtwins::ObjectRoutineChanges(objroutines::kTargets[GetParam() % std::size(objroutines::kTargets)]));
 }
 
-INSTANTIATE_TEST_SUITE_P(StartScores, PrintTwinRoutinesTest, ::testing::Values<size_t>(0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11));
-INSTANTIATE_TEST_SUITE_P(DISABLED_FreedParent, PrintTwinRoutinesTest, ::testing::Values<size_t>(9));
+INSTANTIATE_TEST_SUITE_P(StartScores, PrintTwinRoutinesTest, ::testing::Range<size_t>(0, 12));
 
 // A finding the sanitizers report is known by the report's first line and the frame that
 // tells it apart: a crash by its first frame of the engine or the test, a leak by the
