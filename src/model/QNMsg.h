@@ -476,6 +476,9 @@ public:
     void SetTuplet(unsigned short wRatio, unsigned short wType);
     // Lays out a bracket from its first and last note (nothing when either is gone).
     void TupletPosOrder();
+    // The same from the heights of the two notes' stem tips as given (a view gives those
+    // its drawing of the notes gives them).
+    void TupletPosOrder(int nFirstHeight, int nLastHeight);
     // Marks the brackets of a symbol and of its members for layout.
     void TupletPosOrderOfNote();
     // Lays out the brackets of a note, or of the members of a chord or beam.

@@ -458,10 +458,16 @@ void CQNMsg::TupletPosOrder() {
     if (m_byKind != QNMSG_TUPLET) return;
     const CQNMsg* pFirst = Resolve(m_pSystem, m_lValue);
     const CQNMsg* pLast = Resolve(m_pSystem, m_lNoteHeight);
-    if (!pFirst || !pLast) return;
+    if (pFirst && pLast) TupletPosOrder(pFirst->m_nStemDraw, pLast->m_nStemDraw);
+}
+
+void CQNMsg::TupletPosOrder(int nFirstHeight, int nLastHeight) {
+    if (m_byKind != QNMSG_TUPLET) return;
+    const CQNMsg* pFirst = Resolve(m_pSystem, m_lValue);
+    if (!pFirst || !Resolve(m_pSystem, m_lNoteHeight)) return;
     const int s = LineSpaceOf(*this);
-    const int ft = pFirst->m_nStemDraw;
-    const int lt = pLast->m_nStemDraw;
+    const int ft = nFirstHeight;
+    const int lt = nLastHeight;
     const WORD type = m_wFlags;
     int side = -s;
     if ((pFirst->m_wLengthCode & 0xFF) < 2) {  // the code is the low byte

@@ -128,10 +128,10 @@ short CScoreView::DrawSubMsgs(CQNMsg& note, unsigned char bDrawLinks, int nShift
                 if (bDrawLinks) DrawTieSlur(*pChild, bOwned);
                 break;
             case QNMSG_TUPLET:
-                // A tuplet is drawn once, from its last note.
-                if (bDrawLinks && static_cast<DWORD>(pChild->m_lNoteHeight) == note.m_dwKey) {
+                // A tuplet is drawn once, from its last note, when its first is drawn too.
+                if (bDrawLinks) {
                     QNSetOrgXY(ox - nShift, oy);
-                    DrawMeasTuplet(*pChild);
+                    DrawTupletWhenEndsAre(*pChild, &note);
                     QNSetOrgXY(ox, oy);
                 }
                 break;

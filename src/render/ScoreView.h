@@ -596,6 +596,36 @@ private:
     // Draws the pending curves, each with the origins and sizes it was found with, and
     // forgets them; the pass's own are put back.
     void DrawPendingCurves();
+    // render/Tuplets.cpp
+    // A tuplet's drawing reads the heights its end notes' drawing gives them. While a
+    // line draws its staves, a tuplet met before the line drew both its ends (its last
+    // note listed before its first, or a tuplet of the measure's own list) waits with
+    // the pass's origin and sizes where it was met, and is drawn once the staff's notes
+    // are; an end the line does not draw gives the height the score gives it. So the
+    // first pass after a change draws it as every later one, and no page reads what
+    // another page's drawing wrote.
+    struct PendingTuplet {
+        CQNMsg* pTuplet;
+        LONG lOrgX, lOrgY;
+        short nStaffSizePercent, nLineSpace;
+    };
+    struct LineTuplets {
+        std::vector<const CQNMsg*> firstsDrawn, lastsDrawn;  // tuplets whose end the line drew
+        std::vector<PendingTuplet> waiting;
+    };
+    // While a line draws its staves (null: a tuplet is drawn at once).
+    LineTuplets* m_pLineTuplets = nullptr;
+    // A tuplet met at one of its notes (pEnd; null: met in a measure's list): drawn now
+    // when the line drew both ends, else left waiting.
+    void DrawTupletWhenEndsAre(CQNMsg& tuplet, const CQNMsg* pEnd);
+    // Draws the waiting tuplets, each with the origin and sizes it was met with, and
+    // forgets them; the pass's own are put back.
+    void DrawPendingTuplets();
+    // DrawMeasTuplet with an end's height from the score where the pass has not drawn
+    // that end (bFirstDrawn, bLastDrawn false).
+    short DrawMeasTuplet(CQNMsg& tuplet, bool bFirstDrawn, bool bLastDrawn);
+    // The height of a tuplet's end as the score gives it, without its drawing.
+    short TupletEndHeight(const CQNMsg& end) const;
     // The quarter of the ellipse centred at (apex x, end y) that joins the end and the
     // apex, drawn counter-clockwise with DrawArc.
     void DrawQuarterArc(LONG xEnd, LONG yEnd, LONG xApex, LONG yApex);

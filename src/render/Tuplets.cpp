@@ -6,17 +6,21 @@
 // short its x offset (pixels); the 16-bit value the ratio (low byte the number shown,
 // high byte the second number of the ratio form); the flags word the style (low byte)
 // and the ratio switch 0x100; the parenthesis byte the layout-pending mark.
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 #include <string>
+#include <vector>
 
 #include "model/CtrlTool.h"
+#include "model/QNDoc.h"
 #include "model/QNMeas.h"
 #include "model/QNMsg.h"
 #include "model/QNSystem.h"
 #include "render/GlyphTables.h"
 #include "render/ScoreView.h"
 #include "render/detail/CurveHandles.h"
+#include "render/detail/NoteGeometry.h"
 
 namespace {
 
@@ -38,15 +42,72 @@ std::string TupletGlyphs(const char* pszText) {
     return out;
 }
 
+// Whether the line drew that end of the tuplet.
+bool Drawn(const std::vector<const CQNMsg*>& ends, const CQNMsg* pTuplet) {
+    return std::find(ends.begin(), ends.end(), pTuplet) != ends.end();
+}
+
 }  // namespace
 
-short CScoreView::DrawMeasTuplet(CQNMsg& tuplet) {
-    if (CQNMsg* pOf = OfPass(tuplet); pOf != &tuplet) return pOf ? DrawMeasTuplet(*pOf) : 0;
+short CScoreView::DrawMeasTuplet(CQNMsg& tuplet) { return DrawMeasTuplet(tuplet, true, true); }
+
+short CScoreView::TupletEndHeight(const CQNMsg& end) const {
+    // As DrawNote gives a note its height and DrawRest a rest; other kinds' drawing
+    // gives them none.
+    if (end.m_byKind == QNMSG_NOTE) return DrawnNoteHeight(end, m_nFontSize, m_nLineSpace);
+    if (end.m_byKind == QNMSG_REST && m_pDoc && end.m_wLengthCode < sizeof codeRest)
+        return static_cast<short>(-m_pDoc->GlyphSize(7, end.m_wLengthCode).cy);
+    return end.m_nStemDraw;
+}
+
+void CScoreView::DrawTupletWhenEndsAre(CQNMsg& tuplet, const CQNMsg* pEnd) {
+    const bool bFirst = pEnd && static_cast<DWORD>(tuplet.m_lValue) == pEnd->m_dwKey;
+    const bool bLast = pEnd && static_cast<DWORD>(tuplet.m_lNoteHeight) == pEnd->m_dwKey;
+    if (!m_pLineTuplets) {
+        // Outside a line's drawing: from its last note, or where it is listed.
+        if (!pEnd || bLast) DrawMeasTuplet(tuplet);
+        return;
+    }
+    LineTuplets& line = *m_pLineTuplets;
+    if (bFirst && !Drawn(line.firstsDrawn, &tuplet)) line.firstsDrawn.push_back(&tuplet);
+    if (bLast && !Drawn(line.lastsDrawn, &tuplet)) line.lastsDrawn.push_back(&tuplet);
+    if (pEnd && !bLast) return;
+    if (pEnd && Drawn(line.firstsDrawn, &tuplet)) {
+        DrawMeasTuplet(tuplet, true, true);
+        return;
+    }
+    line.waiting.push_back(PendingTuplet{&tuplet, m_lOrgX, m_lOrgY, m_nStaffSizePercent, m_nLineSpace});
+}
+
+void CScoreView::DrawPendingTuplets() {
+    if (!m_pLineTuplets) return;
+    std::vector<PendingTuplet> waiting;
+    waiting.swap(m_pLineTuplets->waiting);
+    const LONG ox = m_lOrgX, oy = m_lOrgY;
+    const short percent = m_nStaffSizePercent, space = m_nLineSpace;
+    for (const PendingTuplet& t : waiting) {
+        m_lOrgX = t.lOrgX;
+        m_lOrgY = t.lOrgY;
+        m_nStaffSizePercent = t.nStaffSizePercent;
+        m_nLineSpace = t.nLineSpace;
+        DrawMeasTuplet(*t.pTuplet, Drawn(m_pLineTuplets->firstsDrawn, t.pTuplet),
+                       Drawn(m_pLineTuplets->lastsDrawn, t.pTuplet));
+    }
+    m_lOrgX = ox;
+    m_lOrgY = oy;
+    m_nStaffSizePercent = percent;
+    m_nLineSpace = space;
+}
+
+short CScoreView::DrawMeasTuplet(CQNMsg& tuplet, bool bFirstDrawn, bool bLastDrawn) {
+    if (CQNMsg* pOf = OfPass(tuplet); pOf != &tuplet) return pOf ? DrawMeasTuplet(*pOf, bFirstDrawn, bLastDrawn) : 0;
     CQNSystem* pSystem = tuplet.m_pSystem && CQNSystem::IsLive(tuplet.m_pSystem) ? tuplet.m_pSystem : nullptr;
     CQNMsg* F = pSystem ? pSystem->GetMsgFromMap(static_cast<DWORD>(tuplet.m_lValue)) : nullptr;
     CQNMsg* L = pSystem ? pSystem->GetMsgFromMap(static_cast<DWORD>(tuplet.m_lNoteHeight)) : nullptr;
     if (!F || !L || !m_pDC) return -1;
-    if (tuplet.m_byParen == 1) tuplet.TupletPosOrder();
+    const int Fh = bFirstDrawn ? F->m_nStemDraw : TupletEndHeight(*F);
+    const int Lh = bLastDrawn ? L->m_nStemDraw : TupletEndHeight(*L);
+    if (tuplet.m_byParen == 1) tuplet.TupletPosOrder(Fh, Lh);
     const bool bOneNote = F == L;
     if (bOneNote && tuplet.m_nCx <= 0) tuplet.m_nCx = 10;
 
@@ -54,7 +115,6 @@ short CScoreView::DrawMeasTuplet(CQNMsg& tuplet) {
     const int nStyle = tuplet.m_wFlags & 0xFF;
     const CQNMeas* pMeas = F->m_byParentType == QNOBJ_MEAS ? static_cast<const CQNMeas*>(F->m_pParent) : nullptr;
     const int nContent = pMeas ? pMeas->m_nWidth : 0;
-    const int Fh = F->m_nStemDraw, Lh = L->m_nStemDraw;
     int x1 = MulDiv(tuplet.m_nX, P, 100) + m_lOrgX - ((nContent * (L->m_nX - F->m_nX)) >> 8);
     int x2 = MulDiv(tuplet.m_nCx, P, 100) + m_lOrgX;
     int y1 = MulDiv(tuplet.m_nY + F->m_nY - L->m_nY, P, 100) + m_lOrgY + Fh;

@@ -412,6 +412,8 @@ short CScoreView::QNDrawBlock(CQNBlock& blockIn) {
     // line after all of them.
     std::vector<PendingCurve> curves;
     m_pPendingCurves = &curves;
+    LineTuplets tuplets;
+    m_pLineTuplets = &tuplets;
     for (int i = 0; i < n; ++i) {
         CQNStaff* pStaff = staffOf(i);
         if (!pStaff) continue;
@@ -472,12 +474,15 @@ short CScoreView::QNDrawBlock(CQNBlock& blockIn) {
             m_nStaffSizePercent = static_cast<short>(p);
             QNDrawMeas(*R, static_cast<short>(m), 0);
         }
+        // The staff's tuplets met before both their ends were drawn, in the staff's font.
+        DrawPendingTuplets();
         font.reset();
         m_nLineSpace = saveLine;
         m_nStaffHeight = saveHeight;
     }
     DrawPendingCurves();
     m_pPendingCurves = nullptr;
+    m_pLineTuplets = nullptr;
     // The courtesy measures go with this call.
     m_pCurMeas = m_pPrevMeas = m_pUpMeas = m_pDownMeas = nullptr;
     courtesy.clear();

@@ -121,7 +121,7 @@ short CScoreView::QNDrawMsg(CQNMsg& msgIn, unsigned char bOffscreen) {
         case 4: case 6:
             DrawMultiText(msg);
             break;
-        case 18: DrawMeasTuplet(msg); break;
+        case 18: DrawTupletWhenEndsAre(msg, nullptr); break;
         case 20: DrawBeam(msg); break;
         case 46: DrawSlur(msg, 0, -1, -1, -1, -1, 0, 0); break;
         case 21:

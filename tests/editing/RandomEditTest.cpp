@@ -699,6 +699,9 @@ TEST_F(RandomEditTest, ShrunkFindingsStayMended) {
         // A chord copied into a staff's own list names a tuplet of its measure: undo of the
         // measure's backup gave the tuplet a new key and left the copy naming the old one.
         {"piano", {{"CompressRest", 0x6ce1353af46bb093ull}, {"DeleteStaves", 0x63b3ab3703d0ed41ull}, {"InsertStaves without a backup", 0x2460a35df1544cc6ull, true}, {"DeleteStaves", 0x3fa92268b43a716full}, {"SplitStaff", 0xdf05f4c671d2a968ull}, {"SetTuplet", 0xb42e5a111034e0a9ull, true}, {"SplitStaff", 0xf4817bb0fbe136e0ull, true}, {"InsertStaves", 0x1b1b54905a282f46ull}, {"InsertMeasures without a backup", 0xc78e8e902e78adbbull}, {"InsertMeasures without a backup", 0x829aac5f0478d76aull}, {"InsertMeasures without a backup", 0x67d64aea57c41893ull}, {"AddMeas", 0x41a0d1abc4a003dfull}, {"CopyToStaff", 0x9a8df4c8cdce2d3ull, true}, {"InsertMeasures without a backup", 0xc687294e8117624aull, true}, {"SetMeasViewAttr", 0x20c2eb7b3d9997c1ull, true}}, 0x48b3fa5c7fdbf1b4ull},
+        // A tuplet listed last note first, its layout pending: drawn once both its notes
+        // are, so the first pass from the last page draws it as the next pass in order.
+        {"varnok", {{"ImportQNC", 0x3775050515116680ull, true}, {"MoveStaff", 0x4398bc0800f30e27ull}, {"MoveStaff", 0x9f472daa4f8899b4ull}, {"InsertMeasures", 0xf0a6a4feac295ae4ull}, {"DeleteMeasure", 0x37822ac5cc22f8c4ull}, {"ChangeXByTime", 0xefa3423ce6c8c02full}, {"ScoreOrder", 0x7623d6db7f4b5008ull}, {"SetTuplet", 0xcfa8f14d3fa5853cull, true}, {"draw every page", 0xd6e039978350225dull, true}}, 0x3ab29e7891225b12ull},
     };
     const auto scores = Scores();
     for (const Row& row : rows) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "DataScore.h"
@@ -22,9 +23,11 @@
 #include "PlatformFixture.h"
 #include "model/QNBlock.h"
 #include "model/QNMeas.h"
+#include "model/QNMsg.h"
 #include "model/QNPage.h"
 #include "model/QNStaff.h"
 #include "model/QNSystem.h"
+#include "model/SelRect.h"
 #include "render/DrawAdapters.h"
 #include "render/ScoreView.h"
 
@@ -146,6 +149,13 @@ protected:
         std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
         for (short p = 0; p < doc.GetPageNum(); ++p)
             drawn[static_cast<size_t>(p)] = DrawPage(doc.m_View, doc, p, bPrint, zoom);
+        return drawn;
+    }
+
+    // Every page, one at a time by the document's own view, in the order given.
+    static std::vector<Pixels> DrawInTurn(CQNDoc& doc, const std::vector<short>& order) {
+        std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
+        for (const short p : order) drawn[static_cast<size_t>(p)] = DrawPage(doc.m_View, doc, p);
         return drawn;
     }
 
@@ -440,11 +450,6 @@ TEST_F(PageThreadsTest, TheFirstPassAfterACommandDrawsEveryPageAsInOrderWhicheve
     ASSERT_FALSE(want[1] == before[1]) << "the ending shows on the second page";
     ExpectSamePages(DrawEachAlone(*inOrder), want, "the second pass, ");
 
-    const auto drawnInOrder = [](CQNDoc& doc, const std::vector<short>& order) {
-        std::vector<Pixels> drawn(static_cast<size_t>(doc.GetPageNum()));
-        for (const short p : order) drawn[static_cast<size_t>(p)] = DrawPage(doc.m_View, doc, p);
-        return drawn;
-    };
     const short n = static_cast<short>(want.size());
     std::vector<short> reverse, secondFirst{1, 0};
     for (short p = n; p-- > 0;) reverse.push_back(p);
@@ -452,13 +457,56 @@ TEST_F(PageThreadsTest, TheFirstPassAfterACommandDrawsEveryPageAsInOrderWhicheve
     for (const auto& [name, order] : {std::pair{"in reverse, ", reverse}, std::pair{"page 2 first, ", secondFirst}}) {
         auto doc = commanded();
         ASSERT_NE(doc, nullptr);
-        ExpectSamePages(drawnInOrder(*doc, order), want, name);
+        ExpectSamePages(DrawInTurn(*doc, order), want, name);
     }
     for (int round = 0; round < kRounds; ++round) {
         auto doc = commanded();
         ASSERT_NE(doc, nullptr);
         ExpectSamePages(DrawOnThreads(*doc, round, 0), want, "on threads, round " + std::to_string(round) + ", ");
     }
+}
+
+// A tuplet whose measure lists its last note before its first (a re-timing can leave it
+// so), its layout pending and its first note's height not the one that note's drawing
+// gives it (as a score saved from another size reads): the first pass, in order or from
+// the last page, draws it from the height the pass's drawing of the first note gives,
+// as the next pass does, not from what an earlier drawing left there.
+TEST_F(PageThreadsTest, ATupletListedLastNoteFirstDrawsInTheFirstPassAsInTheNext) {
+    constexpr LONG kShortScore = 40;
+    auto base = LoadedScore(kShortScore, 0, kShortScore);
+    ASSERT_NE(base, nullptr);
+    ASSERT_GE(base->GetPageNum(), 2);
+    // The bass's half note and half rest of the second measure, on the first page.
+    CQNMeas* meas = base->GetMeasure(1, 1, 0);
+    ASSERT_NE(meas, nullptr);
+    RECT all{0, 0, 2000, 2000};
+    base->AddSelRect(SELRECT_MEAS, &all, meas, nullptr, base->GetBlockByMeas(meas));
+    base->SetTuplet(1, 0x0302, 0, 0);
+    base->RemoveAllSelRect(1, 0);
+    CQNMsg* tuplet = nullptr;
+    ForEachMsg(meas, [&](CQNMsg* p) {
+        ForEachMsg(p, [&](CQNMsg* c) {
+            if (c->m_byKind == QNMSG_TUPLET) tuplet = c;
+        });
+    });
+    ASSERT_NE(tuplet, nullptr);
+    ASSERT_NE(tuplet->m_lValue, tuplet->m_lNoteHeight);
+    std::swap(tuplet->m_lValue, tuplet->m_lNoteHeight);
+    tuplet->m_byParen = 1;
+    CQNMsg* first = meas->m_pSystem->GetMsgFromMap(static_cast<DWORD>(tuplet->m_lValue));
+    ASSERT_NE(first, nullptr);
+    first->m_nStemDraw = static_cast<short>(first->m_nStemDraw + 3 * base->m_nLineSpace);
+
+    auto inOrder = ReadBack(*base);
+    ASSERT_NE(inOrder, nullptr);
+    const std::vector<Pixels> firstPass = DrawEachAlone(*inOrder);
+    const std::vector<Pixels> want = DrawEachAlone(*inOrder);
+    ExpectSamePages(firstPass, want, "the first pass in order, ");
+    std::vector<short> reverse;
+    for (short p = static_cast<short>(want.size()); p-- > 0;) reverse.push_back(p);
+    auto backwards = ReadBack(*base);
+    ASSERT_NE(backwards, nullptr);
+    ExpectSamePages(DrawInTurn(*backwards, reverse), want, "the first pass from the last page, ");
 }
 
 // A host that puts back positions it set aside (FeedBackPosition) puts back what a pass
